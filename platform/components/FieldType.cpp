@@ -1,0 +1,253 @@
+#include "FieldType.h"
+
+#include "UserError.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <cmath>
+#include <limits>
+
+namespace zorvik {
+
+QString fieldTypeName(FieldType t)
+{
+    switch (t) {
+    case FieldType::FixedText: return QStringLiteral("texto fijo");
+    case FieldType::Text: return QStringLiteral("texto");
+    case FieldType::SmallInt: return QStringLiteral("entero corto");
+    case FieldType::Integer: return QStringLiteral("entero");
+    case FieldType::Double: return QStringLiteral("número");
+    case FieldType::DateTime: return QStringLiteral("fecha y hora");
+    case FieldType::Blob: return QStringLiteral("binario");
+    }
+    return {};
+}
+
+bool isTextType(FieldType t) { return t == FieldType::FixedText || t == FieldType::Text; }
+
+bool isNumericType(FieldType t)
+{
+    return t == FieldType::SmallInt || t == FieldType::Integer || t == FieldType::Double;
+}
+
+namespace {
+
+[[noreturn]] void refuse(const QString& text, FieldType t, const QString& label)
+{
+    throw UserError(QStringLiteral("'%1' no es un valor válido de tipo %2 para el campo %3.")
+                        .arg(text, fieldTypeName(t), label));
+}
+
+[[noreturn]] void outOfRange(const QString& text, qint64 lo, qint64 hi, const QString& label)
+{
+    throw UserError(QStringLiteral("El valor %1 está fuera del rango permitido (%2 a %3) para el campo %4.")
+                        .arg(text).arg(lo).arg(hi).arg(label));
+}
+
+QVariant toInteger(const QVariant& value, FieldType t, const QString& label)
+{
+    const qint64 lo = t == FieldType::SmallInt ? -32768 : std::numeric_limits<qint32>::min();
+    const qint64 hi = t == FieldType::SmallInt ? 32767 : std::numeric_limits<qint32>::max();
+    qint64 n = 0;
+    const auto id = value.metaType().id();
+    if (id == QMetaType::QString || id == QMetaType::QByteArray) {
+        const QString s = value.toString().trimmed();
+        bool ok = false;
+        n = s.toLongLong(&ok);
+        if (!ok) {
+            // A whole number written with a decimal part of zeros ("12.0")
+            // is still that number; anything else is refused.
+            const double d = QLocale::c().toDouble(QString(s).replace(QLatin1Char(','), QLatin1Char('.')), &ok);
+            if (!ok || std::trunc(d) != d || std::abs(d) > 9.0e15)
+                refuse(s, t, label);
+            n = static_cast<qint64>(d);
+        }
+    } else if (id == QMetaType::Double || id == QMetaType::Float) {
+        const double d = value.toDouble();
+        if (!std::isfinite(d) || std::trunc(d) != d)
+            refuse(value.toString(), t, label);
+        if (d < double(lo) || d > double(hi))
+            outOfRange(value.toString(), lo, hi, label);
+        n = static_cast<qint64>(d);
+    } else if (id == QMetaType::Bool) {
+        n = value.toBool() ? 1 : 0;
+    } else {
+        bool ok = false;
+        n = value.toLongLong(&ok);
+        if (!ok)
+            refuse(value.toString(), t, label);
+    }
+    if (n < lo || n > hi)
+        outOfRange(QString::number(n), lo, hi, label);
+    return t == FieldType::SmallInt ? QVariant(static_cast<int>(n)) : QVariant(static_cast<int>(n));
+}
+
+QVariant toDouble(const QVariant& value, const QString& label)
+{
+    const auto id = value.metaType().id();
+    if (id == QMetaType::QString || id == QMetaType::QByteArray) {
+        QString s = value.toString().trimmed();
+        bool ok = false;
+        double d = QLocale::c().toDouble(s, &ok);
+        if (!ok) {
+            // Accept the decimal comma of Spanish input when the text holds
+            // no other separator.
+            if (!s.contains(QLatin1Char('.')))
+                d = QLocale::c().toDouble(s.replace(QLatin1Char(','), QLatin1Char('.')), &ok);
+        }
+        if (!ok || !std::isfinite(d))
+            refuse(value.toString().trimmed(), FieldType::Double, label);
+        return d;
+    }
+    bool ok = false;
+    const double d = value.toDouble(&ok);
+    if (!ok || !std::isfinite(d))
+        refuse(value.toString(), FieldType::Double, label);
+    return d;
+}
+
+QVariant toDateTime(const QVariant& value, const QString& label, const QString& dateFormat)
+{
+    const auto id = value.metaType().id();
+    if (id == QMetaType::QDateTime)
+        return value;
+    if (id == QMetaType::QDate)
+        return QDateTime(value.toDate(), QTime(0, 0));
+    if (id == QMetaType::QString) {
+        const QString s = value.toString().trimmed();
+        QDateTime dt;
+        if (!dateFormat.isEmpty()) {
+            dt = QDateTime::fromString(s, dateFormat + QStringLiteral(" HH:mm:ss"));
+            if (!dt.isValid())
+                dt = QDateTime::fromString(s, dateFormat + QStringLiteral(" HH:mm"));
+            if (!dt.isValid()) {
+                const QDate d = QDate::fromString(s, dateFormat);
+                if (d.isValid())
+                    dt = QDateTime(d, QTime(0, 0));
+            }
+        }
+        if (!dt.isValid())
+            dt = QDateTime::fromString(s, Qt::ISODateWithMs);
+        if (!dt.isValid())
+            dt = QDateTime::fromString(s, Qt::ISODate);
+        if (!dt.isValid())
+            refuse(s, FieldType::DateTime, label);
+        return dt;
+    }
+    if (value.canConvert<QDateTime>()) {
+        const QDateTime dt = value.toDateTime();
+        if (dt.isValid())
+            return dt;
+    }
+    refuse(value.toString(), FieldType::DateTime, label);
+}
+
+bool isEmptyText(const QVariant& v)
+{
+    const auto id = v.metaType().id();
+    return (id == QMetaType::QString && v.toString().isEmpty())
+        || (id == QMetaType::QByteArray && v.toByteArray().isEmpty());
+}
+
+} // namespace
+
+QVariant convertForField(const QVariant& value, FieldType t, const QString& label,
+                         const QString& dateFormat)
+{
+    if (!value.isValid() || value.isNull())
+        return {};
+    if (t != FieldType::Blob && isEmptyText(value))
+        return {};
+    switch (t) {
+    case FieldType::FixedText:
+    case FieldType::Text:
+        if (value.metaType().id() == QMetaType::QString)
+            return value;
+        if (value.metaType().id() == QMetaType::Double)
+            return valueToText(value, FieldType::Double);
+        return value.toString();
+    case FieldType::SmallInt:
+    case FieldType::Integer:
+        return toInteger(value, t, label);
+    case FieldType::Double:
+        return toDouble(value, label);
+    case FieldType::DateTime:
+        return toDateTime(value, label, dateFormat);
+    case FieldType::Blob:
+        return value.toByteArray();
+    }
+    return value;
+}
+
+namespace {
+bool isNumberVariant(const QVariant& v)
+{
+    switch (v.metaType().id()) {
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong:
+    case QMetaType::ULongLong: case QMetaType::Double: case QMetaType::Float:
+    case QMetaType::Short: case QMetaType::UShort:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QStringView withoutTrailingBlanks(const QString& s)
+{
+    qsizetype n = s.size();
+    while (n > 0 && s.at(n - 1) == QLatin1Char(' '))
+        --n;
+    return QStringView(s).left(n);
+}
+} // namespace
+
+bool sameValue(const QVariant& a, const QVariant& b, bool caseInsensitive)
+{
+    const bool an = !a.isValid() || a.isNull();
+    const bool bn = !b.isValid() || b.isNull();
+    if (an || bn)
+        return an && bn;
+    if (isNumberVariant(a) && isNumberVariant(b))
+        return a.toDouble() == b.toDouble();
+    if (isNumberVariant(a) || isNumberVariant(b)) {
+        // A number against text: compare as numbers when the text is one.
+        bool ok = false;
+        const double x = (isNumberVariant(a) ? b : a).toString().trimmed().toDouble(&ok);
+        return ok && x == (isNumberVariant(a) ? a : b).toDouble();
+    }
+    if (a.metaType().id() == QMetaType::QDateTime || b.metaType().id() == QMetaType::QDateTime)
+        return a.toDateTime() == b.toDateTime();
+    if (a.metaType().id() == QMetaType::QByteArray && b.metaType().id() == QMetaType::QByteArray)
+        return a.toByteArray() == b.toByteArray();
+    const QString sa = a.toString(), sb = b.toString();
+    return withoutTrailingBlanks(sa).compare(withoutTrailingBlanks(sb),
+                                             caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive) == 0;
+}
+
+QString valueToText(const QVariant& v, FieldType t, const QString& dateFormat)
+{
+    if (!v.isValid() || v.isNull())
+        return {};
+    switch (t) {
+    case FieldType::Double: {
+        const double d = v.toDouble();
+        if (std::trunc(d) == d && std::abs(d) < 1e15)
+            return QString::number(static_cast<qint64>(d));
+        return QString::number(d, 'g', 15);
+    }
+    case FieldType::DateTime: {
+        const QDateTime dt = v.toDateTime();
+        if (dateFormat.isEmpty())
+            return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        return dt.toString(dateFormat + QStringLiteral(" HH:mm:ss"));
+    }
+    case FieldType::Blob:
+        return QString::fromLatin1(v.toByteArray().toBase64());
+    default:
+        if (v.metaType().id() == QMetaType::Double)
+            return valueToText(v, FieldType::Double, dateFormat);
+        return v.toString();
+    }
+}
+
+} // namespace zorvik

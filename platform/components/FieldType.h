@@ -1,0 +1,44 @@
+#pragma once
+// Field types of the data layer and the conversions every dataset, param and
+// provider shares, so that a value typed by a user, sent by the server or
+// written by a lookup is converted the same way everywhere.
+#include "ozorvikopr_export.h"
+
+#include <QString>
+#include <QVariant>
+
+namespace zorvik {
+
+enum class FieldType {
+    FixedText, // CHAR(n): reads blank-padded to its width
+    Text,      // VARCHAR: read as stored
+    SmallInt,  // 16-bit signed
+    Integer,   // 32-bit signed
+    Double,
+    DateTime,
+    Blob,
+};
+
+OZORVIKOPR_EXPORT QString fieldTypeName(FieldType t);
+OZORVIKOPR_EXPORT bool isTextType(FieldType t);
+OZORVIKOPR_EXPORT bool isNumericType(FieldType t);
+
+// Converts `value` to the storage form of a field of type `t`: text is parsed
+// (decimal integers, decimals with '.' or ',', dates in `dateFormat`), numbers
+// are range-checked, empty text becomes null. Throws UserError with a Spanish
+// message naming `label` when the value does not fit. Text is not cut here.
+OZORVIKOPR_EXPORT QVariant convertForField(const QVariant& value, FieldType t,
+                                           const QString& label,
+                                           const QString& dateFormat = QString());
+
+// Equality as the data layer sees it: numbers by value, fixed text without
+// trailing blanks, optionally case-insensitive; null equals only null.
+OZORVIKOPR_EXPORT bool sameValue(const QVariant& a, const QVariant& b,
+                                 bool caseInsensitive = false);
+
+// Text form of a stored value (numbers without exponent, dates in
+// `dateFormat`); null gives empty text.
+OZORVIKOPR_EXPORT QString valueToText(const QVariant& v, FieldType t,
+                                      const QString& dateFormat = QString());
+
+} // namespace zorvik

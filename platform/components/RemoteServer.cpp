@@ -1,0 +1,5 @@
+#include "RemoteServer.h"
+
+namespace zorvik {
+RemoteServer::~RemoteServer() = default;
+} // namespace zorvik

@@ -1,0 +1,56 @@
+#pragma once
+// The application server as the client sees it. The in-process server of
+// appserver/ implements it; a remote transport would implement it too.
+// Every failure is a UserError carrying the server's Spanish message.
+#include "DataPacket.h"
+#include "ozorvikopr_export.h"
+
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <memory>
+
+namespace zorvik {
+
+// What the load parameters say about where the server's data lives and who
+// signs in.
+struct OZORVIKOPR_EXPORT ConnectionParams {
+    QString protocol; // gStProtocolo
+    QString alias;    // gStAliasCnx
+    QString server;   // gStParSrv
+    QString user;     // gStParUsu
+    QString password; // gStParPas; never logged or shown
+};
+
+// The signed-in user, as the server established it.
+struct OZORVIKOPR_EXPORT SessionInfo {
+    QString userCode;
+    QString userName;
+    QString userType;
+};
+
+class OZORVIKOPR_EXPORT RemoteServer {
+public:
+    virtual ~RemoteServer();
+
+    // Runs the provider's statement (or `commandText`, for providers that
+    // take it from the client) with the named parameters.
+    virtual DataPacket fetch(const QString& provider, const QString& commandText,
+                             const ParamList& params) = 0;
+
+    // Writes one change through the provider, in one transaction. A refusal
+    // (conflict, duplicate key, missing value) throws and writes nothing.
+    virtual void applyChange(const QString& provider, const RecordChange& change) = 0;
+
+    // Late-bound method call; arguments passed by reference are written back
+    // into `args`.
+    virtual QVariant call(const QString& method, QVariantList& args) = 0;
+
+    virtual SessionInfo session() const = 0;
+};
+
+// Creates and signs in to a server for the given parameters; throws
+// UserError when the data cannot be reached or the sign-in is refused.
+using ServerFactory = std::function<std::unique_ptr<RemoteServer>(const ConnectionParams&)>;
+
+} // namespace zorvik
