@@ -1,0 +1,53 @@
+#include "ClientDataSet.h"
+
+#include "Connection.h"
+#include "UserError.h"
+
+namespace zorvik {
+
+ClientDataSet::~ClientDataSet() = default;
+
+void ClientDataSet::internalOpen(QList<Row>& rows)
+{
+    if (!connection_)
+        throw UserError(QStringLiteral("%1 no tiene asignado un servidor de aplicaciones.").arg(objectName()));
+    if (provider_.isEmpty())
+        throw UserError(QStringLiteral("%1 no tiene asignado un proveedor.").arg(objectName()));
+    DataPacket packet = connection_->server().fetch(provider_, commandText_, params_.toList());
+
+    // Persistent fields keep their binding while the server sends the same
+    // columns: a re-opened single-row lookup does not match names again.
+    QList<int> binding;
+    if (hasPersistentFields() && packet.columns == lastColumns_) {
+        binding = lastBinding_;
+    } else {
+        binding = bindColumns(packet.columns);
+        lastColumns_ = packet.columns;
+        lastBinding_ = binding;
+    }
+
+    bool identity = binding.size() == packet.columns.size();
+    for (int i = 0; identity && i < binding.size(); ++i)
+        identity = binding[i] == i;
+    if (identity) {
+        rows = std::move(packet.rows);
+        return;
+    }
+    rows.reserve(packet.rows.size());
+    for (Row& in : packet.rows) {
+        Row out(binding.size());
+        for (int i = 0; i < binding.size(); ++i)
+            out[i] = std::move(in[binding[i]]);
+        in = Row();
+        rows.append(std::move(out));
+    }
+}
+
+void ClientDataSet::internalPost(const RecordChange& change)
+{
+    if (!connection_)
+        throw UserError(QStringLiteral("%1 no tiene asignado un servidor de aplicaciones.").arg(objectName()));
+    connection_->server().applyChange(provider_, change);
+}
+
+} // namespace zorvik

@@ -1,0 +1,52 @@
+#pragma once
+// A dataset that works through a provider of the application server
+// (SClientDataSet): it fetches a data packet when it opens and sends each
+// posted or deleted record back through the same provider.
+#include "DataSet.h"
+#include "Params.h"
+
+#include <QPointer>
+#include <QStringList>
+
+namespace zorvik {
+
+class Connection;
+
+class OZORVIKOPR_EXPORT ClientDataSet : public DataSet {
+    Q_OBJECT
+    Q_PROPERTY(QString ProviderName READ providerName WRITE setProviderName)
+    Q_PROPERTY(QString CommandText READ commandText WRITE setCommandText)
+
+public:
+    using DataSet::DataSet;
+    ~ClientDataSet() override;
+
+    const QString& providerName() const { return provider_; }
+    void setProviderName(const QString& p) { provider_ = p; }
+    const QString& commandText() const { return commandText_; }
+    void setCommandText(const QString& t) { commandText_ = t; }
+    Params& params() { return params_; }
+    const Params& params() const { return params_; }
+    Connection* remoteServer() const { return connection_; }
+    void setRemoteServer(Connection* c) { connection_ = c; }
+
+    // Properties of the suite's client dataset; kept for the form settings.
+    int Company = 0;
+    QString SMainTable;
+    bool SAuditFields = true;
+    QStringList SQL;
+
+protected:
+    void internalOpen(QList<Row>& rows) override;
+    void internalPost(const RecordChange& change) override;
+
+private:
+    QString provider_;
+    QString commandText_;
+    Params params_;
+    QPointer<Connection> connection_;
+    QList<ColumnDef> lastColumns_; // binding reused while the columns stay
+    QList<int> lastBinding_;
+};
+
+} // namespace zorvik

@@ -1,0 +1,748 @@
+#include "DataSet.h"
+
+#include "Application.h"
+#include "DataSource.h"
+#include "UserError.h"
+
+namespace zorvik {
+
+namespace {
+const QVariant kNull;
+
+QStringList splitNames(const QString& names)
+{
+    QStringList out;
+    for (const QString& n : names.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        out << n.trimmed();
+    return out;
+}
+} // namespace
+
+DataSet::DataSet(QObject* parent, const QString& name) : QObject(parent)
+{
+    setObjectName(name);
+}
+
+DataSet::~DataSet()
+{
+    for (DataSource* s : std::as_const(sources_))
+        s->dataSet_ = nullptr;
+}
+
+// ---- fields ---------------------------------------------------------------
+
+Field* DataSet::addField(const QString& name, FieldType type, int size, FieldKind kind)
+{
+    if (isActive())
+        throw UserError(QStringLiteral("No se pueden definir campos en %1 mientras está abierto.").arg(objectName()));
+    if (findField(name))
+        throw UserError(QStringLiteral("El campo %1 ya existe en %2.").arg(name, objectName()));
+    auto* f = new Field(this, name, type, size, kind); // owned as a QObject child
+    fields_.append(f);
+    if (kind == FieldKind::Data)
+        persistent_ = true;
+    rebuildIndexes();
+    return f;
+}
+
+Field* DataSet::findField(const QString& name) const
+{
+    for (Field* f : fields_)
+        if (f->fieldName().compare(name, Qt::CaseInsensitive) == 0)
+            return f;
+    return nullptr;
+}
+
+Field& DataSet::fieldByName(const QString& name) const
+{
+    if (Field* f = findField(name))
+        return *f;
+    throw UserError(QStringLiteral("%1: no existe el campo '%2'.").arg(objectName(), name));
+}
+
+void DataSet::rebuildIndexes()
+{
+    int data = 0, calc = 0;
+    for (int i = 0; i < fields_.size(); ++i) {
+        Field* f = fields_[i];
+        f->index_ = i;
+        if (f->kind() == FieldKind::Data)
+            f->slot_ = data++;
+        else if (f->kind() == FieldKind::Calculated)
+            f->slot_ = calc++;
+        else
+            f->slot_ = -1;
+    }
+    dataFieldCount_ = data;
+    calcFieldCount_ = calc;
+}
+
+void DataSet::clearDynamicFields()
+{
+    if (persistent_)
+        return;
+    const QList<Field*> old = std::exchange(fields_, {});
+    qDeleteAll(old);
+    rebuildIndexes();
+}
+
+QList<int> DataSet::bindColumns(const QList<ColumnDef>& columns)
+{
+    QList<int> binding;
+    if (persistent_) {
+        binding.reserve(dataFieldCount_);
+        for (Field* f : std::as_const(fields_)) {
+            if (f->kind() != FieldKind::Data)
+                continue;
+            int col = -1;
+            for (int i = 0; i < columns.size(); ++i)
+                if (columns[i].name.compare(f->fieldName(), Qt::CaseInsensitive) == 0) {
+                    col = i;
+                    break;
+                }
+            if (col < 0)
+                throw UserError(QStringLiteral("%1: el campo '%2' no está entre los datos recibidos del servidor.")
+                                    .arg(objectName(), f->fieldName()));
+            binding.append(col);
+        }
+        return binding;
+    }
+    clearDynamicFields();
+    for (int i = 0; i < columns.size(); ++i) {
+        const ColumnDef& c = columns[i];
+        auto* f = new Field(this, c.name, c.type, c.size, FieldKind::Data);
+        f->setKey(c.key);
+        fields_.append(f);
+        binding.append(i);
+    }
+    rebuildIndexes();
+    return binding;
+}
+
+QList<ColumnDef> DataSet::dataColumns() const
+{
+    QList<ColumnDef> cols;
+    cols.reserve(dataFieldCount_);
+    for (Field* f : fields_)
+        if (f->kind() == FieldKind::Data)
+            cols.append(ColumnDef{f->fieldName(), f->dataType(), f->size(), f->isKey()});
+    return cols;
+}
+
+// ---- state ----------------------------------------------------------------
+
+void DataSet::setState(DataSetState s)
+{
+    if (state_ == s)
+        return;
+    state_ = s;
+    emit stateChanged();
+}
+
+void DataSet::requireActive(const char* what) const
+{
+    if (!isActive())
+        throw UserError(QStringLiteral("No se puede %1: el conjunto de datos %2 no está abierto.")
+                            .arg(QString::fromUtf8(what), objectName()));
+}
+
+bool DataSet::isEmpty() const
+{
+    return rows_.isEmpty() && !inserting_;
+}
+
+int DataSet::recordCount() const
+{
+    return isActive() ? int(rows_.size()) : 0;
+}
+
+int DataSet::recNo() const
+{
+    if (!isActive() || cur_ < 0 || inserting_)
+        return 0;
+    return cur_ + 1;
+}
+
+int DataSet::rowCount() const
+{
+    return int(rows_.size()) + (inserting_ ? 1 : 0);
+}
+
+QString DataSet::dateFormat() const
+{
+    return dateFormat_.isEmpty() ? Application::instance().shortDateFormat() : dateFormat_;
+}
+
+// ---- open and close ---------------------------------------------------------
+
+void DataSet::open()
+{
+    if (isActive())
+        return;
+    if (BeforeOpen)
+        BeforeOpen(*this);
+    QList<Row> rows;
+    internalOpen(rows); // a failure leaves the dataset closed
+    rows_ = std::move(rows);
+    calc_.clear();
+    calc_.resize(size_t(rows_.size()));
+    cur_ = rows_.isEmpty() ? -1 : 0;
+    bof_ = true;
+    eof_ = rows_.isEmpty();
+    setState(DataSetState::Browse);
+    emit rowsReset();
+    emit currentRowChanged(cur_);
+    emit dataChanged(nullptr);
+    if (AfterOpen)
+        AfterOpen(*this);
+    primeCurrent();
+    if (AfterScroll)
+        AfterScroll(*this);
+}
+
+void DataSet::close()
+{
+    if (!isActive())
+        return;
+    checkBrowseMode();
+    if (BeforeClose)
+        BeforeClose(*this);
+    internalClose();
+    rows_.clear();
+    calc_.clear();
+    discardEdit();
+    cur_ = -1;
+    bof_ = eof_ = true;
+    clearDynamicFields();
+    setState(DataSetState::Inactive);
+    emit rowsReset();
+    emit currentRowChanged(cur_);
+    emit dataChanged(nullptr);
+    if (AfterClose)
+        AfterClose(*this);
+}
+
+void DataSet::refresh()
+{
+    requireActive("refrescar");
+    checkBrowseMode();
+    const int keep = cur_;
+    QList<Row> rows;
+    internalOpen(rows);
+    rows_ = std::move(rows);
+    calc_.clear();
+    calc_.resize(size_t(rows_.size()));
+    cur_ = rows_.isEmpty() ? -1 : std::clamp(keep, 0, int(rows_.size()) - 1);
+    bof_ = cur_ <= 0;
+    eof_ = rows_.isEmpty();
+    emit rowsReset();
+    emit currentRowChanged(cur_);
+    emit dataChanged(nullptr);
+    primeCurrent();
+}
+
+// ---- navigation -------------------------------------------------------------
+
+void DataSet::checkBrowseMode()
+{
+    if (isEditing())
+        post();
+}
+
+void DataSet::doScroll(int row)
+{
+    cur_ = row;
+    emit currentRowChanged(cur_);
+    emit dataChanged(nullptr);
+    primeCurrent();
+}
+
+void DataSet::primeCurrent()
+{
+    // The record just made current gets its calculated fields now, so that
+    // what the calculation does happens when the record is read.
+    if (hasCalcFields() && state_ == DataSetState::Browse && cur_ >= 0)
+        calcRow(cur_);
+}
+
+void DataSet::first()
+{
+    requireActive("ir al primer registro");
+    checkBrowseMode();
+    if (!rows_.isEmpty() && cur_ != 0) {
+        if (BeforeScroll)
+            BeforeScroll(*this);
+        doScroll(0);
+        if (AfterScroll)
+            AfterScroll(*this);
+    }
+    bof_ = true;
+    eof_ = rows_.isEmpty();
+}
+
+void DataSet::last()
+{
+    requireActive("ir al último registro");
+    checkBrowseMode();
+    const int lastRow = int(rows_.size()) - 1;
+    if (lastRow >= 0 && cur_ != lastRow) {
+        if (BeforeScroll)
+            BeforeScroll(*this);
+        doScroll(lastRow);
+        if (AfterScroll)
+            AfterScroll(*this);
+    }
+    eof_ = true;
+    bof_ = rows_.isEmpty();
+}
+
+void DataSet::next()
+{
+    requireActive("avanzar");
+    checkBrowseMode();
+    if (cur_ + 1 >= rows_.size()) {
+        eof_ = true;
+        return;
+    }
+    if (BeforeScroll)
+        BeforeScroll(*this);
+    bof_ = eof_ = false;
+    doScroll(cur_ + 1);
+    if (AfterScroll)
+        AfterScroll(*this);
+}
+
+void DataSet::prior()
+{
+    requireActive("retroceder");
+    checkBrowseMode();
+    if (cur_ <= 0) {
+        bof_ = true;
+        return;
+    }
+    if (BeforeScroll)
+        BeforeScroll(*this);
+    bof_ = eof_ = false;
+    doScroll(cur_ - 1);
+    if (AfterScroll)
+        AfterScroll(*this);
+}
+
+void DataSet::moveTo(int row)
+{
+    requireActive("moverse");
+    if (isEditing() && row == cur_)
+        return;
+    checkBrowseMode();
+    if (rows_.isEmpty())
+        return;
+    row = std::clamp(row, 0, int(rows_.size()) - 1);
+    if (row == cur_)
+        return;
+    if (BeforeScroll)
+        BeforeScroll(*this);
+    bof_ = eof_ = false;
+    doScroll(row);
+    if (AfterScroll)
+        AfterScroll(*this);
+}
+
+// ---- editing ----------------------------------------------------------------
+
+void DataSet::startNewRecord(int pos)
+{
+    editBuf_ = Row(dataFieldCount_);
+    oldBuf_.clear();
+    editCalc_ = Row(calcFieldCount_);
+    inserting_ = true;
+    cur_ = pos;
+    emit rowInserted(pos);
+    setState(DataSetState::Insert);
+    if (OnNewRecord)
+        OnNewRecord(*this);
+    recalcEditRecord();
+    emit currentRowChanged(cur_);
+    emit dataChanged(nullptr);
+    if (AfterInsert)
+        AfterInsert(*this);
+    if (AfterScroll)
+        AfterScroll(*this);
+}
+
+void DataSet::insert()
+{
+    requireActive("insertar");
+    checkBrowseMode();
+    if (BeforeInsert)
+        BeforeInsert(*this);
+    if (BeforeScroll)
+        BeforeScroll(*this);
+    startNewRecord(cur_ < 0 ? 0 : cur_);
+}
+
+void DataSet::append()
+{
+    requireActive("agregar");
+    checkBrowseMode();
+    if (BeforeInsert)
+        BeforeInsert(*this);
+    if (BeforeScroll)
+        BeforeScroll(*this);
+    startNewRecord(int(rows_.size()));
+    bof_ = false;
+    eof_ = true;
+}
+
+void DataSet::edit()
+{
+    requireActive("editar");
+    if (isEditing())
+        return;
+    if (rows_.isEmpty()) {
+        insert();
+        return;
+    }
+    if (BeforeEdit)
+        BeforeEdit(*this);
+    editBuf_ = rows_[cur_];
+    oldBuf_ = rows_[cur_];
+    editCalc_ = hasCalcFields() ? calcRow(cur_) : Row(calcFieldCount_);
+    inserting_ = false;
+    setState(DataSetState::Edit);
+    emit dataChanged(nullptr);
+    if (AfterEdit)
+        AfterEdit(*this);
+}
+
+void DataSet::updateRecordFromControls()
+{
+    for (DataSource* s : std::as_const(sources_))
+        s->updateRecord();
+}
+
+void DataSet::post()
+{
+    if (!isEditing())
+        return; // nothing to post
+    updateRecordFromControls();
+    if (BeforePost)
+        BeforePost(*this);
+    const RecordChange change{inserting_ ? RecordChange::Kind::Insert : RecordChange::Kind::Update,
+                              dataColumns(), oldBuf_, editBuf_};
+    internalPost(change); // a refusal keeps the record, its values and its state
+    auto calc = std::make_unique<Row>(editCalc_);
+    if (inserting_) {
+        rows_.insert(cur_, editBuf_);
+        calc_.insert(calc_.begin() + cur_, std::move(calc));
+    } else {
+        rows_[cur_] = editBuf_;
+        calc_[size_t(cur_)] = std::move(calc);
+    }
+    discardEdit();
+    setState(DataSetState::Browse);
+    emit rowChanged(cur_);
+    emit dataChanged(nullptr);
+    if (AfterPost)
+        AfterPost(*this);
+}
+
+void DataSet::discardEdit()
+{
+    inserting_ = false;
+    editBuf_.clear();
+    oldBuf_.clear();
+    editCalc_.clear();
+}
+
+void DataSet::cancel()
+{
+    if (!isEditing())
+        return;
+    if (BeforeCancel)
+        BeforeCancel(*this);
+    const bool wasInsert = inserting_;
+    discardEdit();
+    if (wasInsert) {
+        const int removed = cur_;
+        cur_ = std::min(cur_, int(rows_.size()) - 1);
+        setState(DataSetState::Browse);
+        emit rowRemoved(removed);
+    } else {
+        setState(DataSetState::Browse);
+        emit rowChanged(cur_);
+    }
+    emit currentRowChanged(cur_);
+    emit dataChanged(nullptr);
+    primeCurrent();
+    if (AfterCancel)
+        AfterCancel(*this);
+}
+
+void DataSet::remove()
+{
+    requireActive("eliminar");
+    if (state_ == DataSetState::Insert) {
+        cancel();
+        return;
+    }
+    if (rows_.isEmpty())
+        return;
+    if (BeforeDelete)
+        BeforeDelete(*this);
+    if (BeforeScroll)
+        BeforeScroll(*this);
+    const Row& old = state_ == DataSetState::Edit ? oldBuf_ : rows_[cur_];
+    internalPost(RecordChange{RecordChange::Kind::Delete, dataColumns(), old, {}});
+    discardEdit();
+    const int removed = cur_;
+    rows_.removeAt(cur_);
+    calc_.erase(calc_.begin() + removed);
+    cur_ = rows_.isEmpty() ? -1 : std::min(cur_, int(rows_.size()) - 1);
+    eof_ = rows_.isEmpty() || cur_ == int(rows_.size()) - 1;
+    bof_ = cur_ <= 0;
+    setState(DataSetState::Browse);
+    emit rowRemoved(removed);
+    emit currentRowChanged(cur_);
+    emit dataChanged(nullptr);
+    primeCurrent();
+    if (AfterDelete)
+        AfterDelete(*this);
+    if (AfterScroll)
+        AfterScroll(*this);
+}
+
+// ---- values -----------------------------------------------------------------
+
+const Row* DataSet::activeData() const
+{
+    switch (state_) {
+    case DataSetState::CalcFields:
+        return calcData_;
+    case DataSetState::Edit:
+    case DataSetState::Insert:
+        return &editBuf_;
+    case DataSetState::Browse:
+        return cur_ >= 0 ? &rows_[cur_] : nullptr;
+    case DataSetState::Inactive:
+        return nullptr;
+    }
+    return nullptr;
+}
+
+const QVariant& DataSet::storedValue(const Field& f) const
+{
+    const Row* r = activeData();
+    return r ? (*r)[f.slot_] : kNull;
+}
+
+QVariant DataSet::calculatedValue(const Field& f) const
+{
+    switch (state_) {
+    case DataSetState::CalcFields:
+        return (*calcOut_)[f.slot_];
+    case DataSetState::Edit:
+    case DataSetState::Insert:
+        return editCalc_.value(f.slot_);
+    case DataSetState::Browse:
+        return cur_ >= 0 ? calcRow(cur_)[f.slot_] : QVariant();
+    case DataSetState::Inactive:
+        break;
+    }
+    return {};
+}
+
+QVariant DataSet::lookupValue(const Field& f, const Row* data) const
+{
+    DataSet* list = f.lookupDataSet();
+    if (!data || !list)
+        return {};
+    QVariantList keys;
+    for (const QString& name : splitNames(f.keyFields())) {
+        const Field* k = findField(name);
+        if (!k || k->kind() != FieldKind::Data)
+            return {};
+        const QVariant& v = (*data)[k->slot_];
+        if (v.isNull())
+            return {};
+        keys.append(v);
+    }
+    return list->lookup(f.lookupKeyFields(), keys, f.lookupResultField());
+}
+
+const Row& DataSet::calcRow(int row) const
+{
+    auto& slot = calc_[size_t(row)];
+    if (!slot) {
+        auto out = std::make_unique<Row>(calcFieldCount_);
+        calculate(rows_[row], *out);
+        slot = std::move(out);
+    }
+    return *slot;
+}
+
+void DataSet::calculate(const Row& data, Row& out) const
+{
+    if (!OnCalcFields)
+        return;
+    // The calculation is a temporary state: controls are not told of it, and
+    // a calculation inside another one restores the outer record afterwards.
+    const DataSetState savedState = state_;
+    const Row* savedData = calcData_;
+    Row* savedOut = calcOut_;
+    state_ = DataSetState::CalcFields;
+    calcData_ = &data;
+    calcOut_ = &out;
+    auto restore = [&] {
+        state_ = savedState;
+        calcData_ = savedData;
+        calcOut_ = savedOut;
+    };
+    try {
+        const_cast<DataSet*>(this)->OnCalcFields(const_cast<DataSet&>(*this));
+    } catch (...) {
+        restore();
+        throw;
+    }
+    restore();
+}
+
+void DataSet::recalcEditRecord()
+{
+    if (!hasCalcFields())
+        return;
+    Row out(calcFieldCount_);
+    calculate(editBuf_, out);
+    editCalc_ = std::move(out);
+}
+
+int DataSet::dataIndex(int viewRow) const
+{
+    if (inserting_) {
+        if (viewRow == cur_)
+            return -1;
+        if (viewRow > cur_)
+            return viewRow - 1;
+    }
+    return viewRow;
+}
+
+QVariant DataSet::valueAt(int row, const Field& f) const
+{
+    if (!isActive() || row < 0 || row >= rowCount())
+        return {};
+    if (isEditing() && row == cur_) {
+        switch (f.kind()) {
+        case FieldKind::Data: return editBuf_[f.slot_];
+        case FieldKind::Calculated: return editCalc_.value(f.slot_);
+        case FieldKind::Lookup: return lookupValue(f, &editBuf_);
+        }
+    }
+    const int r = dataIndex(row);
+    switch (f.kind()) {
+    case FieldKind::Data: return rows_[r][f.slot_];
+    case FieldKind::Calculated: return calcRow(r)[f.slot_];
+    case FieldKind::Lookup: return lookupValue(f, &rows_[r]);
+    }
+    return {};
+}
+
+void DataSet::storeValue(Field& f, const QVariant& v)
+{
+    editBuf_[f.slot_] = v;
+}
+
+void DataSet::storeCalcValue(Field& f, const QVariant& v)
+{
+    (*calcOut_)[f.slot_] = v;
+}
+
+void DataSet::afterValueStored(Field& f)
+{
+    emit dataChanged(&f);
+    emit rowChanged(cur_);
+    recalcEditRecord();
+    notifyDerivedFields();
+}
+
+void DataSet::notifyDerivedFields()
+{
+    for (Field* f : std::as_const(fields_))
+        if (f->kind() != FieldKind::Data)
+            emit dataChanged(f);
+}
+
+// ---- searching --------------------------------------------------------------
+
+bool DataSet::locate(const QString& fieldNames, const QVariantList& values, LocateOptions options)
+{
+    requireActive("buscar");
+    checkBrowseMode();
+    const QStringList names = splitNames(fieldNames);
+    if (names.isEmpty() || names.size() != values.size())
+        throw UserError(QStringLiteral("%1: la búsqueda necesita un valor por campo.").arg(objectName()));
+    QList<const Field*> keys;
+    QVariantList wanted;
+    for (int i = 0; i < names.size(); ++i) {
+        const Field& f = fieldByName(names[i]);
+        keys.append(&f);
+        wanted.append(f.kind() == FieldKind::Data ? f.convert(values[i]) : values[i]);
+    }
+    const Qt::CaseSensitivity cs = options.caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    auto matches = [&](int r) {
+        for (int i = 0; i < keys.size(); ++i) {
+            const Field& f = *keys[i];
+            const QVariant v = f.kind() == FieldKind::Data ? rows_[r][f.slot_] : valueAt(r, f);
+            if (options.partialKey && isTextType(f.dataType()) && !wanted[i].isNull()) {
+                if (v.isNull() || !v.toString().startsWith(wanted[i].toString(), cs))
+                    return false;
+            } else if (!sameValue(v, wanted[i], options.caseInsensitive)) {
+                return false;
+            }
+        }
+        return true;
+    };
+    for (int r = 0; r < rows_.size(); ++r) {
+        if (!matches(r))
+            continue;
+        if (r != cur_) {
+            if (BeforeScroll)
+                BeforeScroll(*this);
+            bof_ = eof_ = false;
+            doScroll(r);
+            if (AfterScroll)
+                AfterScroll(*this);
+        }
+        return true;
+    }
+    return false;
+}
+
+QVariant DataSet::lookup(const QString& keyFields, const QVariantList& keyValues,
+                         const QString& resultField) const
+{
+    if (!isActive())
+        return {};
+    const QStringList names = splitNames(keyFields);
+    if (names.size() != keyValues.size())
+        return {};
+    QList<int> keySlots;
+    for (const QString& n : names) {
+        const Field* f = findField(n);
+        if (!f || f->kind() != FieldKind::Data)
+            return {};
+        keySlots.append(f->slot_);
+    }
+    const Field* result = findField(resultField);
+    if (!result || result->kind() != FieldKind::Data)
+        return {};
+    for (const Row& row : rows_) {
+        bool all = true;
+        for (int i = 0; i < keySlots.size() && all; ++i)
+            all = sameValue(row[keySlots[i]], keyValues[i]);
+        if (all)
+            return row[result->slot_];
+    }
+    return {};
+}
+
+} // namespace zorvik

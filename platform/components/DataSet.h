@@ -1,0 +1,176 @@
+#pragma once
+// The dataset: an ordered set of records with a cursor, edit states and the
+// events of a data-aware framework. Concrete datasets supply the records
+// (internalOpen) and take the writes (internalPost/internalDelete); the
+// public operations keep the state machine and the order of the events.
+#include "DataPacket.h"
+#include "Field.h"
+#include "ozorvikopr_export.h"
+
+#include <QList>
+#include <QObject>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace zorvik {
+
+class DataSource;
+
+enum class DataSetState { Inactive, Browse, Edit, Insert, CalcFields };
+
+struct LocateOptions {
+    bool caseInsensitive = false;
+    bool partialKey = false; // text values match when they begin with the key
+};
+
+class OZORVIKOPR_EXPORT DataSet : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(int state READ stateValue NOTIFY stateChanged)
+    Q_PROPERTY(bool active READ isActive WRITE setActive NOTIFY stateChanged)
+    Q_PROPERTY(int recordCount READ recordCount)
+    Q_PROPERTY(int recNo READ recNo)
+
+public:
+    using Event = std::function<void(DataSet&)>;
+
+    explicit DataSet(QObject* parent = nullptr, const QString& name = QString());
+    ~DataSet() override;
+
+    // Fields. Fields added before the first open are persistent; a dataset
+    // without stored fields takes its fields from the data it opens.
+    Field* addField(const QString& name, FieldType type, int size = 0,
+                    FieldKind kind = FieldKind::Data);
+    Field* findField(const QString& name) const;       // case-insensitive
+    Field& fieldByName(const QString& name) const;      // throws UserError
+    const QList<Field*>& fields() const { return fields_; }
+    int dataFieldCount() const { return dataFieldCount_; }
+
+    DataSetState state() const { return state_; }
+    int stateValue() const { return static_cast<int>(state_); }
+    bool isActive() const { return state_ != DataSetState::Inactive; }
+    bool isEditing() const { return state_ == DataSetState::Edit || state_ == DataSetState::Insert; }
+    bool bof() const { return bof_; }
+    bool eof() const { return eof_; }
+    bool isEmpty() const;
+    int recordCount() const;
+    int recNo() const; // 1-based number of the current record; 0 when there is none
+
+    Q_INVOKABLE void open();
+    Q_INVOKABLE void close();
+    void setActive(bool a) { a ? open() : close(); }
+    Q_INVOKABLE void first();
+    Q_INVOKABLE void prior();
+    Q_INVOKABLE void next();
+    Q_INVOKABLE void last();
+    Q_INVOKABLE void insert(); // new record before the current one
+    Q_INVOKABLE void append(); // new record at the end
+    Q_INVOKABLE void edit();
+    Q_INVOKABLE void post();
+    Q_INVOKABLE void cancel();
+    Q_INVOKABLE void remove(); // deletes the current record
+    Q_INVOKABLE void refresh(); // re-reads the records, keeping the position
+    // Moves to the record at `row` (0-based, as moveBy would count it).
+    Q_INVOKABLE void moveTo(int row);
+    // Posts a pending edit; nothing when browsing.
+    void checkBrowseMode();
+
+    // Moves to the first record, from the start, whose `fields`
+    // (";"-separated) match `values`; the cursor stays when none matches.
+    bool locate(const QString& fields, const QVariantList& values, LocateOptions options = {});
+    // Value of `resultField` in the first record whose key fields equal the
+    // key values; the cursor does not move. Null when none matches.
+    QVariant lookup(const QString& keyFields, const QVariantList& keyValues,
+                    const QString& resultField) const;
+
+    // Rows as a grid shows them, with the record being inserted in its place.
+    int rowCount() const;
+    int currentRow() const { return cur_; }
+    QVariant valueAt(int row, const Field& field) const;
+    bool isEditRow(int row) const { return isEditing() && row == cur_; }
+
+    void setDateFormat(const QString& f) { dateFormat_ = f; }
+    QString dateFormat() const;
+
+    Event BeforeOpen, AfterOpen, BeforeClose, AfterClose;
+    Event BeforeInsert, AfterInsert, OnNewRecord, BeforeEdit, AfterEdit;
+    Event BeforePost, AfterPost, BeforeCancel, AfterCancel;
+    Event BeforeDelete, AfterDelete, BeforeScroll, AfterScroll;
+    Event OnCalcFields;
+
+signals:
+    void stateChanged();
+    void dataChanged(zorvik::Field* field); // null: the whole record
+    void rowsReset();
+    void rowInserted(int row);
+    void rowRemoved(int row);
+    void rowChanged(int row);
+    void currentRowChanged(int row);
+
+protected:
+    // Fill `rows` with the stored values, one entry per data field. A
+    // dataset without persistent fields may first define its fields.
+    virtual void internalOpen(QList<Row>& rows) = 0;
+    virtual void internalClose() {}
+    // Send the write of one record; throwing refuses it.
+    virtual void internalPost(const RecordChange& change) { (void)change; }
+    // Replaces the dynamic fields by those of `columns` (or checks the
+    // persistent ones) and returns, per data field, the column it comes from.
+    QList<int> bindColumns(const QList<ColumnDef>& columns);
+    bool hasPersistentFields() const { return persistent_; }
+    QList<ColumnDef> dataColumns() const;
+    const QList<Row>& rows() const { return rows_; }
+
+private:
+    friend class Field;
+    friend class DataSource;
+
+    void setState(DataSetState s);
+    void doScroll(int row);
+    void startNewRecord(int pos);
+    void discardEdit();
+    void requireActive(const char* what) const;
+    void rebuildIndexes();
+    void clearDynamicFields();
+    void updateRecordFromControls();
+    void notifyDerivedFields();
+    void primeCurrent();
+    void afterValueStored(Field& f);
+
+    // Active record as fields read it.
+    const QVariant& storedValue(const Field& f) const;
+    QVariant calculatedValue(const Field& f) const;
+    QVariant lookupValue(const Field& f, const Row* data) const;
+    const Row* activeData() const;
+    int dataIndex(int viewRow) const; // index into rows_, -1 for the new record
+    void storeValue(Field& f, const QVariant& v);
+    void storeCalcValue(Field& f, const QVariant& v);
+    const Row& calcRow(int row) const;
+    void calculate(const Row& data, Row& out) const;
+    void recalcEditRecord();
+    bool hasCalcFields() const { return calcFieldCount_ > 0 && OnCalcFields; }
+
+    QList<Field*> fields_;
+    int dataFieldCount_ = 0;
+    int calcFieldCount_ = 0;
+    bool persistent_ = false;
+
+    mutable DataSetState state_ = DataSetState::Inactive; // mutable: calculation is a temporary state of a read
+    QList<Row> rows_;
+    mutable std::vector<std::unique_ptr<Row>> calc_; // per row, filled on first read
+    int cur_ = -1;
+    bool bof_ = true, eof_ = true;
+
+    Row editBuf_, oldBuf_;
+    mutable Row editCalc_;
+    bool inserting_ = false; // edit buffer is a new record at cur_
+
+    mutable const Row* calcData_ = nullptr; // record being calculated
+    mutable Row* calcOut_ = nullptr;
+    mutable DataSetState stateBeforeCalc_ = DataSetState::Inactive;
+
+    QList<DataSource*> sources_;
+    QString dateFormat_;
+};
+
+} // namespace zorvik

@@ -1,0 +1,151 @@
+#include "Field.h"
+
+#include "DataSet.h"
+#include "UserError.h"
+
+#include <QDateTime>
+
+namespace zorvik {
+
+Field::Field(DataSet* dataSet, const QString& fieldName, FieldType type, int size, FieldKind kind)
+    : QObject(dataSet), dataSet_(dataSet), name_(fieldName), type_(type), size_(size), kind_(kind)
+{
+    setObjectName(dataSet->objectName() + fieldName);
+}
+
+Field::~Field() = default;
+
+void Field::setLookup(DataSet* list, const QString& keyFields, const QString& listKeyFields,
+                      const QString& resultField)
+{
+    lookupList_ = list;
+    lookupKeys_ = keyFields;
+    lookupListKeys_ = listKeyFields;
+    lookupResult_ = resultField;
+}
+
+QVariant Field::value() const
+{
+    QVariant v;
+    switch (kind_) {
+    case FieldKind::Data: v = dataSet_->storedValue(*this); break;
+    case FieldKind::Calculated: v = dataSet_->calculatedValue(*this); break;
+    case FieldKind::Lookup: v = dataSet_->lookupValue(*this, dataSet_->activeData()); break;
+    }
+    if (type_ == FieldType::FixedText && size_ > 0 && v.metaType().id() == QMetaType::QString) {
+        const QString s = v.toString();
+        if (s.size() < size_)
+            return s.leftJustified(size_, QLatin1Char(' '));
+    }
+    return v;
+}
+
+bool Field::isNull() const
+{
+    const QVariant v = value();
+    return !v.isValid() || v.isNull();
+}
+
+QString Field::asString() const
+{
+    return valueToText(value(), type_, dataSet_->dateFormat());
+}
+
+QString Field::displayText() const
+{
+    QString s = asString();
+    if (type_ == FieldType::FixedText) {
+        qsizetype n = s.size();
+        while (n > 0 && s.at(n - 1) == QLatin1Char(' '))
+            --n;
+        s.truncate(n);
+    }
+    return s;
+}
+
+int Field::asInteger() const
+{
+    const QVariant v = value();
+    if (v.isNull())
+        return 0;
+    bool ok = false;
+    const int n = v.metaType().id() == QMetaType::QString ? v.toString().trimmed().toInt(&ok) : v.toInt(&ok);
+    return ok ? n : 0;
+}
+
+double Field::asFloat() const
+{
+    const QVariant v = value();
+    if (v.isNull())
+        return 0;
+    return v.metaType().id() == QMetaType::QString ? v.toString().trimmed().toDouble() : v.toDouble();
+}
+
+QDateTime Field::asDateTime() const
+{
+    return value().toDateTime();
+}
+
+QByteArray Field::asBytes() const
+{
+    return value().toByteArray();
+}
+
+QVariant Field::oldValue() const
+{
+    if (kind_ == FieldKind::Data && dataSet_->state() == DataSetState::Edit)
+        return dataSet_->oldBuf_[slot_];
+    return value();
+}
+
+QVariant Field::convert(const QVariant& v) const
+{
+    QVariant out = convertForField(v, type_, displayLabel(), dataSet_->dateFormat());
+    if (isTextType(type_) && size_ > 0 && out.metaType().id() == QMetaType::QString) {
+        const QString s = out.toString();
+        if (s.size() > size_)
+            out = s.left(size_);
+    }
+    return out;
+}
+
+void Field::setValue(const QVariant& v)
+{
+    DataSet& ds = *dataSet_;
+    switch (kind_) {
+    case FieldKind::Lookup:
+        throw UserError(QStringLiteral("El campo %1 se muestra desde una lista y no se puede modificar.")
+                            .arg(displayLabel()));
+    case FieldKind::Calculated:
+        if (ds.state() != DataSetState::CalcFields)
+            throw UserError(QStringLiteral("El campo calculado %1 solo se asigna al calcular el registro.")
+                                .arg(displayLabel()));
+        ds.storeCalcValue(*this, convert(v));
+        return;
+    case FieldKind::Data:
+        break;
+    }
+    if (!ds.isEditing())
+        throw UserError(QStringLiteral("No se puede modificar el campo %1: el registro no está en edición ni en inserción.")
+                            .arg(displayLabel()));
+    const QVariant newValue = convert(v);
+    if (OnValidate) {
+        // The handler reads the new value through the field; a refusal puts
+        // the previous one back.
+        const QVariant previous = ds.storedValue(*this);
+        ds.storeValue(*this, newValue);
+        try {
+            OnValidate(*this, newValue);
+        } catch (...) {
+            if (ds.isEditing())
+                ds.storeValue(*this, previous);
+            throw;
+        }
+    }
+    ds.storeValue(*this, newValue);
+    if (OnChange)
+        OnChange(*this);
+    ds.afterValueStored(*this);
+}
+
+} // namespace zorvik

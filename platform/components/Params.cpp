@@ -1,0 +1,44 @@
+#include "Params.h"
+
+#include "UserError.h"
+
+namespace zorvik {
+
+void Param::setValue(const QVariant& v)
+{
+    value_ = convertForField(v, type_, name_);
+}
+
+Param& Params::add(const QString& name, FieldType type)
+{
+    if (Param* p = findParam(name))
+        return *p;
+    list_.append(Param(name, type));
+    return list_.last();
+}
+
+Param* Params::findParam(const QString& name)
+{
+    for (Param& p : list_)
+        if (p.name().compare(name, Qt::CaseInsensitive) == 0)
+            return &p;
+    return nullptr;
+}
+
+Param& Params::paramByName(const QString& name)
+{
+    if (Param* p = findParam(name))
+        return *p;
+    throw UserError(QStringLiteral("No existe el parámetro '%1'.").arg(name));
+}
+
+ParamList Params::toList() const
+{
+    ParamList out;
+    out.reserve(list_.size());
+    for (const Param& p : list_)
+        out.append(ParamValue{p.name(), p.dataType(), p.value()});
+    return out;
+}
+
+} // namespace zorvik
