@@ -3,6 +3,7 @@
 // (SClientDataSet): it fetches a data packet when it opens and sends each
 // posted or deleted record back through the same provider.
 #include "DataSet.h"
+#include "Connection.h"
 #include "Params.h"
 
 #include <QPointer>
@@ -10,7 +11,6 @@
 
 namespace zorvik {
 
-class Connection;
 
 class OZORVIKOPR_EXPORT ClientDataSet : public DataSet {
     Q_OBJECT

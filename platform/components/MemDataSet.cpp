@@ -4,7 +4,8 @@ namespace zorvik {
 
 void MemDataSet::internalOpen(QList<Row>& rows)
 {
-    rows = kept_;
+    // A refresh of an open list re-reads what it holds now.
+    rows = isActive() ? this->rows() : kept_;
 }
 
 void MemDataSet::internalClose()

@@ -1,0 +1,126 @@
+// Calculated fields are computed per record when the record is first read,
+// and again when its values change; lookup fields read another list.
+#include "DataSource.h"
+#include "MemDataSet.h"
+#include "UserError.h"
+
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+
+using namespace zorvik;
+
+namespace {
+
+struct Records {
+    MemDataSet ds{nullptr, QStringLiteral("Qry")};
+    MemDataSet list{nullptr, QStringLiteral("Cds")};
+    Field* code = ds.addField(QStringLiteral("COD"), FieldType::SmallInt);
+    Field* type = ds.addField(QStringLiteral("TIP"), FieldType::FixedText, 3);
+    Field* twice = ds.addField(QStringLiteral("DOBLE"), FieldType::Integer, 0, FieldKind::Calculated);
+    Field* name = ds.addField(QStringLiteral("NOMBRE"), FieldType::Text, 16, FieldKind::Lookup);
+    int calculations = 0;
+    QList<DataSetState> statesSeen;
+
+    explicit Records(int n)
+    {
+        list.addField(QStringLiteral("TIP_CUEN"), FieldType::Text, 3);
+        list.addField(QStringLiteral("NOM_TCUE"), FieldType::Text, 16);
+        list.open();
+        for (const auto& [c, nm] : {std::pair{"AHR", "Ahorros"}, std::pair{"CRR", "Corriente"}}) {
+            list.append();
+            list.fieldByName("TIP_CUEN").setValue(QString::fromLatin1(c));
+            list.fieldByName("NOM_TCUE").setValue(QString::fromLatin1(nm));
+            list.post();
+        }
+        name->setLookup(&list, QStringLiteral("TIP"), QStringLiteral("TIP_CUEN"), QStringLiteral("NOM_TCUE"));
+        ds.open();
+        for (int i = 0; i < n; ++i) {
+            ds.append();
+            code->setValue(i);
+            type->setValue(i % 3 == 0 ? QStringLiteral("AHR") : i % 3 == 1 ? QStringLiteral("CRR") : QStringLiteral("XXX"));
+            ds.post();
+        }
+        ds.OnCalcFields = [this](DataSet& d) {
+            ++calculations;
+            statesSeen << d.state();
+            d.fieldByName("DOBLE").setValue(d.fieldByName("COD").asInteger() * 2);
+        };
+        ds.refresh(); // the records are re-read: nothing calculated before
+        calculations = 0;
+        statesSeen.clear();
+    }
+};
+
+TEST(CalculatedFields, areComputedOnlyForRecordsRead)
+{
+    Records r(1000);
+    r.ds.first();
+    (void)r.twice->value();
+    EXPECT_EQ(r.calculations, 1) << "opening must not calculate every record";
+    EXPECT_EQ(r.ds.valueAt(500, *r.twice).toInt(), 1000);
+    EXPECT_EQ(r.ds.valueAt(500, *r.twice).toInt(), 1000);
+    EXPECT_EQ(r.calculations, 2) << "a record read twice is calculated once";
+    EXPECT_EQ(r.statesSeen, (QList<DataSetState>{DataSetState::CalcFields, DataSetState::CalcFields}));
+    r.ds.refresh();
+    r.calculations = 0;
+    (void)r.ds.valueAt(500, *r.twice);
+    EXPECT_EQ(r.calculations, 1) << "re-reading the records drops what was calculated";
+}
+
+TEST(CalculatedFields, followTheEditedRecordAndAreKeptAfterPost)
+{
+    Records r(3);
+    r.ds.moveTo(1);
+    r.ds.edit();
+    r.code->setValue(21);
+    EXPECT_EQ(r.twice->asInteger(), 42);
+    r.ds.post();
+    EXPECT_EQ(r.twice->asInteger(), 42);
+    r.ds.edit();
+    r.code->setValue(5);
+    r.ds.cancel();
+    EXPECT_EQ(r.twice->asInteger(), 42) << "cancel brings back the values as they were";
+}
+
+TEST(CalculatedFields, calculationStateIsNotReportedToDataSources)
+{
+    Records r(10);
+    DataSource src;
+    src.setDataSet(&r.ds);
+    QSignalSpy spy(&src, &DataSource::stateChanged);
+    for (int i = 0; i < 10; ++i)
+        (void)r.ds.valueAt(i, *r.twice);
+    EXPECT_EQ(spy.count(), 0);
+    r.ds.edit();
+    r.ds.post();
+    EXPECT_EQ(spy.count(), 2);
+}
+
+TEST(CalculatedFields, aFailingCalculationLeavesTheDataSetAsItWasAndIsRetried)
+{
+    Records r(3);
+    r.ds.first();
+    auto calc = std::move(r.ds.OnCalcFields);
+    r.ds.OnCalcFields = [](DataSet&) { throw UserError(QStringLiteral("servidor caído")); };
+    EXPECT_THROW((void)r.ds.valueAt(1, *r.twice), UserError);
+    EXPECT_EQ(r.ds.state(), DataSetState::Browse);
+    EXPECT_EQ(r.code->asInteger(), 0) << "fields read the current record again";
+    r.ds.OnCalcFields = std::move(calc);
+    EXPECT_EQ(r.ds.valueAt(1, *r.twice).toInt(), 2) << "a failed calculation is not kept";
+}
+
+TEST(LookupFields, readTheListAndAreEmptyWithoutMatch)
+{
+    Records r(3);
+    EXPECT_EQ(r.ds.valueAt(0, *r.name).toString(), QStringLiteral("Ahorros"));
+    EXPECT_EQ(r.ds.valueAt(1, *r.name).toString(), QStringLiteral("Corriente"));
+    EXPECT_TRUE(r.ds.valueAt(2, *r.name).isNull());
+    r.ds.moveTo(1);
+    EXPECT_EQ(r.name->displayText(), QStringLiteral("Corriente"));
+    r.ds.edit();
+    r.type->clear();
+    EXPECT_TRUE(r.name->isNull());
+}
+
+} // namespace

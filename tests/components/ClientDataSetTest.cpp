@@ -1,0 +1,167 @@
+// The client dataset against a server double: what it sends, how it binds
+// the columns it receives, and what a refused write leaves.
+#include "FakeServer.h"
+
+#include "ClientDataSet.h"
+#include "Connection.h"
+#include "Ugnlibre.h"
+
+#include <gtest/gtest.h>
+
+using namespace zorvik;
+using zorvik::test::FakeServer;
+
+namespace {
+
+DataPacket entities()
+{
+    DataPacket p;
+    p.columns = {{QStringLiteral("NOM_ENTI"), FieldType::FixedText, 40, false},
+                 {QStringLiteral("NIT_ENTI"), FieldType::Double, 0, false},
+                 {QStringLiteral("COD_ENTI"), FieldType::SmallInt, 0, true}};
+    p.rows = {{QStringLiteral("Banco de Bogotá"), 860002964.0, 1},
+              {QStringLiteral("Bancolombia"), 890903938.0, 7}};
+    return p;
+}
+
+struct Client {
+    std::shared_ptr<FakeServer> server = std::make_shared<FakeServer>();
+    Connection conn{nullptr, QStringLiteral("DCOMCnction")};
+    ClientDataSet ds{nullptr, QStringLiteral("QryNmEntid")};
+    Client()
+    {
+        server->packets.insert(QStringLiteral("DtsPNmEntid"), entities());
+        conn.attach(server);
+        ds.setRemoteServer(&conn);
+        ds.setProviderName(QStringLiteral("DtsPNmEntid"));
+    }
+};
+
+TEST(ClientDataSet, sendsCommandTextAndTypedParams)
+{
+    Client c;
+    c.ds.setCommandText(QStringLiteral("SELECT NIT_ENTI, NOM_ENTI\nFROM NM_ENTID\n"));
+    c.ds.params().add(QStringLiteral("P_COD_EMPR"), FieldType::SmallInt).setValue(QStringLiteral("3"));
+    c.ds.params().add(QStringLiteral("P_TIP_ENTI"), FieldType::Text).setAsString(QStringLiteral("BAN"));
+    EXPECT_THROW(c.ds.params().paramByName(QStringLiteral("P_COD_EMPR")).setValue(QStringLiteral("tres")), UserError);
+    c.ds.open();
+    ASSERT_EQ(c.server->fetches.size(), 1);
+    const auto& f = c.server->fetches[0];
+    EXPECT_EQ(f.provider, QStringLiteral("DtsPNmEntid"));
+    EXPECT_EQ(f.commandText, QStringLiteral("SELECT NIT_ENTI, NOM_ENTI\nFROM NM_ENTID\n"));
+    ASSERT_EQ(f.params.size(), 2);
+    EXPECT_EQ(f.params[0].value.metaType().id(), QMetaType::Int);
+    EXPECT_EQ(f.params[0].value.toInt(), 3) << "a refused assignment keeps the previous value";
+    EXPECT_EQ(f.params[1].value.toString(), QStringLiteral("BAN"));
+}
+
+TEST(ClientDataSet, takesItsFieldsFromTheColumnsWhenNoneAreDeclared)
+{
+    Client c;
+    c.ds.open();
+    ASSERT_EQ(c.ds.fields().size(), 3);
+    EXPECT_EQ(c.ds.fields()[0]->fieldName(), QStringLiteral("NOM_ENTI"));
+    EXPECT_EQ(c.ds.fields()[0]->size(), 40);
+    EXPECT_TRUE(c.ds.fieldByName("cod_enti").isKey());
+    EXPECT_EQ(c.ds.fieldByName("NOM_ENTI").value().toString().size(), 40) << "fixed text reads padded";
+    c.ds.close();
+    EXPECT_TRUE(c.ds.fields().isEmpty()) << "columns of a closed statement are gone";
+}
+
+TEST(ClientDataSet, bindsPersistentFieldsByNameInTheirOwnOrder)
+{
+    Client c;
+    c.ds.addField(QStringLiteral("COD_ENTI"), FieldType::SmallInt);
+    c.ds.addField(QStringLiteral("NOM_ENTI"), FieldType::FixedText, 40);
+    for (int pass = 0; pass < 2; ++pass) { // the second open reuses the binding
+        c.ds.close();
+        c.ds.open();
+        EXPECT_EQ(c.ds.fieldByName("COD_ENTI").asInteger(), 1);
+        EXPECT_EQ(c.ds.fieldByName("NOM_ENTI").displayText(), QStringLiteral("Banco de Bogotá"));
+        c.ds.next();
+        EXPECT_EQ(c.ds.fieldByName("COD_ENTI").asInteger(), 7);
+    }
+    ClientDataSet missing(nullptr, QStringLiteral("QryOtro"));
+    missing.setRemoteServer(&c.conn);
+    missing.setProviderName(QStringLiteral("DtsPNmEntid"));
+    missing.addField(QStringLiteral("TIP_ENTI"), FieldType::FixedText, 3);
+    try {
+        missing.open();
+        ADD_FAILURE() << "a persistent field without a column was accepted";
+    } catch (const UserError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("TIP_ENTI")));
+    }
+    EXPECT_FALSE(missing.isActive());
+}
+
+TEST(ClientDataSet, postSendsOldAndNewValuesAndARefusalKeepsTheEdit)
+{
+    Client c;
+    c.ds.open();
+    c.ds.edit();
+    c.ds.fieldByName("NOM_ENTI").setValue(QStringLiteral("Banco Nuevo"));
+    c.server->refuseWritesWith = QStringLiteral("El registro fue modificado por otro usuario.");
+    try {
+        c.ds.post();
+        ADD_FAILURE() << "the refused write was reported as done";
+    } catch (const UserError& e) {
+        EXPECT_EQ(e.message(), c.server->refuseWritesWith);
+    }
+    EXPECT_EQ(c.ds.state(), DataSetState::Edit);
+    EXPECT_EQ(c.ds.fieldByName("NOM_ENTI").displayText(), QStringLiteral("Banco Nuevo"));
+    c.server->refuseWritesWith.clear();
+    c.ds.post();
+    ASSERT_EQ(c.server->changes.size(), 1);
+    const RecordChange& ch = c.server->changes[0];
+    EXPECT_EQ(ch.kind, RecordChange::Kind::Update);
+    EXPECT_EQ(ch.columns.size(), 3);
+    EXPECT_TRUE(ch.columns[2].key);
+    EXPECT_EQ(ch.oldValues[0].toString(), QStringLiteral("Banco de Bogotá"));
+    EXPECT_EQ(ch.newValues[0].toString(), QStringLiteral("Banco Nuevo"));
+}
+
+TEST(ClientDataSet, withoutConnectionRefusesToOpen)
+{
+    ClientDataSet ds(nullptr, QStringLiteral("QrySola"));
+    ds.setProviderName(QStringLiteral("X"));
+    EXPECT_THROW(ds.open(), UserError);
+    Connection conn;
+    ds.setRemoteServer(&conn);
+    EXPECT_THROW(ds.open(), UserError) << "a connection that is not connected";
+}
+
+TEST(Connection, writesByReferenceArgumentsBack)
+{
+    Client c;
+    c.server->method = [](const QString& name, QVariantList& args) -> QVariant {
+        if (name == QLatin1String("BuscarPathProgramaArreglo")) {
+            args[4] = QVariantList{QStringLiteral("C:\\a.exe,C:\\b.exe")};
+            args[2] = QStringLiteral("A");
+        }
+        return {};
+    };
+    QVariantList args{QVariantList{QStringLiteral("\"ZGnInfSc\"")}, QStringLiteral("ana x 3U"),
+                      QStringLiteral("U"), QStringLiteral("ana"), QVariant()};
+    c.conn.call(QStringLiteral("BuscarPathProgramaArreglo"), args);
+    EXPECT_EQ(args[2].toString(), QStringLiteral("A"));
+    EXPECT_EQ(args[4].toList().value(0).toString(), QStringLiteral("C:\\a.exe,C:\\b.exe"));
+}
+
+TEST(ReConsultar, reRunsWithValuesInParamOrderAndStaysOnFirstRow)
+{
+    Client c;
+    c.ds.params().add(QStringLiteral("P_COD_EMPR"), FieldType::SmallInt);
+    c.ds.params().add(QStringLiteral("P_COD_CONT"), FieldType::SmallInt);
+    c.ds.open();
+    c.ds.last();
+    Ugnlibre::DtmGnLibre().ReConsultar(c.ds, {7, QStringLiteral("15")});
+    EXPECT_TRUE(c.ds.isActive());
+    EXPECT_EQ(c.ds.recNo(), 1);
+    ASSERT_EQ(c.server->fetches.size(), 2);
+    EXPECT_EQ(c.server->fetches[1].params[0].value.toInt(), 7);
+    EXPECT_EQ(c.server->fetches[1].params[1].value.toInt(), 15);
+    EXPECT_THROW(Ugnlibre::DtmGnLibre().ReConsultar(c.ds, {7}), UserError);
+    EXPECT_TRUE(c.ds.isActive()) << "a wrong count is refused before closing";
+}
+
+} // namespace

@@ -1,0 +1,47 @@
+#pragma once
+// A server double that answers fetches from canned packets and records what
+// the client sent, so that the client side can be checked on its own.
+#include "RemoteServer.h"
+#include "UserError.h"
+
+#include <QHash>
+
+namespace zorvik::test {
+
+class FakeServer : public RemoteServer {
+public:
+    struct Fetch {
+        QString provider, commandText;
+        ParamList params;
+    };
+
+    QHash<QString, DataPacket> packets; // by provider
+    QList<Fetch> fetches;
+    QList<RecordChange> changes;
+    QString refuseWritesWith; // non-empty: every write is refused
+    QVariant (*method)(const QString&, QVariantList&) = nullptr;
+
+    DataPacket fetch(const QString& provider, const QString& commandText, const ParamList& params) override
+    {
+        fetches.append({provider, commandText, params});
+        if (!packets.contains(provider))
+            throw UserError(QStringLiteral("Proveedor desconocido: %1").arg(provider));
+        return packets.value(provider);
+    }
+    void applyChange(const QString& provider, const RecordChange& change) override
+    {
+        (void)provider;
+        if (!refuseWritesWith.isEmpty())
+            throw UserError(refuseWritesWith);
+        changes.append(change);
+    }
+    QVariant call(const QString& name, QVariantList& args) override
+    {
+        if (!method)
+            throw UserError(QStringLiteral("Método desconocido: %1").arg(name));
+        return method(name, args);
+    }
+    SessionInfo session() const override { return {QStringLiteral("ana"), QStringLiteral("Ana"), QStringLiteral("U")}; }
+};
+
+} // namespace zorvik::test
