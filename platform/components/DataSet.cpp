@@ -688,16 +688,25 @@ bool DataSet::locate(const QString& fieldNames, const QVariantList& values, Loca
         wanted.append(f.kind() == FieldKind::Data ? f.convert(values[i]) : values[i]);
     }
     const Qt::CaseSensitivity cs = options.caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    QStringList wantedText; // the keys of partial text matches, converted once
+    for (int i = 0; i < keys.size(); ++i)
+        wantedText.append(wanted[i].toString());
+    auto matchesValue = [&](int i, const QVariant& v) {
+        const Field& f = *keys[i];
+        if (options.partialKey && isTextType(f.dataType()) && !wanted[i].isNull()) {
+            if (v.metaType().id() == QMetaType::QString)
+                return static_cast<const QString*>(v.constData())->startsWith(wantedText[i], cs);
+            return !v.isNull() && v.toString().startsWith(wantedText[i], cs);
+        }
+        return sameValue(v, wanted[i], options.caseInsensitive);
+    };
     auto matches = [&](int r) {
         for (int i = 0; i < keys.size(); ++i) {
             const Field& f = *keys[i];
-            const QVariant v = f.kind() == FieldKind::Data ? rows_[r][f.slot_] : valueAt(r, f);
-            if (options.partialKey && isTextType(f.dataType()) && !wanted[i].isNull()) {
-                if (v.isNull() || !v.toString().startsWith(wanted[i].toString(), cs))
-                    return false;
-            } else if (!sameValue(v, wanted[i], options.caseInsensitive)) {
+            const bool ok = f.kind() == FieldKind::Data ? matchesValue(i, rows_[r][f.slot_])
+                                                        : matchesValue(i, valueAt(r, f));
+            if (!ok)
                 return false;
-            }
         }
         return true;
     };
