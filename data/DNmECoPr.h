@@ -1,0 +1,146 @@
+#pragma once
+// The data module of the screen "Parámetros por Campo Relacionado SIIF2":
+// the record dataset of NM_ECOPR with its display fields, the lookup
+// datasets that fetch one name for one code, the related-code list, the
+// company record for the report headers and the three fixed code lists.
+// Every component carries its member name as object name, so the host and
+// the screen can also find them by name under "DtmNmECoPr".
+#include "ClientDataSet.h"
+#include "DataSource.h"
+#include "MemDataSet.h"
+
+#include <QObject>
+#include <QPointer>
+#include <optional>
+
+namespace zorvik {
+class Connection;
+}
+class NmECoPrScreenControls;
+struct RelatedFieldKind;
+
+class TDtmNmECoPr : public QObject {
+    Q_OBJECT
+
+public:
+    // Creates every component and runs DataModuleCreate. The host makes it a
+    // child of the application object.
+    explicit TDtmNmECoPr(QObject* parent);
+    ~TDtmNmECoPr() override;
+
+    // The screen's application-server connection DCOMCnction becomes the
+    // remote server of every server dataset.
+    void setRemoteServer(zorvik::Connection* connection);
+    // The screen's company list (COD_EMPR, NOM_EMPR) that DtfNmbEmpresa reads;
+    // null: the company name reads empty.
+    void setCompanyList(zorvik::DataSet* companies);
+    // The screen's controls that the related-field rule and the level change
+    // shape; null detaches them.
+    void setScreenControls(NmECoPrScreenControls* controls);
+
+    // Resolves the related-field kind of accounting code `pSmCodCont` for the
+    // current company and applies it.
+    void ValidarCampoRelacionado(qint16 pSmCodCont);
+
+    // Related-field state: table, code column and name column of the related
+    // codes of the kind in force; empty until a kind is first resolved.
+    const QString& gStTabRela() const { return stTabRela_; }
+    const QString& gStCamRela() const { return stCamRela_; }
+    const QString& gStNomRela() const { return stNomRela_; }
+    // The related code last searched for in QryCamRela.
+    const QVariant& gVrCamVRel() const { return vrCamVRel_; }
+    // Present caption of LblCamRela (the data module's own copy while no
+    // screen is attached).
+    QString relatedFieldCaption() const;
+
+    // Record dataset and its lookup datasets (SClientDataSet).
+    zorvik::ClientDataSet* const QryNmECoPr;
+    zorvik::ClientDataSet* const QryGnInfsc;
+    zorvik::ClientDataSet* const QryGnEmpre;
+    zorvik::ClientDataSet* const QryNmEntid;
+    zorvik::ClientDataSet* const QryGnTerce;
+    zorvik::ClientDataSet* const QryNmNccon;
+    zorvik::ClientDataSet* const QryCamRela;
+    zorvik::ClientDataSet* const QryGnEmpre2;
+
+    // Fixed code lists and the data sources of the screen's combos.
+    zorvik::MemDataSet* const CdsTipCuen;
+    zorvik::MemDataSet* const CdsMedioPago;
+    zorvik::MemDataSet* const CdsTipExpe;
+    zorvik::DataSource* const DtsTipCuen;
+    zorvik::DataSource* const DtsMedioPago;
+    zorvik::DataSource* const DtsTipExpe;
+
+    // Stored fields of QryNmECoPr, in field order.
+    zorvik::Field* const QryNmECoPrACT_USUA;
+    zorvik::Field* const QryNmECoPrACT_HORA;
+    zorvik::Field* const QryNmECoPrACT_ESTA;
+    zorvik::Field* const QryNmECoPrCOD_EMPR;
+    zorvik::Field* const QryNmECoPrCOD_SECC;
+    zorvik::Field* const QryNmECoPrTIP_ECPR;
+    zorvik::Field* const QryNmECoPrCOD_CCOS;
+    zorvik::Field* const QryNmECoPrTIP_ENTI;
+    zorvik::Field* const QryNmECoPrCOD_ENTI;
+    zorvik::Field* const QryNmECoPrNIT_ENTI;
+    zorvik::Field* const QryNmECoPrCOD_CUEN;
+    zorvik::Field* const QryNmECoPrTIP_CUEN;
+    zorvik::Field* const QryNmECoPrPOS_CINS;
+    zorvik::Field* const QryNmECoPrCAR_GORD;
+    zorvik::Field* const QryNmECoPrMED_PAGO;
+    zorvik::Field* const QryNmECoPrNOM_EXDR;
+    zorvik::Field* const QryNmECoPrTIP_EXDR;
+    zorvik::Field* const QryNmECoPrCAR_GXDR;
+    zorvik::Field* const QryNmECoPrCOD_PILA;
+    zorvik::Field* const QryNmECoPrCOD_CONT;
+    // Display fields of QryNmECoPr, in field order after the stored ones.
+    zorvik::Field* const QryNmECoPrDtfNmbEmpresa;
+    zorvik::Field* const QryNmECoPrDtfNmbSecc;
+    zorvik::Field* const QryNmECoPrDtfNmbCamRela;
+    zorvik::Field* const QryNmECoPrDtfNmbEnti;
+    zorvik::Field* const QryNmECoPrDtfNmbPila;
+    zorvik::Field* const QryNmECoPrDtfNmbTxdr;
+    zorvik::Field* const QryNmECoPrDtfTipCuen;
+    zorvik::Field* const QryNmECoPrDtfMedPago;
+    zorvik::Field* const QryNmECoPrDtfNmbContab;
+
+private:
+    void defineLookupDataSets();
+    void defineCodeLists();
+    void bindEvents();
+
+    // Creation (code lists).
+    void DataModuleCreate(QObject* sender);
+    void AgregarRegistro(zorvik::MemDataSet& dataSet, const QVariantList& values);
+
+    // Related-field rule.
+    void AsignarCampoRelacionado();
+    void RefrescarCampoRelacionado();
+    void QryNmECoPrCOD_CONTChange(zorvik::Field& sender);
+    void applyRelatedFieldKind(const RelatedFieldKind& kind);
+
+    // Field rules and posting.
+    void QryNmECoPrTIP_ECPRChange(zorvik::Field& sender);
+    void QryNmECoPrCOD_ENTIValidate(zorvik::Field& sender, const QVariant& newValue);
+    void QryNmECoPrCOD_CONTValidate(zorvik::Field& sender, const QVariant& newValue);
+    void QryNmECoPrBeforePost(zorvik::DataSet& dataSet);
+
+    // Display names.
+    void QryNmECoPrCalcFields(zorvik::DataSet& dataSet);
+    void calcEntityName();
+    void calcPilaName();
+    void calcBranchName();
+    void calcAccountingName();
+    void calcRelatedName();
+    void reportCalculationError(const QString& message);
+
+    NmECoPrScreenControls* screen() const;
+
+    QString stTabRela_, stCamRela_, stNomRela_;
+    QVariant vrCamVRel_;
+    QString lblCamRelaCaption_;
+    NmECoPrScreenControls* screen_ = nullptr;
+    QPointer<QObject> screenObject_; // guards screen_ when it is a QObject
+    bool screenIsObject_ = false;
+    std::optional<int> camRelaCompany_; // company whose rows QryCamRela holds
+    bool calcErrorPending_ = false;
+};

@@ -1,0 +1,70 @@
+// The related-field rule: the kind of code that COD_CCOS holds follows from
+// the accounting code's CAM_RELA, and the label, the related-code lookup,
+// the related-code list and the related-field state follow the kind.
+#include "DNmECoPr.h"
+
+#include "Application.h"
+#include "Connection.h"
+#include "NmECoPrScreenControls.h"
+#include "RelatedFieldKind.h"
+#include "Ugnlibre.h"
+
+void TDtmNmECoPr::ValidarCampoRelacionado(qint16 pSmCodCont)
+{
+    Ugnlibre::DtmGnLibre().ReConsultar(*QryNmNccon, {zorvik::Application::instance().tag(), int(pSmCodCont)});
+    if (QryNmNccon->isEmpty())
+        return; // unknown code, or not one of the four kinds: the kind in force stays
+    AsignarCampoRelacionado();
+}
+
+void TDtmNmECoPr::AsignarCampoRelacionado()
+{
+    const QString previous = stCamRela_;
+    const QString camRela = QryNmNccon->fieldByName(QStringLiteral("CAM_RELA")).asString();
+    if (const RelatedFieldKind* kind = findRelatedFieldKind(camRela))
+        applyRelatedFieldKind(*kind);
+    // A code of another kind makes no sense under the new kind.
+    if (stCamRela_ != previous && QryNmECoPr->isEditing())
+        QryNmECoPrCOD_CCOS->clear();
+}
+
+void TDtmNmECoPr::applyRelatedFieldKind(const RelatedFieldKind& kind)
+{
+    NmECoPrScreenControls* s = screen();
+    if (s)
+        s->showRelatedFieldEdits();
+    lblCamRelaCaption_ = kind.caption;
+    if (s)
+        s->setRelatedFieldCaption(kind.caption);
+    stNomRela_ = kind.nameColumn;
+    stCamRela_ = kind.codeColumn;
+    stTabRela_ = kind.table;
+    if (s)
+        s->setRelatedFieldLookup(kind.listTitle, {QStringLiteral("Código"), QStringLiteral("Nombre")},
+                                 {kind.codeColumn});
+    // Closed at every resolution: the next display name reads the list anew.
+    QryCamRela->close();
+    camRelaCompany_.reset();
+    QryCamRela->setCommandText(QString());
+    QryCamRela->setCommandText(kind.statement);
+    QryCamRela->SQL = QStringList{kind.statement};
+    QryCamRela->params().clear();
+    QryCamRela->params().add(QStringLiteral("codempr"), zorvik::FieldType::SmallInt);
+}
+
+void TDtmNmECoPr::RefrescarCampoRelacionado()
+{
+    // Without a server nothing can be resolved (a close while the connection
+    // is being taken down); the kind in force stays.
+    const zorvik::Connection* connection = QryNmECoPr->remoteServer();
+    if (!connection || !connection->isConnected())
+        return;
+    ValidarCampoRelacionado(QryNmECoPr->isActive() ? qint16(QryNmECoPrCOD_CONT->asInteger()) : qint16(0));
+}
+
+void TDtmNmECoPr::QryNmECoPrCOD_CONTChange(zorvik::Field& sender)
+{
+    if (sender.isNull())
+        return;
+    ValidarCampoRelacionado(qint16(sender.asInteger()));
+}

@@ -1,0 +1,18 @@
+#pragma once
+// The kinds of related code an accounting code may call for (column
+// CAM_RELA of NM_NCCON) and what each kind sets up.
+#include <QString>
+
+struct RelatedFieldKind {
+    QString camRela;      // value of CAM_RELA
+    QString caption;      // caption of the related-field label
+    QString table;        // gStTabRela
+    QString codeColumn;   // gStCamRela
+    QString nameColumn;   // gStNomRela
+    QString listTitle;    // title of the related-code lookup
+    QString statement;    // statement of the related-code list, parameter codempr
+};
+
+// The kind whose CAM_RELA equals `camRela` exactly (case-sensitive), tried
+// in the suite's order; null when none does.
+const RelatedFieldKind* findRelatedFieldKind(const QString& camRela);
