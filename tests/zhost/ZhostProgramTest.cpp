@@ -1,0 +1,118 @@
+// The zhost executable as a user runs it, with the fake module and no
+// display: it says so, saves the picture, prints its path and exits 0.
+#include "FakePluginLog.h"
+#include "FakePluginScreen.h"
+
+#include <QDir>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ProgramRun {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+class ZhostProgramTest : public ::testing::Test {
+protected:
+    ProgramRun run(const QStringList& args, const QStringList& extraEnvironment = {})
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "ZORVIK_DEMO_PASSWORD"})
+            env.remove(QString::fromLatin1(name));
+        env.insert(QStringLiteral("ZHOST_FAKE_PLUGIN_LOG"), log.path());
+        for (const QString& entry : extraEnvironment)
+            env.insert(entry.section(QLatin1Char('='), 0, 0), entry.section(QLatin1Char('='), 1));
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.setWorkingDirectory(work.path());
+        process.start(QStringLiteral(ZHOST_EXECUTABLE),
+                      QStringList{QStringLiteral("--library"), QStringLiteral(ZHOST_FAKE_PLUGIN)} + args);
+        EXPECT_TRUE(process.waitForFinished(60000));
+        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+                QString::fromLocal8Bit(process.readAllStandardOutput()),
+                QString::fromLocal8Bit(process.readAllStandardError())};
+    }
+
+    FakePluginLog log;
+    QTemporaryDir work;
+};
+
+} // namespace
+
+TEST_F(ZhostProgramTest, WithoutADisplayItSavesThePictureAndUnloads)
+{
+    const ProgramRun result = run({QStringLiteral("--screenshot-after"), QStringLiteral("0")});
+    ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+    const QString picture = QDir(work.path()).filePath(QStringLiteral("out/screen.png"));
+    EXPECT_TRUE(result.err.contains(
+        QStringLiteral("No hay pantalla: se guarda una imagen de la pantalla en %1").arg(picture)))
+        << result.err.toStdString();
+    EXPECT_EQ(result.out.trimmed(), picture);
+
+    const QImage image(picture);
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.pixelColor(image.rect().center()), zhost_fake::kScreenColour);
+
+    const QStringList names = log.names();
+    ASSERT_GE(names.size(), 3);
+    EXPECT_EQ(names.first(), QStringLiteral("ZOpLoadDllW"));
+    EXPECT_TRUE(names.contains(QStringLiteral("CambiarTamano")));
+    EXPECT_EQ(names.last(), QStringLiteral("ZOpUnLoadDll"));
+    EXPECT_EQ(names.count(QStringLiteral("ZOpUnLoadDll")), 1);
+}
+
+TEST_F(ZhostProgramTest, ThePasswordComesFromTheNamedVariableAndIsNeverPrinted)
+{
+    const ProgramRun result = run({QStringLiteral("--screenshot"), QStringLiteral("p.png"), QStringLiteral("--user"),
+                            QStringLiteral("ANA"), QStringLiteral("--password-env"), QStringLiteral("ZH_CLAVE"),
+                            QStringLiteral("--company"), QStringLiteral("3")},
+                           {QStringLiteral("ZH_CLAVE=Muy.Secreta9")});
+    ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_FALSE(result.out.contains(QStringLiteral("Muy.Secreta9")));
+    EXPECT_FALSE(result.err.contains(QStringLiteral("Muy.Secreta9")));
+    const std::vector<FakeCall> calls = log.calls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.front().args.at(4).toString(), QStringLiteral("ANA"));
+    EXPECT_EQ(calls.front().args.at(5).toString(), QStringLiteral("Muy.Secreta9"));
+    EXPECT_EQ(calls.front().args.at(6).toString(), QStringLiteral("3"));
+    EXPECT_TRUE(QFile::exists(QDir(work.path()).filePath(QStringLiteral("p.png"))));
+}
+
+TEST_F(ZhostProgramTest, FailuresEndWithAMessageAndStatusOne)
+{
+    struct Case {
+        const char* what;
+        QStringList args;
+        QStringList environment;
+        QString message;
+    };
+    const Case cases[] = {
+        {"a library that is not there", {"--library", "/nonexistent/libX.so"}, {}, "/nonexistent/libX.so"},
+        {"a library that is not the module", {"--library", ZHOST_INCOMPLETE_PLUGIN}, {}, "CambiarAltura"},
+        {"the module hands back no window", {}, {"ZHOST_FAKE_PLUGIN_MODE=null-handle"}, "ventana"},
+        {"the module's load throws", {}, {"ZHOST_FAKE_PLUGIN_MODE=throw"}, "la carga falla a propósito"},
+        {"a bad option", {"--bogus"}, {}, "bogus"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ProgramRun result = run(c.args, c.environment);
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_TRUE(result.err.contains(c.message)) << result.err.toStdString();
+    }
+}
+
+TEST_F(ZhostProgramTest, HelpListsTheOptions)
+{
+    const ProgramRun result = run({QStringLiteral("--help")});
+    EXPECT_EQ(result.exitCode, 0);
+    for (const char* option : {"--library", "--protocol", "--alias", "--server", "--user", "--password-env",
+                               "--company", "--extra", "--version", "--screenshot", "--screenshot-after"})
+        EXPECT_TRUE(result.out.contains(QLatin1String(option))) << option;
+    EXPECT_TRUE(log.names().isEmpty());
+}
