@@ -1,0 +1,60 @@
+#pragma once
+// A data-bound edit box (TDBEdit): shows one field of the current record and
+// writes what the user typed into it. The field is found by name every time,
+// since dynamic fields are replaced whenever their dataset reopens.
+#include "ControlLink.h"
+#include "ozorvikcontrols_export.h"
+
+#include <QLineEdit>
+
+namespace zorvik {
+
+class DataSet;
+class DataSource;
+class Field;
+
+class OZORVIKCONTROLS_EXPORT DBEdit : public QLineEdit {
+    Q_OBJECT
+    Q_PROPERTY(QString DataField READ dataField WRITE setDataField)
+    Q_PROPERTY(bool locked READ isLocked WRITE setLocked)
+
+public:
+    explicit DBEdit(QWidget* parent = nullptr, const QString& name = QString());
+    ~DBEdit() override;
+
+    void setDataSource(DataSource* source);
+    DataSource* dataSource() const { return link_.dataSource(); }
+    void setDataField(const QString& name);
+    const QString& dataField() const { return fieldName_; }
+    Field* field() const; // null when the dataset has no such field now
+
+    // Read-only as the screen sets it. It hides QLineEdit::setReadOnly so
+    // that the screen's choice survives the implicit read-only of a closed
+    // dataset or a calculated field; isReadOnly() gives the effect of both.
+    void setReadOnly(bool readOnly);
+    bool readOnlyBySetting() const { return readOnly_; }
+
+    // Locked: read-only and grey. Open: writable (unless set read-only or
+    // implicitly so) on the window colour.
+    void setLocked(bool locked);
+    bool isLocked() const { return locked_; }
+
+    // Writes the pending text into the field now; throws when the field
+    // refuses it (the text then shows the field's value again).
+    void commit();
+
+private:
+    void showValue();
+    void applyReadOnly();
+    void onTextEdited();
+    void onEditingFinished();
+
+    ControlLink link_;
+    QString fieldName_;
+    bool readOnly_ = false;
+    bool locked_ = false;
+    bool modified_ = false;     // the text differs from the field's value
+    bool startingEdit_ = false; // the dataset enters edit because of typing
+};
+
+} // namespace zorvik

@@ -1,0 +1,146 @@
+#include "DBLookupComboBox.h"
+
+#include "Application.h"
+#include "DataSet.h"
+#include "DataSource.h"
+#include "Field.h"
+#include "LookupListDelegate.h"
+
+#include <QAbstractItemView>
+#include <QScopedValueRollback>
+
+namespace zorvik {
+
+namespace {
+const QString kSeparator = QStringLiteral(" \u2014 ");
+}
+
+DBLookupComboBox::DBLookupComboBox(QWidget* parent, const QString& name) : QComboBox(parent)
+{
+    setObjectName(name);
+    setItemDelegate(new LookupListDelegate(ListTextRole, this));
+    link_.onActiveChanged = [this] { showValue(); };
+    link_.onRecordChanged = [this](Field* f) {
+        if (!f || f == field())
+            showValue();
+    };
+    // The list follows its dataset's rows, not its cursor. A row being
+    // inserted joins the list once it gets values (rowChanged).
+    listLink_.onActiveChanged = [this] { reloadList(); };
+    listLink_.onDataSetChanged = [this] { reloadList(); };
+    listLink_.onRowsReset = [this] { reloadList(); };
+    listLink_.onRowRemoved = [this](int) { reloadList(); };
+    listLink_.onRowChanged = [this](int) { reloadList(); };
+    connect(this, &QComboBox::activated, this, [this](int index) {
+        Application::guarded([&] {
+            try {
+                choose(index);
+            } catch (...) {
+                showValue();
+                throw;
+            }
+        });
+    });
+}
+
+DBLookupComboBox::~DBLookupComboBox() = default;
+
+void DBLookupComboBox::setDataSource(DataSource* source)
+{
+    link_.setDataSource(source);
+    showValue();
+}
+
+void DBLookupComboBox::setDataField(const QString& name)
+{
+    fieldName_ = name;
+    showValue();
+}
+
+Field* DBLookupComboBox::field() const
+{
+    const DataSet* ds = link_.dataSet();
+    return ds && !fieldName_.isEmpty() ? ds->findField(fieldName_) : nullptr;
+}
+
+void DBLookupComboBox::setListSource(DataSource* source)
+{
+    listLink_.setDataSource(source);
+    reloadList();
+}
+
+void DBLookupComboBox::setKeyField(const QString& name)
+{
+    keyField_ = name;
+    reloadList();
+}
+
+void DBLookupComboBox::setListField(const QString& names)
+{
+    listFields_ = names;
+    reloadList();
+}
+
+void DBLookupComboBox::reloadList()
+{
+    QScopedValueRollback guard(showing_, true);
+    clear();
+    const DataSet* list = listLink_.dataSet();
+    const Field* key = list ? list->findField(keyField_) : nullptr;
+    if (!list || !list->isActive() || !key) {
+        showValue();
+        return;
+    }
+    QList<const Field*> shown;
+    for (const QString& n : listFields_.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        if (const Field* f = list->findField(n.trimmed()))
+            shown.append(f);
+    if (shown.isEmpty())
+        shown.append(key);
+    // Code lists are short: every row is an item.
+    auto text = [list](int row, const Field& f) {
+        return valueToText(list->valueAt(row, f), f.dataType(), list->dateFormat()).trimmed();
+    };
+    for (int row = 0; row < list->rowCount(); ++row) {
+        QStringList parts;
+        for (const Field* f : std::as_const(shown))
+            parts << text(row, *f);
+        addItem(parts.first(), list->valueAt(row, *key));
+        setItemData(count() - 1, parts.join(kSeparator), ListTextRole);
+    }
+    showValue();
+}
+
+void DBLookupComboBox::showValue()
+{
+    QScopedValueRollback guard(showing_, true);
+    const Field* f = field();
+    int index = -1;
+    if (f && link_.active() && !f->isNull())
+        for (int i = 0; i < count() && index < 0; ++i)
+            if (sameValue(itemData(i, KeyRole), f->value()))
+                index = i;
+    setCurrentIndex(index);
+}
+
+void DBLookupComboBox::choose(int index)
+{
+    Field* f = field();
+    DataSet* ds = link_.dataSet();
+    if (!f || !ds || !ds->isActive() || index < 0) {
+        showValue();
+        return;
+    }
+    if (!ds->isEditing())
+        ds->edit();
+    f->setValue(itemData(index, KeyRole));
+}
+
+void DBLookupComboBox::showPopup()
+{
+    if (dropDownWidth_ > 0)
+        view()->setMinimumWidth(dropDownWidth_);
+    QComboBox::showPopup();
+}
+
+} // namespace zorvik

@@ -1,0 +1,52 @@
+#pragma once
+// Help-info (TZInfoAyuda): a press on a caption label tells which related
+// program maintains the value beside it and with which key, taken from the
+// current record. We do not launch other programs; the user is told where
+// to look.
+#include "DataSet.h"
+#include "ozorvikcontrols_export.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QVariantList>
+
+class QLabel;
+
+namespace zorvik {
+
+class OZORVIKCONTROLS_EXPORT ZInfoAyuda : public QObject {
+    Q_OBJECT
+public:
+    explicit ZInfoAyuda(QObject* parent = nullptr, const QString& name = QString());
+    ~ZInfoAyuda() override;
+
+    void setDataSet(DataSet* ds) { dataSet_ = ds; }
+    DataSet* dataSet() const { return dataSet_; }
+
+    // Label i gets path i; a label without a (non-empty) path gets no action.
+    void AsignarEventosMouseDown(const QList<QLabel*>& labels, const QVariantList& paths);
+    // The related program's key names and the record's fields holding their
+    // values, ";"-separated, in the same order.
+    void CrearLlavesInformacion(const QString& keys, const QString& fields, QLabel* label);
+
+    // The text a press on `label` shows; empty when the label has no action.
+    QString informationFor(const QLabel* label) const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct Entry {
+        QString path;
+        QStringList keys, fields;
+    };
+    Entry& entryOf(QLabel* label);
+
+    QPointer<DataSet> dataSet_;
+    QHash<const QObject*, Entry> entries_;
+};
+
+} // namespace zorvik

@@ -1,0 +1,79 @@
+#pragma once
+// The record navigator (TZNavegador): buttons that move through, edit and
+// post the records of a data source. A button is enabled only when its
+// action makes sense in the dataset's state; delete asks first.
+#include "ControlLink.h"
+#include "ozorvikcontrols_export.h"
+
+#include <QStringList>
+#include <QWidget>
+#include <array>
+#include <functional>
+
+class QToolButton;
+
+namespace zorvik {
+
+class DataSource;
+
+class OZORVIKCONTROLS_EXPORT ZNavegador : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(bool Flat READ isFlat WRITE setFlat)
+    Q_PROPERTY(QStringList Hints READ hints WRITE setHints)
+
+public:
+    enum class Button { First, Prior, Next, Last, Insert, Delete, Edit, Post, Cancel, Refresh };
+    Q_ENUM(Button)
+    enum ButtonFlag {
+        nbFirst = 1 << 0, nbPrior = 1 << 1, nbNext = 1 << 2, nbLast = 1 << 3,
+        nbInsert = 1 << 4, nbDelete = 1 << 5, nbEdit = 1 << 6, nbPost = 1 << 7,
+        nbCancel = 1 << 8, nbRefresh = 1 << 9,
+        nbMoves = nbFirst | nbPrior | nbNext | nbLast,
+        nbAll = (1 << 10) - 1,
+    };
+    Q_DECLARE_FLAGS(Buttons, ButtonFlag)
+    static constexpr int kButtonCount = 10;
+
+    explicit ZNavegador(QWidget* parent = nullptr, const QString& name = QString());
+    ~ZNavegador() override;
+
+    void setDataSource(DataSource* source);
+    DataSource* dataSource() const { return link_.dataSource(); }
+
+    void setVisibleButtons(Buttons buttons);
+    Buttons visibleButtons() const { return visible_; }
+    void setFlat(bool flat);
+    bool isFlat() const { return flat_; }
+    // One tooltip per button, in button order; an empty list shows none.
+    void setHints(const QStringList& hints);
+    const QStringList& hints() const { return hints_; }
+    static QStringList defaultHints();
+
+    void setConfirmDelete(bool confirm) { confirmDelete_ = confirm; }
+    bool confirmDelete() const { return confirmDelete_; }
+
+    // The button of `b`; its object name is "nbFirst", "nbPrior" ...
+    QToolButton* button(Button b) const { return buttons_[size_t(b)]; }
+
+    // Runs the action of `b` as a click would (refusals are shown).
+    void click(Button b);
+
+    // Before the action (may throw to stop it) and after it.
+    std::function<void(Button)> BeforeAction;
+    std::function<void(Button)> OnClick;
+
+private:
+    void updateButtons();
+    void run(Button b);
+
+    ControlLink link_;
+    std::array<QToolButton*, kButtonCount> buttons_{};
+    Buttons visible_ = nbAll;
+    bool flat_ = true;
+    bool confirmDelete_ = true;
+    QStringList hints_;
+};
+
+} // namespace zorvik
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(zorvik::ZNavegador::Buttons)

@@ -1,0 +1,202 @@
+#include "ZorvikDBGrid.h"
+
+#include "Application.h"
+#include "CsvWriter.h"
+#include "DataSet.h"
+#include "DataSetTableModel.h"
+#include "Field.h"
+#include "GridColumn.h"
+#include "GridDelegate.h"
+#include "UserError.h"
+
+#include <QFile>
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QSaveFile>
+#include <QScopedValueRollback>
+
+namespace zorvik {
+
+ZorvikDBGrid::ZorvikDBGrid(QWidget* parent, const QString& name)
+    : QTableView(parent), model_(new DataSetTableModel(this))
+{
+    setObjectName(name);
+    setModel(model_);
+    setItemDelegate(new GridDelegate(this));
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    // Double click belongs to OnDblClick; cells edit by typing or F2.
+    setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed
+                    | QAbstractItemView::SelectedClicked);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setMinimumWidth(16);
+    horizontalHeader()->setHighlightSections(false);
+
+    link_.onRowsReset = [this] { followDataSet(); };
+    link_.onCurrentRowChanged = [this](int) { followDataSet(); };
+    link_.onRowInserted = [this](int) { followDataSet(); };
+    link_.onActiveChanged = [this] { followDataSet(); };
+    connect(model_, &DataSetTableModel::columnsChanged, this, [this] { applyColumnLayout(); });
+}
+
+ZorvikDBGrid::~ZorvikDBGrid() = default;
+
+void ZorvikDBGrid::setDataSource(DataSource* source)
+{
+    model_->setDataSource(source); // first: the rows exist before the cursor moves
+    link_.setDataSource(source);
+    applyColumnLayout();
+    followDataSet();
+}
+
+DataSource* ZorvikDBGrid::dataSource() const
+{
+    return model_->dataSource();
+}
+
+GridColumn& ZorvikDBGrid::addColumn(const QString& fieldName)
+{
+    return model_->addColumn(fieldName);
+}
+
+GridColumn& ZorvikDBGrid::column(int i) const
+{
+    return model_->column(i);
+}
+
+int ZorvikDBGrid::columnsDefined() const
+{
+    return model_->columnsDefined();
+}
+
+void ZorvikDBGrid::clearColumns()
+{
+    model_->clearColumns();
+}
+
+GridColumn* ZorvikDBGrid::columnOf(const QString& fieldName) const
+{
+    for (int i = 0; i < model_->columnsDefined(); ++i)
+        if (model_->column(i).fieldName().compare(fieldName, Qt::CaseInsensitive) == 0)
+            return &model_->column(i);
+    return nullptr;
+}
+
+void ZorvikDBGrid::setColorFilaA(const QColor& c)
+{
+    colorA_ = c;
+    model_->setRowColors(colorA_, colorB_);
+}
+
+void ZorvikDBGrid::setColorFilaB(const QColor& c)
+{
+    colorB_ = c;
+    model_->setRowColors(colorA_, colorB_);
+}
+
+void ZorvikDBGrid::setColorFoco(const QColor& c)
+{
+    colorFoco_ = c;
+    viewport()->update();
+}
+
+void ZorvikDBGrid::setEditable(bool editable)
+{
+    model_->setEditable(editable);
+}
+
+bool ZorvikDBGrid::isEditable() const
+{
+    return model_->isEditable();
+}
+
+void ZorvikDBGrid::applyColumnLayout()
+{
+    const QFontMetrics fm = fontMetrics();
+    for (int i = 0; i < model_->columnsDefined(); ++i) {
+        const GridColumn& c = model_->column(i);
+        setColumnHidden(i, !c.isVisible());
+        int width = c.width();
+        if (width <= 0) {
+            const Field* f = model_->fieldOf(i);
+            const int chars = f ? std::clamp(f->displayWidth(), 4, 40) : 10;
+            width = std::max(fm.horizontalAdvance(model_->title(i)) + 16, fm.averageCharWidth() * chars + 12);
+        }
+        setColumnWidth(i, width);
+    }
+}
+
+void ZorvikDBGrid::followDataSet()
+{
+    const DataSet* ds = model_->dataSet();
+    if (!ds || !ds->isActive() || ds->currentRow() < 0 || model_->rowCount() == 0)
+        return;
+    const int row = std::min(ds->currentRow(), model_->rowCount() - 1);
+    if (currentIndex().row() == row)
+        return;
+    int col = currentIndex().isValid() ? currentIndex().column() : 0;
+    while (col < model_->columnCount() - 1 && isColumnHidden(col))
+        ++col;
+    QScopedValueRollback guard(following_, true);
+    const QModelIndex target = model_->index(row, col);
+    selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect);
+    scrollTo(target);
+}
+
+void ZorvikDBGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    QTableView::currentChanged(current, previous);
+    if (following_ || model_->isRestructuring() || !current.isValid() || current.row() == previous.row())
+        return;
+    DataSet* ds = model_->dataSet();
+    if (!ds || !ds->isActive() || current.row() == ds->currentRow())
+        return;
+    Application::guarded([&] {
+        try {
+            ds->moveTo(current.row());
+        } catch (...) {
+            // The pending edit was refused: the cursor stays on its record.
+            followDataSet();
+            throw;
+        }
+    });
+}
+
+void ZorvikDBGrid::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    QTableView::mouseDoubleClickEvent(event);
+    if (OnDblClick && indexAt(event->position().toPoint()).isValid())
+        Application::guarded([this] { OnDblClick(); });
+}
+
+void ZorvikDBGrid::exportCsv(QIODevice& device) const
+{
+    CsvWriter csv(device);
+    QList<int> shown;
+    QStringList titles;
+    for (int i = 0; i < model_->columnCount(); ++i)
+        if (!isColumnHidden(i)) {
+            shown << i;
+            titles << model_->title(i);
+        }
+    csv.writeRow(titles);
+    for (int row = 0; row < model_->rowCount(); ++row) {
+        QStringList cells;
+        for (int col : std::as_const(shown))
+            cells << model_->displayText(row, col);
+        csv.writeRow(cells);
+    }
+}
+
+void ZorvikDBGrid::exportCsv(const QString& path) const
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw UserError(QStringLiteral("No se pudo crear el archivo %1: %2").arg(path, file.errorString()));
+    exportCsv(file);
+    if (!file.commit())
+        throw UserError(QStringLiteral("No se pudo guardar el archivo %1: %2").arg(path, file.errorString()));
+}
+
+} // namespace zorvik

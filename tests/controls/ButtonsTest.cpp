@@ -1,0 +1,237 @@
+#include "ClientDataSet.h"
+#include "Connection.h"
+#include "ControlFixtures.h"
+#include "MessageBoxes.h"
+#include "MessageCapture.h"
+#include "NotesColumns.h"
+#include "RecordingServer.h"
+#include "ZDatasetLog.h"
+#include "ZInfoAyuda.h"
+#include "ZNotas.h"
+#include "ZPField.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace zorvik;
+using namespace zorvik::test;
+
+TEST(ZPField, isAFlatButtonWhoseClickRunsOnClickInsideTheBoundary)
+{
+    MessageCapture messages;
+    ZPField button(nullptr, QStringLiteral("ZPFCodCont"));
+    EXPECT_EQ(button.size(), QSize(24, 24));
+    EXPECT_TRUE(button.autoRaise());
+    QObject* sender = nullptr;
+    button.OnClick = [&](QObject* s) {
+        sender = s;
+        throw UserError(QStringLiteral("[Error en VARIABLES][Linea (1) vacia ]"));
+    };
+    button.show();
+    QTest::mouseClick(&button, Qt::LeftButton);
+    EXPECT_EQ(sender, &button);
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("[Error en VARIABLES][Linea (1) vacia ]")});
+}
+
+TEST(ZPField, aButtonWithoutOnClickComposesItsStatementThroughAssignSQL)
+{
+    ZPField button(nullptr, QStringLiteral("ZPFCodCont"));
+    button.AssignSQL = [](QObject* s) { static_cast<ZPField*>(s)->SQL = {QStringLiteral("SELECT 1")}; };
+    button.show();
+    QTest::mouseClick(&button, Qt::LeftButton);
+    EXPECT_EQ(button.SQL, QStringList{QStringLiteral("SELECT 1")});
+}
+
+TEST(ZPField, itsConnectionIsTheRemoteServerOfItsDataset)
+{
+    Connection connection(nullptr, QStringLiteral("DCOMCnction"));
+    ClientDataSet records(nullptr, QStringLiteral("QryNmECoPr"));
+    records.setRemoteServer(&connection);
+    ZPField button(nullptr, QStringLiteral("ZPFCodCont"));
+    EXPECT_EQ(button.connection(), nullptr);
+    button.setDataSet(&records);
+    EXPECT_EQ(button.connection(), &connection);
+    Connection other(nullptr, QStringLiteral("Otra"));
+    button.setConnection(&other);
+    EXPECT_EQ(button.connection(), &other);
+}
+
+namespace {
+
+DataPacket notesPacket(const QList<Row>& rows)
+{
+    using notes::kForm, notes::kKey, notes::kText, notes::kUser, notes::kStamp;
+    DataPacket p;
+    p.columns = {{QString::fromLatin1(kForm), FieldType::FixedText, 40, true},
+                 {QString::fromLatin1(kKey), FieldType::FixedText, 200, true},
+                 {QString::fromLatin1(kText), FieldType::Text, 0, false},
+                 {QString::fromLatin1(kUser), FieldType::FixedText, 8, false},
+                 {QString::fromLatin1(kStamp), FieldType::DateTime, 0, false}};
+    p.rows = rows;
+    return p;
+}
+
+struct NotesOn {
+    Records rec{{{QStringLiteral("S1"), QStringLiteral("Uno"), 1}}};
+    std::shared_ptr<RecordingServer> server = std::make_shared<RecordingServer>();
+    Connection connection{nullptr, QStringLiteral("DCOMCnction")};
+    ZNotas notas{nullptr, QStringLiteral("ZNotas1")};
+    explicit NotesOn(const QList<Row>& stored)
+    {
+        server->packets.insert(QStringLiteral("DtsPGnNotas"), notesPacket(stored));
+        connection.attach(server);
+        notas.setDataSet(rec.ds.get());
+        notas.setConnection(&connection);
+        notas.Forma = QStringLiteral("FrmNmECoPr");
+        notas.Campo = QStringLiteral("COD");
+    }
+};
+
+} // namespace
+
+TEST(ZNotas, readsTheNoteOfTheCurrentRecordByFormAndKey)
+{
+    NotesOn t({{QStringLiteral("FrmNmECoPr"), QStringLiteral("S1"), QStringLiteral("Revisar cuenta"), QStringLiteral("ana"), QVariant()}});
+    EXPECT_EQ(t.notas.readNote(), QStringLiteral("Revisar cuenta"));
+    const auto& fetch = t.server->fetches.last();
+    EXPECT_EQ(fetch.provider, QStringLiteral("DtsPGnNotas"));
+    EXPECT_EQ(fetch.params, (ParamList{{QStringLiteral("NOM_FORM"), FieldType::Text, QStringLiteral("FrmNmECoPr")},
+                                       {QStringLiteral("LLA_NOTA"), FieldType::Text, QStringLiteral("S1")}}));
+}
+
+TEST(ZNotas, writesANewNoteUpdatesAnOldOneAndRemovesAnEmptiedOne)
+{
+    {
+        NotesOn t({});
+        t.notas.writeNote(QStringLiteral("Primera"));
+        ASSERT_EQ(t.server->changes.size(), 1);
+        const RecordChange& c = t.server->changes[0].second;
+        EXPECT_EQ(c.kind, RecordChange::Kind::Insert);
+        EXPECT_EQ(c.newValues.value(0).toString().trimmed(), QStringLiteral("FrmNmECoPr"));
+        EXPECT_EQ(c.newValues.value(1).toString().trimmed(), QStringLiteral("S1"));
+        EXPECT_EQ(c.newValues.value(2).toString(), QStringLiteral("Primera"));
+        EXPECT_EQ(c.newValues.value(3).toString().trimmed(), QStringLiteral("ana"));
+    }
+    const QList<Row> stored{{QStringLiteral("FrmNmECoPr"), QStringLiteral("S1"), QStringLiteral("Vieja"), QStringLiteral("ana"), QVariant()}};
+    {
+        NotesOn t(stored);
+        t.notas.writeNote(QStringLiteral("Nueva"));
+        ASSERT_EQ(t.server->changes.size(), 1);
+        EXPECT_EQ(t.server->changes[0].second.kind, RecordChange::Kind::Update);
+        EXPECT_EQ(t.server->changes[0].second.oldValues.value(2).toString(), QStringLiteral("Vieja"));
+    }
+    {
+        NotesOn t(stored);
+        t.notas.writeNote(QStringLiteral("  "));
+        ASSERT_EQ(t.server->changes.size(), 1);
+        EXPECT_EQ(t.server->changes[0].second.kind, RecordChange::Kind::Delete);
+    }
+}
+
+TEST(ZNotas, withoutARecordTheClickSaysSo)
+{
+    MessageCapture messages;
+    NotesOn t({});
+    t.rec.ds->close();
+    t.notas.show();
+    QTest::mouseClick(&t.notas, Qt::LeftButton);
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("No hay un registro para anotar.")});
+}
+
+TEST(ZInfoAyuda, aPressOnALabelNamesTheRelatedProgramAndTheRecordsKeys)
+{
+    MessageCapture messages;
+    Records rec;
+    QLabel withPath(QStringLiteral("Seccional")), withoutPath(QStringLiteral("Entidad"));
+    ZInfoAyuda info(nullptr, QStringLiteral("ZInfoAyuda"));
+    info.setDataSet(rec.ds.get());
+    info.AsignarEventosMouseDown({&withPath, &withoutPath}, {QStringLiteral("C:\\Zorvik\\ZGnInfSc.dll")});
+    info.CrearLlavesInformacion(QStringLiteral("COD_EMPR;COD_SECC"), QStringLiteral("NUM;COD"), &withPath);
+    withPath.show();
+    withoutPath.show();
+    QTest::mouseClick(&withoutPath, Qt::LeftButton);
+    EXPECT_TRUE(messages.isEmpty());
+    rec.ds->next();
+    QTest::mouseClick(&withPath, Qt::LeftButton);
+    ASSERT_EQ(messages.messages().size(), 1);
+    EXPECT_EQ(messages.messages()[0].kind, MessageKind::Information);
+    EXPECT_EQ(messages.texts()[0], QStringLiteral("Programa relacionado: C:\\Zorvik\\ZGnInfSc.dll\n"
+                                                  "Llaves: COD_EMPR = 2, COD_SECC = CRR"));
+}
+
+TEST(ZDatasetLog, recordsStateChangesPostsAndCancels)
+{
+    Records rec;
+    ZDatasetLog log(nullptr, QStringLiteral("ZDtstLgFrm"));
+    log.setDataSource(rec.src.get());
+    DataSet& ds = *rec.ds;
+    ds.next();
+    ds.edit();
+    ds.post();
+    ds.edit();
+    ds.cancel();
+    ds.append();
+    ds.post();
+    ds.append();
+    ds.cancel();
+    using E = ZDatasetLog::Event;
+    using S = DataSetState;
+    const QList<std::pair<E, S>> expected{
+        {E::State, S::Edit}, {E::Post, S::Browse}, {E::State, S::Browse},
+        {E::State, S::Edit}, {E::Cancel, S::Browse}, {E::State, S::Browse},
+        {E::State, S::Insert}, {E::Post, S::Browse}, {E::State, S::Browse},
+        {E::State, S::Insert}, {E::Cancel, S::Browse}, {E::State, S::Browse},
+    };
+    QList<std::pair<E, S>> got;
+    for (const auto& e : log.entries())
+        got.append({e.event, S(e.state)});
+    EXPECT_EQ(got, expected);
+    EXPECT_EQ(log.entries()[1].recNo, 2);
+    EXPECT_TRUE(log.text().contains(QStringLiteral("grabación")));
+}
+
+TEST(MessageCapture, restoresTheHandlerItReplaced)
+{
+    MessageCapture outer(true);
+    {
+        MessageCapture inner(false);
+        EXPECT_FALSE(Application::instance().showMessage(MessageKind::Confirmation, QStringLiteral("¿Seguro?")));
+        EXPECT_EQ(inner.texts(), QStringList{QStringLiteral("¿Seguro?")});
+    }
+    EXPECT_TRUE(Application::instance().showMessage(MessageKind::Confirmation, QStringLiteral("¿Otra vez?")));
+    EXPECT_EQ(outer.texts(), QStringList{QStringLiteral("¿Otra vez?")});
+}
+
+TEST(MessageBoxes, aConfirmationAsksSiOrNo)
+{
+    const auto previous = Application::instance().messageHandler();
+    installMessageBoxes();
+    QStringList seen;
+    // Answers the box once it is up; the last tries close anything left so
+    // that a failure cannot leave the test waiting.
+    QTimer answer;
+    int tries = 0;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+                for (QAbstractButton* b : box->buttons())
+                    seen << b->text();
+                for (QAbstractButton* b : box->buttons())
+                    if (b->text() == QStringLiteral("Sí") || ++tries > 50)
+                        b->click();
+                return;
+            }
+    });
+    answer.start(20);
+    const bool yes = Application::instance().showMessage(MessageKind::Confirmation, QStringLiteral("¿Eliminar el registro?"));
+    answer.stop();
+    Application::instance().setMessageHandler(previous);
+    EXPECT_TRUE(yes);
+    EXPECT_TRUE(seen.contains(QStringLiteral("Sí")));
+    EXPECT_TRUE(seen.contains(QStringLiteral("No")));
+}
