@@ -52,6 +52,12 @@ void DBEdit::setReadOnly(bool readOnly)
     applyReadOnly();
 }
 
+void DBEdit::setMaxLength(int length)
+{
+    maxLength_ = length;
+    showValue();
+}
+
 void DBEdit::setLocked(bool locked)
 {
     locked_ = locked;
@@ -71,10 +77,10 @@ void DBEdit::showValue()
     if (startingEdit_)
         return; // keep what the user just typed
     const Field* f = field();
-    int width = 32767;
-    if (f && isTextType(f->dataType()) && f->size() > 0)
+    int width = maxLength_ > 0 ? maxLength_ : 32767;
+    if (maxLength_ <= 0 && f && isTextType(f->dataType()) && f->size() > 0)
         width = f->size();
-    setMaxLength(width);
+    QLineEdit::setMaxLength(width);
     const QString text = f && link_.active() ? f->displayText() : QString();
     if (text != QLineEdit::text()) {
         setText(text);

@@ -34,6 +34,10 @@ public:
     void setReadOnly(bool readOnly);
     bool readOnlyBySetting() const { return readOnly_; }
 
+    // 0 (the default): as wide as a text field. Any other value is this
+    // box's own limit, kept whatever the field.
+    void setMaxLength(int length);
+
     // Locked: read-only and grey. Open: writable (unless set read-only or
     // implicitly so) on the window colour.
     void setLocked(bool locked);
@@ -51,6 +55,7 @@ private:
 
     ControlLink link_;
     QString fieldName_;
+    int maxLength_ = 0;
     bool readOnly_ = false;
     bool locked_ = false;
     bool modified_ = false;     // the text differs from the field's value

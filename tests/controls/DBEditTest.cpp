@@ -95,6 +95,9 @@ TEST(DBEdit, maximumLengthIsTheWidthOfATextField)
     EXPECT_EQ(t.edit->maxLength(), 3);
     t.edit->setDataField(QStringLiteral("NOMBRE"));
     EXPECT_EQ(t.edit->maxLength(), 20);
+    t.edit->setMaxLength(80); // the box's own limit survives the next record
+    t.rec.ds->next();
+    EXPECT_EQ(t.edit->maxLength(), 80);
 }
 
 TEST(DBEdit, lockedAndOpenLooks)

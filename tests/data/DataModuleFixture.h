@@ -57,9 +57,12 @@ struct EcoprRow {
 
 class DataModuleTest : public ::testing::Test {
 protected:
+    virtual std::unique_ptr<TestDatabase> makeDatabase() { return TestDatabase::sqlite(); }
     void SetUp() override
     {
-        db = TestDatabase::sqlite();
+        db = makeDatabase();
+        if (!db)
+            return; // the backend is not there; the test skips itself
         probe = std::make_shared<ServerProbe>(db->server());
         connection.attach(probe);
         zorvik::Application::instance().setTag(71);
@@ -75,6 +78,7 @@ protected:
     void TearDown() override
     {
         dm.reset();
+        db.reset();
         zorvik::Application::instance().setMessageHandler(nullptr);
     }
 

@@ -19,11 +19,21 @@ QString notNull(const QString& what)
 
 } // namespace
 
-class PostingTest : public DataModuleTest {
+enum class Backend { SQLite, PostgreSQL };
+
+// Posting runs on each backend: the stamp and the where-all-values write
+// must come back the same from both.
+class PostingTest : public DataModuleTest, public ::testing::WithParamInterface<Backend> {
 protected:
+    std::unique_ptr<TestDatabase> makeDatabase() override
+    {
+        return GetParam() == Backend::SQLite ? TestDatabase::sqlite() : TestDatabase::postgres();
+    }
     void SetUp() override
     {
         DataModuleTest::SetUp();
+        if (!db)
+            GTEST_SKIP() << "ZORVIK_PG_HOST is not set: no PostgreSQL server for this run";
         probe->dateAnswer = kServerTime;
     }
     // A new record with the six tested fields filled.
@@ -40,12 +50,12 @@ protected:
     }
     QString storedText(const QString& column, const QString& cuen) const
     {
-        return db->scalar(QStringLiteral("SELECT %1 FROM NM_ECOPR WHERE COD_CUEN = ?").arg(column), {cuen})
+        return db->scalar(QStringLiteral("SELECT %1 FROM NM_ECOPR WHERE COD_EMPR = 71 AND COD_CUEN = ?").arg(column), {cuen})
             .toString().trimmed();
     }
 };
 
-TEST_F(PostingTest, newRecordIsStampedAndWrittenForTheCurrentCompany)
+TEST_P(PostingTest, newRecordIsStampedAndWrittenForTheCurrentCompany)
 {
     openRecords();
     fillNewRecord();
@@ -63,7 +73,7 @@ TEST_F(PostingTest, newRecordIsStampedAndWrittenForTheCurrentCompany)
     EXPECT_EQ(storedText(QStringLiteral("TIP_ENTI"), QStringLiteral("009-11")), QStringLiteral("BAN"));
 }
 
-TEST_F(PostingTest, editedRecordIsMarkedAndKeepsItsCompany)
+TEST_P(PostingTest, editedRecordIsMarkedAndKeepsItsCompany)
 {
     addRow({});
     openRecords();
@@ -81,7 +91,7 @@ TEST_F(PostingTest, editedRecordIsMarkedAndKeepsItsCompany)
 
 // Each tested field left empty refuses the post with its message; the
 // record stays in insert state with the stamp already written.
-TEST_F(PostingTest, eachRequiredFieldEmptyRefusesThePostWithItsMessage)
+TEST_P(PostingTest, eachRequiredFieldEmptyRefusesThePostWithItsMessage)
 {
     struct Case {
         const char* field;
@@ -111,10 +121,10 @@ TEST_F(PostingTest, eachRequiredFieldEmptyRefusesThePostWithItsMessage)
         EXPECT_EQ(dm->QryNmECoPrACT_HORA->asDateTime(), kServerTime);
         dm->QryNmECoPr->cancel();
     }
-    EXPECT_EQ(db->scalar(QStringLiteral("SELECT COUNT(*) FROM NM_ECOPR")).toInt(), 0);
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT COUNT(*) FROM NM_ECOPR WHERE COD_EMPR = 71")).toInt(), 0);
 }
 
-TEST_F(PostingTest, checksRunInTheirOrder)
+TEST_P(PostingTest, checksRunInTheirOrder)
 {
     openRecords();
     fillNewRecord();
@@ -138,7 +148,7 @@ TEST_F(PostingTest, checksRunInTheirOrder)
 }
 
 // The first case runs before anything was resolved in this data module.
-TEST_F(PostingTest, relatedFieldMessageNamesTheLabelInForce)
+TEST_P(PostingTest, relatedFieldMessageNamesTheLabelInForce)
 {
     struct Case {
         QVariant codCont; // written into the new record; null resolves nothing
@@ -163,7 +173,7 @@ TEST_F(PostingTest, relatedFieldMessageNamesTheLabelInForce)
     }
 }
 
-TEST_F(PostingTest, refusedPostKeepsTheRecordAndAFixedOneIsStampedAnew)
+TEST_P(PostingTest, refusedPostKeepsTheRecordAndAFixedOneIsStampedAnew)
 {
     openRecords();
     fillNewRecord();
@@ -183,7 +193,7 @@ TEST_F(PostingTest, refusedPostKeepsTheRecordAndAFixedOneIsStampedAnew)
     EXPECT_EQ(storedText(QStringLiteral("ACT_USUA"), QStringLiteral("009-11")), QStringLiteral("revisor"));
 }
 
-TEST_F(PostingTest, nullAccountingCodeAndBranchMayBeWritten)
+TEST_P(PostingTest, nullAccountingCodeAndBranchMayBeWritten)
 {
     openRecords();
     fillNewRecord();
@@ -193,10 +203,10 @@ TEST_F(PostingTest, nullAccountingCodeAndBranchMayBeWritten)
     dm->QryNmECoPrCOD_ENTI->setValue(7);
     dm->QryNmECoPr->post();
     EXPECT_EQ(dm->QryNmECoPr->state(), DataSetState::Browse);
-    EXPECT_TRUE(db->scalar(QStringLiteral("SELECT COD_CONT FROM NM_ECOPR")).isNull());
+    EXPECT_TRUE(db->scalar(QStringLiteral("SELECT COD_CONT FROM NM_ECOPR WHERE COD_EMPR = 71")).isNull());
 }
 
-TEST_F(PostingTest, serverFailingToGiveItsTimeRefusesThePostBeforeAnyStamp)
+TEST_P(PostingTest, serverFailingToGiveItsTimeRefusesThePostBeforeAnyStamp)
 {
     struct Case {
         const char* what;
@@ -222,16 +232,21 @@ TEST_F(PostingTest, serverFailingToGiveItsTimeRefusesThePostBeforeAnyStamp)
     }
 }
 
-TEST_F(PostingTest, writeRefusedByTheServerKeepsTheEditAndItsStamp)
+TEST_P(PostingTest, writeRefusedByTheServerKeepsTheEditAndItsStamp)
 {
     addRow({});
     openRecords();
     dm->QryNmECoPr->edit();
     dm->QryNmECoPrCAR_GORD->setValue(QStringLiteral("CONTADOR"));
-    db->exec(QStringLiteral("UPDATE NM_ECOPR SET CAR_GORD = 'OTRO USUARIO'")); // changed meanwhile
+    db->exec(QStringLiteral("UPDATE NM_ECOPR SET CAR_GORD = 'OTRO USUARIO' WHERE COD_EMPR = 71")); // changed meanwhile
     EXPECT_THROW(dm->QryNmECoPr->post(), UserError);
     EXPECT_EQ(dm->QryNmECoPr->state(), DataSetState::Edit);
     EXPECT_EQ(dm->QryNmECoPrCAR_GORD->displayText(), QStringLiteral("CONTADOR"));
     EXPECT_EQ(dm->QryNmECoPrACT_ESTA->asString(), QStringLiteral("M"));
     EXPECT_EQ(storedText(QStringLiteral("CAR_GORD"), QStringLiteral("001-22334455")), QStringLiteral("OTRO USUARIO"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, PostingTest, ::testing::Values(Backend::SQLite, Backend::PostgreSQL),
+                         [](const auto& info) {
+                             return std::string(info.param == Backend::SQLite ? "SQLite" : "PostgreSQL");
+                         });

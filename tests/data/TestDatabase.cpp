@@ -1,71 +1,133 @@
 #include "TestDatabase.h"
 
-#include "SqlTestServer.h"
+#include "AppServer.h"
 #include "UserError.h"
 
 #include <QFile>
+#include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
 
 namespace nmecopr::test {
 
+namespace {
+
+QString uniqueName(const QString& prefix)
+{
+    return prefix + QUuid::createUuid().toString(QUuid::Id128).left(16);
+}
+
+[[noreturn]] void fail(const QSqlError& e, const QString& sql)
+{
+    throw zorvik::UserError(e.text() + QStringLiteral("\n") + sql);
+}
+
+} // namespace
+
 std::unique_ptr<TestDatabase> TestDatabase::sqlite()
 {
+    // The demo database is made once per process (hashing the demo users'
+    // passwords takes a while) and copied for every test.
+    static QTemporaryDir templateDir;
+    static const QString templateFile = [] {
+        const QString file = templateDir.filePath(QStringLiteral("template.sqlite"));
+        appsrv::installDemoDatabase({QStringLiteral("SQLite"), QString(), file, QString(), QString()});
+        return file;
+    }();
     std::unique_ptr<TestDatabase> t(new TestDatabase);
-    t->connection_ = QStringLiteral("nmecopr-test-") + QUuid::createUuid().toString(QUuid::Id128);
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), t->connection_);
-    db.setDatabaseName(t->dir_.filePath(QStringLiteral("test.sqlite")));
-    if (!db.open())
-        throw zorvik::UserError(db.lastError().text());
-    t->createSchema();
+    const appsrv::DemoSignIn demo = appsrv::demoSignIn();
+    const zorvik::ConnectionParams params{QStringLiteral("SQLite"), QString(),
+                                          t->dir_.filePath(QStringLiteral("test.sqlite")), demo.user, demo.password};
+    if (!QFile::copy(templateFile, params.server))
+        throw zorvik::UserError(QStringLiteral("No se pudo copiar la base de datos de prueba."));
+    t->openDirect(QStringLiteral("QSQLITE"), params);
     t->insertFixture();
-    t->server_ = std::make_shared<SqlTestServer>(t->connection_);
+    t->startServer(params);
+    return t;
+}
+
+std::unique_ptr<TestDatabase> TestDatabase::postgres()
+{
+    const QString host = qEnvironmentVariable("ZORVIK_PG_HOST");
+    if (host.isEmpty())
+        return nullptr;
+    std::unique_ptr<TestDatabase> t(new TestDatabase);
+    const zorvik::ConnectionParams params{
+        QStringLiteral("PostgreSQL"), qEnvironmentVariable("ZORVIK_PG_DB"),
+        host + u':' + qEnvironmentVariable("ZORVIK_PG_PORT", QStringLiteral("5432")),
+        qEnvironmentVariable("ZORVIK_PG_USER"), qEnvironmentVariable("ZORVIK_PG_PASSWORD")};
+    // The test role may not create databases: the one it owns is emptied
+    // and filled anew. CTest runs the tests that do so one at a time
+    // (resource lock zorvik-postgres).
+    t->openDirect(QStringLiteral("QPSQL"), params);
+    t->exec(QStringLiteral("DROP OWNED BY CURRENT_USER"));
+    appsrv::installDemoDatabase(params);
+    t->insertFixture();
+    t->startServer(params);
     return t;
 }
 
 TestDatabase::~TestDatabase()
 {
     server_.reset();
-    {
-        QSqlDatabase db = QSqlDatabase::database(connection_, false);
-        db.close();
-    }
+    QSqlDatabase::database(connection_, false).close();
     QSqlDatabase::removeDatabase(connection_);
+}
+
+void TestDatabase::openDirect(const QString& driver, const zorvik::ConnectionParams& params)
+{
+    connection_ = uniqueName(QStringLiteral("nmecopr-test-"));
+    QSqlDatabase db = QSqlDatabase::addDatabase(driver, connection_);
+    if (driver == QStringLiteral("QSQLITE")) {
+        db.setDatabaseName(params.server);
+    } else {
+        const QStringList hostPort = params.server.split(u':');
+        db.setHostName(hostPort.value(0));
+        db.setPort(hostPort.value(1, QStringLiteral("5432")).toInt());
+        db.setDatabaseName(params.alias);
+        db.setUserName(params.user);
+        db.setPassword(params.password);
+    }
+    if (!db.open())
+        fail(db.lastError(), QStringLiteral("(conexión)"));
+}
+
+void TestDatabase::startServer(const zorvik::ConnectionParams& params)
+{
+    server_ = appsrv::createServer(params);
 }
 
 void TestDatabase::exec(const QString& sql, const QVariantList& values) const
 {
     QSqlQuery q(QSqlDatabase::database(connection_));
+    if (values.isEmpty()) { // statements that cannot be prepared (DROP OWNED)
+        if (!q.exec(sql))
+            fail(q.lastError(), sql);
+        return;
+    }
     if (!q.prepare(sql))
-        throw zorvik::UserError(q.lastError().text() + QStringLiteral("\n") + sql);
+        fail(q.lastError(), sql);
     for (const QVariant& v : values)
         q.addBindValue(v);
     if (!q.exec())
-        throw zorvik::UserError(q.lastError().text() + QStringLiteral("\n") + sql);
+        fail(q.lastError(), sql);
 }
 
 QVariant TestDatabase::scalar(const QString& sql, const QVariantList& values) const
 {
     QSqlQuery q(QSqlDatabase::database(connection_));
-    q.prepare(sql);
+    if (!q.prepare(sql))
+        fail(q.lastError(), sql);
     for (const QVariant& v : values)
         q.addBindValue(v);
     if (!q.exec())
-        throw zorvik::UserError(q.lastError().text() + QStringLiteral("\n") + sql);
+        fail(q.lastError(), sql);
     return q.next() ? q.value(0) : QVariant();
 }
 
-void TestDatabase::createSchema()
-{
-    QFile f(QStringLiteral(ZORVIK_SCHEMA_SQL));
-    if (!f.open(QIODevice::ReadOnly))
-        throw zorvik::UserError(QStringLiteral("No se encuentra el esquema ") + f.fileName());
-    const QString text = QString::fromUtf8(f.readAll()).replace(QStringLiteral("${BLOB}"), QStringLiteral("BLOB"));
-    for (const QString& stmt : text.split(QStringLiteral("\n;")))
-        if (stmt.contains(QStringLiteral("CREATE")))
-            exec(stmt);
-}
+void TestDatabase::begin() const { QSqlDatabase::database(connection_).transaction(); }
+void TestDatabase::commit() const { QSqlDatabase::database(connection_).commit(); }
 
 void TestDatabase::insertFixture()
 {
@@ -73,6 +135,7 @@ void TestDatabase::insertFixture()
         for (const QVariantList& v : values)
             exec(sql, v);
     };
+    begin();
     rows(QStringLiteral("INSERT INTO GN_EMPRE (COD_EMPR, INI_EMPR, NOM_EMPR, NIT_EMPR) VALUES (?, ?, ?, ?)"),
          {{71, QStringLiteral("E71"), QStringLiteral("EMPRESA SETENTA Y UNO S.A."), 900071.0},
           {72, QStringLiteral("E72"), QStringLiteral("EMPRESA SETENTA Y DOS LTDA"), 900072.0}});
@@ -106,6 +169,7 @@ void TestDatabase::insertFixture()
          {{71, 5, QStringLiteral("GASTO DE PERSONAL")}});
     rows(QStringLiteral("INSERT INTO nm_gprot (cod_empr, cod_gpro, nom_gpro) VALUES (?, ?, ?)"),
          {{71, 6, QStringLiteral("PROTOTIPO GENERAL")}});
+    commit();
 }
 
 } // namespace nmecopr::test
