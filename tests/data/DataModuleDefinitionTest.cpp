@@ -200,16 +200,28 @@ TEST(DataModuleDefinition, codeListsHoldTheirRowsInOrderFromCreation)
     EXPECT_EQ(rowsOf(*dm.CdsMedioPago, 1),
               (QStringList{QStringLiteral("Abono a Cuenta"), QStringLiteral("Cheque"), QStringLiteral("Giro"),
                            QStringLiteral("Transferencia"), QStringLiteral("Efectivo")}));
-    const QStringList issuers = rowsOf(*dm.CdsTipExpe, 1);
-    ASSERT_EQ(issuers.size(), 15);
-    QStringList codes = rowsOf(*dm.CdsTipExpe, 0);
+    const QStringList issuers = {
+        QStringLiteral("Congreso"),
+        QStringLiteral("Gobierno Nacional"),
+        QStringLiteral("Dirección General de Presupuesto Público Nacional  - DGPN"),
+        QStringLiteral("CONFIS"),
+        QStringLiteral("Dependencia interna"),
+        QStringLiteral("ORGANO JUDICIAL"),
+        QStringLiteral("DNP - DEPARTAMENTO NACIONAL DE PLANEACION"),
+        QStringLiteral("DGPTN - DIRECCION GENERAL DE CREDITO PUBLICO Y TESORO NACIONAL"),
+        QStringLiteral("GOBIERNO DISTRITAL"),
+        QStringLiteral("GOBIERNO LOCAL"),
+        QStringLiteral("ENTIDAD"),
+        QStringLiteral("CGN - CONTADURÍA GENERAL DE LA NACIÓN"),
+        QStringLiteral("CGR - CONTRALORÍA GENERAL DE LA REPÚBLICA"),
+        QStringLiteral("ORGANO RECTOR"),
+        QStringLiteral("USUARIO PERFIL  GESTIÓN CONTABLE"),
+    };
+    EXPECT_EQ(rowsOf(*dm.CdsTipExpe, 1), issuers);
+    const QStringList codes = rowsOf(*dm.CdsTipExpe, 0);
+    ASSERT_EQ(codes.size(), 15);
     for (int i = 0; i < 15; ++i)
         EXPECT_EQ(codes[i], QString::number(i + 1));
-    EXPECT_EQ(issuers[0], QStringLiteral("Congreso"));
-    EXPECT_EQ(issuers[2], QStringLiteral("Dirección General de Presupuesto Público Nacional  - DGPN"));
-    EXPECT_EQ(issuers[7], QStringLiteral("DGPTN - DIRECCION GENERAL DE CREDITO PUBLICO Y TESORO NACIONAL"));
-    EXPECT_EQ(issuers[11], QStringLiteral("CGN - CONTADURÍA GENERAL DE LA NACIÓN"));
-    EXPECT_EQ(issuers[14], QStringLiteral("USUARIO PERFIL  GESTIÓN CONTABLE"));
 
     struct ListDef { DataSet* list; const char* source; QList<QPair<const char*, int>> widths; };
     for (const ListDef& l : {ListDef{dm.CdsTipCuen, "DtsTipCuen", {{"TIP_CUEN", 3}, {"NOM_TCUE", 9}}},
