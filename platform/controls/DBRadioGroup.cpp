@@ -16,7 +16,9 @@ DBRadioGroup::DBRadioGroup(QWidget* parent, const QString& name)
     : QGroupBox(parent), group_(new QButtonGroup(this)), layout_(new QGridLayout(this))
 {
     setObjectName(name);
-    layout_->setContentsMargins(6, 2, 6, 2);
+    // Tight: the screens give a two-item group about 150 x 40 pixels.
+    layout_->setContentsMargins(4, 0, 2, 0);
+    layout_->setHorizontalSpacing(2);
     layout_->setVerticalSpacing(0);
     link_.onActiveChanged = [this] { showValue(); };
     link_.onRecordChanged = [this](Field* f) {

@@ -195,6 +195,21 @@ TEST(ZorvikDBGrid, rowAndColumnColours)
     EXPECT_EQ(background(1, 2), QColor(0xFF, 0xFF, 0xE1));
 }
 
+TEST(ZorvikDBGrid, theFocusedCellIsPaintedInColorFocoAndTheOthersInTheirRowColour)
+{
+    GridOn t;
+    const QColor focus(0x33, 0x66, 0xCC), rowB(0xFF, 0xFF, 0xE1);
+    t.grid.setColorFilaA(Qt::white);
+    t.grid.setColorFilaB(rowB);
+    t.grid.setColorFoco(focus);
+    t.rec.ds->moveTo(1);
+    const QImage shot = t.grid.viewport()->grab().toImage();
+    auto pixel = [&](int row, int col) { return shot.pixelColor(t.grid.visualRect(t.cell(row, col)).topLeft() + QPoint(2, 2)); };
+    EXPECT_EQ(pixel(1, 0), focus);
+    EXPECT_EQ(pixel(1, 2), rowB);
+    EXPECT_EQ(pixel(2, 0), QColor(Qt::white));
+}
+
 TEST(ZorvikDBGrid, calculatedValuesAreComputedOnlyForThePaintedRows)
 {
     QList<QVariantList> many;
