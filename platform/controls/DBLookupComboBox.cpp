@@ -7,7 +7,6 @@
 #include "LookupListDelegate.h"
 
 #include <QAbstractItemView>
-#include <QScopedValueRollback>
 
 namespace zorvik {
 
@@ -83,7 +82,6 @@ void DBLookupComboBox::setListField(const QString& names)
 
 void DBLookupComboBox::reloadList()
 {
-    QScopedValueRollback guard(showing_, true);
     clear();
     const DataSet* list = listLink_.dataSet();
     const Field* key = list ? list->findField(keyField_) : nullptr;
@@ -113,7 +111,6 @@ void DBLookupComboBox::reloadList()
 
 void DBLookupComboBox::showValue()
 {
-    QScopedValueRollback guard(showing_, true);
     const Field* f = field();
     int index = -1;
     if (f && link_.active() && !f->isNull())

@@ -55,7 +55,6 @@ private:
     ControlLink listLink_;
     QString fieldName_, keyField_, listFields_;
     int dropDownWidth_ = 0;
-    bool showing_ = false;
 };
 
 } // namespace zorvik

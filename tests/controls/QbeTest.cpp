@@ -5,7 +5,10 @@
 #include "RecordingServer.h"
 #include "ZSDBQbe.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -181,4 +184,32 @@ TEST(ZSDBQbe, theCriteriaFormListsEveryColumnAndGivesWhatWasTyped)
     QbeForm again(t.cds);
     again.setCriteria(t.qbe.criteria());
     EXPECT_EQ(again.criteria(), expected);
+}
+
+TEST(ZSDBQbe, aClickOpensTheCriteriaFormAndAceptarRunsTheQuery)
+{
+    QbeOn t;
+    t.qbe.Zquery(QStringLiteral(" WHERE 1=0"));
+    // Fills the form once it is up; a form still open after many tries is
+    // cancelled so that a failure cannot leave the test waiting.
+    QTimer user;
+    int tries = 0;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* form = qobject_cast<QbeForm*>(w); form && form->isVisible()) {
+                if (++tries > 50) {
+                    form->reject();
+                    return;
+                }
+                QTest::keyClicks(form->findChild<QLineEdit*>(QStringLiteral("edtValor_COD_CONT")), QStringLiteral("7"));
+                QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("btnAceptar")), Qt::LeftButton);
+                return;
+            }
+    });
+    user.start(20);
+    t.qbe.show();
+    QTest::mouseClick(&t.qbe, Qt::LeftButton);
+    user.stop();
+    EXPECT_EQ(t.lastFetch().commandText, kStatement + QStringLiteral(" WHERE (COD_CONT = :QBE_1)"));
+    EXPECT_EQ(t.lastFetch().params, (ParamList{{QStringLiteral("QBE_1"), FieldType::SmallInt, 7}}));
 }
