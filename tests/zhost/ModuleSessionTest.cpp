@@ -107,8 +107,9 @@ TEST_F(ModuleSessionTest, UnloadsExactlyOncePerLoad)
                 (void)session.load(1, {});
             for (int i = 0; i < c.explicitUnloads; ++i)
                 session.unload();
-            if (c.explicitUnloads > 0)
+            if (c.explicitUnloads > 0) {
                 EXPECT_FALSE(session.loaded());
+            }
         }
         EXPECT_EQ(log.count(QStringLiteral("ZOpUnLoadDll")) - before, c.expectedUnloads);
     }

@@ -1,8 +1,10 @@
 // The zhost executable as a user runs it, with the fake module and no
 // display: it says so, saves the picture, prints its path and exits 0.
+#include "DemoUsers.h"
 #include "FakePluginLog.h"
 #include "FakePluginScreen.h"
 
+#include <QDate>
 #include <QDir>
 #include <QImage>
 #include <QProcess>
@@ -29,10 +31,18 @@ protected:
         for (const QString& entry : extraEnvironment)
             env.insert(entry.section(QLatin1Char('='), 0, 0), entry.section(QLatin1Char('='), 1));
         QProcess process;
-        process.setProcessEnvironment(env);
         process.setWorkingDirectory(work.path());
+        // A sign-in of its own, so that only the test of the defaults reads
+        // the demo users file; later options override these.
+        const QStringList signIn =
+            withDefaults ? QStringList{}
+                         : QStringList{QStringLiteral("--user"), QStringLiteral("PRUEBA"), QStringLiteral("--password-env"),
+                                       QStringLiteral("ZH_CLAVE"), QStringLiteral("--company"), QStringLiteral("9")};
+        if (!env.contains(QStringLiteral("ZH_CLAVE")))
+            env.insert(QStringLiteral("ZH_CLAVE"), QStringLiteral("x"));
+        process.setProcessEnvironment(env);
         process.start(QStringLiteral(ZHOST_EXECUTABLE),
-                      QStringList{QStringLiteral("--library"), QStringLiteral(ZHOST_FAKE_PLUGIN)} + args);
+                      QStringList{QStringLiteral("--library"), QStringLiteral(ZHOST_FAKE_PLUGIN)} + signIn + args);
         EXPECT_TRUE(process.waitForFinished(60000));
         return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
                 QString::fromLocal8Bit(process.readAllStandardOutput()),
@@ -41,6 +51,7 @@ protected:
 
     FakePluginLog log;
     QTemporaryDir work;
+    bool withDefaults = false;
 };
 
 } // namespace
@@ -65,6 +76,29 @@ TEST_F(ZhostProgramTest, WithoutADisplayItSavesThePictureAndUnloads)
     EXPECT_TRUE(names.contains(QStringLiteral("CambiarTamano")));
     EXPECT_EQ(names.last(), QStringLiteral("ZOpUnLoadDll"));
     EXPECT_EQ(names.count(QStringLiteral("ZOpUnLoadDll")), 1);
+}
+
+TEST_F(ZhostProgramTest, WithoutSignInOptionsItSignsInAsTheDemoUser)
+{
+    const QString file = zhost::DemoUsers::locate(QStringLiteral("/nonexistent"));
+    ASSERT_FALSE(file.isEmpty()) << "the source tree has no demo users file";
+    const zhost::DemoUsers demo = zhost::DemoUsers::load(file, QProcessEnvironment());
+    const std::optional<zhost::DemoUser> user = demo.find(demo.defaultUser());
+    ASSERT_TRUE(user.has_value());
+
+    withDefaults = true;
+    const ProgramRun result = run({QStringLiteral("--screenshot"), QStringLiteral("d.png")});
+    ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+    const std::vector<FakeCall> calls = log.calls();
+    ASSERT_FALSE(calls.empty());
+    const QJsonArray args = calls.front().args;
+    EXPECT_EQ(args.at(1).toString(), QStringLiteral("SQLite"));
+    EXPECT_EQ(args.at(3).toString(), QString()); // server: the demo file
+    EXPECT_EQ(args.at(4).toString(), user->code);
+    EXPECT_TRUE(args.at(5).toString() == user->password); // not printed
+    EXPECT_EQ(args.at(6).toString(), user->companies.first());
+    EXPECT_EQ(args.at(8).toString(),
+              QStringLiteral(ZHOST_CLIENT_VERSION ";") + QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
 }
 
 TEST_F(ZhostProgramTest, ThePasswordComesFromTheNamedVariableAndIsNeverPrinted)
