@@ -1,7 +1,9 @@
 // A stand-in for the module with the same twelve entry points. Each call is
 // appended as one JSON line to the file named by ZHOST_FAKE_PLUGIN_LOG, so a
 // test sees exactly what a host passed. ZHOST_FAKE_PLUGIN_MODE=null-handle
-// makes the load return no window, =throw makes it throw.
+// makes the load return no window, =throw makes it throw, =qwindow makes the
+// screen a bare QWindow, which a host cannot find as a widget and must embed
+// as a foreign window.
 //
 // Built twice: the second build (FAKE_PLUGIN_INCOMPLETE) lacks CambiarAltura,
 // for hosts that must refuse a library that is not the whole module.
@@ -15,6 +17,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QWidget>
+#include <QWindow>
 
 #include <memory>
 #include <stdexcept>
@@ -29,6 +32,7 @@ const char16_t kToken[] = u"0000000000000000";
 // context, so it lives in the library, created on first use.
 struct FakeModule {
     std::unique_ptr<QWidget> screen;
+    std::unique_ptr<QWindow> bareWindow;
 };
 
 FakeModule& module()
@@ -64,6 +68,11 @@ ZHandle load(const QString& family, ZHandle hostWindow, const QJsonArray& texts)
     const QByteArray mode = qgetenv("ZHOST_FAKE_PLUGIN_MODE");
     if (mode == "throw")
         throw std::runtime_error("la carga falla a propósito");
+    if (mode == "qwindow") {
+        module().bareWindow = std::make_unique<QWindow>();
+        module().bareWindow->resize(zhost_fake::kScreenSize);
+        return static_cast<ZHandle>(module().bareWindow->winId());
+    }
     module().screen = std::make_unique<QWidget>();
     zhost_fake::decorateScreen(*module().screen);
     const ZHandle handle = static_cast<ZHandle>(module().screen->winId());
@@ -98,6 +107,7 @@ void ZOpUnLoadDll()
 {
     record(QStringLiteral("ZOpUnLoadDll"), {});
     module().screen.reset();
+    module().bareWindow.reset();
 }
 
 void CambiarTamano(std::int32_t a, std::int32_t b)

@@ -132,6 +132,18 @@ TEST_F(HostWindowTest, AHandleThatIsNoWindowIsRefused)
     EXPECT_EQ(nullHandle.names(), (QStringList{"ZOpLoadDllW", "ZOpUnLoadDll"}));
 }
 
+TEST_F(HostWindowTest, AForeignWindowThatThePlatformCannotEmbedIsRefused)
+{
+    // Offscreen has no foreign windows; the handle is no widget either.
+    FakePluginLog bare("qwindow");
+    HostWindow window(api);
+    EXPECT_THROW(window.loadModule({}), HostError);
+    EXPECT_EQ(window.embedding(), HostWindow::Embedding::None);
+    EXPECT_TRUE(window.moduleLoaded()); // the module holds its objects until the unload
+    window.close();
+    EXPECT_EQ(bare.names(), (QStringList{"ZOpLoadDllW", "ZOpUnLoadDll"}));
+}
+
 TEST_F(HostWindowTest, ThePictureShowsTheEmbeddedScreen)
 {
     QTemporaryDir dir;

@@ -22,7 +22,8 @@ struct ProgramRun {
 
 class ZhostProgramTest : public ::testing::Test {
 protected:
-    ProgramRun run(const QStringList& args, const QStringList& extraEnvironment = {})
+    ProgramRun run(const QStringList& args, const QStringList& extraEnvironment = {},
+                   const QStringList& launcher = {})
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "ZORVIK_DEMO_PASSWORD"})
@@ -41,8 +42,13 @@ protected:
         if (!env.contains(QStringLiteral("ZH_CLAVE")))
             env.insert(QStringLiteral("ZH_CLAVE"), QStringLiteral("x"));
         process.setProcessEnvironment(env);
-        process.start(QStringLiteral(ZHOST_EXECUTABLE),
-                      QStringList{QStringLiteral("--library"), QStringLiteral(ZHOST_FAKE_PLUGIN)} + signIn + args);
+        const QStringList zhostArgs =
+            QStringList{QStringLiteral("--library"), QStringLiteral(ZHOST_FAKE_PLUGIN)} + signIn + args;
+        if (launcher.isEmpty())
+            process.start(QStringLiteral(ZHOST_EXECUTABLE), zhostArgs);
+        else
+            process.start(launcher.first(),
+                          launcher.mid(1) + QStringList{QStringLiteral(ZHOST_EXECUTABLE)} + zhostArgs);
         EXPECT_TRUE(process.waitForFinished(60000));
         return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
                 QString::fromLocal8Bit(process.readAllStandardOutput()),
@@ -149,4 +155,23 @@ TEST_F(ZhostProgramTest, HelpListsTheOptions)
                                "--company", "--extra", "--version", "--screenshot", "--screenshot-after"})
         EXPECT_TRUE(result.out.contains(QLatin1String(option))) << option;
     EXPECT_TRUE(log.names().isEmpty());
+}
+
+TEST_F(ZhostProgramTest, OnARealDisplayAForeignWindowIsEmbeddedAndTheModuleUnloaded)
+{
+    const QString xvfbRun = QStringLiteral("/usr/bin/xvfb-run");
+    if (!QFile::exists(xvfbRun))
+        GTEST_SKIP() << "xvfb-run is not installed (scripts/setup.sh installs it)";
+    // A bare QWindow of the fake is no widget: zhost must take the window
+    // container path, which only a real display offers.
+    const ProgramRun result = run({QStringLiteral("--close-after"), QStringLiteral("1000")},
+                                  {QStringLiteral("ZHOST_FAKE_PLUGIN_MODE=qwindow")},
+                                  {xvfbRun, QStringLiteral("-a")});
+    ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_FALSE(result.err.contains(QStringLiteral("No hay pantalla")));
+    const QStringList names = log.names();
+    ASSERT_FALSE(names.isEmpty());
+    EXPECT_EQ(names.first(), QStringLiteral("ZOpLoadDllW"));
+    EXPECT_TRUE(names.contains(QStringLiteral("CambiarTamano")));
+    EXPECT_EQ(names.last(), QStringLiteral("ZOpUnLoadDll"));
 }
