@@ -1,0 +1,84 @@
+#include "AppServer.h"
+
+#include "DbConnection.h"
+#include "DemoData.h"
+#include "DemoUsers.h"
+#include "Resources.h"
+#include "Schema.h"
+#include "Server.h"
+#include "UserError.h"
+#include "WriteTransaction.h"
+#include "postgresql/PgDriver.h"
+#include "sqlite/SqliteDriver.h"
+
+#include <QDir>
+
+namespace appsrv {
+
+using zorvik::ConnectionParams;
+using zorvik::UserError;
+
+namespace {
+
+Backend backendOf(const ConnectionParams& params)
+{
+    const QString p = params.protocol.trimmed();
+    if (p.isEmpty() || p.compare(QLatin1String("SQLite"), Qt::CaseInsensitive) == 0)
+        return Backend::SQLite;
+    if (p.compare(QLatin1String("PostgreSQL"), Qt::CaseInsensitive) == 0
+        || p.compare(QLatin1String("QPSQL"), Qt::CaseInsensitive) == 0)
+        return Backend::PostgreSQL;
+    throw UserError(QStringLiteral("El protocolo de conexión \"%1\" no es válido; use SQLite o PostgreSQL.").arg(p));
+}
+
+QString sqliteFile(const ConnectionParams& params)
+{
+    const QString f = params.server.trimmed();
+    return f.isEmpty() ? demoDatabaseFile() : f;
+}
+
+} // namespace
+
+std::unique_ptr<zorvik::RemoteServer> createServer(const ConnectionParams& params)
+{
+    ensureResources();
+    std::unique_ptr<Driver> driver;
+    if (backendOf(params) == Backend::SQLite)
+        driver = std::make_unique<SqliteDriver>(sqliteFile(params), params.user, params.password);
+    else
+        driver = std::make_unique<PgDriver>(params);
+    return std::make_unique<Server>(std::move(driver));
+}
+
+QString demoDatabaseFile()
+{
+    QString dir = qEnvironmentVariable("ZORVIK_DATA_DIR");
+    if (dir.isEmpty())
+        dir = QDir::homePath() + QStringLiteral("/.local/share/CNmECoPR");
+    return QDir(dir).filePath(QStringLiteral("demo.sqlite"));
+}
+
+DemoSignIn demoSignIn()
+{
+    ensureResources();
+    const DemoUsers demo = loadDemoUsers();
+    for (const DemoUser& u : demo.users)
+        if (u.code == demo.defaultUser)
+            return {u.code, u.password};
+    return {demo.users.front().code, demo.users.front().password};
+}
+
+void installDemoDatabase(const ConnectionParams& params)
+{
+    ensureResources();
+    if (backendOf(params) == Backend::SQLite) {
+        DbConnection c(QStringLiteral("QSQLITE"));
+        SqliteDriver::openMaintenance(c, sqliteFile(params));
+        return;
+    }
+    DbConnection c(QStringLiteral("QPSQL"));
+    PgDriver::openMaintenance(c, params);
+    installPostgresDemo(c.db());
+}
+
+} // namespace appsrv

@@ -1,0 +1,25 @@
+#pragma once
+// The demo rows: three companies with their logos, branches, bank and other
+// entities, third parties, accounting and related codes, a dozen parameter
+// records, program paths and the users of demo-users.ini. They include the
+// cases the field rules refuse: a non-bank entity, a bank of another company
+// and a bank of another branch, and an accounting code of another kind.
+#include "DemoUsers.h"
+#include "Schema.h"
+
+#include <QSqlDatabase>
+
+namespace appsrv {
+
+// Inside the caller's transaction. On SQLite the users get password hashes;
+// on PostgreSQL they get none, and `ownRole` (the role installing the data,
+// which signs in as itself) is registered too, as an administrator of every
+// company.
+void insertDemoData(QSqlDatabase& db, Backend backend, const DemoUsers& users, const QString& ownRole = {});
+
+// Schema and demo data in one transaction on an empty PostgreSQL database;
+// the connected role becomes an administrator user. Throws UserError, also
+// when the tables are there already.
+void installPostgresDemo(QSqlDatabase& db);
+
+} // namespace appsrv

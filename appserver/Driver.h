@@ -1,0 +1,67 @@
+#pragma once
+// One database backend of the application server: its two connections, the
+// few points where the SQL dialects differ, how failures are told apart and
+// who signed in. Providers and methods work only through this interface.
+#include "DataPacket.h"
+#include "RemoteServer.h"
+
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace appsrv {
+
+enum class Failure { Other, DuplicateKey, ForeignKey, NotNull, ReadOnly, Busy };
+
+// Columns of an executed query. `settled` is false when some type could not be
+// taken from the declared types and was guessed from the values at hand, so
+// that the next run describes the columns again.
+struct ColumnSet {
+    QList<zorvik::ColumnDef> columns;
+    bool settled = true;
+};
+
+class Driver {
+public:
+    virtual ~Driver();
+
+    // Read-write connection: record writes and the server's own statements.
+    virtual QSqlDatabase& database() = 0;
+    // Connection that cannot change the data: client command text runs here.
+    virtual QSqlDatabase& readOnlyDatabase() = 0;
+
+    // True where the dialect has dollar quoting and nested comments
+    // (PostgreSQL), for the statement scanner.
+    virtual bool postgresLexing() const = 0;
+
+    // Refuses a statement prepared on the read-only connection that would
+    // write anyway; throws UserError.
+    virtual void checkReadOnly(QSqlQuery& prepared) = 0;
+
+    // Brackets every read on the read-only connection.
+    virtual void beginRead() = 0;
+    virtual void endRead() noexcept = 0;
+
+    // Write transaction on the read-write connection.
+    virtual void beginWrite() = 0;
+    virtual void commitWrite() = 0;
+    virtual void rollbackWrite() noexcept = 0;
+
+    virtual ColumnSet describe(const QSqlQuery& executed) = 0;
+    virtual Failure classify(const QSqlError& error) const = 0;
+
+    // Comparison that treats two nulls as equal.
+    virtual QString nullSafeEqual() const = 0;
+    // Begins-with comparison that ignores letter case.
+    virtual QString caseInsensitiveLike() const = 0;
+
+    virtual QDateTime serverTime() = 0;
+    virtual const zorvik::SessionInfo& session() const = 0;
+};
+
+// Message of a failed statement for the user: what failed, the database's
+// own words and the statement (values are bound, so none appear in it).
+QString statementFailure(const QString& what, const QSqlError& error, const QString& statement);
+
+} // namespace appsrv

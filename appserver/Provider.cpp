@@ -1,0 +1,14 @@
+#include "Provider.h"
+
+#include "UserError.h"
+
+namespace appsrv {
+
+Provider::~Provider() = default;
+
+void Provider::applyChange(const zorvik::RecordChange&)
+{
+    throw zorvik::UserError(QStringLiteral("El proveedor \"%1\" es de solo lectura: no acepta cambios.").arg(name_));
+}
+
+} // namespace appsrv

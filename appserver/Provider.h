@@ -1,0 +1,27 @@
+#pragma once
+// A named provider of the application server: answers a client dataset's
+// fetch and, where it owns a table, writes its changes back.
+#include "DataPacket.h"
+
+#include <QString>
+
+namespace appsrv {
+
+class Provider {
+public:
+    explicit Provider(QString name) : name_(std::move(name)) {}
+    virtual ~Provider();
+    Provider(const Provider&) = delete;
+    Provider& operator=(const Provider&) = delete;
+
+    const QString& name() const { return name_; }
+
+    virtual zorvik::DataPacket fetch(const QString& commandText, const zorvik::ParamList& params) = 0;
+    // Refuses by default: most providers only read.
+    virtual void applyChange(const zorvik::RecordChange& change);
+
+private:
+    QString name_;
+};
+
+} // namespace appsrv

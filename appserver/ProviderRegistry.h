@@ -1,0 +1,25 @@
+#pragma once
+// The named providers of one server, found by name without regard to case.
+#include "Provider.h"
+
+#include <memory>
+#include <unordered_map>
+
+namespace appsrv {
+
+class Driver;
+
+class ProviderRegistry {
+public:
+    void add(std::unique_ptr<Provider> provider);
+    // Throws UserError for a name no provider has.
+    Provider& get(const QString& name) const;
+
+private:
+    std::unordered_map<QString, std::unique_ptr<Provider>> byName_; // upper-case names
+};
+
+// Every provider the module and the base form use.
+void registerStandardProviders(ProviderRegistry& registry, Driver& driver);
+
+} // namespace appsrv

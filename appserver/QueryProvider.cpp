@@ -1,0 +1,90 @@
+#include "QueryProvider.h"
+
+#include "ColumnTypes.h"
+#include "SqlText.h"
+#include "UserError.h"
+
+namespace appsrv {
+
+using zorvik::DataPacket;
+using zorvik::FieldType;
+using zorvik::ParamList;
+using zorvik::UserError;
+
+namespace {
+
+QHash<QString, QVariant> upperKeys(const QHash<QString, QVariant>& h)
+{
+    QHash<QString, QVariant> out;
+    for (auto it = h.begin(); it != h.end(); ++it)
+        out.insert(it.key().toUpper(), it.value());
+    return out;
+}
+
+// A client param as bound: numbers and dates converted by the param's type
+// (a typed "12" becomes 12), text as sent, fixed text without trailing blanks.
+QVariant paramValue(const zorvik::ParamValue& p)
+{
+    if (p.value.isNull())
+        return {};
+    if (zorvik::isTextType(p.type))
+        return bindValue(p.value.toString(), p.type);
+    return bindValue(zorvik::convertForField(p.value, p.type, p.name), p.type);
+}
+
+} // namespace
+
+QueryProvider::QueryProvider(QString name, Driver& driver)
+    : Provider(std::move(name)), driver_(driver), cache_(driver, true)
+{
+}
+
+QueryProvider::QueryProvider(QString name, Driver& driver, QString statement, QHash<QString, QVariant> serverValues)
+    : Provider(std::move(name))
+    , driver_(driver)
+    , statement_(std::move(statement))
+    , serverValues_(upperKeys(serverValues))
+    , cache_(driver, true)
+{
+}
+
+DataPacket QueryProvider::fetch(const QString& commandText, const ParamList& params)
+{
+    const QString& text = statement_.isEmpty() ? commandText : statement_;
+    auto known = scanned_.constFind(text);
+    if (known == scanned_.constEnd()) {
+        const StatementScan scan = scanStatement(text, driver_.postgresLexing());
+        if (scan.severalStatements)
+            throw UserError(QStringLiteral("La consulta enviada al proveedor \"%1\" contiene más de una sentencia SQL; "
+                                           "solo se admite una única consulta de lectura.").arg(name()));
+        if (scan.firstKeyword.isEmpty())
+            throw UserError(QStringLiteral("El proveedor \"%1\" no recibió ninguna consulta.").arg(name()));
+        if (!isQueryKeyword(scan.firstKeyword))
+            throw UserError(QStringLiteral("El proveedor \"%1\" solo admite consultas de lectura (SELECT); "
+                                           "la sentencia enviada empieza por %2.").arg(name(), scan.firstKeyword));
+        // Prepare before remembering the text, so a refused one is checked again.
+        cache_.get(scan.statement);
+        if (scanned_.size() > 256)
+            scanned_.clear();
+        known = scanned_.insert(text, {scan.statement, scan.placeholders});
+    }
+
+    Bindings bindings;
+    bindings.reserve(known->placeholders.size());
+    for (const QString& ph : known->placeholders) {
+        const QString key = ph.toUpper();
+        if (const auto sv = serverValues_.constFind(key); sv != serverValues_.constEnd()) {
+            bindings.append({ph, *sv});
+            continue;
+        }
+        const auto p = std::find_if(params.begin(), params.end(),
+                                    [&](const zorvik::ParamValue& v) { return v.name.compare(ph, Qt::CaseInsensitive) == 0; });
+        if (p == params.end())
+            throw UserError(QStringLiteral("Falta el valor del parámetro %1 de la consulta del proveedor \"%2\".")
+                                .arg(ph, name()));
+        bindings.append({ph, paramValue(*p)});
+    }
+    return cache_.get(known->statement).run(bindings);
+}
+
+} // namespace appsrv

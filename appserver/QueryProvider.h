@@ -1,0 +1,38 @@
+#pragma once
+// A provider that runs one read-only query: the command text the client sends
+// (the lookup and name providers) or a statement of its own (company lists).
+// The client's named params fill the statement's ":NAME" placeholders
+// (names matched without regard to case); values the server supplies itself,
+// such as the signed-in user, take precedence over the client's.
+#include "Driver.h"
+#include "Provider.h"
+#include "ReadStatement.h"
+
+#include <QHash>
+
+namespace appsrv {
+
+class QueryProvider final : public Provider {
+public:
+    // Runs the client's command text.
+    QueryProvider(QString name, Driver& driver);
+    // Runs `statement`; the command text sent by the client is ignored.
+    QueryProvider(QString name, Driver& driver, QString statement, QHash<QString, QVariant> serverValues = {});
+
+    zorvik::DataPacket fetch(const QString& commandText, const zorvik::ParamList& params) override;
+
+private:
+    Driver& driver_;
+    const QString statement_;
+    const QHash<QString, QVariant> serverValues_; // keys upper case
+    ReadStatementCache cache_;
+    // What the scan of each client text found: the statement to prepare
+    // (without a final ';' and what follows it) and its placeholders.
+    struct Scanned {
+        QString statement;
+        QStringList placeholders;
+    };
+    QHash<QString, Scanned> scanned_;
+};
+
+} // namespace appsrv

@@ -1,0 +1,31 @@
+#pragma once
+// The in-process application server: a backend driver, the named providers
+// over it and the late-bound methods.
+#include "Driver.h"
+#include "ProviderRegistry.h"
+#include "RemoteServer.h"
+#include "ServerMethods.h"
+
+#include <memory>
+
+namespace appsrv {
+
+class Server final : public zorvik::RemoteServer {
+public:
+    explicit Server(std::unique_ptr<Driver> driver);
+    ~Server() override;
+
+    zorvik::DataPacket fetch(const QString& provider, const QString& commandText,
+                             const zorvik::ParamList& params) override;
+    void applyChange(const QString& provider, const zorvik::RecordChange& change) override;
+    QVariant call(const QString& method, QVariantList& args) override;
+    zorvik::SessionInfo session() const override;
+
+private:
+    // Declared first so that it goes last: every provider's queries run on it.
+    std::unique_ptr<Driver> driver_;
+    ProviderRegistry providers_;
+    ServerMethods methods_;
+};
+
+} // namespace appsrv

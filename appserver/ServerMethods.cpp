@@ -1,0 +1,70 @@
+#include "ServerMethods.h"
+
+#include "ColumnTypes.h"
+#include "CommaText.h"
+#include "UserError.h"
+
+#include <QHash>
+
+namespace appsrv {
+
+using zorvik::UserError;
+
+ServerMethods::ServerMethods(Driver& driver) : driver_(driver) {}
+
+QVariant ServerMethods::call(const QString& method, QVariantList& args)
+{
+    // Late-bound names are matched as the suite's automation server did: without case.
+    if (method.compare(QLatin1String("BuscarFechaServidor"), Qt::CaseInsensitive) == 0)
+        return driver_.serverTime();
+    if (method.compare(QLatin1String("BuscarPathProgramaArreglo"), Qt::CaseInsensitive) == 0)
+        return programPaths(args);
+    throw UserError(QStringLiteral("El servidor de aplicaciones no tiene el método \"%1\".").arg(method));
+}
+
+QVariant ServerMethods::programPaths(QVariantList& args)
+{
+    if (args.size() < 5)
+        throw UserError(QStringLiteral("El método BuscarPathProgramaArreglo espera cinco argumentos y recibió %1.")
+                            .arg(args.size()));
+    const QVariant& request = args[0];
+    QString requested;
+    if (request.metaType().id() == QMetaType::QVariantList || request.metaType().id() == QMetaType::QStringList) {
+        const QVariantList list = request.toList();
+        if (list.isEmpty())
+            throw UserError(QStringLiteral("La lista de programas enviada a BuscarPathProgramaArreglo está vacía."));
+        requested = list.front().toString();
+    } else {
+        requested = request.toString();
+    }
+
+    if (!paths_) {
+        paths_ = std::make_unique<QSqlQuery>(driver_.database());
+        paths_->setForwardOnly(true);
+        if (!paths_->prepare(QStringLiteral("SELECT COD_PROG, PAT_PROG FROM GN_PPROG"))) {
+            const QSqlError e = paths_->lastError();
+            paths_.reset();
+            throw UserError(statementFailure(QStringLiteral("No se pudo consultar la ubicación de los programas"), e,
+                                             QStringLiteral("SELECT COD_PROG, PAT_PROG FROM GN_PPROG")));
+        }
+    }
+    if (!paths_->exec())
+        throw UserError(statementFailure(QStringLiteral("No se pudo consultar la ubicación de los programas"),
+                                         paths_->lastError(), paths_->lastQuery()));
+    QHash<QString, QString> byProgram;
+    while (paths_->next())
+        byProgram.insert(rightTrimmed(paths_->value(0).toString()).toUpper(), rightTrimmed(paths_->value(1).toString()));
+    paths_->finish();
+
+    QStringList answer;
+    for (const QString& program : splitCommaText(requested))
+        answer << byProgram.value(program.trimmed().toUpper());
+
+    const zorvik::SessionInfo& s = driver_.session();
+    args[2] = s.userType;
+    args[3] = s.userCode;
+    args[4] = QVariantList{joinCommaText(answer)};
+    return {};
+}
+
+} // namespace appsrv

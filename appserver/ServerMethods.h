@@ -1,0 +1,32 @@
+#pragma once
+// The methods that clients call late-bound on the application server.
+//
+// BuscarFechaServidor(): the server's clock as a QDateTime.
+// BuscarPathProgramaArreglo(programs, login, userType&, userCode&, answer&):
+//   programs is a list whose element 0 is the comma text of program codes;
+//   answer becomes a list whose element 0 is the comma text of their paths,
+//   entry i for program i, empty for a program with no path. userType and
+//   userCode come back as the signed-in session has them. The login text is
+//   neither checked again (the session was signed in when it was opened) nor
+//   kept or logged.
+#include "Driver.h"
+
+#include <QSqlQuery>
+#include <QVariant>
+#include <memory>
+
+namespace appsrv {
+
+class ServerMethods {
+public:
+    explicit ServerMethods(Driver& driver);
+    QVariant call(const QString& method, QVariantList& args);
+
+private:
+    QVariant programPaths(QVariantList& args);
+
+    Driver& driver_;
+    std::unique_ptr<QSqlQuery> paths_;
+};
+
+} // namespace appsrv

@@ -1,0 +1,67 @@
+#include "TableDef.h"
+
+namespace appsrv {
+
+using zorvik::FieldType;
+
+int TableDef::indexOf(const QString& column) const
+{
+    for (int i = 0; i < columns.size(); ++i)
+        if (columns[i].name.compare(column, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+QList<zorvik::ColumnDef> TableDef::packetColumns() const
+{
+    QList<zorvik::ColumnDef> out;
+    out.reserve(columns.size());
+    for (const ColumnSpec& c : columns)
+        out.append({c.name, c.type, c.size, c.key});
+    return out;
+}
+
+const TableDef& parameterTable()
+{
+    static const TableDef t{
+        QStringLiteral("NM_ECOPR"),
+        {
+            {QStringLiteral("ACT_USUA"), FieldType::FixedText, 8, false, QStringLiteral("Usuario")},
+            {QStringLiteral("ACT_HORA"), FieldType::DateTime, 0, false, QStringLiteral("Fecha")},
+            {QStringLiteral("ACT_ESTA"), FieldType::FixedText, 1, false, QStringLiteral("Operaación")},
+            {QStringLiteral("COD_EMPR"), FieldType::SmallInt, 0, true, QStringLiteral("Empresa")},
+            {QStringLiteral("COD_SECC"), FieldType::FixedText, 10, true, QStringLiteral("Cod. Seccional")},
+            {QStringLiteral("TIP_ECPR"), FieldType::FixedText, 1, true, QStringLiteral("Tipo Encabezado")},
+            {QStringLiteral("COD_CCOS"), FieldType::SmallInt, 0, true, QStringLiteral("Campo Relacionado")},
+            {QStringLiteral("TIP_ENTI"), FieldType::FixedText, 3, true, QStringLiteral("Tipo Entidad")},
+            {QStringLiteral("COD_ENTI"), FieldType::SmallInt, 0, true, QStringLiteral("Cod. Entidad")},
+            {QStringLiteral("NIT_ENTI"), FieldType::Double, 0, false, QStringLiteral("Nit Entidad")},
+            {QStringLiteral("COD_CUEN"), FieldType::FixedText, 30, true, QStringLiteral("Nro. Cuenta")},
+            {QStringLiteral("TIP_CUEN"), FieldType::FixedText, 3, true, QStringLiteral("Tipo de Cuenta")},
+            {QStringLiteral("POS_CINS"), FieldType::FixedText, 128, false, QStringLiteral("Posición del Catálogo Institucional")},
+            {QStringLiteral("CAR_GORD"), FieldType::FixedText, 16, false, QStringLiteral("Cargo Ordenador")},
+            {QStringLiteral("MED_PAGO"), FieldType::FixedText, 2, false, QStringLiteral("Medio de Pago")},
+            {QStringLiteral("NOM_EXDR"), FieldType::FixedText, 128, false, QStringLiteral("Nombre del Expedidor")},
+            {QStringLiteral("TIP_EXDR"), FieldType::SmallInt, 0, false, QStringLiteral("Tipo Expedidor")},
+            {QStringLiteral("CAR_GXDR"), FieldType::FixedText, 16, false, QStringLiteral("Cargo Expedidor")},
+            {QStringLiteral("COD_PILA"), FieldType::Double, 0, false, QStringLiteral("Cod. PILA")},
+            {QStringLiteral("COD_CONT"), FieldType::SmallInt, 0, false, QStringLiteral("Contabilización")},
+        }};
+    return t;
+}
+
+const TableDef& notesTable()
+{
+    static const TableDef t{
+        QStringLiteral("GN_NOTAS"),
+        {
+            {QStringLiteral("NOM_FORM"), FieldType::FixedText, 40, true, QStringLiteral("Forma")},
+            {QStringLiteral("LLA_NOTA"), FieldType::FixedText, 200, true, QStringLiteral("Llave del registro")},
+            {QStringLiteral("TXT_NOTA"), FieldType::Text, 0, false, QStringLiteral("Nota")},
+            {QStringLiteral("ACT_USUA"), FieldType::FixedText, 8, false, QStringLiteral("Usuario")},
+            {QStringLiteral("ACT_HORA"), FieldType::DateTime, 0, false, QStringLiteral("Fecha")},
+        }};
+    return t;
+}
+
+} // namespace appsrv

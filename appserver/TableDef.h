@@ -1,0 +1,33 @@
+#pragma once
+// Description of a table that a provider reads and writes: its columns in
+// stored order, their types and widths, which form the key, and the labels
+// by which messages name them.
+#include "DataPacket.h"
+
+#include <QList>
+#include <QString>
+
+namespace appsrv {
+
+struct ColumnSpec {
+    QString name;
+    zorvik::FieldType type = zorvik::FieldType::FixedText;
+    int size = 0;
+    bool key = false;
+    QString label;
+};
+
+struct TableDef {
+    QString name;
+    QList<ColumnSpec> columns;
+
+    int indexOf(const QString& column) const; // case-insensitive; -1 if absent
+    QList<zorvik::ColumnDef> packetColumns() const;
+};
+
+// NM_ECOPR: parameters by related field, twenty stored columns.
+const TableDef& parameterTable();
+// GN_NOTAS: one free note per record of a form.
+const TableDef& notesTable();
+
+} // namespace appsrv

@@ -1,0 +1,277 @@
+#include "TableProvider.h"
+
+#include "ColumnTypes.h"
+#include "UserError.h"
+#include "WriteTransaction.h"
+
+#include <QStringList>
+
+namespace appsrv {
+
+using zorvik::ColumnDef;
+using zorvik::DataPacket;
+using zorvik::FieldType;
+using zorvik::ParamList;
+using zorvik::RecordChange;
+using zorvik::Row;
+using zorvik::UserError;
+
+namespace {
+
+QString joinKeyColumns(const TableDef& t)
+{
+    QStringList keys;
+    for (const ColumnSpec& c : t.columns)
+        if (c.key)
+            keys << c.name;
+    return keys.join(QStringLiteral(", "));
+}
+
+QString keyLabels(const TableDef& t)
+{
+    QStringList labels;
+    for (const ColumnSpec& c : t.columns)
+        if (c.key)
+            labels << c.label;
+    return labels.join(QStringLiteral(", "));
+}
+
+// "abc%_" -> "abc\%\_%": the value matched literally at the start.
+QString beginsWithPattern(const QString& value)
+{
+    QString out;
+    out.reserve(value.size() + 4);
+    for (const QChar c : value) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
+            out += QLatin1Char('\\');
+        out += c;
+    }
+    out += QLatin1Char('%');
+    return out;
+}
+
+enum class FilterOp { Equal, AtLeast, AtMost, BeginsWith };
+
+struct FilterName {
+    QString column;
+    FilterOp op = FilterOp::Equal;
+};
+
+FilterName parseFilterName(const QString& name)
+{
+    static constexpr std::pair<const char*, FilterOp> suffixes[] = {
+        {"__GE", FilterOp::AtLeast}, {"__LE", FilterOp::AtMost}, {"__LIKE", FilterOp::BeginsWith}};
+    for (const auto& [suffix, op] : suffixes) {
+        const QLatin1String s(suffix);
+        if (name.endsWith(s, Qt::CaseInsensitive))
+            return {name.left(name.size() - s.size()), op};
+    }
+    return {name, FilterOp::Equal};
+}
+
+} // namespace
+
+TableProvider::TableProvider(QString name, Driver& driver, const TableDef& table)
+    : Provider(std::move(name))
+    , driver_(driver)
+    , table_(table)
+    , packetColumns_(table.packetColumns())
+    , keyOrder_(joinKeyColumns(table))
+    , reads_(driver, false)
+{
+}
+
+DataPacket TableProvider::fetch(const QString& commandText, const ParamList& params)
+{
+    const QString sent = commandText.simplified();
+    if (!sent.isEmpty() && sent.compare(QStringLiteral("SELECT * FROM ") + table_.name, Qt::CaseInsensitive) != 0)
+        throw UserError(QStringLiteral("El proveedor \"%1\" solo admite la consulta \"SELECT * FROM %2\"; "
+                                       "las condiciones se envían como parámetros.").arg(name(), table_.name));
+
+    QStringList select;
+    for (const ColumnSpec& c : table_.columns)
+        select << c.name;
+    QStringList where;
+    Bindings bindings;
+    for (const zorvik::ParamValue& p : params) {
+        const FilterName f = parseFilterName(p.name);
+        const int idx = table_.indexOf(f.column);
+        if (idx < 0)
+            throw UserError(QStringLiteral("El filtro \"%1\" no corresponde a ninguna columna de %2.").arg(p.name, table_.name));
+        const ColumnSpec& col = table_.columns[idx];
+        const QString ph = QStringLiteral("f%1").arg(bindings.size());
+        if (p.value.isNull()) {
+            if (f.op != FilterOp::Equal)
+                throw UserError(QStringLiteral("El filtro \"%1\" no tiene valor.").arg(p.name));
+            where << col.name + QStringLiteral(" IS NULL");
+            continue;
+        }
+        switch (f.op) {
+        case FilterOp::Equal:
+            where << QStringLiteral("%1 = :%2").arg(col.name, ph);
+            break;
+        case FilterOp::AtLeast:
+            where << QStringLiteral("%1 >= :%2").arg(col.name, ph);
+            break;
+        case FilterOp::AtMost:
+            where << QStringLiteral("%1 <= :%2").arg(col.name, ph);
+            break;
+        case FilterOp::BeginsWith:
+            if (!zorvik::isTextType(col.type))
+                throw UserError(QStringLiteral("El filtro \"%1\" (empieza por) solo se aplica a columnas de texto.").arg(p.name));
+            where << QStringLiteral("%1 %2 :%3 ESCAPE '\\'").arg(col.name, driver_.caseInsensitiveLike(), ph);
+            bindings.append({ph, beginsWithPattern(p.value.toString())});
+            continue;
+        }
+        bindings.append({ph, storedValue(p.value, col, false)});
+    }
+    QString text = QStringLiteral("SELECT %1 FROM %2").arg(select.join(QStringLiteral(", ")), table_.name);
+    if (!where.isEmpty())
+        text += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+    text += QStringLiteral(" ORDER BY ") + keyOrder_;
+    return reads_.get(text).run(bindings, &packetColumns_);
+}
+
+QList<int> TableProvider::tableIndexes(const QList<ColumnDef>& columns) const
+{
+    QList<int> out;
+    out.reserve(columns.size());
+    for (const ColumnDef& c : columns) {
+        const int idx = table_.indexOf(c.name);
+        if (idx < 0)
+            throw UserError(QStringLiteral("La columna \"%1\" no pertenece a la tabla %2; el cambio no se guardó.")
+                                .arg(c.name, table_.name));
+        if (out.contains(idx))
+            throw UserError(QStringLiteral("La columna \"%1\" aparece dos veces en el cambio; no se guardó.").arg(c.name));
+        out.append(idx);
+    }
+    return out;
+}
+
+QVariant TableProvider::storedValue(const QVariant& value, const ColumnSpec& column, bool checkWidth) const
+{
+    if (value.isNull())
+        return {};
+    QVariant v = zorvik::isTextType(column.type) ? QVariant(value.toString())
+                                                 : zorvik::convertForField(value, column.type, column.label);
+    if (column.type == FieldType::FixedText)
+        v = rightTrimmed(v.toString());
+    if (checkWidth && column.size > 0 && v.toString().size() > column.size)
+        throw UserError(QStringLiteral("El valor del campo \"%1\" tiene %2 caracteres; el máximo es %3.")
+                            .arg(column.label).arg(v.toString().size()).arg(column.size));
+    return bindValue(v, column.type);
+}
+
+void TableProvider::requireKeys(const QList<int>& indexes, const Row& values) const
+{
+    for (int k = 0; k < table_.columns.size(); ++k) {
+        const ColumnSpec& col = table_.columns[k];
+        if (!col.key)
+            continue;
+        const qsizetype pos = indexes.indexOf(k);
+        const bool empty = pos < 0 || values[pos].isNull()
+            || (zorvik::isTextType(col.type) && rightTrimmed(values[pos].toString()).isEmpty());
+        if (empty)
+            throw UserError(QStringLiteral("El campo \"%1\" no puede quedar vacío: forma parte de la llave del registro.")
+                                .arg(col.label));
+    }
+}
+
+QSqlQuery& TableProvider::writeStatement(const QString& text)
+{
+    if (const auto it = writes_.find(text); it != writes_.end())
+        return *it->second;
+    auto q = std::make_unique<QSqlQuery>(driver_.database());
+    if (!q->prepare(text))
+        throw UserError(statementFailure(QStringLiteral("No se pudo preparar la escritura"), q->lastError(), text));
+    QSqlQuery& ref = *q;
+    writes_.emplace(text, std::move(q));
+    return ref;
+}
+
+void TableProvider::refuseFailedWrite(const QSqlError& error, const QString& text) const
+{
+    switch (driver_.classify(error)) {
+    case Failure::DuplicateKey:
+        throw UserError(QStringLiteral("Ya existe un registro con la misma llave (%1): el registro está duplicado y no se guardó.")
+                            .arg(keyLabels(table_)));
+    case Failure::ForeignKey:
+        throw UserError(QStringLiteral("El registro se refiere a datos que no existen (por ejemplo, una empresa no registrada); no se guardó."));
+    case Failure::NotNull:
+        throw UserError(statementFailure(QStringLiteral("Falta un valor obligatorio; el registro no se guardó"), error, text));
+    case Failure::Busy:
+        throw UserError(QStringLiteral("La base de datos está ocupada por otro usuario; el registro no se guardó. Intente de nuevo."));
+    case Failure::ReadOnly:
+    case Failure::Other:
+        break;
+    }
+    throw UserError(statementFailure(QStringLiteral("No se pudo guardar el registro"), error, text));
+}
+
+void TableProvider::applyChange(const RecordChange& change)
+{
+    const QList<int> idx = tableIndexes(change.columns);
+    const qsizetype n = idx.size();
+    const bool needsOld = change.kind != RecordChange::Kind::Insert;
+    const bool needsNew = change.kind != RecordChange::Kind::Delete;
+    if ((needsNew && change.newValues.size() != n) || (needsOld && change.oldValues.size() != n) || n == 0)
+        throw UserError(QStringLiteral("El cambio enviado a %1 no trae un valor por columna; no se guardó.").arg(table_.name));
+    if (needsOld && n != table_.columns.size())
+        throw UserError(QStringLiteral("Para modificar o borrar un registro de %1 el cambio debe traer el valor original de "
+                                       "todas sus columnas; no se guardó.").arg(table_.name));
+    if (needsNew)
+        requireKeys(idx, change.newValues);
+
+    Bindings bindings;
+    QStringList assignments, names, placeholders, conditions;
+    for (qsizetype i = 0; i < n; ++i) {
+        const ColumnSpec& col = table_.columns[idx[i]];
+        if (needsNew) {
+            const QString ph = QStringLiteral("n%1").arg(i);
+            bindings.append({ph, storedValue(change.newValues[i], col, true)});
+            names << col.name;
+            placeholders << QLatin1Char(':') + ph;
+            assignments << QStringLiteral("%1 = :%2").arg(col.name, ph);
+        }
+        if (needsOld) {
+            const QString ph = QStringLiteral("o%1").arg(i);
+            bindings.append({ph, storedValue(change.oldValues[i], col, false)});
+            const QString op = col.key ? QStringLiteral("=") : driver_.nullSafeEqual();
+            conditions << QStringLiteral("%1 %2 :%3").arg(col.name, op, ph);
+        }
+    }
+
+    QString text;
+    switch (change.kind) {
+    case RecordChange::Kind::Insert:
+        text = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                   .arg(table_.name, names.join(QStringLiteral(", ")), placeholders.join(QStringLiteral(", ")));
+        break;
+    case RecordChange::Kind::Update:
+        text = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                   .arg(table_.name, assignments.join(QStringLiteral(", ")), conditions.join(QStringLiteral(" AND ")));
+        break;
+    case RecordChange::Kind::Delete:
+        text = QStringLiteral("DELETE FROM %1 WHERE %2").arg(table_.name, conditions.join(QStringLiteral(" AND ")));
+        break;
+    }
+
+    QSqlQuery& q = writeStatement(text);
+    WriteTransaction tx(driver_);
+    for (const Binding& b : bindings)
+        q.bindValue(QLatin1Char(':') + b.placeholder, b.value);
+    const bool ok = q.exec();
+    const int affected = ok ? q.numRowsAffected() : 0;
+    if (!ok) {
+        const QSqlError error = q.lastError();
+        q.finish();
+        refuseFailedWrite(error, text);
+    }
+    q.finish();
+    if (affected == 0)
+        throw UserError(QStringLiteral("Otro usuario modificó o borró este registro después de que usted lo leyó; "
+                                       "no se guardó ningún cambio. Vuelva a consultar el registro e intente de nuevo."));
+    tx.commit();
+}
+
+} // namespace appsrv

@@ -1,0 +1,47 @@
+#pragma once
+// A provider that owns one table: reads its rows, filtered by params named
+// after its columns, and writes the changes that clients send back.
+//
+// Filters: a param named COLUMN means COLUMN = value (a null value: COLUMN IS
+// NULL); COLUMN__GE and COLUMN__LE mean >= and <=; COLUMN__LIKE on a text
+// column means "begins with", ignoring letter case (the provider adds the
+// wildcard and escapes % and _ in the value). Rows come in key order.
+//
+// Writes: an insert needs every key column; an update or a delete must carry
+// the original value of every column of the table and finds the row by all of
+// them, so a row that someone else changed or deleted since it was read is
+// never overwritten. Each change is one transaction.
+#include "Driver.h"
+#include "Provider.h"
+#include "ReadStatement.h"
+#include "TableDef.h"
+
+#include <QSqlQuery>
+#include <memory>
+#include <unordered_map>
+
+namespace appsrv {
+
+class TableProvider final : public Provider {
+public:
+    TableProvider(QString name, Driver& driver, const TableDef& table);
+
+    zorvik::DataPacket fetch(const QString& commandText, const zorvik::ParamList& params) override;
+    void applyChange(const zorvik::RecordChange& change) override;
+
+private:
+    QSqlQuery& writeStatement(const QString& text);
+    QList<int> tableIndexes(const QList<zorvik::ColumnDef>& columns) const;
+    QVariant storedValue(const QVariant& value, const ColumnSpec& column, bool checkWidth) const;
+    void requireKeys(const QList<int>& indexes, const zorvik::Row& values) const;
+    [[noreturn]] void refuseFailedWrite(const QSqlError& error, const QString& text) const;
+
+    Driver& driver_;
+    const TableDef& table_;
+    const QList<zorvik::ColumnDef> packetColumns_;
+    const QString keyOrder_;
+    ReadStatementCache reads_;
+    std::unordered_map<QString, std::unique_ptr<QSqlQuery>> writes_;
+};
+
+} // namespace appsrv

@@ -1,0 +1,197 @@
+#include "PgDriver.h"
+
+#include "ColumnTypes.h"
+#include "UserError.h"
+
+#include <QSqlField>
+#include <QSqlRecord>
+#include <QTimeZone>
+
+namespace appsrv {
+
+using zorvik::FieldType;
+using zorvik::UserError;
+
+namespace {
+
+// Type OIDs of the PostgreSQL catalogue (pg_type).
+enum PgType {
+    kBool = 16, kBytea = 17, kName = 19, kInt8 = 20, kInt2 = 21, kInt4 = 23, kText = 25, kOid = 26,
+    kFloat4 = 700, kFloat8 = 701, kBpchar = 1042, kVarchar = 1043, kDate = 1082, kTimestamp = 1114,
+    kTimestampTz = 1184, kNumeric = 1700,
+};
+
+bool isAuthenticationFailure(const QSqlError& e)
+{
+    const QString t = e.databaseText() + e.driverText();
+    return t.contains(QLatin1String("authentication failed"), Qt::CaseInsensitive)
+        || t.contains(QLatin1String("no password supplied"), Qt::CaseInsensitive)
+        || (t.contains(QLatin1String("role"), Qt::CaseInsensitive) && t.contains(QLatin1String("does not exist")))
+        || e.nativeErrorCode() == QLatin1String("28P01") || e.nativeErrorCode() == QLatin1String("28000");
+}
+
+void connect(DbConnection& c, const zorvik::ConnectionParams& params, bool readOnly)
+{
+    const PgAddress a = pgAddress(params);
+    if (a.database.isEmpty())
+        throw UserError(QStringLiteral("Falta el nombre de la base de datos PostgreSQL (alias de la conexión)."));
+    QSqlDatabase& db = c.db();
+    db.setHostName(a.host);
+    db.setPort(a.port);
+    db.setDatabaseName(a.database);
+    db.setUserName(params.user);
+    db.setPassword(params.password);
+    QString options = QStringLiteral("connect_timeout=10");
+    if (readOnly)
+        options += QStringLiteral(";options='-c default_transaction_read_only=on'");
+    db.setConnectOptions(options);
+    if (db.open())
+        return;
+    const QSqlError e = db.lastError();
+    if (isAuthenticationFailure(e))
+        throw UserError(QStringLiteral("Usuario o contraseña incorrectos."));
+    throw UserError(QStringLiteral("No se pudo conectar con el servidor PostgreSQL %1:%2 (base de datos %3): %4")
+                        .arg(a.host).arg(a.port).arg(a.database, e.databaseText().trimmed()));
+}
+
+// Session clock in the client's time zone, so that the server's local time
+// reads as the client's.
+void useClientTimeZone(QSqlDatabase& db)
+{
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT set_config('TimeZone', :tz, false)"));
+    q.bindValue(QStringLiteral(":tz"), QString::fromUtf8(QTimeZone::systemTimeZoneId()));
+    q.exec(); // an unknown zone name keeps the server's
+}
+
+zorvik::SessionInfo lookUpUser(QSqlDatabase& db)
+{
+    QSqlQuery q(db);
+    const QString text = QStringLiteral(
+        "SELECT COD_USUA, NOM_USUA, TIP_USUA, CURRENT_USER FROM GN_USUAR WHERE UPPER(COD_USUA) = UPPER(CURRENT_USER)");
+    if (!q.exec(text)) {
+        if (q.lastError().nativeErrorCode() == QLatin1String("42P01"))
+            throw UserError(QStringLiteral("La base de datos %1 no tiene las tablas de Zorvik.").arg(db.databaseName()));
+        throw UserError(statementFailure(QStringLiteral("No se pudo validar el usuario"), q.lastError(), text));
+    }
+    if (!q.next())
+        throw UserError(QStringLiteral("El usuario %1 no está registrado en la tabla de usuarios de Zorvik.").arg(db.userName()));
+    return {rightTrimmed(q.value(0).toString()), rightTrimmed(q.value(1).toString()), rightTrimmed(q.value(2).toString())};
+}
+
+} // namespace
+
+PgAddress pgAddress(const zorvik::ConnectionParams& params)
+{
+    PgAddress a;
+    const QString server = params.server.trimmed();
+    const qsizetype colon = server.lastIndexOf(QLatin1Char(':'));
+    bool ok = false;
+    const int port = colon > 0 ? server.mid(colon + 1).toInt(&ok) : 0;
+    a.host = ok ? server.left(colon) : server;
+    if (ok)
+        a.port = port;
+    if (a.host.isEmpty())
+        a.host = QStringLiteral("localhost");
+    a.database = params.alias.trimmed();
+    return a;
+}
+
+PgDriver::PgDriver(const zorvik::ConnectionParams& params)
+    : rw_(std::make_unique<DbConnection>(QStringLiteral("QPSQL")))
+{
+    connect(*rw_, params, false);
+    useClientTimeZone(rw_->db());
+    session_ = lookUpUser(rw_->db());
+    ro_ = std::make_unique<DbConnection>(QStringLiteral("QPSQL"));
+    connect(*ro_, params, true);
+    useClientTimeZone(ro_->db());
+    rwControl_ = std::make_unique<QSqlQuery>(rw_->db());
+    roControl_ = std::make_unique<QSqlQuery>(ro_->db());
+}
+
+PgDriver::~PgDriver()
+{
+    // Queries before the connections they run on.
+    rwControl_.reset();
+    roControl_.reset();
+}
+
+void PgDriver::openMaintenance(DbConnection& connection, const zorvik::ConnectionParams& params)
+{
+    connect(connection, params, false);
+    useClientTimeZone(connection.db());
+}
+
+void PgDriver::run(QSqlQuery& q, const char* statement)
+{
+    if (!q.exec(QString::fromLatin1(statement)))
+        throw UserError(statementFailure(QStringLiteral("No se pudo completar la transacción"), q.lastError(),
+                                         QString::fromLatin1(statement)));
+}
+
+void PgDriver::beginRead() { run(*roControl_, "BEGIN READ ONLY"); }
+
+void PgDriver::endRead() noexcept { roControl_->exec(QStringLiteral("ROLLBACK")); }
+
+void PgDriver::beginWrite() { run(*rwControl_, "BEGIN"); }
+
+void PgDriver::commitWrite() { run(*rwControl_, "COMMIT"); }
+
+void PgDriver::rollbackWrite() noexcept { rwControl_->exec(QStringLiteral("ROLLBACK")); }
+
+ColumnSet PgDriver::describe(const QSqlQuery& executed)
+{
+    ColumnSet out;
+    const QSqlRecord rec = executed.record();
+    for (int i = 0; i < rec.count(); ++i) {
+        const QSqlField f = rec.field(i);
+        zorvik::ColumnDef c;
+        c.name = f.name();
+        switch (f.typeID()) {
+        case kInt2: c.type = FieldType::SmallInt; break;
+        case kInt4: case kInt8: case kOid: case kBool: c.type = FieldType::Integer; break;
+        case kFloat4: case kFloat8: case kNumeric: c.type = FieldType::Double; break;
+        case kBpchar:
+            c.type = FieldType::FixedText;
+            c.size = qMax(0, f.length());
+            break;
+        case kVarchar:
+            c.type = FieldType::Text;
+            c.size = qMax(0, f.length());
+            break;
+        case kDate: case kTimestamp: case kTimestampTz: c.type = FieldType::DateTime; break;
+        case kBytea: c.type = FieldType::Blob; break;
+        case kText: case kName: default: c.type = FieldType::Text; break;
+        }
+        out.columns.append(c);
+    }
+    return out;
+}
+
+Failure PgDriver::classify(const QSqlError& error) const
+{
+    const QString state = error.nativeErrorCode();
+    if (state == QLatin1String("23505"))
+        return Failure::DuplicateKey;
+    if (state == QLatin1String("23503"))
+        return Failure::ForeignKey;
+    if (state == QLatin1String("23502"))
+        return Failure::NotNull;
+    if (state == QLatin1String("25006"))
+        return Failure::ReadOnly;
+    if (state == QLatin1String("40001") || state == QLatin1String("40P01") || state == QLatin1String("55P03"))
+        return Failure::Busy;
+    return Failure::Other;
+}
+
+QDateTime PgDriver::serverTime()
+{
+    QSqlQuery q(rw_->db());
+    if (!q.exec(QStringLiteral("SELECT LOCALTIMESTAMP(3)")) || !q.next())
+        throw UserError(statementFailure(QStringLiteral("No se pudo leer la fecha del servidor"), q.lastError(), q.lastQuery()));
+    const QVariant v = q.value(0);
+    return v.metaType().id() == QMetaType::QDateTime ? v.toDateTime() : parseStoredDateTime(v.toString());
+}
+
+} // namespace appsrv

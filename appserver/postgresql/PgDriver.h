@@ -1,0 +1,57 @@
+#pragma once
+// The PostgreSQL backend, for many users on one database server. The server
+// itself checks the password (the role name is the user code of the users
+// table). Client command text runs on a second connection whose transactions
+// are read-only by default, inside a READ ONLY transaction that is rolled
+// back after each read.
+#include "DbConnection.h"
+#include "Driver.h"
+
+#include <memory>
+
+namespace appsrv {
+
+struct PgAddress {
+    QString host;
+    int port = 5432;
+    QString database;
+};
+
+// `server` is "host[:port]", `alias` the database name.
+PgAddress pgAddress(const zorvik::ConnectionParams& params);
+
+class PgDriver final : public Driver {
+public:
+    explicit PgDriver(const zorvik::ConnectionParams& params);
+    ~PgDriver() override;
+
+    // Connects for maintenance tools, without looking the user up.
+    static void openMaintenance(DbConnection& connection, const zorvik::ConnectionParams& params);
+
+    QSqlDatabase& database() override { return rw_->db(); }
+    QSqlDatabase& readOnlyDatabase() override { return ro_->db(); }
+    bool postgresLexing() const override { return true; }
+    void checkReadOnly(QSqlQuery&) override {} // the READ ONLY transaction refuses writes
+    void beginRead() override;
+    void endRead() noexcept override;
+    void beginWrite() override;
+    void commitWrite() override;
+    void rollbackWrite() noexcept override;
+    ColumnSet describe(const QSqlQuery& executed) override;
+    Failure classify(const QSqlError& error) const override;
+    QString nullSafeEqual() const override { return QStringLiteral("IS NOT DISTINCT FROM"); }
+    QString caseInsensitiveLike() const override { return QStringLiteral("ILIKE"); }
+    QDateTime serverTime() override;
+    const zorvik::SessionInfo& session() const override { return session_; }
+
+private:
+    static void run(QSqlQuery& q, const char* statement);
+
+    std::unique_ptr<DbConnection> rw_;
+    std::unique_ptr<DbConnection> ro_;
+    std::unique_ptr<QSqlQuery> rwControl_; // BEGIN / COMMIT / ROLLBACK
+    std::unique_ptr<QSqlQuery> roControl_;
+    zorvik::SessionInfo session_;
+};
+
+} // namespace appsrv

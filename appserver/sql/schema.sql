@@ -1,0 +1,137 @@
+-- Schema of the Zorvik payroll database, shared by the embedded SQLite file and
+-- PostgreSQL. Statements are separated by a line holding only ";".
+-- ${BLOB} is the backend's binary type (BLOB / BYTEA). Fixed text is CHAR(n):
+-- PostgreSQL pads it, SQLite keeps it as TEXT, stored right-trimmed by the
+-- server. TIMESTAMP(3) keeps milliseconds, the precision clients read, so that
+-- a date-time read back compares equal in the where-all-values writes.
+
+CREATE TABLE GN_EMPRE (
+  COD_EMPR SMALLINT NOT NULL PRIMARY KEY,
+  INI_EMPR CHAR(10) NOT NULL,
+  NOM_EMPR CHAR(80) NOT NULL,
+  BMP_REPO ${BLOB},
+  NIT_EMPR DOUBLE PRECISION NOT NULL,
+  PAI_EMPR SMALLINT
+)
+;
+CREATE TABLE GN_INFSC (
+  COD_EMPR SMALLINT NOT NULL REFERENCES GN_EMPRE (COD_EMPR),
+  COD_SECC CHAR(10) NOT NULL,
+  NOM_SECC CHAR(40) NOT NULL,
+  PRIMARY KEY (COD_EMPR, COD_SECC)
+)
+;
+CREATE TABLE NM_ENTID (
+  COD_EMPR SMALLINT NOT NULL REFERENCES GN_EMPRE (COD_EMPR),
+  COD_SUCU SMALLINT NOT NULL,
+  TIP_ENTI CHAR(3) NOT NULL,
+  COD_ENTI SMALLINT NOT NULL,
+  NIT_ENTI DOUBLE PRECISION,
+  NOM_ENTI CHAR(40) NOT NULL,
+  PRIMARY KEY (COD_EMPR, COD_SUCU, TIP_ENTI, COD_ENTI)
+)
+;
+CREATE TABLE GN_TERCE (
+  COD_EMPR SMALLINT NOT NULL REFERENCES GN_EMPRE (COD_EMPR),
+  COD_TERC DOUBLE PRECISION NOT NULL,
+  NOM_TERC CHAR(40) NOT NULL,
+  APE_TERC CHAR(40),
+  PRIMARY KEY (COD_EMPR, COD_TERC)
+)
+;
+CREATE TABLE NM_NCCON (
+  COD_EMPR SMALLINT NOT NULL REFERENCES GN_EMPRE (COD_EMPR),
+  COD_CONT SMALLINT NOT NULL,
+  NOM_CONT CHAR(40) NOT NULL,
+  CAM_RELA CHAR(8),
+  PRIMARY KEY (COD_EMPR, COD_CONT)
+)
+;
+-- The four kinds of related code that an accounting code may call for.
+CREATE TABLE nm_tnomi (
+  cod_empr SMALLINT NOT NULL REFERENCES GN_EMPRE (COD_EMPR),
+  cod_tnom SMALLINT NOT NULL,
+  nom_tnom CHAR(40) NOT NULL,
+  PRIMARY KEY (cod_empr, cod_tnom)
+)
+;
+CREATE TABLE nm_gprot (
+  cod_empr SMALLINT NOT NULL REFERENCES GN_EMPRE (COD_EMPR),
+  cod_gpro SMALLINT NOT NULL,
+  nom_gpro CHAR(40) NOT NULL,
+  PRIMARY KEY (cod_empr, cod_gpro)
+)
+;
+CREATE TABLE gn_ccost (
+  cod_empr SMALLINT NOT NULL REFERENCES GN_EMPRE (COD_EMPR),
+  cod_ccos SMALLINT NOT NULL,
+  nom_ccos CHAR(40) NOT NULL,
+  PRIMARY KEY (cod_empr, cod_ccos)
+)
+;
+CREATE TABLE nm_gacon (
+  cod_empr SMALLINT NOT NULL REFERENCES GN_EMPRE (COD_EMPR),
+  cod_gast SMALLINT NOT NULL,
+  nom_gast CHAR(40) NOT NULL,
+  PRIMARY KEY (cod_empr, cod_gast)
+)
+;
+-- Parameters by related field for the SIIF2 accounting report.
+CREATE TABLE NM_ECOPR (
+  ACT_USUA CHAR(8),
+  ACT_HORA TIMESTAMP(3),
+  ACT_ESTA CHAR(1),
+  COD_EMPR SMALLINT NOT NULL REFERENCES GN_EMPRE (COD_EMPR),
+  COD_SECC CHAR(10) NOT NULL,
+  TIP_ECPR CHAR(1) NOT NULL,
+  COD_CCOS SMALLINT NOT NULL,
+  TIP_ENTI CHAR(3) NOT NULL,
+  COD_ENTI SMALLINT NOT NULL,
+  NIT_ENTI DOUBLE PRECISION,
+  COD_CUEN CHAR(30) NOT NULL,
+  TIP_CUEN CHAR(3) NOT NULL,
+  POS_CINS CHAR(128),
+  CAR_GORD CHAR(16),
+  MED_PAGO CHAR(2),
+  NOM_EXDR CHAR(128),
+  TIP_EXDR SMALLINT,
+  CAR_GXDR CHAR(16),
+  COD_PILA DOUBLE PRECISION,
+  COD_CONT SMALLINT,
+  PRIMARY KEY (COD_EMPR, COD_SECC, TIP_ECPR, COD_CCOS, TIP_ENTI, COD_ENTI, COD_CUEN, TIP_CUEN)
+)
+;
+-- Users of the suite. On SQLite the server checks the password against the
+-- salted PBKDF2-HMAC-SHA256 hash; on PostgreSQL the server's own sign-in does
+-- and the role name is the user code (salt and hash stay empty).
+CREATE TABLE GN_USUAR (
+  COD_USUA CHAR(8) NOT NULL PRIMARY KEY,
+  NOM_USUA CHAR(40) NOT NULL,
+  TIP_USUA CHAR(1) NOT NULL,
+  SAL_USUA ${BLOB},
+  HAS_USUA ${BLOB},
+  ITE_USUA INTEGER
+)
+;
+-- The companies each user may work on.
+CREATE TABLE GN_UEMPR (
+  COD_USUA CHAR(8) NOT NULL REFERENCES GN_USUAR (COD_USUA) ON DELETE CASCADE,
+  COD_EMPR SMALLINT NOT NULL REFERENCES GN_EMPRE (COD_EMPR) ON DELETE CASCADE,
+  PRIMARY KEY (COD_USUA, COD_EMPR)
+)
+;
+-- Where each program of the suite is installed.
+CREATE TABLE GN_PPROG (
+  COD_PROG CHAR(20) NOT NULL PRIMARY KEY,
+  PAT_PROG CHAR(255) NOT NULL
+)
+;
+-- A free note per record of a form; the key text identifies the record.
+CREATE TABLE GN_NOTAS (
+  NOM_FORM CHAR(40) NOT NULL,
+  LLA_NOTA CHAR(200) NOT NULL,
+  TXT_NOTA TEXT,
+  ACT_USUA CHAR(8),
+  ACT_HORA TIMESTAMP(3),
+  PRIMARY KEY (NOM_FORM, LLA_NOTA)
+)

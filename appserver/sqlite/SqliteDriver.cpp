@@ -1,0 +1,210 @@
+#include "SqliteDriver.h"
+
+#include "ColumnTypes.h"
+#include "DemoData.h"
+#include "PasswordHash.h"
+#include "Schema.h"
+#include "UserError.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlRecord>
+#include <QSqlResult>
+#include <sqlite3.h>
+
+namespace appsrv {
+
+using zorvik::UserError;
+
+namespace {
+
+const QString kBadSignIn = QStringLiteral("Usuario o contraseña incorrectos.");
+
+sqlite3_stmt* statementHandle(const QSqlQuery& q)
+{
+    const QVariant h = q.result() ? q.result()->handle() : QVariant();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3_stmt*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3_stmt* const*>(h.constData());
+}
+
+void openConnection(DbConnection& c, const QString& file, bool readOnly)
+{
+    QSqlDatabase& db = c.db();
+    db.setDatabaseName(file);
+    db.setConnectOptions(readOnly ? QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000")
+                                  : QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    if (!db.open())
+        throw UserError(QStringLiteral("No se pudo abrir la base de datos %1: %2").arg(file, db.lastError().text()));
+}
+
+// Creates schema and demo data when the file holds no tables yet; refuses a
+// file that holds something else.
+void ensureDemoDatabase(QSqlDatabase& db, const QString& file)
+{
+    QSqlQuery q(db);
+    // IMMEDIATE: two processes starting on a new file do not both create it.
+    if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
+        throw UserError(QStringLiteral("No se pudo preparar la base de datos %1: %2").arg(file, q.lastError().text()));
+    try {
+        if (!hasSchema(db)) {
+            if (!db.tables().isEmpty())
+                throw UserError(QStringLiteral("El archivo %1 no es una base de datos de Zorvik.").arg(file));
+            createSchema(db, Backend::SQLite);
+            insertDemoData(db, Backend::SQLite, loadDemoUsers());
+        }
+        if (!q.exec(QStringLiteral("COMMIT")))
+            throw UserError(QStringLiteral("No se pudo crear la base de datos %1: %2").arg(file, q.lastError().text()));
+    } catch (...) {
+        q.exec(QStringLiteral("ROLLBACK"));
+        throw;
+    }
+}
+
+void prepareFile(DbConnection& rw, const QString& file)
+{
+    const QFileInfo info(file);
+    if (!QDir().mkpath(info.absolutePath()))
+        throw UserError(QStringLiteral("No se pudo crear la carpeta %1.").arg(info.absolutePath()));
+    openConnection(rw, file, false);
+    QSqlQuery q(rw.db());
+    q.exec(QStringLiteral("PRAGMA foreign_keys = ON"));
+    q.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
+    q.exec(QStringLiteral("PRAGMA synchronous = NORMAL"));
+    q.finish();
+    ensureDemoDatabase(rw.db(), file);
+}
+
+zorvik::SessionInfo signIn(QSqlDatabase& db, const QString& user, const QString& password)
+{
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT COD_USUA, NOM_USUA, TIP_USUA, SAL_USUA, HAS_USUA, ITE_USUA FROM GN_USUAR "
+                             "WHERE UPPER(COD_USUA) = UPPER(:u)"));
+    q.bindValue(QStringLiteral(":u"), user.trimmed());
+    if (!q.exec())
+        throw UserError(statementFailure(QStringLiteral("No se pudo validar el usuario"), q.lastError(), q.lastQuery()));
+    PasswordHash stored;
+    zorvik::SessionInfo s;
+    const bool found = !user.trimmed().isEmpty() && q.next();
+    if (found) {
+        s = {rightTrimmed(q.value(0).toString()), rightTrimmed(q.value(1).toString()), rightTrimmed(q.value(2).toString())};
+        stored = {q.value(3).toByteArray(), q.value(4).toByteArray(), q.value(5).toInt()};
+    } else {
+        // An unknown user costs as much as a wrong password.
+        stored = {QByteArray(16, '\0'), QByteArray(32, '\0'), kPasswordIterations};
+    }
+    const bool ok = verifyPassword(password, stored);
+    if (!found || !ok)
+        throw UserError(kBadSignIn);
+    return s;
+}
+
+} // namespace
+
+SqliteDriver::SqliteDriver(const QString& file, const QString& user, const QString& password)
+    : rw_(std::make_unique<DbConnection>(QStringLiteral("QSQLITE")))
+{
+    prepareFile(*rw_, file);
+    session_ = signIn(rw_->db(), user, password);
+    ro_ = std::make_unique<DbConnection>(QStringLiteral("QSQLITE"));
+    openConnection(*ro_, file, true);
+}
+
+void SqliteDriver::openMaintenance(DbConnection& connection, const QString& file)
+{
+    prepareFile(connection, file);
+}
+
+SqliteDriver::~SqliteDriver() = default;
+
+void SqliteDriver::exec(const char* statement)
+{
+    QSqlQuery q(rw_->db());
+    if (!q.exec(QString::fromLatin1(statement)))
+        throw UserError(statementFailure(QStringLiteral("No se pudo completar la transacción"), q.lastError(),
+                                         QString::fromLatin1(statement)));
+}
+
+void SqliteDriver::checkReadOnly(QSqlQuery& prepared)
+{
+    sqlite3_stmt* st = statementHandle(prepared);
+    if (!st || !sqlite3_stmt_readonly(st))
+        throw UserError(QStringLiteral("La consulta intenta modificar datos; este proveedor solo admite consultas de lectura."));
+}
+
+void SqliteDriver::beginWrite()
+{
+    // IMMEDIATE takes the write lock at once (waiting for the busy timeout),
+    // so that the write cannot fail half-way on a stale read snapshot.
+    exec("BEGIN IMMEDIATE");
+}
+
+void SqliteDriver::commitWrite() { exec("COMMIT"); }
+
+void SqliteDriver::rollbackWrite() noexcept
+{
+    QSqlQuery q(rw_->db());
+    q.exec(QStringLiteral("ROLLBACK"));
+}
+
+ColumnSet SqliteDriver::describe(const QSqlQuery& executed)
+{
+    ColumnSet out;
+    sqlite3_stmt* st = statementHandle(executed);
+    const QSqlRecord rec = executed.record();
+    for (int i = 0; i < rec.count(); ++i) {
+        const char* declared = st ? sqlite3_column_decltype(st, i) : nullptr;
+        if (declared) {
+            out.columns.append(columnForDeclaredType(rec.fieldName(i), QString::fromUtf8(declared)));
+            continue;
+        }
+        // An expression: typed by the value of the first row, when there is one.
+        out.settled = false;
+        zorvik::ColumnDef c;
+        c.name = rec.fieldName(i);
+        switch (st ? sqlite3_column_type(st, i) : SQLITE_NULL) {
+        case SQLITE_INTEGER: c.type = zorvik::FieldType::Integer; break;
+        case SQLITE_FLOAT: c.type = zorvik::FieldType::Double; break;
+        case SQLITE_BLOB: c.type = zorvik::FieldType::Blob; break;
+        default: c.type = zorvik::FieldType::Text; break;
+        }
+        out.columns.append(c);
+    }
+    return out;
+}
+
+Failure SqliteDriver::classify(const QSqlError& error) const
+{
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok);
+    if (!ok)
+        return Failure::Other;
+    switch (code) {
+    case SQLITE_CONSTRAINT_PRIMARYKEY:
+    case SQLITE_CONSTRAINT_UNIQUE:
+        return Failure::DuplicateKey;
+    case SQLITE_CONSTRAINT_FOREIGNKEY:
+        return Failure::ForeignKey;
+    case SQLITE_CONSTRAINT_NOTNULL:
+        return Failure::NotNull;
+    default:
+        break;
+    }
+    switch (code & 0xff) {
+    case SQLITE_READONLY: return Failure::ReadOnly;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return Failure::Busy;
+    default: return Failure::Other;
+    }
+}
+
+QDateTime SqliteDriver::serverTime()
+{
+    QSqlQuery q(rw_->db());
+    if (!q.exec(QStringLiteral("SELECT strftime('%Y-%m-%d %H:%M:%f', 'now', 'localtime')")) || !q.next())
+        throw UserError(statementFailure(QStringLiteral("No se pudo leer la fecha del servidor"), q.lastError(), q.lastQuery()));
+    return parseStoredDateTime(q.value(0).toString());
+}
+
+} // namespace appsrv

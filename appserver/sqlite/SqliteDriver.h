@@ -1,0 +1,50 @@
+#pragma once
+// The embedded backend: one SQLite file (WAL journal, foreign keys on),
+// created with the schema and the demo data on first use. Client command
+// text runs on a second connection opened read-only, and each prepared
+// statement is checked not to write. Sign-in against the users table's
+// salted password hashes.
+#include "DbConnection.h"
+#include "Driver.h"
+
+#include <memory>
+
+namespace appsrv {
+
+class SqliteDriver final : public Driver {
+public:
+    // Opens (creating when needed) `file` and signs `user` in; throws
+    // UserError with a clear message when either fails.
+    SqliteDriver(const QString& file, const QString& user, const QString& password);
+
+    // Opens `file` for maintenance tools, creating schema and demo data when
+    // it is new; no sign-in. The connection is the caller's.
+    static void openMaintenance(DbConnection& connection, const QString& file);
+
+    ~SqliteDriver() override;
+
+    QSqlDatabase& database() override { return rw_->db(); }
+    QSqlDatabase& readOnlyDatabase() override { return ro_->db(); }
+    bool postgresLexing() const override { return false; }
+    void checkReadOnly(QSqlQuery& prepared) override;
+    void beginRead() override {}
+    void endRead() noexcept override {}
+    void beginWrite() override;
+    void commitWrite() override;
+    void rollbackWrite() noexcept override;
+    ColumnSet describe(const QSqlQuery& executed) override;
+    Failure classify(const QSqlError& error) const override;
+    QString nullSafeEqual() const override { return QStringLiteral("IS"); }
+    QString caseInsensitiveLike() const override { return QStringLiteral("LIKE"); }
+    QDateTime serverTime() override;
+    const zorvik::SessionInfo& session() const override { return session_; }
+
+private:
+    void exec(const char* statement);
+
+    std::unique_ptr<DbConnection> rw_;
+    std::unique_ptr<DbConnection> ro_;
+    zorvik::SessionInfo session_;
+};
+
+} // namespace appsrv

@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# A throwaway PostgreSQL server on loopback for the tests.
+#
+#   scripts/pg-throwaway.sh start <dir>   initdb in <dir>/data, start on a free
+#                                         port of 127.0.0.1, create a test role
+#                                         with a random password (scram-sha-256)
+#                                         and a database it owns; write the
+#                                         settings to <dir>/env
+#   scripts/pg-throwaway.sh stop <dir>    stop it and delete what start made
+#
+# <dir>/env holds shell exports to source before the tests:
+#   ZORVIK_PG_HOST ZORVIK_PG_PORT ZORVIK_PG_DB ZORVIK_PG_USER ZORVIK_PG_PASSWORD
+# Run as root, the server runs as the postgres user; otherwise as the caller.
+set -euo pipefail
+
+usage() { echo "usage: $0 start|stop <dir>" >&2; exit 2; }
+[ $# -eq 2 ] || usage
+action=$1
+mkdir -p "$2"
+dir=$(cd "$2" && pwd)
+
+bin=
+for v in 15 16 17 14 13; do
+  if [ -x "/usr/lib/postgresql/$v/bin/initdb" ]; then bin=/usr/lib/postgresql/$v/bin; break; fi
+done
+[ -n "$bin" ] || { echo "pg-throwaway: PostgreSQL server binaries not found (package postgresql-15)" >&2; exit 1; }
+
+as_pg=()
+if [ "$(id -u)" -eq 0 ]; then as_pg=(runuser -u postgres --); fi
+
+free_port() {
+  local p
+  for _ in $(seq 1 200); do
+    p=$((20000 + RANDOM % 20000))
+    if ! (exec 3<>"/dev/tcp/127.0.0.1/$p") 2>/dev/null; then echo "$p"; return; fi
+  done
+  echo "pg-throwaway: no free port found" >&2; exit 1
+}
+
+case "$action" in
+start)
+  if [ -f "$dir/data/postmaster.pid" ]; then
+    echo "pg-throwaway: a server is already running in $dir" >&2; exit 1
+  fi
+  rm -rf "$dir/data" "$dir/run"
+  mkdir -p "$dir/data" "$dir/run"
+  if [ "$(id -u)" -eq 0 ]; then chown postgres:postgres "$dir" "$dir/data" "$dir/run"; fi
+  "${as_pg[@]}" "$bin/initdb" -D "$dir/data" -U postgres -A trust -E UTF8 --no-locale >"$dir/initdb.log" 2>&1 \
+    || { cat "$dir/initdb.log" >&2; exit 1; }
+  # Trust only for the superuser on the private socket; the test role signs
+  # in over TCP with its password.
+  cat >"$dir/data/pg_hba.conf" <<HBA
+local all postgres trust
+host  all all 127.0.0.1/32 scram-sha-256
+HBA
+  port=$(free_port)
+  "${as_pg[@]}" "$bin/pg_ctl" -D "$dir/data" -l "$dir/run/pg.log" -w -t 30 \
+    -o "-p $port -k $dir/run -c listen_addresses=127.0.0.1 -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c password_encryption=scram-sha-256" \
+    start >/dev/null || { cat "$dir/run/pg.log" >&2; exit 1; }
+  password=$(head -c 24 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' | head -c 24)
+  role=zorvik
+  db=zorvik_test
+  # The password goes through stdin, not the command line.
+  printf "CREATE ROLE %s LOGIN PASSWORD '%s';\nCREATE DATABASE %s OWNER %s;\n" "$role" "$password" "$db" "$role" \
+    | "${as_pg[@]}" "$bin/psql" -q -X -v ON_ERROR_STOP=1 -h "$dir/run" -p "$port" -U postgres -d postgres >/dev/null
+  umask 077
+  cat >"$dir/env" <<ENV
+export ZORVIK_PG_HOST=127.0.0.1
+export ZORVIK_PG_PORT=$port
+export ZORVIK_PG_DB=$db
+export ZORVIK_PG_USER=$role
+export ZORVIK_PG_PASSWORD=$password
+ENV
+  echo "pg-throwaway: PostgreSQL on 127.0.0.1:$port, settings in $dir/env"
+  ;;
+stop)
+  if [ -f "$dir/data/postmaster.pid" ]; then
+    "${as_pg[@]}" "$bin/pg_ctl" -D "$dir/data" -m fast -w -t 30 stop >/dev/null
+  fi
+  rm -rf "$dir/data" "$dir/run" "$dir/env" "$dir/initdb.log"
+  ;;
+*)
+  usage
+  ;;
+esac

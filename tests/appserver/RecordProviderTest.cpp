@@ -1,0 +1,319 @@
+// The record provider DtsPNmECoPr: reads with filters, writes that find the
+// row by every original value, and the refusals that protect the table.
+#include "ServerFixture.h"
+
+#include <QDateTime>
+
+namespace appsrv::test {
+namespace {
+
+using zorvik::ColumnDef;
+using zorvik::DataPacket;
+using zorvik::FieldType;
+using zorvik::RecordChange;
+
+class RecordProviderTest : public ServerTest {};
+
+TEST_P(RecordProviderTest, readsTwentyTypedColumnsInStoredOrderAndRowsInKeyOrder)
+{
+    auto s = connect();
+    const DataPacket p = fetchRecords(*s);
+    const QList<ColumnDef> expected{
+        {QStringLiteral("ACT_USUA"), FieldType::FixedText, 8, false},
+        {QStringLiteral("ACT_HORA"), FieldType::DateTime, 0, false},
+        {QStringLiteral("ACT_ESTA"), FieldType::FixedText, 1, false},
+        {QStringLiteral("COD_EMPR"), FieldType::SmallInt, 0, true},
+        {QStringLiteral("COD_SECC"), FieldType::FixedText, 10, true},
+        {QStringLiteral("TIP_ECPR"), FieldType::FixedText, 1, true},
+        {QStringLiteral("COD_CCOS"), FieldType::SmallInt, 0, true},
+        {QStringLiteral("TIP_ENTI"), FieldType::FixedText, 3, true},
+        {QStringLiteral("COD_ENTI"), FieldType::SmallInt, 0, true},
+        {QStringLiteral("NIT_ENTI"), FieldType::Double, 0, false},
+        {QStringLiteral("COD_CUEN"), FieldType::FixedText, 30, true},
+        {QStringLiteral("TIP_CUEN"), FieldType::FixedText, 3, true},
+        {QStringLiteral("POS_CINS"), FieldType::FixedText, 128, false},
+        {QStringLiteral("CAR_GORD"), FieldType::FixedText, 16, false},
+        {QStringLiteral("MED_PAGO"), FieldType::FixedText, 2, false},
+        {QStringLiteral("NOM_EXDR"), FieldType::FixedText, 128, false},
+        {QStringLiteral("TIP_EXDR"), FieldType::SmallInt, 0, false},
+        {QStringLiteral("CAR_GXDR"), FieldType::FixedText, 16, false},
+        {QStringLiteral("COD_PILA"), FieldType::Double, 0, false},
+        {QStringLiteral("COD_CONT"), FieldType::SmallInt, 0, false},
+    };
+    EXPECT_EQ(p.columns, expected);
+    ASSERT_EQ(p.rows.size(), 12);
+
+    // Key order: company, then branch text, then header type ...
+    const auto key = [&](int r) {
+        const auto v = rowOf(p, r);
+        return std::make_tuple(v[QStringLiteral("COD_EMPR")].toInt(), v[QStringLiteral("COD_SECC")].toString(),
+                               v[QStringLiteral("TIP_ECPR")].toString(), v[QStringLiteral("COD_CCOS")].toInt(),
+                               v[QStringLiteral("TIP_ENTI")].toString(), v[QStringLiteral("COD_ENTI")].toInt(),
+                               v[QStringLiteral("COD_CUEN")].toString());
+    };
+    for (int r = 1; r < p.rows.size(); ++r)
+        EXPECT_LT(key(r - 1), key(r)) << "row " << r;
+
+    // Values carry the column types: fixed text without padding, date-times.
+    const auto first = rowOf(p, 0);
+    EXPECT_EQ(first[QStringLiteral("COD_SECC")], QVariant(QStringLiteral("01")));
+    EXPECT_EQ(first[QStringLiteral("ACT_HORA")].metaType().id(), QMetaType::QDateTime);
+    EXPECT_EQ(first[QStringLiteral("COD_EMPR")].metaType().id(), QMetaType::Int);
+}
+
+TEST_P(RecordProviderTest, insertUpdateAndDeleteRoundTrip)
+{
+    auto s = connect();
+    const QString account = QStringLiteral("777-000111-22");
+    QHash<QString, QVariant> values = newRecord(account);
+    values[QStringLiteral("CAR_GXDR")] = QVariant(); // a null survives the trip as null
+    s->applyChange(QStringLiteral("DtsPNmECoPr"), insertOf(values));
+
+    DataPacket read = fetchRecords(*s, filters({{"COD_CUEN", account}}));
+    ASSERT_EQ(read.rows.size(), 1);
+    const auto stored = rowOf(read, 0);
+    for (auto it = values.begin(); it != values.end(); ++it)
+        EXPECT_TRUE(zorvik::sameValue(stored[it.key()], it.value()))
+            << it.key().toStdString() << ": " << stored[it.key()].toString().toStdString();
+    EXPECT_TRUE(stored[QStringLiteral("CAR_GXDR")].isNull());
+    EXPECT_EQ(stored[QStringLiteral("ACT_HORA")].toDateTime(), values[QStringLiteral("ACT_HORA")].toDateTime());
+
+    // An update found by every original value, the date-time included.
+    s->applyChange(QStringLiteral("DtsPNmECoPr"),
+                   updateOf(read, 0, {{QStringLiteral("ACT_ESTA"), QStringLiteral("M")},
+                                      {QStringLiteral("NOM_EXDR"), QStringLiteral("Tesorería Departamental")},
+                                      {QStringLiteral("CAR_GXDR"), QStringLiteral("Tesorero")}}));
+    read = fetchRecords(*s, filters({{"COD_CUEN", account}}));
+    ASSERT_EQ(read.rows.size(), 1);
+    EXPECT_EQ(rowOf(read, 0)[QStringLiteral("NOM_EXDR")], QVariant(QStringLiteral("Tesorería Departamental")));
+    EXPECT_EQ(rowOf(read, 0)[QStringLiteral("CAR_GXDR")], QVariant(QStringLiteral("Tesorero")));
+
+    // Changing a key column moves the row.
+    s->applyChange(QStringLiteral("DtsPNmECoPr"), updateOf(read, 0, {{QStringLiteral("COD_CUEN"), QStringLiteral("777-9")}}));
+    EXPECT_TRUE(fetchRecords(*s, filters({{"COD_CUEN", account}})).rows.isEmpty());
+    read = fetchRecords(*s, filters({{"COD_CUEN", QStringLiteral("777-9")}}));
+    ASSERT_EQ(read.rows.size(), 1);
+
+    s->applyChange(QStringLiteral("DtsPNmECoPr"), deleteOf(read, 0));
+    EXPECT_TRUE(fetchRecords(*s, filters({{"COD_CUEN", QStringLiteral("777-9")}})).rows.isEmpty());
+    EXPECT_EQ(fetchRecords(*s).rows.size(), 12);
+}
+
+TEST_P(RecordProviderTest, secondWriterOfTheSameRecordIsRefusedAndTheFirstWritersDataStays)
+{
+    auto first = connect();
+    auto second = connect();
+    const DataPacket readByFirst = fetchRecords(*first);
+    const DataPacket readBySecond = fetchRecords(*second);
+    const int row = 3;
+
+    first->applyChange(QStringLiteral("DtsPNmECoPr"),
+                       updateOf(readByFirst, row, {{QStringLiteral("CAR_GORD"), QStringLiteral("Primer Editor")}}));
+    const QString message = refusal([&] {
+        second->applyChange(QStringLiteral("DtsPNmECoPr"),
+                            updateOf(readBySecond, row, {{QStringLiteral("CAR_GORD"), QStringLiteral("Segundo Editor")},
+                                                         {QStringLiteral("MED_PAGO"), QStringLiteral("EF")}}));
+    });
+    EXPECT_TRUE(message.contains(QStringLiteral("Otro usuario modificó o borró este registro"))) << message.toStdString();
+
+    const DataPacket after = fetchRecords(*second);
+    const auto stored = rowOf(after, row);
+    EXPECT_EQ(stored[QStringLiteral("CAR_GORD")], QVariant(QStringLiteral("Primer Editor")));
+    EXPECT_EQ(stored[QStringLiteral("MED_PAGO")], rowOf(readByFirst, row)[QStringLiteral("MED_PAGO")]);
+}
+
+TEST_P(RecordProviderTest, deleteOfARowChangedOrDeletedByAnotherConnectionIsRefused)
+{
+    auto first = connect();
+    auto second = connect();
+    const DataPacket read = fetchRecords(*second);
+
+    first->applyChange(QStringLiteral("DtsPNmECoPr"), updateOf(fetchRecords(*first), 0, {{QStringLiteral("TIP_EXDR"), 14}}));
+    EXPECT_FALSE(refusal([&] { second->applyChange(QStringLiteral("DtsPNmECoPr"), deleteOf(read, 0)); }).isEmpty());
+
+    first->applyChange(QStringLiteral("DtsPNmECoPr"), deleteOf(fetchRecords(*first), 1));
+    EXPECT_FALSE(refusal([&] { second->applyChange(QStringLiteral("DtsPNmECoPr"), deleteOf(read, 1)); }).isEmpty());
+    EXPECT_FALSE(refusal([&] {
+        second->applyChange(QStringLiteral("DtsPNmECoPr"), updateOf(read, 1, {{QStringLiteral("CAR_GORD"), QStringLiteral("x")}}));
+    }).isEmpty());
+
+    const DataPacket after = fetchRecords(*second);
+    EXPECT_EQ(after.rows.size(), 11);
+    EXPECT_EQ(rowOf(after, 0)[QStringLiteral("TIP_EXDR")], QVariant(14));
+}
+
+TEST_P(RecordProviderTest, duplicateKeyIsRefusedAsADuplicate)
+{
+    auto s = connect();
+    const DataPacket read = fetchRecords(*s);
+    QHash<QString, QVariant> copy = rowOf(read, 2);
+    copy[QStringLiteral("POS_CINS")] = QStringLiteral("otra posición");
+    const QString onInsert = refusal([&] { s->applyChange(QStringLiteral("DtsPNmECoPr"), insertOf(copy)); });
+    EXPECT_TRUE(onInsert.contains(QStringLiteral("duplicado"))) << onInsert.toStdString();
+
+    // An update whose new key is that of another row.
+    const QString onUpdate = refusal([&] {
+        s->applyChange(QStringLiteral("DtsPNmECoPr"),
+                       updateOf(read, 3, {{QStringLiteral("COD_SECC"), rowOf(read, 2)[QStringLiteral("COD_SECC")]},
+                                          {QStringLiteral("TIP_ECPR"), rowOf(read, 2)[QStringLiteral("TIP_ECPR")]},
+                                          {QStringLiteral("COD_CCOS"), rowOf(read, 2)[QStringLiteral("COD_CCOS")]},
+                                          {QStringLiteral("COD_ENTI"), rowOf(read, 2)[QStringLiteral("COD_ENTI")]},
+                                          {QStringLiteral("COD_CUEN"), rowOf(read, 2)[QStringLiteral("COD_CUEN")]},
+                                          {QStringLiteral("TIP_CUEN"), rowOf(read, 2)[QStringLiteral("TIP_CUEN")]}}));
+    });
+    EXPECT_TRUE(onUpdate.contains(QStringLiteral("duplicado"))) << onUpdate.toStdString();
+
+    const DataPacket after = fetchRecords(*s);
+    EXPECT_EQ(after.rows, read.rows);
+}
+
+TEST_P(RecordProviderTest, emptyKeyColumnIsRefusedBeforeWritingWithItsLabel)
+{
+    struct Case {
+        const char* column;
+        QVariant value;
+        const char* label;
+    };
+    const Case cases[] = {
+        {"COD_EMPR", QVariant(), "Empresa"},
+        {"COD_SECC", QVariant(), "Cod. Seccional"},
+        {"COD_SECC", QStringLiteral("   "), "Cod. Seccional"},
+        {"TIP_ECPR", QVariant(), "Tipo Encabezado"},
+        {"COD_CCOS", QVariant(), "Campo Relacionado"},
+        {"TIP_ENTI", QVariant(), "Tipo Entidad"},
+        {"COD_ENTI", QVariant(), "Cod. Entidad"},
+        {"COD_CUEN", QVariant(), "Nro. Cuenta"},
+        {"TIP_CUEN", QVariant(), "Tipo de Cuenta"},
+    };
+    auto s = connect();
+    const DataPacket read = fetchRecords(*s);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.column);
+        QHash<QString, QVariant> values = newRecord(QStringLiteral("555-NULL"));
+        values[QString::fromLatin1(c.column)] = c.value;
+        const QString onInsert = refusal([&] { s->applyChange(QStringLiteral("DtsPNmECoPr"), insertOf(values)); });
+        EXPECT_TRUE(onInsert.contains(QStringLiteral("\"%1\"").arg(QString::fromUtf8(c.label)))) << onInsert.toStdString();
+        const QString onUpdate = refusal([&] {
+            s->applyChange(QStringLiteral("DtsPNmECoPr"), updateOf(read, 0, {{QString::fromLatin1(c.column), c.value}}));
+        });
+        EXPECT_TRUE(onUpdate.contains(QString::fromUtf8(c.label))) << onUpdate.toStdString();
+    }
+    EXPECT_EQ(fetchRecords(*s).rows, read.rows);
+}
+
+TEST_P(RecordProviderTest, malformedChangesAreRefusedAndWriteNothing)
+{
+    auto s = connect();
+    const DataPacket read = fetchRecords(*s);
+
+    RecordChange unknownColumn = insertOf(newRecord(QStringLiteral("555-X")));
+    unknownColumn.columns.append(ColumnDef{QStringLiteral("NOM_SECC"), FieldType::Text, 0, false});
+    unknownColumn.newValues.append(QStringLiteral("x"));
+
+    RecordChange partialUpdate = updateOf(read, 0, {{QStringLiteral("CAR_GORD"), QStringLiteral("x")}});
+    partialUpdate.columns.removeAt(1); // ACT_HORA: no longer found by every value
+    partialUpdate.oldValues.removeAt(1);
+    partialUpdate.newValues.removeAt(1);
+
+    RecordChange tooLong = insertOf(newRecord(QStringLiteral("555-Y")));
+    tooLong.newValues[14] = QStringLiteral("TTT"); // MED_PAGO, two wide
+
+    RecordChange notANumber = insertOf(newRecord(QStringLiteral("555-Z")));
+    notANumber.newValues[3] = QStringLiteral("uno"); // COD_EMPR
+
+    RecordChange missingValues = deleteOf(read, 0);
+    missingValues.oldValues.removeLast();
+
+    const std::pair<const char*, RecordChange> cases[] = {
+        {"unknown column", unknownColumn},   {"update without every column", partialUpdate},
+        {"text wider than its column", tooLong}, {"text in a number column", notANumber},
+        {"fewer values than columns", missingValues},
+    };
+    for (const auto& [what, change] : cases) {
+        SCOPED_TRACE(what);
+        EXPECT_FALSE(refusal([&] { s->applyChange(QStringLiteral("DtsPNmECoPr"), change); }).isEmpty());
+    }
+    EXPECT_EQ(fetchRecords(*s).rows, read.rows);
+}
+
+TEST_P(RecordProviderTest, filterParamsSelectRows)
+{
+    auto s = connect();
+    // Accounts that differ only where a wildcard would match anything.
+    for (const char* account : {"50%_A", "50XYA", "50%ZA", "50\\_B"})
+        s->applyChange(QStringLiteral("DtsPNmECoPr"), insertOf(newRecord(QString::fromLatin1(account))));
+
+    struct Case {
+        const char* what;
+        zorvik::ParamList params;
+        int rows;
+    };
+    const Case cases[] = {
+        {"no filter", {}, 16},
+        {"company", filters({{"COD_EMPR", 1}}), 9},
+        {"company and header type", filters({{"COD_EMPR", 1}, {"TIP_ECPR", QStringLiteral("E")}}), 2},
+        {"names without regard to case", filters({{"cod_empr", 2}}), 4},
+        {"number typed as text", filters({{"COD_EMPR", QStringLiteral("3")}}), 3},
+        {"at least and at most", filters({{"COD_CONT__GE", 20}, {"COD_CONT__LE", 30}}), 10},
+        {"begins with", filters({{"COD_CUEN__LIKE", QStringLiteral("045-")}}), 2},
+        {"begins with, letter case ignored", filters({{"NOM_EXDR__LIKE", QStringLiteral("MINISTERIO")}}), 3},
+        {"percent and underscore match themselves", filters({{"COD_CUEN__LIKE", QStringLiteral("50%_")}}), 1},
+        {"backslash matches itself", filters({{"COD_CUEN__LIKE", QStringLiteral("50\\_")}}), 1},
+        {"null value", filters({{"CAR_GXDR", QVariant()}}), 2},
+        {"fixed text matched without padding", filters({{"COD_SECC", QStringLiteral("01   ")}}), 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(fetchRecords(*s, c.params).rows.size(), c.rows);
+    }
+}
+
+TEST_P(RecordProviderTest, unknownFiltersAndOtherStatementsAreRefused)
+{
+    auto s = connect();
+    EXPECT_FALSE(refusal([&] { fetchRecords(*s, filters({{"NOM_SECC", QStringLiteral("x")}})); }).isEmpty());
+    EXPECT_FALSE(refusal([&] { fetchRecords(*s, filters({{"COD_EMPR__GT", 1}})); }).isEmpty());
+    EXPECT_FALSE(refusal([&] { fetchRecords(*s, filters({{"COD_EMPR__LIKE", QStringLiteral("1")}})); }).isEmpty());
+    EXPECT_FALSE(refusal([&] {
+        s->fetch(QStringLiteral("DtsPNmECoPr"), QStringLiteral("SELECT * FROM NM_ECOPR WHERE COD_EMPR = 1"), {});
+    }).isEmpty());
+    // Exactly the dataset's statement, or nothing, is accepted.
+    EXPECT_EQ(s->fetch(QStringLiteral("DtsPNmECoPr"), QString(), {}).rows.size(), 12);
+    EXPECT_EQ(s->fetch(QStringLiteral("DtsPNmECoPr"), QStringLiteral("  select *  from nm_ecopr "), {}).rows.size(), 12);
+}
+
+TEST_P(RecordProviderTest, notesAreReadAndWrittenPerFormAndRecord)
+{
+    auto s = connect();
+    const QString provider = QStringLiteral("DtsPGnNotas");
+    RecordChange add;
+    add.kind = RecordChange::Kind::Insert;
+    for (const char* c : {"NOM_FORM", "LLA_NOTA", "TXT_NOTA", "ACT_USUA", "ACT_HORA"})
+        add.columns.append(ColumnDef{QString::fromLatin1(c), FieldType::Text, 0, false});
+    add.newValues = {QStringLiteral("FrmNmECoPr"), QStringLiteral("1;1;E;1;BAN;1;318-045127-02;AHR"),
+                     QStringLiteral("Cuenta pagadora principal.\nRevisar cada año."), QStringLiteral("ANA"),
+                     QDateTime(QDate(2025, 1, 2), QTime(3, 4, 5))};
+    s->applyChange(provider, add);
+
+    const DataPacket read = s->fetch(provider, QStringLiteral("SELECT * FROM GN_NOTAS"),
+                                     filters({{"NOM_FORM", QStringLiteral("FrmNmECoPr")}}));
+    ASSERT_EQ(read.rows.size(), 1);
+    EXPECT_EQ(rowOf(read, 0)[QStringLiteral("TXT_NOTA")], add.newValues[2]);
+    EXPECT_EQ(read.columns[2].type, FieldType::Text);
+
+    RecordChange edit;
+    edit.kind = RecordChange::Kind::Update;
+    edit.columns = read.columns;
+    edit.oldValues = read.rows[0];
+    edit.newValues = read.rows[0];
+    edit.newValues[2] = QStringLiteral("Sin observaciones.");
+    s->applyChange(provider, edit);
+    EXPECT_EQ(rowOf(s->fetch(provider, {}, {}), 0)[QStringLiteral("TXT_NOTA")], QVariant(QStringLiteral("Sin observaciones.")));
+    // The read-only providers take no changes.
+    EXPECT_FALSE(refusal([&] { s->applyChange(QStringLiteral("DtsPTemporal"), edit); }).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, RecordProviderTest, ::testing::Values(Backend::SQLite, Backend::PostgreSQL), backendName);
+
+} // namespace
+} // namespace appsrv::test

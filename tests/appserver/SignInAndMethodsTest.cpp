@@ -1,0 +1,128 @@
+// Sign-in on each backend, and the two late-bound server methods.
+#include "ServerFixture.h"
+
+#include "AppServer.h"
+#include "CommaText.h"
+
+#include <QDateTime>
+
+namespace appsrv::test {
+namespace {
+
+class SignInTest : public ServerTest {};
+class ServerMethodsTest : public ServerTest {};
+
+TEST_P(SignInTest, wrongSignInsAreRefusedWithOneClearMessage)
+{
+    const zorvik::ConnectionParams good = standardParams();
+    const QString wrongPassword = good.password + QStringLiteral("x9");
+    const std::pair<QString, QString> wrong[] = {
+        {good.user, wrongPassword},
+        {good.user, QString()},
+        {QStringLiteral("NADIE"), good.password},
+    };
+    for (const auto& [user, password] : wrong) {
+        SCOPED_TRACE(user.toStdString());
+        const QString message = refusal([&] { createServer(params(user, password)); });
+        EXPECT_EQ(message, QStringLiteral("Usuario o contraseña incorrectos."));
+    }
+}
+
+TEST_P(SignInTest, theRightPasswordOpensASessionOfThatUser)
+{
+    auto s = connect();
+    const zorvik::SessionInfo info = s->session();
+    if (isPostgres()) {
+        EXPECT_EQ(info.userCode, qEnvironmentVariable("ZORVIK_PG_USER").toUpper());
+        EXPECT_EQ(info.userType, QStringLiteral("A"));
+    } else {
+        EXPECT_EQ(info.userCode, QStringLiteral("ANA"));
+        EXPECT_EQ(info.userName, QStringLiteral("Ana María Restrepo Valencia"));
+        EXPECT_EQ(info.userType, QStringLiteral("A"));
+    }
+}
+
+TEST_P(SignInTest, embeddedUsersSeeOnlyTheirCompanies)
+{
+    if (isPostgres())
+        GTEST_SKIP() << "the demo users sign in with passwords of the embedded file only";
+    struct Case {
+        const char* user;
+        const char* password;
+        QList<int> companies;
+    };
+    // Passwords of appserver/sql/demo-users.ini.
+    const Case cases[] = {
+        {"carlos", "Nomina.Demo2", {1, 2}},
+        {"LUCIA", "Nomina.Demo3", {3}},
+    };
+    if (!qEnvironmentVariableIsEmpty("ZORVIK_DEMO_PASSWORD"))
+        GTEST_SKIP() << "ZORVIK_DEMO_PASSWORD replaces the passwords of the setting file";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.user);
+        auto s = createServer(params(QString::fromLatin1(c.user), QString::fromLatin1(c.password)));
+        QList<int> got;
+        for (const zorvik::Row& r : s->fetch(QStringLiteral("DtsPCdsGnUempr"), {}, {}).rows)
+            got << r[0].toInt();
+        EXPECT_EQ(got, c.companies);
+    }
+}
+
+TEST_P(ServerMethodsTest, serverDateIsAValidDateTimeNearNow)
+{
+    auto s = connect();
+    QVariantList none;
+    const QVariant v = s->call(QStringLiteral("BuscarFechaServidor"), none);
+    ASSERT_EQ(v.metaType().id(), QMetaType::QDateTime);
+    const QDateTime server = v.toDateTime();
+    ASSERT_TRUE(server.isValid());
+    EXPECT_LT(std::abs(server.secsTo(QDateTime::currentDateTime())), 60);
+}
+
+TEST_P(ServerMethodsTest, programPathsAnswerInRequestOrderWithQuoting)
+{
+    struct Case {
+        const char* request;
+        QStringList paths;
+    };
+    const Case cases[] = {
+        {"\"ZGnInfSc\",\"ZNmNccon\",\"ZNmEntid\",\"ZGnTerce\"",
+         {QStringLiteral("/opt/zorvik/programas/ZGnInfSc"), QStringLiteral("/opt/zorvik/programas/ZNmNccon"),
+          QStringLiteral("/opt/zorvik/Programas de Nómina/ZNmEntid"), QStringLiteral("/opt/zorvik/programas/ZGnTerce")}},
+        {"\"ZGnTerce\",\"ZNoExiste\",\"ZGnInfSc\"",
+         {QStringLiteral("/opt/zorvik/programas/ZGnTerce"), QString(), QStringLiteral("/opt/zorvik/programas/ZGnInfSc")}},
+        {"\"ZNoExiste\"", {QString()}},
+    };
+    auto s = connect();
+    const zorvik::SessionInfo session = s->session();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.request);
+        QVariantList args{QVariant(QVariantList{QString::fromUtf8(c.request)}), QStringLiteral("ana secreto 1U"),
+                          QStringLiteral("U"), QStringLiteral("ana"), QVariant()};
+        s->call(QStringLiteral("BuscarPathProgramaArreglo"), args);
+        const QVariantList answer = args[4].toList();
+        ASSERT_EQ(answer.size(), 1);
+        EXPECT_EQ(splitCommaText(answer[0].toString()), c.paths);
+        EXPECT_EQ(args[2], QVariant(session.userType));
+        EXPECT_EQ(args[3], QVariant(session.userCode));
+    }
+    QVariantList four{QVariant(QVariantList{QStringLiteral("\"ZGnInfSc\",\"ZNmEntid\"")}), QString(), QString(), QString(), QVariant()};
+    s->call(QStringLiteral("BuscarPathProgramaArreglo"), four);
+    EXPECT_EQ(four[4].toList().value(0).toString(),
+              QStringLiteral("/opt/zorvik/programas/ZGnInfSc,\"/opt/zorvik/Programas de Nómina/ZNmEntid\""));
+}
+
+TEST_P(ServerMethodsTest, unknownMethodsAndMissingArgumentsAreRefused)
+{
+    auto s = connect();
+    QVariantList args;
+    EXPECT_FALSE(refusal([&] { s->call(QStringLiteral("BorrarTodo"), args); }).isEmpty());
+    QVariantList three{QVariant(QVariantList{QStringLiteral("\"ZGnInfSc\"")}), QString(), QString()};
+    EXPECT_FALSE(refusal([&] { s->call(QStringLiteral("BuscarPathProgramaArreglo"), three); }).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, SignInTest, ::testing::Values(Backend::SQLite, Backend::PostgreSQL), backendName);
+INSTANTIATE_TEST_SUITE_P(Backends, ServerMethodsTest, ::testing::Values(Backend::SQLite, Backend::PostgreSQL), backendName);
+
+} // namespace
+} // namespace appsrv::test
