@@ -8,7 +8,8 @@
 #include <QWindow>
 #include <QtDebug>
 
-#include <algorithm>
+#include <utility>
+
 
 namespace zhost {
 
