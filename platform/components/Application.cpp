@@ -7,6 +7,8 @@
 
 namespace zorvik {
 
+FormDestroyHandler::~FormDestroyHandler() = default;
+
 Application::Application(QObject* parent) : QObject(parent)
 {
     setObjectName(QStringLiteral("Application"));

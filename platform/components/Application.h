@@ -14,6 +14,14 @@ namespace zorvik {
 
 enum class MessageKind { Information, Error, Confirmation };
 
+// A form with a destruction handler of its own, run when the form is freed;
+// it may throw (the one who frees decides what to do with that).
+class OZORVIKOPR_EXPORT FormDestroyHandler {
+public:
+    virtual ~FormDestroyHandler();
+    virtual void FormDestroy() = 0;
+};
+
 class OZORVIKOPR_EXPORT Application : public QObject {
     Q_OBJECT
     Q_PROPERTY(int Tag READ tag WRITE setTag)

@@ -630,7 +630,9 @@ QVariant DataSet::valueAt(int row, const Field& f) const
 {
     if (!isActive() || row < 0 || row >= rowCount())
         return {};
-    if (isEditing() && row == cur_) {
+    // The record being inserted is shown from the moment its row is
+    // announced, before the dataset reports the insert state.
+    if ((inserting_ || state_ == DataSetState::Edit) && row == cur_) {
         switch (f.kind()) {
         case FieldKind::Data: return editBuf_[f.slot_];
         case FieldKind::Calculated: return editCalc_.value(f.slot_);

@@ -32,9 +32,12 @@ QVariant Field::value() const
     case FieldKind::Calculated: v = dataSet_->calculatedValue(*this); break;
     case FieldKind::Lookup: v = dataSet_->lookupValue(*this, dataSet_->activeData()); break;
     }
-    if (type_ == FieldType::FixedText && size_ > 0 && v.metaType().id() == QMetaType::QString) {
+    if (size_ > 0 && isTextType(type_) && v.metaType().id() == QMetaType::QString) {
         const QString s = v.toString();
-        if (s.size() < size_)
+        // A name read from a list is shown no wider than its field.
+        if (kind_ == FieldKind::Lookup && s.size() > size_)
+            return type_ == FieldType::FixedText ? s.left(size_) : QVariant(s.left(size_));
+        if (type_ == FieldType::FixedText && s.size() < size_)
             return s.leftJustified(size_, QLatin1Char(' '));
     }
     return v;

@@ -118,9 +118,31 @@ TEST(LookupFields, readTheListAndAreEmptyWithoutMatch)
     EXPECT_TRUE(r.ds.valueAt(2, *r.name).isNull());
     r.ds.moveTo(1);
     EXPECT_EQ(r.name->displayText(), QStringLiteral("Corriente"));
+
     r.ds.edit();
     r.type->clear();
     EXPECT_TRUE(r.name->isNull());
+}
+
+TEST(LookupFields, areCutToTheirWidth)
+{
+    MemDataSet list(nullptr, QStringLiteral("Cds"));
+    list.addField(QStringLiteral("COD"), FieldType::Text, 3);
+    list.addField(QStringLiteral("NOM"), FieldType::Text, 80);
+    list.open();
+    list.append();
+    list.fieldByName("COD").setValue(QStringLiteral("1"));
+    list.fieldByName("NOM").setValue(QStringLiteral("Instituto Departamental de Salud"));
+    list.post();
+    MemDataSet ds(nullptr, QStringLiteral("Qry"));
+    ds.addField(QStringLiteral("COD"), FieldType::Text, 3);
+    Field* name = ds.addField(QStringLiteral("NOMBRE"), FieldType::FixedText, 10, FieldKind::Lookup);
+    name->setLookup(&list, QStringLiteral("COD"), QStringLiteral("COD"), QStringLiteral("NOM"));
+    ds.open();
+    ds.append();
+    ds.fieldByName("COD").setValue(QStringLiteral("1"));
+    EXPECT_EQ(name->displayText(), QStringLiteral("Instituto"));
+    EXPECT_EQ(name->value().toString(), QStringLiteral("Instituto "));
 }
 
 } // namespace

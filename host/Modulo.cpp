@@ -1,0 +1,103 @@
+#include "Modulo.h"
+
+#include "Application.h"
+#include "DNmECoPr.h"
+#include "ExtraParams.h"
+#include "TCaptura.h"
+#include "TFrmNmECoPr.h"
+#include "TRptNmECoPr.h"
+#include "Ugnnorma.h"
+#include "UserError.h"
+#include "VersionCliente.h"
+
+#include <QApplication>
+
+namespace CNmECoPR {
+
+namespace {
+int gArgc = 1;
+char gArgv0[] = "CNmECoPR";
+char* gArgv[] = {gArgv0, nullptr};
+} // namespace
+
+Modulo& Modulo::instancia()
+{
+    static Modulo modulo;
+    return modulo;
+}
+
+quint32 Modulo::cargar(const ParametrosCarga& p)
+{
+    using namespace Ugnnorma;
+    // A host without Qt gets an application object owned by the module.
+    if (!QCoreApplication::instance())
+        app_ = std::make_unique<QApplication>(gArgc, gArgv);
+    zorvik::Application& application = zorvik::Application::instance();
+
+    gHandleTareas = p.ventanaHost;
+    application.setHandle(p.ventanaHost);
+    gStParSrv = p.servidor;
+    gStParUsu = p.usuario;
+    gStParPas = p.clave;
+    gStParEmp = p.empresa;
+    gStParHpv = p.extra;
+    gStAliasCnx = p.alias;
+    ProcesarParametrosExtra(gStParHpv, gSlParams);
+    gStProtocolo = p.protocolo;
+    gStServerGUID = QStringLiteral("{C94262BF-9104-41D8-AF12-47DA9FCB849E}");
+    gStServerName = QStringLiteral("ZNmECoPR.ZNmECoPRDmr");
+    gStServerGUIDNet = QStringLiteral("{0A43000A-B9B8-402E-8375-0BDCEF58F46E}");
+    gStServerNameNet = QStringLiteral("ZNmECoPRBD.ZNmECoPR");
+    gStPublicKeyToken = QStringLiteral("9d27e4b0a3f61c58");
+    const VersionCliente version = SepararVersionCliente(p.versionFecha);
+    gStVersionCliente = version.version;
+    gStFechaCliente = version.fecha;
+
+    DtmNmECoPr = new TDtmNmECoPr(&application); // owned by the application object
+    FrmNmECoPr = new TFrmNmECoPr(*DtmNmECoPr);   // listed among its forms
+    RptNmECoPr = new TRptNmECoPr;
+    Captura = new TCaptura;
+    referenciaPantalla_ = FrmNmECoPr;
+    return static_cast<quint32>(FrmNmECoPr->winId());
+}
+
+void Modulo::descargar()
+{
+    if (referenciaPantalla_)
+        referenciaPantalla_->close();
+    zorvik::Application& application = zorvik::Application::instance();
+    // Free every form still listed. A form is taken off the list before it
+    // is freed, so the loop ends even when freeing one fails.
+    for (QList<QObject*> forms = application.forms(); !forms.isEmpty(); forms = application.forms()) {
+        QObject* form = forms.first();
+        application.removeForm(form);
+        try {
+            if (auto* handler = dynamic_cast<zorvik::FormDestroyHandler*>(form))
+                handler->FormDestroy();
+        } catch (...) {
+            // An error while a form is freed does not stop the others.
+        }
+        delete form;
+    }
+    TDtmNmECoPr* dtm = std::exchange(DtmNmECoPr, nullptr);
+    delete dtm;
+}
+
+TFrmNmECoPr& Modulo::pantalla() const
+{
+    if (!referenciaPantalla_)
+        throw zorvik::UserError(QStringLiteral("El módulo no está cargado."));
+    return *referenciaPantalla_;
+}
+
+void Modulo::cambiarTamano(int a, int b)
+{
+    pantalla().CambiarTamano(a, b);
+}
+
+void Modulo::cambiarAltura(int h)
+{
+    pantalla().CambiarAltura(h);
+}
+
+} // namespace CNmECoPR

@@ -1,0 +1,433 @@
+#include "TfrmFormaMaestro.h"
+
+#include "Application.h"
+#include "ClientDataSet.h"
+#include "Connection.h"
+#include "DBEdit.h"
+#include "DataSource.h"
+#include "Ugnnorma.h"
+#include "UserError.h"
+#include "ZDatasetLog.h"
+#include "ZNavegador.h"
+#include "ZNotas.h"
+#include "ZSDBQbe.h"
+#include "ZorvikDBGrid.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace zorvik;
+
+namespace {
+
+QFrame* panel(QWidget* parent, const QString& name, QFrame::Shape shape = QFrame::NoFrame)
+{
+    auto* f = new QFrame(parent);
+    f->setObjectName(name);
+    f->setFrameShape(shape);
+    return f;
+}
+
+QToolButton* toolButton(QWidget* parent, const QString& name, const QString& text, const QString& hint)
+{
+    auto* b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setText(text);
+    b->setToolTip(hint);
+    b->setAutoRaise(true);
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    return b;
+}
+
+QLabel* label(QWidget* parent, const QString& text)
+{
+    auto* l = new QLabel(text, parent);
+    l->setFont(QFont(l->font().family(), 8));
+    return l;
+}
+
+// The suite's mark in the top bar.
+QPixmap logo(QSize size)
+{
+    QPixmap pm(size);
+    pm.fill(QColor(0x1F, 0x3A, 0x68));
+    QPainter p(&pm);
+    p.setPen(Qt::white);
+    QFont f(QStringLiteral("DejaVu Sans"), 16, QFont::Bold);
+    p.setFont(f);
+    p.drawText(pm.rect(), Qt::AlignCenter, QStringLiteral("ZORVIK"));
+    return pm;
+}
+
+QString estadoTexto(int state)
+{
+    switch (static_cast<DataSetState>(state)) {
+    case DataSetState::Inactive: return QStringLiteral("Sin datos");
+    case DataSetState::Browse: return QStringLiteral("Consulta");
+    case DataSetState::Edit: return QStringLiteral("Modificando");
+    case DataSetState::Insert: return QStringLiteral("Adicionando");
+    case DataSetState::CalcFields: return QStringLiteral("Calculando");
+    }
+    return {};
+}
+
+} // namespace
+
+TfrmFormaMaestro::TfrmFormaMaestro(const QString& name, QWidget* parent) : QWidget(parent)
+{
+    setObjectName(name);
+    // The suite's screens are laid out for a small 8-point face; larger
+    // text would clip the captions of the fixed-size controls.
+    setFont(QFont(QStringLiteral("DejaVu Sans"), 8));
+    dtsFrm = new DataSource(this, QStringLiteral("dtsFrm"));
+    DCOMCnction = new Connection(this, QStringLiteral("DCOMCnction"));
+    DCOMCnction->setProperty("ServerGUID", QStringLiteral("{C94262BF-9104-41D8-AF12-47DA9FCB849E}"));
+    DtsGnEmpre = new DataSource(this, QStringLiteral("DtsGnEmpre"));
+    CdsGnEmpre = new ClientDataSet(this, QStringLiteral("CdsGnEmpre"));
+    CdsGnEmpre->setProviderName(QStringLiteral("DtsPCdsGnEmpre"));
+    CdsGnEmpre->setRemoteServer(DCOMCnction);
+    DtsGnEmpre->setDataSet(CdsGnEmpre);
+    CdsGnUempr = new ClientDataSet(this, QStringLiteral("CdsGnUempr"));
+    CdsGnUempr->setProviderName(QStringLiteral("DtsPCdsGnUempr"));
+    CdsGnUempr->setRemoteServer(DCOMCnction);
+    CdsTemporal = new ClientDataSet(this, QStringLiteral("CdsTemporal"));
+    CdsTemporal->setProviderName(QStringLiteral("DtsPTemporal"));
+    CdsTemporal->setRemoteServer(DCOMCnction);
+    construirMarco();
+    Application::instance().addForm(this);
+}
+
+TfrmFormaMaestro::~TfrmFormaMaestro()
+{
+    Application::instance().removeForm(this);
+}
+
+ClientDataSet* TfrmFormaMaestro::registros() const
+{
+    return qobject_cast<ClientDataSet*>(dtsFrm->dataSet());
+}
+
+void TfrmFormaMaestro::construirMarco()
+{
+    resize(719, 455);
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+
+    MMnFrm = new QMenuBar(this);
+    MMnFrm->setObjectName(QStringLiteral("MMnFrm"));
+    Archivo1 = MMnFrm->addMenu(QStringLiteral("&Archivo"));
+    Archivo1->setObjectName(QStringLiteral("Archivo1"));
+    Imprimir3 = Archivo1->addAction(QStringLiteral("&Imprimir..."));
+    Imprimir3->setObjectName(QStringLiteral("Imprimir3"));
+    PrepararPgina1 = Archivo1->addAction(QStringLiteral("&Preparar página..."));
+    PrepararPgina1->setObjectName(QStringLiteral("PrepararPgina1"));
+    Imprimir1 = Archivo1->addAction(QStringLiteral("&Vista preliminar"));
+    Imprimir1->setObjectName(QStringLiteral("Imprimir1"));
+    root->setMenuBar(MMnFrm);
+
+    // Top bar: commands on the left, the suite's mark on the right.
+    GridPanel1 = panel(this, QStringLiteral("GridPanel1"));
+    GridPanel1->setFixedHeight(65);
+    auto* top = new QHBoxLayout(GridPanel1);
+    top->setContentsMargins(2, 2, 2, 2);
+    top->setSpacing(2);
+    PnlMenu = panel(GridPanel1, QStringLiteral("PnlMenu"), QFrame::StyledPanel);
+    auto* menuRows = new QVBoxLayout(PnlMenu);
+    menuRows->setContentsMargins(4, 2, 4, 2);
+    menuRows->setSpacing(2);
+    auto* row1 = new QHBoxLayout;
+    row1->addWidget(label(PnlMenu, QStringLiteral("Empresa")));
+    cmbEmpresa = new QComboBox(PnlMenu);
+    cmbEmpresa->setObjectName(QStringLiteral("cmbEmpresa"));
+    cmbEmpresa->setMinimumWidth(230);
+    row1->addWidget(cmbEmpresa, 1);
+    ZNvgdrFrm = new ZNavegador(PnlMenu, QStringLiteral("ZNvgdrFrm"));
+    ZNvgdrFrm->setDataSource(dtsFrm);
+    row1->addWidget(ZNvgdrFrm);
+    menuRows->addLayout(row1);
+    auto* row2 = new QHBoxLayout;
+    row2->setSpacing(1);
+    spbReporte = toolButton(PnlMenu, QStringLiteral("spbReporte"), QStringLiteral("Imprimir"), QStringLiteral("Imprimir el listado"));
+    spbPreview = toolButton(PnlMenu, QStringLiteral("spbPreview"), QStringLiteral("Vista previa"), QStringLiteral("Vista previa del listado"));
+    PnlFiltQbe = panel(PnlMenu, QStringLiteral("PnlFiltQbe"));
+    auto* qbeRow = new QHBoxLayout(PnlFiltQbe);
+    qbeRow->setContentsMargins(0, 0, 0, 0);
+    qbeRow->setSpacing(1);
+    DBQbe1 = new ZSDBQbe(PnlFiltQbe, QStringLiteral("DBQbe1"));
+    TBtnFiltro = toolButton(PnlFiltQbe, QStringLiteral("TBtnFiltro"), QStringLiteral("Quitar filtro"),
+                            QStringLiteral("Mostrar todos los registros de la empresa"));
+    qbeRow->addWidget(DBQbe1);
+    qbeRow->addWidget(TBtnFiltro);
+    TBtnExportar = toolButton(PnlMenu, QStringLiteral("TBtnExportar"), QStringLiteral("Exportar"),
+                              QStringLiteral("Exportar la grilla a un archivo CSV"));
+    TBtnVista = toolButton(PnlMenu, QStringLiteral("TBtnVista"), QStringLiteral("Formulario"),
+                           QStringLiteral("Cambiar entre la grilla y el formulario"));
+    NotasZorvik = new ZNotas(PnlMenu, QStringLiteral("NotasZorvik"));
+    for (QWidget* w : {static_cast<QWidget*>(spbReporte), static_cast<QWidget*>(spbPreview),
+                       static_cast<QWidget*>(PnlFiltQbe), static_cast<QWidget*>(TBtnExportar),
+                       static_cast<QWidget*>(TBtnVista), static_cast<QWidget*>(NotasZorvik)})
+        row2->addWidget(w);
+    row2->addStretch(1);
+    menuRows->addLayout(row2);
+    top->addWidget(PnlMenu, 1);
+    PnlZorvik = panel(GridPanel1, QStringLiteral("PnlZorvik"), QFrame::StyledPanel);
+    PnlZorvik->setFixedWidth(182);
+    ImgZorvik = new QLabel(PnlZorvik);
+    ImgZorvik->setObjectName(QStringLiteral("ImgZorvik"));
+    ImgZorvik->setPixmap(logo(QSize(176, 55)));
+    ImgZorvik->setGeometry(2, 2, 176, 55);
+    top->addWidget(PnlZorvik);
+    root->addWidget(GridPanel1);
+
+    // Main panel: grid or edit panel, then audit and status.
+    PnlFrmPrncpal = panel(this, QStringLiteral("PnlFrmPrncpal"));
+    auto* mainLayout = new QVBoxLayout(PnlFrmPrncpal);
+    mainLayout->setContentsMargins(1, 1, 1, 1);
+    Panel2 = panel(PnlFrmPrncpal, QStringLiteral("Panel2"), QFrame::StyledPanel);
+    mainLayout->addWidget(Panel2);
+    auto* inner = new QVBoxLayout(Panel2);
+    inner->setContentsMargins(2, 2, 2, 2);
+    inner->setSpacing(2);
+    PnlGrdFrm = new QStackedWidget(Panel2);
+    PnlGrdFrm->setObjectName(QStringLiteral("PnlGrdFrm"));
+    DBGFrm = new ZorvikDBGrid(PnlGrdFrm, QStringLiteral("DBGFrm"));
+    DBGFrm->setDataSource(dtsFrm);
+    ScBFrm = new QScrollArea(PnlGrdFrm);
+    ScBFrm->setObjectName(QStringLiteral("ScBFrm"));
+    ScBFrmContenido = new QWidget;
+    ScBFrmContenido->setObjectName(QStringLiteral("ScBFrmContenido"));
+    ScBFrmContenido->setMinimumSize(690, 310);
+    ScBFrm->setWidget(ScBFrmContenido);
+    ScBFrm->setWidgetResizable(true);
+    PnlGrdFrm->addWidget(ScBFrm);
+    PnlGrdFrm->addWidget(DBGFrm);
+    inner->addWidget(PnlGrdFrm, 1);
+
+    pnlAuditor = panel(Panel2, QStringLiteral("pnlAuditor"), QFrame::StyledPanel);
+    pnlAuditor->setFixedHeight(36);
+    auto* audit = new QHBoxLayout(pnlAuditor);
+    audit->setContentsMargins(6, 2, 6, 2);
+    audit->addWidget(label(pnlAuditor, QStringLiteral("Usuario:")));
+    DBEUsuario = new DBEdit(pnlAuditor, QStringLiteral("DBEUsuario"));
+    DBEUsuario->setDataSource(dtsFrm);
+    DBEUsuario->setDataField(QStringLiteral("ACT_USUA"));
+    DBEUsuario->setReadOnly(true);
+    DBEUsuario->setMaxLength(0x7fffffff); // no limit of its own
+    DBEUsuario->setFixedWidth(110);
+    audit->addWidget(DBEUsuario);
+    audit->addSpacing(12);
+    audit->addWidget(label(pnlAuditor, QStringLiteral("Fecha:")));
+    lblFecha_ = label(pnlAuditor, QString());
+    lblFecha_->setObjectName(QStringLiteral("LblAuditFecha"));
+    lblFecha_->setMinimumWidth(130);
+    audit->addWidget(lblFecha_);
+    audit->addSpacing(12);
+    audit->addWidget(label(pnlAuditor, QStringLiteral("Operación:")));
+    lblOperacion_ = label(pnlAuditor, QString());
+    lblOperacion_->setObjectName(QStringLiteral("LblAuditOperacion"));
+    audit->addWidget(lblOperacion_);
+    audit->addStretch(1);
+    inner->addWidget(pnlAuditor);
+
+    PnlStatus = panel(Panel2, QStringLiteral("PnlStatus"), QFrame::StyledPanel);
+    PnlStatus->setFixedHeight(22);
+    auto* status = new QHBoxLayout(PnlStatus);
+    status->setContentsMargins(6, 0, 6, 0);
+    lblRegistro_ = label(PnlStatus, QString());
+    lblRegistro_->setObjectName(QStringLiteral("LblStatusRegistro"));
+    lblEstado_ = label(PnlStatus, QString());
+    lblEstado_->setObjectName(QStringLiteral("LblStatusEstado"));
+    status->addWidget(lblRegistro_);
+    status->addStretch(1);
+    status->addWidget(lblEstado_);
+    inner->addWidget(PnlStatus);
+    root->addWidget(PnlFrmPrncpal, 1);
+
+    ZDtstLgFrm = new ZDatasetLog(this, QStringLiteral("ZDtstLgFrm"));
+
+    auto report = [this](QObject* sender) {
+        return [this, sender] { Application::guarded([&] { emit reporteSolicitado(sender); }); };
+    };
+    connect(spbReporte, &QToolButton::clicked, this, report(spbReporte));
+    connect(spbPreview, &QToolButton::clicked, this, report(spbPreview));
+    connect(Imprimir3, &QAction::triggered, this, report(Imprimir3));
+    connect(PrepararPgina1, &QAction::triggered, this, report(PrepararPgina1));
+    connect(Imprimir1, &QAction::triggered, this, report(Imprimir1));
+    connect(TBtnVista, &QToolButton::clicked, this, [this] { mostrarGrilla(!grillaVisible()); });
+    connect(TBtnExportar, &QToolButton::clicked, this, [this] { Application::guarded([this] { exportarGrilla(); }); });
+    connect(TBtnFiltro, &QToolButton::clicked, this, [this] {
+        Application::guarded([this] { cmbEmpresaChange(TBtnFiltro); });
+    });
+    connect(cmbEmpresa, &QComboBox::currentIndexChanged, this, &TfrmFormaMaestro::onEmpresaElegida);
+    connect(dtsFrm, &DataSource::stateChanged, this, [this] {
+        actualizarEstado();
+        actualizarAuditoria();
+    });
+    connect(dtsFrm, &DataSource::dataChanged, this, [this](Field*) {
+        actualizarEstado();
+        actualizarAuditoria();
+    });
+    DBGFrm->OnDblClick = [this] { mostrarGrilla(false); };
+    mostrarGrilla(true);
+    actualizarEstado();
+}
+
+void TfrmFormaMaestro::mostrarGrilla(bool grilla)
+{
+    PnlGrdFrm->setCurrentWidget(grilla ? static_cast<QWidget*>(DBGFrm) : static_cast<QWidget*>(ScBFrm));
+    TBtnVista->setText(grilla ? QStringLiteral("Formulario") : QStringLiteral("Grilla"));
+}
+
+bool TfrmFormaMaestro::grillaVisible() const
+{
+    return PnlGrdFrm->currentWidget() == DBGFrm;
+}
+
+void TfrmFormaMaestro::FormCreate(QObject* sender)
+{
+    (void)sender;
+    try {
+        iniciarSesion();
+    } catch (const std::exception& e) {
+        // The user sees why; the screen stays without data.
+        Application::instance().handleException(e);
+        return;
+    }
+    llenarEmpresas();
+}
+
+void TfrmFormaMaestro::iniciarSesion()
+{
+    using namespace Ugnnorma;
+    ConnectionParams params{gStProtocolo, gStAliasCnx, gStParSrv, gStParUsu, gStParPas};
+    DCOMCnction->open(params);
+    const SessionInfo s = DCOMCnction->session();
+    gStCodiUsua = s.userCode;
+    gStPassUsua = gStParPas;
+    gStTipoUsuario = s.userType;
+    sesionIniciada_ = true;
+}
+
+void TfrmFormaMaestro::llenarEmpresas()
+{
+    CdsGnEmpre->close();
+    CdsGnEmpre->open();
+    CdsGnUempr->close();
+    CdsGnUempr->open();
+    {
+        const QSignalBlocker block(cmbEmpresa);
+        llenandoEmpresas_ = true;
+        cmbEmpresa->clear();
+        for (CdsGnUempr->first(); !CdsGnUempr->eof(); CdsGnUempr->next()) {
+            const int code = CdsGnUempr->fieldByName(QStringLiteral("COD_EMPR")).asInteger();
+            const QString name = CdsGnUempr->fieldByName(QStringLiteral("NOM_EMPR")).displayText();
+            cmbEmpresa->addItem(QStringLiteral("%1 - %2").arg(code).arg(name), code);
+        }
+        llenandoEmpresas_ = false;
+    }
+    if (cmbEmpresa->count() == 0) {
+        Application::instance().showMessage(MessageKind::Information,
+                                            QStringLiteral("El usuario %1 no tiene empresas asignadas.")
+                                                .arg(Ugnnorma::gStCodiUsua));
+        return;
+    }
+    bool ok = false;
+    const int wanted = Ugnnorma::gStParEmp.trimmed().toInt(&ok);
+    int index = ok ? cmbEmpresa->findData(wanted) : -1;
+    if (index < 0)
+        index = 0;
+    {
+        const QSignalBlocker block(cmbEmpresa);
+        cmbEmpresa->setCurrentIndex(index);
+    }
+    cmbEmpresaChange(cmbEmpresa);
+}
+
+void TfrmFormaMaestro::onEmpresaElegida(int index)
+{
+    if (index < 0 || llenandoEmpresas_)
+        return;
+    Application::guarded([this] { cmbEmpresaChange(cmbEmpresa); });
+}
+
+void TfrmFormaMaestro::cmbEmpresaChange(QObject* sender)
+{
+    (void)sender;
+    if (cmbEmpresa->currentIndex() < 0)
+        return;
+    const int company = cmbEmpresa->currentData().toInt();
+    Application::instance().setTag(company);
+    Ugnnorma::gStCodiEmpr = QString::number(company);
+    ClientDataSet* ds = registros();
+    if (!ds)
+        return;
+    ds->close();
+    ds->params().clear(); // a filter of the previous company does not carry over
+    ds->params().add(QStringLiteral("COD_EMPR"), FieldType::SmallInt).setValue(company);
+    ds->open();
+}
+
+void TfrmFormaMaestro::CambiarTamano(int a, int b)
+{
+    resize(std::max(a, 1), std::max(b, 1));
+}
+
+void TfrmFormaMaestro::CambiarAltura(int h)
+{
+    resize(width(), std::max(h, 1));
+}
+
+void TfrmFormaMaestro::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+}
+
+void TfrmFormaMaestro::actualizarEstado()
+{
+    DataSet* ds = dtsFrm->dataSet();
+    const int state = dtsFrm->state();
+    lblEstado_->setText(estadoTexto(state));
+    if (!ds || !ds->isActive()) {
+        lblRegistro_->setText(QStringLiteral("Sin registros"));
+        return;
+    }
+    if (ds->state() == DataSetState::Insert)
+        lblRegistro_->setText(QStringLiteral("Registro nuevo de %1").arg(ds->recordCount()));
+    else
+        lblRegistro_->setText(QStringLiteral("Registro %1 de %2").arg(ds->recNo()).arg(ds->recordCount()));
+}
+
+void TfrmFormaMaestro::actualizarAuditoria()
+{
+    DataSet* ds = dtsFrm->dataSet();
+    Field* hora = ds ? ds->findField(QStringLiteral("ACT_HORA")) : nullptr;
+    Field* esta = ds ? ds->findField(QStringLiteral("ACT_ESTA")) : nullptr;
+    lblFecha_->setText(hora && !hora->isNull()
+                           ? hora->asDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"))
+                           : QString());
+    const QString op = esta ? esta->displayText() : QString();
+    lblOperacion_->setText(op == QLatin1String("A")   ? QStringLiteral("A - Adición")
+                           : op == QLatin1String("M") ? QStringLiteral("M - Modificación")
+                                                      : op);
+}
+
+void TfrmFormaMaestro::exportarGrilla()
+{
+    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Exportar grilla"), QString(),
+                                                      QStringLiteral("Archivos CSV (*.csv)"));
+    if (path.isEmpty())
+        return;
+    DBGFrm->exportCsv(path);
+}

@@ -1,0 +1,92 @@
+#pragma once
+// The maintenance screen "Parámetros por Campo Relacionado SIIF2": the base
+// maintenance form with the edit panel of the parameter record, the grid's
+// twenty columns, the edit-state rule and the print commands.
+#include "NmECoPrScreenControls.h"
+#include "TfrmFormaMaestro.h"
+
+class QLabel;
+class TDtmNmECoPr;
+
+namespace zorvik {
+class DBEdit;
+class DBLookupComboBox;
+class DBRadioGroup;
+class ZInfoAyuda;
+class ZNotas;
+class ZPField;
+} // namespace zorvik
+
+class TFrmNmECoPr : public TfrmFormaMaestro, public NmECoPrScreenControls {
+    Q_OBJECT
+public:
+    // Builds the form over the data module's records and runs its creation
+    // step, as the form's creation does.
+    explicit TFrmNmECoPr(TDtmNmECoPr& dataModule, QWidget* parent = nullptr);
+    ~TFrmNmECoPr() override;
+
+    void FormCreate(QObject* sender) override;
+    // Locks the four key fields' controls in browse and edit state and opens
+    // them in every other state.
+    void dtsFrmStateChange();
+    // Writes the chosen header type at once while a record is edited.
+    void DBRdgTipEcprChange();
+    // The five print commands.
+    void BtnReporteClick(QObject* sender);
+
+    // NmECoPrScreenControls
+    QString relatedFieldCaption() const override;
+    void setRelatedFieldCaption(const QString& caption) override;
+    void showRelatedFieldEdits() override;
+    void setRelatedFieldLookup(const QString& titulo, const QStringList& titulos,
+                               const QStringList& variables) override;
+    void setBranchControlsLocked(bool locked) override;
+
+    TDtmNmECoPr& DtmNmECoPr;
+
+    zorvik::DBRadioGroup* DBRdgTipEcpr;
+    QLabel* LblCodSecc;
+    zorvik::DBEdit* DBEdtCodSecc;
+    zorvik::ZNotas* ZNotas1;
+    zorvik::DBEdit* DBEDtfNmbSecc;
+    zorvik::ZPField* ZPFieldCodSecc;
+    QLabel* LblCodCont;
+    zorvik::DBEdit* DBECodCont;
+    zorvik::DBEdit* DBEDtfNmbContab;
+    zorvik::ZPField* ZPFCodCont;
+    QLabel* LblCamRela;
+    zorvik::DBEdit* DBECamRela;
+    zorvik::DBEdit* DBEDtfNmbCamRela;
+    zorvik::ZPField* ZPFCamRela;
+    QLabel* LblCodEnti;
+    zorvik::DBEdit* DBEdtCodEnti;
+    zorvik::DBEdit* DBEdit1;
+    zorvik::DBEdit* DBEdit5;
+    zorvik::ZPField* ZPFieldCodEnti;
+    QLabel* Label1;
+    zorvik::DBEdit* DBEdit6;
+    QLabel* Label2;
+    zorvik::DBLookupComboBox* DBLookupComboBox1;
+    QLabel* Label3;
+    zorvik::DBEdit* DBEdit8;
+    QLabel* LblCarGord;
+    zorvik::DBEdit* DBEdtCarGord;
+    QLabel* Label4;
+    zorvik::DBLookupComboBox* DBLookupComboBox2;
+    QLabel* Label5;
+    zorvik::DBEdit* DBEdit11;
+    QLabel* Label7;
+    zorvik::DBEdit* DBEdit12;
+    QLabel* Label6;
+    zorvik::DBLookupComboBox* DBLookupComboBox3;
+    QLabel* LblCodPila;
+    zorvik::DBEdit* DBEdtCodPila;
+    zorvik::DBEdit* DBEdit7;
+    zorvik::ZPField* ZPFieldCodPila;
+    zorvik::ZInfoAyuda* ZInfoAyuda;
+
+private:
+    void construirPanel();
+    void construirGrilla();
+    void setKeyControlsLocked(bool locked);
+};

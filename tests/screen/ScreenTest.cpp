@@ -1,0 +1,164 @@
+// The maintenance screen over the demo database: the looks of the key
+// controls in each state of the records, the header-type radio group and
+// the grid's pick lists.
+#include "AppServer.h"
+#include "Application.h"
+#include "DBEdit.h"
+#include "DBRadioGroup.h"
+#include "DNmECoPr.h"
+#include "DataSetTableModel.h"
+#include "GridColumn.h"
+#include "Look.h"
+#include "TFrmNmECoPr.h"
+#include "Ugnnorma.h"
+#include "ZPField.h"
+#include "ZorvikDBGrid.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+using namespace zorvik;
+
+namespace {
+
+struct Screen {
+    QTemporaryDir dir;
+    QStringList messages;
+    std::unique_ptr<TDtmNmECoPr> dtm;
+    std::unique_ptr<TFrmNmECoPr> frm;
+    Screen()
+    {
+        qputenv("ZORVIK_DATA_DIR", dir.path().toLocal8Bit());
+        Application::instance().setMessageHandler([this](MessageKind, const QString& t) {
+            messages << t;
+            return true;
+        });
+        const appsrv::DemoSignIn demo = appsrv::demoSignIn();
+        Ugnnorma::gStProtocolo = QStringLiteral("SQLite");
+        Ugnnorma::gStParSrv.clear();
+        Ugnnorma::gStParUsu = demo.user;
+        Ugnnorma::gStParPas = demo.password;
+        Ugnnorma::gStParEmp = QStringLiteral("1");
+        dtm = std::make_unique<TDtmNmECoPr>(&Application::instance());
+        frm = std::make_unique<TFrmNmECoPr>(*dtm);
+    }
+    ~Screen()
+    {
+        frm.reset();
+        dtm.reset();
+        Application::instance().setMessageHandler(nullptr);
+    }
+    ClientDataSet& records() const { return *dtm->QryNmECoPr; }
+};
+
+bool looksLocked(const DBEdit* e)
+{
+    return e->isReadOnly() && e->palette().color(QPalette::Base) == lockedColor();
+}
+
+struct LookCase {
+    const char* name;
+    std::function<void(ClientDataSet&)> reach;
+    bool locked;
+};
+
+class EditStateRule : public ::testing::TestWithParam<LookCase> {};
+
+TEST_P(EditStateRule, locksKeyControlsInBrowseAndEditOnly)
+{
+    Screen s;
+    ASSERT_TRUE(s.records().isActive()) << s.messages.join(QLatin1Char('\n')).toStdString();
+    GetParam().reach(s.records());
+    const bool locked = GetParam().locked;
+    TFrmNmECoPr& f = *s.frm;
+    for (DBEdit* e : {f.DBEdtCodSecc, f.DBECamRela, f.DBECodCont})
+        EXPECT_EQ(looksLocked(e), locked) << e->objectName().toStdString();
+    for (DBEdit* e : {f.DBEDtfNmbSecc, f.DBEDtfNmbCamRela, f.DBEDtfNmbContab})
+        EXPECT_EQ(e->palette().color(QPalette::Base) == lockedColor(), locked) << e->objectName().toStdString();
+    for (QWidget* w : {static_cast<QWidget*>(f.ZPFieldCodSecc), static_cast<QWidget*>(f.ZPFCamRela),
+                       static_cast<QWidget*>(f.ZPFCodCont), static_cast<QWidget*>(f.DBRdgTipEcpr)})
+        EXPECT_EQ(w->isEnabled(), !locked) << w->objectName().toStdString();
+    for (int col : {0, 1, 3, 5}) {
+        EXPECT_EQ(f.DBGFrm->column(col).isReadOnly(), locked) << "grid column " << col + 1;
+        EXPECT_EQ(f.DBGFrm->column(col).color() == lockedColor(), locked) << "grid column " << col + 1;
+    }
+    // Entity, PILA, account and issuer controls are never touched.
+    for (DBEdit* e : {f.DBEdtCodEnti, f.DBEdit6, f.DBEdtCodPila, f.DBEdit11})
+        EXPECT_FALSE(e->isLocked()) << e->objectName().toStdString();
+    EXPECT_TRUE(f.ZPFieldCodEnti->isEnabled());
+    EXPECT_TRUE(f.ZPFieldCodPila->isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screen, EditStateRule,
+    ::testing::Values(LookCase{"browse", [](ClientDataSet&) {}, true},
+                      LookCase{"edit", [](ClientDataSet& d) { d.edit(); }, true},
+                      LookCase{"insert", [](ClientDataSet& d) { d.insert(); }, false},
+                      LookCase{"cancelledInsert",
+                               [](ClientDataSet& d) {
+                                   d.insert();
+                                   d.cancel();
+                               },
+                               true},
+                      LookCase{"inactive", [](ClientDataSet& d) { d.close(); }, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ScreenRadioGroup, writesTheHeaderTypeOnlyWhileEditingOrInserting)
+{
+    Screen s;
+    TFrmNmECoPr& f = *s.frm;
+    const QString before = s.dtm->QryNmECoPrTIP_ECPR->displayText();
+    const int other = before == QLatin1String("E") ? 1 : 0;
+    f.DBRdgTipEcpr->setItemIndex(other);
+    f.DBRdgTipEcprChange();
+    EXPECT_EQ(s.dtm->QryNmECoPrTIP_ECPR->displayText(), before) << "browsing writes nothing";
+    s.records().insert();
+    f.DBRdgTipEcpr->setItemIndex(1);
+    f.DBRdgTipEcprChange();
+    EXPECT_EQ(s.dtm->QryNmECoPrTIP_ECPR->displayText(), QStringLiteral("S"));
+    f.DBRdgTipEcpr->setItemIndex(0);
+    f.DBRdgTipEcprChange();
+    EXPECT_EQ(s.dtm->QryNmECoPrTIP_ECPR->displayText(), QStringLiteral("E"));
+    EXPECT_EQ(s.dtm->QryNmECoPrCOD_SECC->displayText(), QStringLiteral("1")) << "company level takes the company code";
+    s.records().cancel();
+}
+
+TEST(ScreenGrid, pickListsStoreTheBareCode)
+{
+    Screen s;
+    TFrmNmECoPr& f = *s.frm;
+    ASSERT_EQ(f.DBGFrm->columnsDefined(), 20);
+    EXPECT_EQ(f.DBGFrm->column(11).pickList(), (QStringList{QStringLiteral("AHR - Ahorros"), QStringLiteral("CRR - Corriente")}));
+    EXPECT_EQ(f.DBGFrm->column(14).pickList().first(), QStringLiteral("AC - Abono a cuenta"));
+    s.records().insert();
+    DataSetTableModel& model = f.DBGFrm->tableModel();
+    const int row = s.records().currentRow();
+    ASSERT_TRUE(model.setData(model.index(row, 11), QStringLiteral("CRR - Corriente"), Qt::EditRole));
+    EXPECT_EQ(s.dtm->QryNmECoPrTIP_CUEN->displayText(), QStringLiteral("CRR"));
+    EXPECT_EQ(s.dtm->QryNmECoPrDtfTipCuen->displayText(), QStringLiteral("Corriente"));
+    ASSERT_TRUE(model.setData(model.index(row, 0), QStringLiteral("S - Seccional"), Qt::EditRole));
+    EXPECT_EQ(s.dtm->QryNmECoPrTIP_ECPR->displayText(), QStringLiteral("S"));
+    s.records().cancel();
+    EXPECT_FALSE(model.flags(model.index(0, 0)).testFlag(Qt::ItemIsEditable)) << "locked outside an insert";
+}
+
+// Not a check: writes pictures of the grid and the edit panel for a person
+// to look at when ZORVIK_SCREENSHOT_DIR names a folder.
+TEST(ScreenPictures, areWrittenOnRequest)
+{
+    const QString dir = qEnvironmentVariable("ZORVIK_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        GTEST_SKIP() << "ZORVIK_SCREENSHOT_DIR not set";
+    Screen s;
+    s.frm->show();
+    s.frm->mostrarGrilla(false);
+    s.frm->grab().save(QDir(dir).filePath(QStringLiteral("panel-browse.png")));
+    s.records().insert();
+    s.frm->grab().save(QDir(dir).filePath(QStringLiteral("panel-insert.png")));
+    s.records().cancel();
+    SUCCEED();
+}
+
+} // namespace
