@@ -50,6 +50,9 @@ void DataLink::detach()
     for (const auto& c : std::as_const(connections_))
         QObject::disconnect(c);
     connections_.clear();
+    for (const auto& c : std::as_const(rowConnections_))
+        QObject::disconnect(c);
+    rowConnections_.clear();
     if (source_)
         source_->links_.removeAll(this);
 }
