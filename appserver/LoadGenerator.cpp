@@ -148,7 +148,9 @@ void fill(QSqlDatabase& db, const LoadSpec& spec)
         "INSERT INTO NM_ECOPR (ACT_USUA, ACT_HORA, ACT_ESTA, COD_EMPR, COD_SECC, TIP_ECPR, COD_CCOS, TIP_ENTI, COD_ENTI, "
         "NIT_ENTI, COD_CUEN, TIP_CUEN, POS_CINS, CAR_GORD, MED_PAGO, NOM_EXDR, TIP_EXDR, CAR_GXDR, COD_PILA, COD_CONT) "
         "VALUES (?, ?, 'A', ?, ?, ?, ?, 'BAN', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-    const QDateTime start = QDateTime::currentDateTime();
+    // Wall-clock time of now, stepped back one second per record; kept in
+    // UTC so that stepping does not consult the time zone for every record.
+    const QDateTime start(QDate::currentDate(), QTime::currentTime(), Qt::UTC);
     const QVariant noThirdParty;
     for (int i = 0; i < spec.records; ++i) {
         const bool companyLevel = i % 4 == 0 || branches.isEmpty();
@@ -193,6 +195,8 @@ void generateLoad(const zorvik::ConnectionParams& params, const LoadSpec& spec)
     QSqlDatabase& db = c.db();
     if (sqlite) {
         SqliteDriver::openMaintenance(c, params.server.trimmed().isEmpty() ? demoDatabaseFile() : params.server.trimmed());
+        // A page cache that holds the whole load saves re-reading spilled pages.
+        execOrThrow(db, QStringLiteral("PRAGMA cache_size = -262144"));
     } else {
         PgDriver::openMaintenance(c, params);
         if (!hasSchema(db))
