@@ -101,6 +101,7 @@ TFrmNmECoPr::TFrmNmECoPr(TDtmNmECoPr& dataModule, QWidget* parent)
 
 TFrmNmECoPr::~TFrmNmECoPr()
 {
+    disconnect(dtsFrm, nullptr, this, nullptr);
     DtmNmECoPr.setScreenControls(nullptr);
 }
 
@@ -270,6 +271,7 @@ void TFrmNmECoPr::FormCreate(QObject* sender)
 {
     Ugnnorma::gStNombProg = QStringLiteral("ZNmECoPr");
     dtsFrm->setDataSet(DtmNmECoPr.QryNmECoPr);
+    DBQbe1->SQLUpperCase = true;
     DBQbe1->SetDataset(DtmNmECoPr.QryNmECoPr);
     TfrmFormaMaestro::FormCreate(sender);
 }

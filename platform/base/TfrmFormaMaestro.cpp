@@ -110,6 +110,9 @@ TfrmFormaMaestro::TfrmFormaMaestro(const QString& name, QWidget* parent) : QWidg
 
 TfrmFormaMaestro::~TfrmFormaMaestro()
 {
+    // The frame's handlers must not run while the children go.
+    for (QObject* sender : {static_cast<QObject*>(dtsFrm), static_cast<QObject*>(cmbEmpresa)})
+        disconnect(sender, nullptr, this, nullptr);
     Application::instance().removeForm(this);
 }
 

@@ -12,6 +12,9 @@ DataSource::DataSource(QObject* parent, const QString& name) : QObject(parent)
 
 DataSource::~DataSource()
 {
+    // Whoever listens may be half destroyed already (a form deleting its
+    // children): a source going away tells nobody.
+    blockSignals(true);
     setDataSet(nullptr);
     for (DataLink* l : std::as_const(links_))
         l->source_ = nullptr;

@@ -1,7 +1,7 @@
 // The maintenance screen over the demo database: the looks of the key
 // controls in each state of the records, the header-type radio group and
 // the grid's pick lists.
-#include "AppServer.h"
+#include "ScreenFixture.h"
 #include "Application.h"
 #include "DBEdit.h"
 #include "DBRadioGroup.h"
@@ -20,38 +20,9 @@
 #include <QTemporaryDir>
 
 using namespace zorvik;
+using zorvik::test::Screen;
 
 namespace {
-
-struct Screen {
-    QTemporaryDir dir;
-    QStringList messages;
-    std::unique_ptr<TDtmNmECoPr> dtm;
-    std::unique_ptr<TFrmNmECoPr> frm;
-    Screen()
-    {
-        qputenv("ZORVIK_DATA_DIR", dir.path().toLocal8Bit());
-        Application::instance().setMessageHandler([this](MessageKind, const QString& t) {
-            messages << t;
-            return true;
-        });
-        const appsrv::DemoSignIn demo = appsrv::demoSignIn();
-        Ugnnorma::gStProtocolo = QStringLiteral("SQLite");
-        Ugnnorma::gStParSrv.clear();
-        Ugnnorma::gStParUsu = demo.user;
-        Ugnnorma::gStParPas = demo.password;
-        Ugnnorma::gStParEmp = QStringLiteral("1");
-        dtm = std::make_unique<TDtmNmECoPr>(&Application::instance());
-        frm = std::make_unique<TFrmNmECoPr>(*dtm);
-    }
-    ~Screen()
-    {
-        frm.reset();
-        dtm.reset();
-        Application::instance().setMessageHandler(nullptr);
-    }
-    ClientDataSet& records() const { return *dtm->QryNmECoPr; }
-};
 
 bool looksLocked(const DBEdit* e)
 {

@@ -1,0 +1,50 @@
+#pragma once
+// The maintenance screen over a fresh demo database, signed in as a demo
+// user (all demo users share the password set here), with every message
+// that would be shown captured.
+#include "AppServer.h"
+#include "Application.h"
+#include "ClientDataSet.h"
+#include "DNmECoPr.h"
+#include "TFrmNmECoPr.h"
+#include "Ugnnorma.h"
+
+#include <QTemporaryDir>
+#include <memory>
+
+namespace zorvik::test {
+
+inline const QString kDemoPassword = QStringLiteral("Prueba.Pantalla1");
+
+struct Screen {
+    QTemporaryDir dir;
+    QStringList messages;
+    std::unique_ptr<TDtmNmECoPr> dtm;
+    std::unique_ptr<TFrmNmECoPr> frm;
+    explicit Screen(const QString& user = QStringLiteral("ANA"), const QString& password = kDemoPassword,
+                    const QString& company = QStringLiteral("1"))
+    {
+        qputenv("ZORVIK_DATA_DIR", dir.path().toLocal8Bit());
+        qputenv("ZORVIK_DEMO_PASSWORD", kDemoPassword.toUtf8());
+        Application::instance().setMessageHandler([this](MessageKind, const QString& t) {
+            messages << t;
+            return true;
+        });
+        Ugnnorma::gStProtocolo = QStringLiteral("SQLite");
+        Ugnnorma::gStParSrv.clear();
+        Ugnnorma::gStParUsu = user;
+        Ugnnorma::gStParPas = password;
+        Ugnnorma::gStParEmp = company;
+        dtm = std::make_unique<TDtmNmECoPr>(&Application::instance());
+        frm = std::make_unique<TFrmNmECoPr>(*dtm);
+    }
+    ~Screen()
+    {
+        frm.reset();
+        dtm.reset();
+        Application::instance().setMessageHandler(nullptr);
+    }
+    ClientDataSet& records() const { return *dtm->QryNmECoPr; }
+};
+
+} // namespace zorvik::test
