@@ -133,6 +133,9 @@ void fill(QSqlDatabase& db, const LoadSpec& spec)
             accounting.append({r[0].toInt(), related});
     }
 
+    if (banks.isEmpty() || accounting.isEmpty())
+        throw UserError(QStringLiteral("La empresa %1 no tiene bancos o contabilizaciones con qué generar registros.").arg(company));
+
     Statement(db, QStringLiteral("DELETE FROM NM_ECOPR WHERE COD_EMPR = ?")).run({company});
     Statement(db, QStringLiteral("DELETE FROM GN_TERCE WHERE COD_EMPR = ?")).run({company});
 

@@ -18,7 +18,7 @@
 
 namespace {
 
-int positiveOption(const QCommandLineParser& p, const QString& name, int fallback)
+int countOption(const QCommandLineParser& p, const QString& name, int fallback)
 {
     if (!p.isSet(name))
         return fallback;
@@ -71,9 +71,9 @@ int main(int argc, char** argv)
             return 0;
         }
         appsrv::LoadSpec spec;
-        spec.company = positiveOption(parser, QStringLiteral("company"), spec.company);
-        spec.records = positiveOption(parser, QStringLiteral("records"), spec.records);
-        spec.thirdParties = positiveOption(parser, QStringLiteral("third-parties"), spec.thirdParties);
+        spec.company = countOption(parser, QStringLiteral("company"), spec.company);
+        spec.records = countOption(parser, QStringLiteral("records"), spec.records);
+        spec.thirdParties = countOption(parser, QStringLiteral("third-parties"), spec.thirdParties);
         appsrv::generateLoad(params, spec);
         out << QStringLiteral("zgen: empresa %1: %2 registros de parámetros y %3 terceros en %4 s\n")
                    .arg(spec.company)
