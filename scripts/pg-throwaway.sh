@@ -53,10 +53,17 @@ start)
 local all postgres trust
 host  all all 127.0.0.1/32 scram-sha-256
 HBA
-  port=$(free_port)
-  "${as_pg[@]}" "$bin/pg_ctl" -D "$dir/data" -l "$dir/run/pg.log" -w -t 30 \
-    -o "-p $port -k $dir/run -c listen_addresses=127.0.0.1 -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c password_encryption=scram-sha-256" \
-    start >/dev/null || { cat "$dir/run/pg.log" >&2; exit 1; }
+  # A port found free may be taken before the server binds it: try again.
+  started=0
+  for _ in 1 2 3; do
+    port=$(free_port)
+    if "${as_pg[@]}" "$bin/pg_ctl" -D "$dir/data" -l "$dir/run/pg.log" -w -t 30 \
+      -o "-p $port -k $dir/run -c listen_addresses=127.0.0.1 -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c password_encryption=scram-sha-256" \
+      start >/dev/null; then
+      started=1; break
+    fi
+  done
+  [ "$started" -eq 1 ] || { cat "$dir/run/pg.log" >&2; exit 1; }
   password=$(head -c 24 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' | head -c 24)
   role=zorvik
   db=zorvik_test
