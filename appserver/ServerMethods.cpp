@@ -57,13 +57,13 @@ QVariant ServerMethods::programPaths(QVariantList& args)
     paths_->finish();
 
     QStringList answer;
-    for (const QString& program : splitCommaText(requested))
+    for (const QString& program : zorvik::splitCommaText(requested))
         answer << byProgram.value(program.trimmed().toUpper());
 
     const zorvik::SessionInfo& s = driver_.session();
     args[2] = s.userType;
     args[3] = s.userCode;
-    args[4] = QVariantList{joinCommaText(answer)};
+    args[4] = QVariantList{zorvik::joinCommaText(answer)};
     return {};
 }
 

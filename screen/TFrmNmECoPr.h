@@ -26,13 +26,24 @@ public:
     ~TFrmNmECoPr() override;
 
     void FormCreate(QObject* sender) override;
+    // After the base form's company change: re-reads the company header of
+    // the listing and ties four labels to the suite's related programs.
+    void cmbEmpresaChange(QObject* sender) override;
     // Locks the four key fields' controls in browse and edit state and opens
     // them in every other state.
     void dtsFrmStateChange();
     // Writes the chosen header type at once while a record is edited.
     void DBRdgTipEcprChange();
-    // The five print commands.
+    // The five print commands (TFrmNmECoPrReporte.cpp).
     void BtnReporteClick(QObject* sender);
+
+    // Lookup buttons (TFrmNmECoPrLookups.cpp).
+    void ZPFieldCodSeccClick(QObject* sender);
+    void ZPFCodContClick(QObject* sender);
+    void ZPFCodContAssignSQL(QObject* sender);
+    void ZPFCamRelaClick(QObject* sender);
+    void ZPFieldCodEntiClick(QObject* sender);
+    void ZPFieldCodPilaClick(QObject* sender);
 
     // NmECoPrScreenControls
     QString relatedFieldCaption() const override;

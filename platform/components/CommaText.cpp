@@ -1,6 +1,8 @@
 #include "CommaText.h"
 
-namespace appsrv {
+#include <algorithm>
+
+namespace zorvik {
 
 namespace {
 bool isSeparatorBlank(QChar c) { return c.unicode() <= u' '; }
@@ -69,4 +71,4 @@ QString joinCommaText(const QStringList& entries)
     return parts.join(QLatin1Char(','));
 }
 
-} // namespace appsrv
+} // namespace zorvik

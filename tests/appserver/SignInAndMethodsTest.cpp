@@ -102,7 +102,7 @@ TEST_P(ServerMethodsTest, programPathsAnswerInRequestOrderWithQuoting)
         s->call(QStringLiteral("BuscarPathProgramaArreglo"), args);
         const QVariantList answer = args[4].toList();
         ASSERT_EQ(answer.size(), 1);
-        EXPECT_EQ(splitCommaText(answer[0].toString()), c.paths);
+        EXPECT_EQ(zorvik::splitCommaText(answer[0].toString()), c.paths);
         EXPECT_EQ(args[2], QVariant(session.userType));
         EXPECT_EQ(args[3], QVariant(session.userCode));
     }

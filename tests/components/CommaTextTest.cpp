@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace appsrv {
+namespace zorvik {
 namespace {
 
 TEST(CommaTextTest, splitsAsTheClientDoes)
@@ -40,4 +40,4 @@ TEST(CommaTextTest, joinQuotesOnlyWhatWouldNotSurviveAndReadsBack)
 }
 
 } // namespace
-} // namespace appsrv
+} // namespace zorvik

@@ -1,0 +1,55 @@
+// Company change of the screen: after the base form has made the company
+// current and opened its records, the company header of the listing is
+// re-read and four field labels are tied to the suite's related programs.
+#include "TFrmNmECoPr.h"
+
+#include "Application.h"
+#include "ClientDataSet.h"
+#include "CommaText.h"
+#include "Connection.h"
+#include "DNmECoPr.h"
+#include "Ugnnorma.h"
+#include "UserError.h"
+#include "ZInfoAyuda.h"
+
+#include <QLabel>
+
+namespace {
+
+// The four related programs, in the order of the labels they belong to.
+const QString kProgramas = QStringLiteral("\"ZGnInfSc\",\"ZNmNccon\",\"ZNmEntid\",\"ZGnTerce\"");
+
+} // namespace
+
+void TFrmNmECoPr::cmbEmpresaChange(QObject* sender)
+{
+    TfrmFormaMaestro::cmbEmpresaChange(sender);
+    const int company = zorvik::Application::instance().tag();
+
+    zorvik::ClientDataSet& header = *DtmNmECoPr.QryGnEmpre2;
+    header.close();
+    header.params().paramByName(QStringLiteral("PSM_COD_EMPR")).setAsSmallInt(company);
+    header.open();
+
+    using namespace Ugnnorma;
+    // The user type and code go by reference: what the server leaves in
+    // them replaces the module's values.
+    QVariantList args{QVariant(QVariantList{kProgramas}),
+                      QStringLiteral("%1 %2 %3%4").arg(gStCodiUsua, gStPassUsua, gStCodiEmpr, gStTipoUsuario),
+                      gStTipoUsuario, gStCodiUsua, QVariant()};
+    DCOMCnction->call(QStringLiteral("BuscarPathProgramaArreglo"), args);
+    gStTipoUsuario = args[2].toString();
+    gStCodiUsua = args[3].toString();
+
+    const QVariantList answer = args[4].toList();
+    if (answer.isEmpty())
+        throw zorvik::UserError(QStringLiteral("El servidor no devolvió las rutas de los programas relacionados."));
+    QVariantList paths;
+    for (const QString& entry : zorvik::splitCommaText(answer.first().toString()))
+        paths.append(entry);
+
+    ZInfoAyuda->AsignarEventosMouseDown({LblCodSecc, LblCodCont, LblCodEnti, LblCodPila}, paths);
+    ZInfoAyuda->CrearLlavesInformacion(QStringLiteral("COD_SECC"), QStringLiteral("COD_SECC"), LblCodSecc);
+    ZInfoAyuda->CrearLlavesInformacion(QStringLiteral("tip_enti;cod_enti"), QStringLiteral("TIP_ENTI;COD_ENTI"), LblCodEnti);
+    ZInfoAyuda->CrearLlavesInformacion(QStringLiteral("cod_terc"), QStringLiteral("COD_PILA"), LblCodPila);
+}
