@@ -8,6 +8,7 @@
 #include "Utf16Text.h"
 #include "UserError.h"
 
+#include <array>
 #include <limits>
 
 using namespace zorvik::winstr;
@@ -37,21 +38,34 @@ const char16_t* entregar(const char16_t** variable, const char16_t* constant)
 
 } // namespace
 
+namespace {
+
+// Both families load the same way once their texts are read.
+ZHandle cargar(ZHandle hostWindow, const std::array<QString, 8>& t)
+{
+    CNmECoPR::ParametrosCarga p;
+    p.ventanaHost = hostWindow;
+    p.protocolo = t[0];
+    p.alias = t[1];
+    p.servidor = t[2];
+    p.usuario = t[3];
+    p.clave = t[4];
+    p.empresa = t[5];
+    p.extra = t[6];
+    p.versionFecha = t[7];
+    return CNmECoPR::Modulo::instancia().cargar(p);
+}
+
+} // namespace
+
 ZHandle ZOpLoadDll(ZHandle hostWindow, ZComWideString protocol, ZComWideString alias, ZComWideString server,
                    ZComWideString user, ZComWideString password, ZComWideString company,
                    ZComWideString extraParams, ZComWideString versionAndDate)
 {
-    CNmECoPR::ParametrosCarga p;
-    p.ventanaHost = hostWindow;
-    p.protocolo = comWideStringToQString(protocol);
-    p.alias = comWideStringToQString(alias);
-    p.servidor = comWideStringToQString(server);
-    p.usuario = comWideStringToQString(user);
-    p.clave = comWideStringToQString(password);
-    p.empresa = comWideStringToQString(company);
-    p.extra = comWideStringToQString(extraParams);
-    p.versionFecha = comWideStringToQString(versionAndDate);
-    return CNmECoPR::Modulo::instancia().cargar(p);
+    return cargar(hostWindow, {comWideStringToQString(protocol), comWideStringToQString(alias),
+                               comWideStringToQString(server), comWideStringToQString(user),
+                               comWideStringToQString(password), comWideStringToQString(company),
+                               comWideStringToQString(extraParams), comWideStringToQString(versionAndDate)});
 }
 
 ZHandle ZORVIK_STDCALL ZOpLoadDllW(ZHandle hostWindow, const char16_t* protocol, const char16_t* alias,
@@ -59,17 +73,9 @@ ZHandle ZORVIK_STDCALL ZOpLoadDllW(ZHandle hostWindow, const char16_t* protocol,
                                    const char16_t* company, const char16_t* extraParams,
                                    const char16_t* versionAndDate)
 {
-    CNmECoPR::ParametrosCarga p;
-    p.ventanaHost = hostWindow;
-    p.protocolo = utf16TextToQString(protocol);
-    p.alias = utf16TextToQString(alias);
-    p.servidor = utf16TextToQString(server);
-    p.usuario = utf16TextToQString(user);
-    p.clave = utf16TextToQString(password);
-    p.empresa = utf16TextToQString(company);
-    p.extra = utf16TextToQString(extraParams);
-    p.versionFecha = utf16TextToQString(versionAndDate);
-    return CNmECoPR::Modulo::instancia().cargar(p);
+    return cargar(hostWindow, {utf16TextToQString(protocol), utf16TextToQString(alias), utf16TextToQString(server),
+                               utf16TextToQString(user), utf16TextToQString(password), utf16TextToQString(company),
+                               utf16TextToQString(extraParams), utf16TextToQString(versionAndDate)});
 }
 
 void ZOpUnLoadDll()
