@@ -21,7 +21,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
-#include <QResizeEvent>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -320,7 +319,6 @@ void TfrmFormaMaestro::iniciarSesion()
     gStCodiUsua = s.userCode;
     gStPassUsua = gStParPas;
     gStTipoUsuario = s.userType;
-    sesionIniciada_ = true;
 }
 
 void TfrmFormaMaestro::llenarEmpresas()
@@ -390,11 +388,6 @@ void TfrmFormaMaestro::CambiarTamano(int a, int b)
 void TfrmFormaMaestro::CambiarAltura(int h)
 {
     resize(width(), std::max(h, 1));
-}
-
-void TfrmFormaMaestro::resizeEvent(QResizeEvent* e)
-{
-    QWidget::resizeEvent(e);
 }
 
 void TfrmFormaMaestro::actualizarEstado()

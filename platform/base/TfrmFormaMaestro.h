@@ -98,9 +98,6 @@ signals:
     // Each report command of the frame (toolbar buttons and menu items).
     void reporteSolicitado(QObject* sender);
 
-protected:
-    void resizeEvent(QResizeEvent* e) override;
-
 private:
     void construirMarco();
     void iniciarSesion();
@@ -114,6 +111,5 @@ private:
     QLabel* lblRegistro_;
     QLabel* lblFecha_;
     QLabel* lblOperacion_;
-    bool sesionIniciada_ = false;
     bool llenandoEmpresas_ = false;
 };
