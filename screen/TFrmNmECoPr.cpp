@@ -91,6 +91,7 @@ TFrmNmECoPr::TFrmNmECoPr(TDtmNmECoPr& dataModule, QWidget* parent)
 
     construirPanel();
     construirGrilla();
+    conectarBusquedas();
     DtmNmECoPr.setScreenControls(this);
 
     connect(dtsFrm, &DataSource::stateChanged, this, [this] { Application::guarded([this] { dtsFrmStateChange(); }); });

@@ -100,4 +100,6 @@ private:
     void construirPanel();
     void construirGrilla();
     void setKeyControlsLocked(bool locked);
+    // Binds the lookup buttons to their handlers (TFrmNmECoPrLookups.cpp).
+    void conectarBusquedas();
 };

@@ -1,0 +1,12 @@
+#include "EstadoCaptura.h"
+
+EstadoCaptura& estadoCaptura()
+{
+    static EstadoCaptura estado;
+    return estado;
+}
+
+TCaptura* CapturaActual()
+{
+    return estadoCaptura().captura;
+}
