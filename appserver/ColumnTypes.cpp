@@ -146,35 +146,45 @@ int digitsAt(QStringView s, qsizetype from, int n)
 
 } // namespace
 
-QDateTime parseStoredDateTime(QStringView s)
+bool parseStoredParts(QStringView s, QDate& date, QTime& time)
 {
     const int y = digitsAt(s, 0, 4), mo = digitsAt(s, 5, 2), d = digitsAt(s, 8, 2);
-    if (y >= 0 && mo >= 0 && d >= 0 && s[4] == QLatin1Char('-') && s[7] == QLatin1Char('-')) {
-        const QDate date(y, mo, d);
-        if (s.size() == 10 && date.isValid())
-            return QDateTime(date, QTime(0, 0));
-        if (s.size() >= 16 && (s[10] == QLatin1Char(' ') || s[10] == QLatin1Char('T'))) {
-            const int h = digitsAt(s, 11, 2), mi = digitsAt(s, 14, 2);
-            int sec = 0, ms = 0;
-            bool ok = h >= 0 && mi >= 0 && s[13] == QLatin1Char(':');
-            if (ok && s.size() >= 19) {
-                sec = digitsAt(s, 17, 2);
-                ok = s[16] == QLatin1Char(':') && sec >= 0;
-                if (ok && s.size() > 19) {
-                    ok = s[19] == QLatin1Char('.');
-                    // Milliseconds from the first three fraction digits.
-                    int scale = 100;
-                    for (qsizetype i = 20; ok && i < s.size() && s[i].isDigit(); ++i, scale /= 10)
-                        ms += s[i].digitValue() * scale;
-                }
-            } else if (ok && s.size() != 16) {
-                ok = false;
-            }
-            const QTime time(h, mi, sec, ms);
-            if (ok && date.isValid() && time.isValid())
-                return QDateTime(date, time);
+    if (y < 0 || mo < 0 || d < 0 || s[4] != QLatin1Char('-') || s[7] != QLatin1Char('-'))
+        return false;
+    date = QDate(y, mo, d);
+    if (s.size() == 10) {
+        time = QTime(0, 0);
+        return date.isValid();
+    }
+    if (s.size() < 16 || (s[10] != QLatin1Char(' ') && s[10] != QLatin1Char('T')) || s[13] != QLatin1Char(':'))
+        return false;
+    const int h = digitsAt(s, 11, 2), mi = digitsAt(s, 14, 2);
+    int sec = 0, ms = 0;
+    if (h < 0 || mi < 0)
+        return false;
+    if (s.size() > 16) {
+        sec = digitsAt(s, 17, 2);
+        if (s[16] != QLatin1Char(':') || sec < 0)
+            return false;
+        if (s.size() > 19) {
+            if (s[19] != QLatin1Char('.'))
+                return false;
+            // Milliseconds from the first three fraction digits.
+            int scale = 100;
+            for (qsizetype i = 20; i < s.size() && s[i].isDigit(); ++i, scale /= 10)
+                ms += s[i].digitValue() * scale;
         }
     }
+    time = QTime(h, mi, sec, ms);
+    return date.isValid() && time.isValid();
+}
+
+QDateTime parseStoredDateTime(QStringView s)
+{
+    QDate date;
+    QTime time;
+    if (parseStoredParts(s, date, time))
+        return QDateTime(date, time);
     return QDateTime::fromString(s.toString(), Qt::ISODateWithMs);
 }
 

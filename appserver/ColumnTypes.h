@@ -32,8 +32,13 @@ QString storedDateTimeText(const QDateTime& dt);
 
 // Reads the stored form by fixed positions (the seconds and milliseconds may
 // be missing, 'T' may stand for the blank); anything else through the ISO
-// parser. Invalid text gives an invalid QDateTime.
+// parser. Invalid text, like a local time that a daylight-saving switch
+// skips, gives an invalid QDateTime.
 QDateTime parseStoredDateTime(QStringView text);
+
+// The date and time of the stored form, read by fixed positions; false for
+// any other text.
+bool parseStoredParts(QStringView text, QDate& date, QTime& time);
 
 QString rightTrimmed(const QString& s);
 

@@ -65,8 +65,15 @@ DataPacket ReadStatement::run(const Bindings& bindings, const QList<zorvik::Colu
     while (query_.next()) {
         zorvik::Row row;
         row.reserve(n);
-        for (int i = 0; i < n; ++i)
-            row.append(packetValue(query_.value(i), types[i]));
+        for (int i = 0; i < n; ++i) {
+            const QVariant v = query_.value(i);
+            if (types[i] == zorvik::FieldType::DateTime && !v.isNull() && v.metaType().id() == QMetaType::QString) {
+                const QDateTime dt = dates_.read(v.toString());
+                row.append(dt.isValid() ? QVariant(dt) : QVariant());
+            } else {
+                row.append(packetValue(v, types[i]));
+            }
+        }
         packet.rows.append(std::move(row));
     }
     const bool failed = query_.lastError().isValid();

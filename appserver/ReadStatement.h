@@ -3,6 +3,7 @@
 // query, its placeholders and, once known, its columns. Runs forward-only and
 // releases the statement after each run so that no read stays open.
 #include "DataPacket.h"
+#include "DateTimeReader.h"
 #include "Driver.h"
 
 #include <QSqlQuery>
@@ -34,6 +35,7 @@ private:
     const bool readOnlyConnection_;
     QSqlQuery query_;
     std::optional<ColumnSet> described_;
+    DateTimeReader dates_;
 };
 
 // Prepared read statements of one provider, by statement text. Bounded: a
