@@ -1,4 +1,5 @@
 #include "DNmECoPr.h"
+#include "DNmECoPrReporte.h"
 
 #include "Connection.h"
 #include "NmECoPrScreenControls.h"
@@ -129,6 +130,7 @@ TDtmNmECoPr::TDtmNmECoPr(QObject* parent)
     defineLookupDataSets();
     defineCodeLists();
     bindEvents();
+    DtmNmECoPrReporte = new TDtmNmECoPrReporte(*this);
     DataModuleCreate(this);
 }
 

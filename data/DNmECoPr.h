@@ -102,6 +102,7 @@ public:
     zorvik::Field* const QryNmECoPrDtfTipCuen;
     zorvik::Field* const QryNmECoPrDtfMedPago;
     zorvik::Field* const QryNmECoPrDtfNmbContab;
+    class TDtmNmECoPrReporte* DtmNmECoPrReporte = nullptr; // the parameter listing (DNmECoPrReporte.h), a child
 
 private:
     void defineLookupDataSets();

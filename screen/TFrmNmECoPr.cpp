@@ -305,13 +305,6 @@ void TFrmNmECoPr::DBRdgTipEcprChange()
     DtmNmECoPr.QryNmECoPrTIP_ECPR->setValue(DBRdgTipEcpr->value());
 }
 
-void TFrmNmECoPr::BtnReporteClick(QObject* sender)
-{
-    (void)sender;
-    // The listing comes with the report engine; until then the commands
-    // have nothing to show.
-}
-
 QString TFrmNmECoPr::relatedFieldCaption() const
 {
     return LblCamRela->text();

@@ -1,0 +1,88 @@
+// zlisting [--company N] [--output FILE]
+// Signs in on the demo database as the demo user, opens company N (1 by
+// default) on the maintenance screen (not shown) and writes the parameter
+// listing that the print commands preview to FILE (out/listing.pdf).
+#include "AppServer.h"
+#include "Application.h"
+#include "DNmECoPr.h"
+#include "DNmECoPrReporte.h"
+#include "TFrmNmECoPr.h"
+#include "Ugnnorma.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+int fail(const QString& text)
+{
+    std::fprintf(stderr, "zlisting: %s\n", qPrintable(text));
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("zlisting"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Writes the parameter listing of a demo company to a PDF."));
+    parser.addHelpOption();
+    const QCommandLineOption company(QStringLiteral("company"), QStringLiteral("Company code (default 1)."),
+                                     QStringLiteral("N"), QStringLiteral("1"));
+    const QCommandLineOption output(QStringLiteral("output"), QStringLiteral("PDF to write (default out/listing.pdf)."),
+                                    QStringLiteral("FILE"), QStringLiteral("out/listing.pdf"));
+    parser.addOptions({company, output});
+    parser.process(app);
+
+    bool ok = false;
+    const int code = parser.value(company).toInt(&ok);
+    if (!ok || code <= 0)
+        return fail(QStringLiteral("company must be a positive number"));
+
+    QStringList messages;
+    zorvik::Application::instance().setMessageHandler([&messages](zorvik::MessageKind, const QString& t) {
+        messages << t;
+        return true;
+    });
+    const appsrv::DemoSignIn signIn = appsrv::demoSignIn();
+    Ugnnorma::gStProtocolo = QStringLiteral("SQLite");
+    Ugnnorma::gStParSrv.clear();
+    Ugnnorma::gStParUsu = signIn.user;
+    Ugnnorma::gStParPas = signIn.password;
+    Ugnnorma::gStParEmp = QString::number(code);
+
+    int status = 0;
+    {
+        auto dtm = std::make_unique<TDtmNmECoPr>(&zorvik::Application::instance());
+        auto frm = std::make_unique<TFrmNmECoPr>(*dtm);
+        const int index = frm->cmbEmpresa->findData(code);
+        if (!messages.isEmpty()) {
+            status = fail(messages.join(QLatin1Char('\n')));
+        } else if (index < 0) {
+            status = fail(QStringLiteral("user %1 may not work on company %2").arg(signIn.user).arg(code));
+        } else {
+            frm->cmbEmpresa->setCurrentIndex(index);
+            const QString path = parser.value(output);
+            QDir().mkpath(QFileInfo(path).absolutePath());
+            const zreport::ExportResult result = dtm->DtmNmECoPrReporte->exportarPdf(path);
+            if (!result.ok || !messages.isEmpty())
+                status = fail(result.ok ? messages.join(QLatin1Char('\n')) : result.error);
+            else
+                std::printf("%s\n", qPrintable(result.files.value(0)));
+        }
+        frm.reset();
+        dtm.reset();
+    }
+    zorvik::Application::instance().setMessageHandler(nullptr);
+    return status;
+}

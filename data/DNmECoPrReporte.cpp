@@ -1,0 +1,266 @@
+#include "DNmECoPrReporte.h"
+
+#include "Application.h"
+#include "BandContext.h"
+#include "DNmECoPr.h"
+#include "Report.h"
+#include "Ugnnorma.h"
+#include "Units.h"
+
+using zreport::Band;
+using zreport::BandKind;
+using zreport::FontSpec;
+using zreport::units::cm;
+
+namespace {
+
+const QString kNmEcopr = QStringLiteral("QryNmEcopr");
+const QString kGnEmpre = QStringLiteral("QryGnEmpre");
+
+// Left, top, width, height in centimetres, as the layout is drawn.
+QRectF box(double left, double top, double width, double height)
+{
+    return QRectF(cm(left), cm(top), cm(width), cm(height));
+}
+
+FontSpec arial(double pt, bool bold = false)
+{
+    return FontSpec{}.withFamily(QStringLiteral("Arial")).withSize(pt).withBold(bold);
+}
+
+QString field(const QString& dataSet, const char* name)
+{
+    return QStringLiteral("[%1.\"%2\"]").arg(dataSet, QLatin1String(name));
+}
+
+zreport::ReportObject text(const char* name, const QRectF& r, const QString& t, const FontSpec& f,
+                           Qt::Alignment a = Qt::AlignLeft | Qt::AlignTop)
+{
+    return zreport::textObject(QLatin1String(name), r, t, f, a);
+}
+
+QString tipoEncabezado(const QString& tipEcpr)
+{
+    if (tipEcpr == QStringLiteral("E"))
+        return QStringLiteral("Empresa");
+    if (tipEcpr == QStringLiteral("S"))
+        return QStringLiteral("Seccional");
+    return {};
+}
+
+QString tituloCampoRelacionado(const QString& camRela)
+{
+    if (camRela == QStringLiteral("cod_ccos"))
+        return QStringLiteral("Centro de Costo");
+    if (camRela == QStringLiteral("cod_tnom"))
+        return QStringLiteral("Clase de Nómina");
+    if (camRela == QStringLiteral("cod_gpro"))
+        return QStringLiteral("Grupo de Prototipos");
+    if (camRela == QStringLiteral("cod_gast"))
+        return QStringLiteral("Gasto Contable");
+    return {};
+}
+
+} // namespace
+
+TDtmNmECoPrReporte::TDtmNmECoPrReporte(TDtmNmECoPr& dataModule)
+    : QObject(&dataModule),
+      frxRptNmEcopr(new zreport::Report(this, QStringLiteral("frxRptNmEcopr"))),
+      frxDBNmEcopr(dataModule.QryNmECoPr, QStringLiteral("frxDBNmEcopr")),
+      frxDBGnEmpre2(dataModule.QryGnEmpre2, QStringLiteral("frxDBGnEmpre2")),
+      frxPDFExport1(zreport::PdfExporter::Settings{1200, QStringLiteral("Parámetros por Campo Relacionado SIIF2"),
+                                                   QStringLiteral("Zorvik")}),
+      dtm_(dataModule)
+{
+    setObjectName(QStringLiteral("DtmNmECoPrReporte"));
+    definirReporte();
+}
+
+TDtmNmECoPrReporte::~TDtmNmECoPrReporte() = default;
+
+void TDtmNmECoPrReporte::definirReporte()
+{
+    zreport::ReportDefinition& d = frxRptNmEcopr->definition();
+    d.name = QStringLiteral("Parámetros por Campo Relacionado SIIF2");
+    d.page.paperMm = QSizeF(215.9, 279.4);
+    d.page.orientation = QPageLayout::Portrait;
+    d.page.marginsMm = QMarginsF(10, 10, 10, 10);
+    d.addDataSet(kNmEcopr, &frxDBNmEcopr);
+    d.addDataSet(kGnEmpre, &frxDBGnEmpre2);
+    d.variables = {
+        {QStringLiteral(" Globales"), QStringLiteral("gStCodUsua"), {}},
+        {QStringLiteral(" Globales"), QStringLiteral("gStDateFormat"), {}},
+        {QStringLiteral(" Globales"), QStringLiteral("gStNomProg"), {}},
+        {QStringLiteral(" Globales"), QStringLiteral("gStCamRela"), {}},
+        {QStringLiteral(" Reporte"), QStringLiteral("gSmCodEmpr"), {}},
+    };
+    d.scriptVariables = {{QStringLiteral("gStTipEcpr"), QString()}, {QStringLiteral("gStCamRela2"), QString()}};
+    d.onGetValue = [this](const QString& name, QVariant& value) { frxRptNmEcoprGetValue(name, value); };
+    definirEncabezado();
+    definirDetalle();
+    definirResumenYPie();
+
+    zreport::PreviewOptions& preview = frxRptNmEcopr->previewOptions();
+    preview.zoomMode = zreport::PreviewOptions::Zoom::Percent;
+    preview.zoomPercent = 100.0;
+    preview.printerName.clear(); // "Por defecto": the system's default printer
+    preview.exporters = {&frxPDFExport1, &frxRTFExport1, &frxBMPExport1};
+}
+
+void TDtmNmECoPrReporte::definirEncabezado()
+{
+    Band header;
+    header.name = QStringLiteral("PageHeader1");
+    header.kind = BandKind::PageHeader;
+    header.heightMm = cm(2.5);
+    header.stretch = true;
+    header.objects.push_back(zreport::pictureObject(QStringLiteral("Picture1"), box(0, 0, 4.0, 2.5), kGnEmpre,
+                                                    QStringLiteral("BMP_REPO")));
+    auto nombre = text("Memo1", box(4.0, 0.3, 12.0, 0.5), field(kGnEmpre, "NOM_EMPR"), arial(10, true));
+    nombre.growToTallest = true;
+    header.objects.push_back(nombre);
+    const auto movable = [](zreport::ReportObject o) {
+        o.moveDownWhenOverlapped = true;
+        return o;
+    };
+    header.objects.push_back(movable(text("Memo2", box(11.0, 0.8, 5.0, 0.4),
+                                          QStringLiteral("NIT: ") + field(kGnEmpre, "NIT_EMPR"), arial(8, true))));
+    header.objects.push_back(movable(text("Memo3", box(4.0, 1.2, 12.0, 0.4), QStringLiteral("NOMINA"), arial(8, true))));
+    header.objects.push_back(movable(text("Memo4", box(4.0, 1.6, 12.0, 0.4),
+                                          QStringLiteral("Anexo al Certificado de Ingresos y Retenciones"),
+                                          arial(8, true))));
+    const Qt::Alignment vcenter = Qt::AlignLeft | Qt::AlignVCenter;
+    header.objects.push_back(text("Memo5", box(17.0, 0.8, 2.6, 0.4), QStringLiteral("Página: [PAGE#]"), arial(6, true), vcenter));
+    header.objects.push_back(text("Memo6", box(17.0, 1.2, 2.6, 0.4), QStringLiteral("Fecha: [DATE]"), arial(6, true), vcenter));
+    header.objects.push_back(text("Memo7", box(17.0, 1.6, 2.6, 0.4), QStringLiteral("Hora: [TIME]"), arial(6, true), vcenter));
+    frxRptNmEcopr->definition().addBand(std::move(header));
+}
+
+void TDtmNmECoPrReporte::definirDetalle()
+{
+    Band data;
+    data.name = QStringLiteral("MasterData1");
+    data.kind = BandKind::MasterData;
+    data.heightMm = cm(6.3);
+    data.dataSet = kNmEcopr;
+    data.beforePrint = [this](zreport::BandContext& c) { MasterData1OnBeforePrint(c); };
+    const double printableWidth = frxRptNmEcopr->definition().page.printableRectMm().width();
+    data.objects.push_back(zreport::horizontalLine(QStringLiteral("Line1"), 0, cm(0.1), printableWidth, 1.5));
+
+    struct Cell {
+        double top, left, width;
+        const char* content; // a label, or a field of QryNmEcopr when it starts with '='
+        bool bold;
+    };
+    static constexpr Cell kCells[] = {
+        {0.2, 0.1, 2.5, "Tipo Encabezado", true},
+        {0.2, 2.9, 7.1, "Seccional", true},
+        {0.7, 0.1, 2.5, "[gStTipEcpr]", false},
+        {0.7, 2.9, 1.0, "=COD_SECC", false},
+        {0.7, 4.0, 15.3, "=DtfNmbSecc", false},
+        {1.2, 0.1, 6.0, "Contabilización", true},
+        {1.2, 6.2, 13.1, "[gStCamRela2]", true},
+        {1.7, 0.1, 1.3, "=COD_CONT", false},
+        {1.7, 1.5, 4.6, "=DtfNmbContab", false},
+        {1.7, 6.2, 1.8, "=COD_CCOS", false},
+        {1.7, 8.1, 11.2, "=DtfNmbCamRela", false},
+        {2.2, 0.1, 6.0, "Entidad", true},
+        {2.7, 0.1, 1.3, "=COD_ENTI", false},
+        {2.7, 1.5, 2.4, "=NIT_ENTI", false},
+        {2.7, 4.0, 15.3, "=DtfNmbEnti", false},
+        {3.2, 0.1, 6.0, "Nro. Cuenta", true},
+        {3.2, 6.2, 3.8, "Tipo Cuenta", true},
+        {3.2, 10.1, 9.2, "Posición del Catálogo Institucional", true},
+        {3.7, 0.1, 6.0, "=COD_CUEN", false},
+        {3.7, 6.2, 3.8, "=DtfTipCuen", false},
+        {3.7, 10.1, 9.2, "=POS_CINS", false},
+        {4.2, 0.1, 6.0, "Cargo Ordenador", true},
+        {4.2, 6.2, 3.8, "Medio Pago", true},
+        {4.2, 10.1, 9.2, "Nombre del Expedidor", true},
+        {4.7, 0.1, 6.0, "=CAR_GORD", false},
+        {4.7, 6.2, 3.8, "=DtfMedPago", false},
+        {4.7, 10.1, 9.2, "=NOM_EXDR", false},
+        {5.2, 0.1, 8.3, "Tipo Expedidor", true},
+        {5.2, 8.5, 3.8, "Operado Pila", true},
+        {5.7, 0.1, 8.3, "=DtfNmbTxdr", false},
+        {5.7, 8.5, 1.3, "=COD_PILA", false},
+        {5.7, 9.9, 9.4, "=DtfNmbPila", false},
+    };
+    int n = 0;
+    for (const Cell& c : kCells) {
+        const QString content = QString::fromUtf8(c.content);
+        const QString t = content.startsWith(QLatin1Char('=')) ? field(kNmEcopr, c.content + 1) : content;
+        data.objects.push_back(zreport::textObject(QStringLiteral("MemoDato%1").arg(++n), box(c.left, c.top, c.width, 0.4),
+                                                   t, arial(8, c.bold)));
+    }
+    frxRptNmEcopr->definition().addBand(std::move(data));
+}
+
+void TDtmNmECoPrReporte::definirResumenYPie()
+{
+    Band summary;
+    summary.name = QStringLiteral("ReportSummary1");
+    summary.kind = BandKind::Summary;
+    summary.heightMm = cm(1.0);
+    summary.objects.push_back(text("MemoRegistros", box(13.5, 0.3, 4.3, 0.4),
+                                   QStringLiteral("Número de Registros de Detalle:"), arial(8)));
+    summary.objects.push_back(text("MemoCuenta", box(17.9, 0.3, 1.4, 0.4), QStringLiteral("[COUNT(MasterData1)]"), arial(8)));
+    frxRptNmEcopr->definition().addBand(std::move(summary));
+
+    Band footer;
+    footer.name = QStringLiteral("PageFooter1");
+    footer.kind = BandKind::PageFooter;
+    footer.heightMm = cm(0.4);
+    footer.objects.push_back(text("MemoPrograma", box(0, 0, 4.0, 0.4), QStringLiteral("Zorvik: [gStNomProg]"), arial(8),
+                                  Qt::AlignRight | Qt::AlignTop));
+    footer.objects.push_back(text("MemoUsuario", box(6.0, 0, 5.0, 0.4), QStringLiteral("Usuario: [gStCodUsua]"), arial(8)));
+    footer.objects.push_back(text("MemoCredito1", box(11.0, 0, 5.0, 0.4), QStringLiteral("Zorvik Nómina y Recursos Humanos"),
+                                  arial(8)));
+    footer.objects.push_back(text("MemoCredito2", box(16.0, 0, 3.6, 0.4), QStringLiteral("Generado por Zorvik"),
+                                  arial(8).withItalic()));
+    frxRptNmEcopr->definition().addBand(std::move(footer));
+}
+
+void TDtmNmECoPrReporte::frxRptNmEcoprGetValue(const QString& VarName, QVariant& Value) const
+{
+    const zorvik::Application& app = zorvik::Application::instance();
+    if (VarName == QStringLiteral("gStDateFormat"))
+        Value = app.shortDateFormat();
+    else if (VarName == QStringLiteral("gSmCodEmpr"))
+        Value = qint32(app.tag());
+    else if (VarName == QStringLiteral("gStCodUsua"))
+        Value = Ugnnorma::gStCodiUsua;
+    else if (VarName == QStringLiteral("gStNomProg"))
+        Value = QStringLiteral("ZNmEcopr");
+    else if (VarName == QStringLiteral("gStCamRela"))
+        Value = dtm_.gStCamRela();
+}
+
+void TDtmNmECoPrReporte::MasterData1OnBeforePrint(zreport::BandContext& context) const
+{
+    context.setVariable(QStringLiteral("gStTipEcpr"), QString());
+    context.setVariable(QStringLiteral("gStTipEcpr"),
+                        tipoEncabezado(context.fieldText(kNmEcopr, QStringLiteral("TIP_ECPR"))));
+    context.setVariable(QStringLiteral("gStCamRela2"), QString());
+    context.setVariable(QStringLiteral("gStCamRela2"),
+                        tituloCampoRelacionado(context.variable(QStringLiteral("gStCamRela")).toString()));
+}
+
+const zreport::PreparedReport& TDtmNmECoPrReporte::prepararListado()
+{
+    const QString format = zorvik::Application::instance().shortDateFormat();
+    frxRptNmEcopr->definition().dateFormat = format.isEmpty() ? QStringLiteral("dd/MM/yyyy") : format;
+    return frxRptNmEcopr->prepareReport();
+}
+
+void TDtmNmECoPrReporte::mostrarListado()
+{
+    prepararListado();
+    frxRptNmEcopr->showPreparedReport();
+}
+
+zreport::ExportResult TDtmNmECoPrReporte::exportarPdf(const QString& path)
+{
+    prepararListado();
+    return frxRptNmEcopr->exportTo(frxPDFExport1, path);
+}

@@ -1,0 +1,57 @@
+#pragma once
+// The parameter listing of the data module: the report frxRptNmEcopr (page
+// header with the company's logo, name and tax number, one block per
+// parameter record, the record count, the footer with program and user),
+// its report datasets, its get-value handler, its exports, and the step
+// run before each record block.
+#include "DataSetSource.h"
+#include "ImageExporter.h"
+#include "PdfExporter.h"
+#include "RtfExporter.h"
+
+#include <QObject>
+#include <QVariant>
+
+class TDtmNmECoPr;
+
+namespace zreport {
+class BandContext;
+class Report;
+struct PreparedReport;
+} // namespace zreport
+
+class TDtmNmECoPrReporte : public QObject {
+    Q_OBJECT
+public:
+    // A child of the data module, living as long as it does.
+    explicit TDtmNmECoPrReporte(TDtmNmECoPr& dataModule);
+    ~TDtmNmECoPrReporte() override;
+
+    // Prepares the pages afresh from the records the screen holds now.
+    const zreport::PreparedReport& prepararListado();
+    // Prepares the pages afresh and shows them in the preview window.
+    void mostrarListado();
+    // Prepares the pages afresh and writes them as PDF.
+    zreport::ExportResult exportarPdf(const QString& path);
+
+    // Report variables by their exact names; any other name leaves `Value`.
+    void frxRptNmEcoprGetValue(const QString& VarName, QVariant& Value) const;
+    // Before each record block: the caption of the header type and of the
+    // related-field kind in force.
+    void MasterData1OnBeforePrint(zreport::BandContext& context) const;
+
+    zreport::Report* const frxRptNmEcopr;
+    const zreport::DataSetSource frxDBNmEcopr;
+    const zreport::DataSetSource frxDBGnEmpre2;
+    const zreport::RtfExporter frxRTFExport1;
+    const zreport::PdfExporter frxPDFExport1;
+    const zreport::ImageExporter frxBMPExport1;
+
+private:
+    void definirReporte();
+    void definirEncabezado();
+    void definirDetalle();
+    void definirResumenYPie();
+
+    TDtmNmECoPr& dtm_;
+};

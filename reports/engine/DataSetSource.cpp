@@ -1,0 +1,48 @@
+#include "DataSetSource.h"
+
+#include "DataSet.h"
+#include "FieldType.h"
+
+namespace zreport {
+
+DataSetSource::DataSetSource(const zorvik::DataSet* dataSet, QString name) : dataSet_(dataSet), name_(std::move(name))
+{
+}
+
+int DataSetSource::rowCount() const
+{
+    return dataSet_ && dataSet_->isActive() ? dataSet_->rowCount() : 0;
+}
+
+int DataSetSource::currentRow() const
+{
+    return rowCount() > 0 ? std::max(0, dataSet_->currentRow()) : -1;
+}
+
+bool DataSetSource::hasField(const QString& field) const
+{
+    return dataSet_ && dataSet_->findField(field);
+}
+
+QVariant DataSetSource::value(int row, const QString& field) const
+{
+    const zorvik::Field* f = dataSet_ ? dataSet_->findField(field) : nullptr;
+    return f ? dataSet_->valueAt(row, *f) : QVariant();
+}
+
+QString DataSetSource::text(int row, const QString& field) const
+{
+    const zorvik::Field* f = dataSet_ ? dataSet_->findField(field) : nullptr;
+    if (!f)
+        return {};
+    QString s = zorvik::valueToText(dataSet_->valueAt(row, *f), f->dataType(), dataSet_->dateFormat());
+    if (f->dataType() == zorvik::FieldType::FixedText) {
+        qsizetype n = s.size();
+        while (n > 0 && s.at(n - 1) == QLatin1Char(' '))
+            --n;
+        s.truncate(n);
+    }
+    return s;
+}
+
+} // namespace zreport

@@ -1,0 +1,84 @@
+#include "PagePainter.h"
+
+#include "Units.h"
+
+#include <QPaintDevice>
+#include <QPainter>
+
+namespace zreport {
+
+namespace {
+
+struct Scale {
+    double dpiX, dpiY;
+    QRectF rect(const QRectF& mm) const
+    {
+        return QRectF(units::mmToPixels(mm.left(), dpiX), units::mmToPixels(mm.top(), dpiY),
+                      units::mmToPixels(mm.width(), dpiX), units::mmToPixels(mm.height(), dpiY));
+    }
+};
+
+void paintText(QPainter& p, const Scale& s, const PreparedItem& item)
+{
+    if (item.text.isEmpty())
+        return;
+    const QRectF r = s.rect(item.rectMm);
+    p.save();
+    p.setFont(item.font.toFont());
+    p.setPen(item.font.color);
+    p.setClipRect(r.adjusted(-1, -1, 1, 1), Qt::IntersectClip);
+    p.drawText(r, int(item.alignment) | (item.wordWrap ? int(Qt::TextWordWrap) : 0), item.text);
+    p.restore();
+}
+
+void paintPicture(QPainter& p, const Scale& s, const PreparedItem& item)
+{
+    if (item.image.isNull())
+        return;
+    const QRectF frame = s.rect(item.rectMm);
+    // The picture's own size on this device, from its resolution (96 dpi
+    // when it names none); scaled down only when the frame is smaller.
+    const double imageDpiX = item.image.dotsPerMeterX() > 0 ? item.image.dotsPerMeterX() * 0.0254 : 96.0;
+    const double imageDpiY = item.image.dotsPerMeterY() > 0 ? item.image.dotsPerMeterY() * 0.0254 : 96.0;
+    QSizeF size(item.image.width() * s.dpiX / imageDpiX, item.image.height() * s.dpiY / imageDpiY);
+    if (size.width() > frame.width() || size.height() > frame.height())
+        size.scale(frame.size(), Qt::KeepAspectRatio);
+    QRectF target(frame.topLeft(), size);
+    target.moveCenter(frame.center());
+    p.save();
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(target, item.image);
+    p.restore();
+}
+
+void paintLine(QPainter& p, const Scale& s, const PreparedItem& item)
+{
+    const QRectF r = s.rect(item.rectMm);
+    p.save();
+    QPen pen(item.lineColor);
+    pen.setWidthF(units::pointsToPixels(item.lineWidthPt, s.dpiY));
+    pen.setCapStyle(Qt::FlatCap);
+    p.setPen(pen);
+    p.drawLine(r.topLeft(), r.bottomRight());
+    p.restore();
+}
+
+} // namespace
+
+PagePainter::PagePainter(const PreparedReport& report) : report_(report) {}
+
+void PagePainter::paintPage(int page, QPainter& painter) const
+{
+    if (page < 0 || page >= report_.pageCount() || !painter.device())
+        return;
+    const Scale s{double(painter.device()->logicalDpiX()), double(painter.device()->logicalDpiY())};
+    for (const PreparedItem& item : report_.pages[std::size_t(page)].items) {
+        switch (item.kind) {
+        case ObjectKind::Text: paintText(painter, s, item); break;
+        case ObjectKind::Picture: paintPicture(painter, s, item); break;
+        case ObjectKind::Line: paintLine(painter, s, item); break;
+        }
+    }
+}
+
+} // namespace zreport

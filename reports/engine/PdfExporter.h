@@ -1,0 +1,31 @@
+#pragma once
+// PDF through QPdfWriter, fonts embedded, one PDF page per prepared page
+// with the page's own paper (Letter named as such).
+#include "Exporter.h"
+
+namespace zreport {
+
+class PdfExporter final : public Exporter {
+public:
+    struct Settings {
+        int resolutionDpi = 1200;
+        QString title;
+        QString creator = QStringLiteral("Zorvik");
+    };
+
+    PdfExporter() = default;
+    explicit PdfExporter(Settings settings) : settings_(std::move(settings)) {}
+
+    const Settings& settings() const { return settings_; }
+    Settings& settings() { return settings_; }
+
+    QString title() const override { return QStringLiteral("Archivo PDF"); }
+    QString fileFilter() const override { return QStringLiteral("Archivo PDF (*.pdf)"); }
+    QString defaultSuffix() const override { return QStringLiteral("pdf"); }
+    ExportResult exportReport(const PreparedReport& report, const QString& path) const override;
+
+private:
+    Settings settings_;
+};
+
+} // namespace zreport

@@ -1,0 +1,41 @@
+#pragma once
+// The result of preparing a report: pages of positioned items, ready to be
+// painted or exported. Positions in millimetres from the page's top left
+// corner (margins included).
+#include "FontSpec.h"
+#include "PageSetup.h"
+#include "ReportObject.h"
+
+#include <QImage>
+#include <QRectF>
+#include <QString>
+#include <vector>
+
+namespace zreport {
+
+struct PreparedItem {
+    ObjectKind kind = ObjectKind::Text;
+    QString name; // the object it comes from
+    QRectF rectMm;
+    QString text;
+    FontSpec font;
+    Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop;
+    bool wordWrap = true;
+    QImage image;
+    double lineWidthPt = 1.0;
+    QColor lineColor = Qt::black;
+};
+
+struct PreparedPage {
+    PageSetup setup;
+    std::vector<PreparedItem> items;
+};
+
+struct PreparedReport {
+    std::vector<PreparedPage> pages;
+
+    int pageCount() const { return int(pages.size()); }
+    bool isEmpty() const { return pages.empty(); }
+};
+
+} // namespace zreport

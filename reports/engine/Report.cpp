@@ -1,0 +1,49 @@
+#include "Report.h"
+
+#include "Exporter.h"
+#include "PdfExporter.h"
+#include "PreviewWindow.h"
+#include "ReportRenderer.h"
+
+namespace zreport {
+
+Report::Report(QObject* parent, const QString& name) : QObject(parent)
+{
+    setObjectName(name);
+    definition_.name = name;
+}
+
+Report::~Report() = default;
+
+const PreparedReport& Report::prepareReport()
+{
+    prepared_ = ReportRenderer(definition_).prepare();
+    return prepared_;
+}
+
+void Report::showPreparedReport()
+{
+    if (!preview_) {
+        preview_ = std::make_unique<PreviewWindow>();
+        preview_->setObjectName(objectName() + QStringLiteral("Preview"));
+    }
+    preview_->setOptions(previewOptions_);
+    preview_->setReport(prepared_, definition_.name);
+    preview_->show();
+    preview_->raise();
+    preview_->activateWindow();
+}
+
+ExportResult Report::exportTo(const Exporter& exporter, const QString& path) const
+{
+    return exporter.exportReport(prepared_, path);
+}
+
+ExportResult writePdf(Report& report, const QString& path)
+{
+    PdfExporter::Settings settings;
+    settings.title = report.definition().name;
+    return PdfExporter(settings).exportReport(report.prepareReport(), path);
+}
+
+} // namespace zreport

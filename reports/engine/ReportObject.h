@@ -1,0 +1,50 @@
+#pragma once
+// One object of a band: a text (with [expressions]), a picture (from a
+// blob field of a report dataset, or a fixed image) or a line. Positions
+// in millimetres from the band's top left corner.
+#include "FontSpec.h"
+
+#include <QImage>
+#include <QRectF>
+#include <QString>
+
+namespace zreport {
+
+enum class ObjectKind { Text, Picture, Line };
+
+struct ReportObject {
+    QString name;
+    ObjectKind kind = ObjectKind::Text;
+    QRectF rectMm;
+    bool visible = true;
+
+    // Text
+    QString text;
+    FontSpec font;
+    Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop;
+    bool wordWrap = true;
+    // The object grows downwards to hold every line of its text.
+    bool growToTallest = false;
+    // The object moves down below an object above it that grew into it.
+    bool moveDownWhenOverlapped = false;
+
+    // Picture: the blob `pictureField` of report dataset `pictureDataSet`,
+    // or `image` when no dataset is named. Drawn at its own size when it
+    // fits, otherwise scaled down keeping its proportions.
+    QString pictureDataSet;
+    QString pictureField;
+    QImage image;
+    bool centerPicture = true;
+
+    // Line: from the top left to the bottom right corner of rectMm.
+    double lineWidthPt = 1.0;
+    QColor lineColor = Qt::black;
+};
+
+// Builders that read as the layout tables do.
+ReportObject textObject(const QString& name, const QRectF& rectMm, const QString& text, const FontSpec& font,
+                        Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop);
+ReportObject pictureObject(const QString& name, const QRectF& rectMm, const QString& dataSet, const QString& field);
+ReportObject horizontalLine(const QString& name, double leftMm, double topMm, double widthMm, double widthPt);
+
+} // namespace zreport

@@ -1,0 +1,190 @@
+#include "ReportRenderer.h"
+
+#include "BandContext.h"
+#include "ReportDataSource.h"
+#include "ReportDefinition.h"
+#include "RunState.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace zreport {
+
+namespace {
+
+constexpr double kEpsilon = 0.01; // mm
+
+Band* findWorkingBand(RunState& state, BandKind kind)
+{
+    auto& bands = state.bands();
+    auto it = std::find_if(bands.begin(), bands.end(), [kind](const Band& b) { return b.kind == kind; });
+    return it == bands.end() ? nullptr : &*it;
+}
+
+Band* findDataBand(RunState& state)
+{
+    auto& bands = state.bands();
+    auto it = std::find_if(bands.begin(), bands.end(), [](const Band& b) { return b.isData(); });
+    return it == bands.end() ? nullptr : &*it;
+}
+
+bool overlapsHorizontally(const QRectF& a, const QRectF& b)
+{
+    return a.left() < b.right() - kEpsilon && b.left() < a.right() - kEpsilon;
+}
+
+} // namespace
+
+ReportRenderer::ReportRenderer(const ReportDefinition& definition) : definition_(definition) {}
+
+bool ReportRenderer::beforePrint(RunState& state, Band& band) const
+{
+    if (!band.beforePrint)
+        return true;
+    BandContext context(state, band);
+    band.beforePrint(context);
+    return context.printBand();
+}
+
+ReportRenderer::LaidOutBand ReportRenderer::layout(RunState& state, const Band& band) const
+{
+    LaidOutBand out;
+    std::vector<const ReportObject*> objects;
+    for (const ReportObject& o : band.objects) {
+        if (o.visible)
+            objects.push_back(&o);
+    }
+    // Top to bottom, so that an object moved down can push the next one.
+    std::stable_sort(objects.begin(), objects.end(),
+                     [](const ReportObject* a, const ReportObject* b) { return a->rectMm.top() < b->rectMm.top(); });
+
+    std::vector<QRectF> placed;
+    double bottom = band.heightMm;
+    for (const ReportObject* o : objects) {
+        PreparedItem item;
+        item.kind = o->kind;
+        item.name = o->name;
+        item.rectMm = o->rectMm;
+        item.font = o->font;
+        item.alignment = o->alignment;
+        item.wordWrap = o->wordWrap;
+        item.lineWidthPt = o->lineWidthPt;
+        item.lineColor = o->lineColor;
+        switch (o->kind) {
+        case ObjectKind::Text:
+            item.text = state.evaluate(o->text);
+            if (o->growToTallest) {
+                const double needed = metrics_.heightMm(o->font, o->rectMm.width(), item.text, o->wordWrap);
+                item.rectMm.setHeight(std::max(o->rectMm.height(), needed));
+            }
+            break;
+        case ObjectKind::Picture:
+            if (o->pictureDataSet.isEmpty())
+                item.image = o->image;
+            else
+                item.image = QImage::fromData(state.fieldBytes(o->pictureDataSet, o->pictureField));
+            break;
+        case ObjectKind::Line:
+            break;
+        }
+        if (o->moveDownWhenOverlapped) {
+            for (std::size_t i = 0; i < placed.size(); ++i) {
+                const QRectF& above = placed[i];
+                const bool wasAbove = objects[i]->rectMm.top() < o->rectMm.top() - kEpsilon;
+                if (wasAbove && overlapsHorizontally(above, item.rectMm) && above.bottom() > item.rectMm.top() + kEpsilon)
+                    item.rectMm.moveTop(above.bottom());
+            }
+        }
+        placed.push_back(item.rectMm);
+        bottom = std::max(bottom, item.rectMm.bottom());
+        out.items.push_back(std::move(item));
+    }
+    out.heightMm = band.stretch ? bottom : band.heightMm;
+    return out;
+}
+
+void ReportRenderer::place(Cursor& cursor, const LaidOutBand& band) const
+{
+    PreparedPage& page = cursor.report->pages.back();
+    const double left = page.setup.marginsMm.left();
+    for (PreparedItem item : band.items) {
+        item.rectMm.translate(left, cursor.y);
+        page.items.push_back(std::move(item));
+    }
+    cursor.y += band.heightMm;
+}
+
+double ReportRenderer::footerTopMm(const RunState& state) const
+{
+    const double bottom = definition_.page.printableRectMm().bottom();
+    const Band* footer = definition_.firstBand(BandKind::PageFooter);
+    (void)state;
+    return footer ? bottom - footer->heightMm : bottom;
+}
+
+void ReportRenderer::startPage(RunState& state, Cursor& cursor) const
+{
+    cursor.report->pages.push_back(PreparedPage{definition_.page, {}});
+    state.setPage(cursor.report->pageCount());
+    cursor.y = definition_.page.printableRectMm().top();
+    cursor.dataOnPage = false;
+    for (BandKind kind : {BandKind::PageHeader, BandKind::ColumnHeader}) {
+        if (Band* b = findWorkingBand(state, kind); b && beforePrint(state, *b)) {
+            place(cursor, layout(state, *b));
+            state.notePrinted(b->name);
+        }
+    }
+}
+
+void ReportRenderer::endPage(RunState& state, Cursor& cursor) const
+{
+    if (Band* b = findWorkingBand(state, BandKind::PageFooter); b && beforePrint(state, *b)) {
+        cursor.y = footerTopMm(state);
+        place(cursor, layout(state, *b));
+        state.notePrinted(b->name);
+    }
+}
+
+PreparedReport ReportRenderer::prepare(const QDateTime& started) const
+{
+    PreparedReport report;
+    RunState state(definition_, started);
+    Band* data = findDataBand(state);
+    const ReportDataSource* source = data ? definition_.dataSet(data->dataSet) : nullptr;
+    const int rows = source ? source->rowCount() : 0;
+    if (rows == 0 && !definition_.printIfEmpty)
+        return report;
+
+    Cursor cursor{&report};
+    startPage(state, cursor);
+    const double limit = footerTopMm(state);
+    const auto fits = [&](const LaidOutBand& b) { return cursor.y + b.heightMm <= limit + kEpsilon; };
+
+    for (int row = 0; row < rows; ++row) {
+        state.setRow(data->dataSet, row);
+        if (!beforePrint(state, *data))
+            continue;
+        const LaidOutBand laidOut = layout(state, *data);
+        if (!fits(laidOut) && cursor.dataOnPage) {
+            endPage(state, cursor);
+            startPage(state, cursor);
+        }
+        state.notePrinted(data->name); // counted before layout of later bands reads COUNT
+        place(cursor, laidOut);
+        cursor.dataOnPage = true;
+    }
+
+    if (Band* summary = findWorkingBand(state, BandKind::Summary); summary && beforePrint(state, *summary)) {
+        const LaidOutBand laidOut = layout(state, *summary);
+        if (!fits(laidOut) && cursor.dataOnPage) {
+            endPage(state, cursor);
+            startPage(state, cursor);
+        }
+        place(cursor, laidOut);
+        state.notePrinted(summary->name);
+    }
+    endPage(state, cursor);
+    return report;
+}
+
+} // namespace zreport

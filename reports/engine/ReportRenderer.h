@@ -1,0 +1,48 @@
+#pragma once
+// The preparation pass: runs the bands of a definition over its data and
+// yields pages of positioned items. Page header (and column header) open
+// every page, the page footer closes it at the bottom margin; a data band
+// that does not fit above the footer goes to a new page; the summary
+// follows the last row.
+#include "PreparedPage.h"
+#include "TextMetrics.h"
+
+#include <QDateTime>
+
+namespace zreport {
+
+class ReportDefinition;
+class RunState;
+struct Band;
+
+class ReportRenderer {
+public:
+    explicit ReportRenderer(const ReportDefinition& definition);
+
+    // `started` is the date and time that [DATE] and [TIME] show.
+    PreparedReport prepare(const QDateTime& started = QDateTime::currentDateTime()) const;
+
+private:
+    struct LaidOutBand {
+        double heightMm = 0.0;
+        std::vector<PreparedItem> items; // relative to the band's top left corner
+    };
+    struct Cursor {
+        PreparedReport* report = nullptr;
+        double y = 0.0; // page-absolute top of the next band
+        bool dataOnPage = false;
+    };
+
+    LaidOutBand layout(RunState& state, const Band& band) const;
+    void place(Cursor& cursor, const LaidOutBand& band) const;
+    void startPage(RunState& state, Cursor& cursor) const;
+    void endPage(RunState& state, Cursor& cursor) const;
+    double footerTopMm(const RunState& state) const;
+    // Runs the band's before-print step; false when the band is suppressed.
+    bool beforePrint(RunState& state, Band& band) const;
+
+    const ReportDefinition& definition_;
+    TextMetrics metrics_;
+};
+
+} // namespace zreport

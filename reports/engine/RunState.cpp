@@ -1,0 +1,95 @@
+#include "RunState.h"
+
+#include "Expression.h"
+#include "ReportDataSource.h"
+#include "ReportDefinition.h"
+
+namespace zreport {
+
+RunState::RunState(const ReportDefinition& definition, const QDateTime& started)
+    : definition_(definition), started_(started), bands_(definition.bands), script_(definition.scriptVariables)
+{
+}
+
+int RunState::rowOf(const QString& dataSet) const
+{
+    if (auto it = rows_.find(dataSet); it != rows_.end())
+        return it->second;
+    const ReportDataSource* source = definition_.dataSet(dataSet);
+    return source ? source->currentRow() : -1;
+}
+
+int RunState::count(const QString& bandName) const
+{
+    auto it = counts_.find(bandName);
+    return it == counts_.end() ? 0 : it->second;
+}
+
+std::optional<QVariant> RunState::variable(const QString& name) const
+{
+    if (auto it = script_.find(name); it != script_.end())
+        return it->second;
+    const ReportVariable* v = definition_.variable(name);
+    if (!v)
+        return std::nullopt;
+    QVariant value = v->value;
+    if (definition_.onGetValue)
+        definition_.onGetValue(name, value);
+    return value;
+}
+
+QVariant RunState::fieldValue(const QString& dataSet, const QString& field) const
+{
+    const ReportDataSource* source = definition_.dataSet(dataSet);
+    const int row = rowOf(dataSet);
+    if (!source || row < 0 || row >= source->rowCount())
+        return {};
+    return source->value(row, field);
+}
+
+QString RunState::fieldText(const QString& dataSet, const QString& field) const
+{
+    const ReportDataSource* source = definition_.dataSet(dataSet);
+    const int row = rowOf(dataSet);
+    if (!source || row < 0 || row >= source->rowCount())
+        return {};
+    return source->text(row, field);
+}
+
+QByteArray RunState::fieldBytes(const QString& dataSet, const QString& field) const
+{
+    const ReportDataSource* source = definition_.dataSet(dataSet);
+    const int row = rowOf(dataSet);
+    if (!source || row < 0 || row >= source->rowCount())
+        return {};
+    return source->bytes(row, field);
+}
+
+std::optional<QString> RunState::resolve(const QString& expression) const
+{
+    const QString e = expression.trimmed();
+    if (e.compare(QLatin1String("PAGE#"), Qt::CaseInsensitive) == 0)
+        return QString::number(page_);
+    if (e.compare(QLatin1String("DATE"), Qt::CaseInsensitive) == 0)
+        return started_.date().toString(definition_.dateFormat);
+    if (e.compare(QLatin1String("TIME"), Qt::CaseInsensitive) == 0)
+        return started_.time().toString(definition_.timeFormat);
+    if (const std::optional<QString> band = parseCount(e))
+        return QString::number(count(*band));
+    if (const std::optional<FieldReference> ref = parseFieldReference(e)) {
+        const ReportDataSource* source = definition_.dataSet(ref->dataSet);
+        if (!source || !source->hasField(ref->field))
+            return std::nullopt;
+        return fieldText(ref->dataSet, ref->field);
+    }
+    if (const std::optional<QVariant> v = variable(e))
+        return v->toString();
+    return std::nullopt;
+}
+
+QString RunState::evaluate(const QString& text) const
+{
+    return substituteExpressions(text, [this](const QString& e) { return resolve(e); });
+}
+
+} // namespace zreport

@@ -1,0 +1,17 @@
+#pragma once
+// Plain text: each page's rows, cells placed at their column (2 mm per
+// character), pages separated by a form feed. UTF-8.
+#include "Exporter.h"
+
+namespace zreport {
+
+class TextExporter final : public Exporter {
+public:
+    QString title() const override { return QStringLiteral("Texto"); }
+    QString fileFilter() const override { return QStringLiteral("Texto (*.txt)"); }
+    QString defaultSuffix() const override { return QStringLiteral("txt"); }
+    ExportResult exportReport(const PreparedReport& report, const QString& path) const override;
+    QString text(const PreparedReport& report) const;
+};
+
+} // namespace zreport
