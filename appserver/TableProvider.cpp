@@ -83,8 +83,9 @@ TableProvider::TableProvider(QString name, Driver& driver, const TableDef& table
 
 DataPacket TableProvider::fetch(const QString& commandText, const ParamList& params)
 {
-    const QString sent = commandText.simplified();
-    if (!sent.isEmpty() && sent.compare(QStringLiteral("SELECT * FROM ") + table_.name, Qt::CaseInsensitive) != 0)
+    // The dataset's own statement or none: conditions come as params only.
+    const QString sent = commandText.trimmed();
+    if (!sent.isEmpty() && sent != QStringLiteral("SELECT * FROM ") + table_.name)
         throw UserError(QStringLiteral("El proveedor \"%1\" solo admite la consulta \"SELECT * FROM %2\"; "
                                        "las condiciones se envían como parámetros.").arg(name(), table_.name));
 

@@ -274,12 +274,12 @@ TEST_P(RecordProviderTest, unknownFiltersAndOtherStatementsAreRefused)
     EXPECT_FALSE(refusal([&] { fetchRecords(*s, filters({{"NOM_SECC", QStringLiteral("x")}})); }).isEmpty());
     EXPECT_FALSE(refusal([&] { fetchRecords(*s, filters({{"COD_EMPR__GT", 1}})); }).isEmpty());
     EXPECT_FALSE(refusal([&] { fetchRecords(*s, filters({{"COD_EMPR__LIKE", QStringLiteral("1")}})); }).isEmpty());
-    EXPECT_FALSE(refusal([&] {
-        s->fetch(QStringLiteral("DtsPNmECoPr"), QStringLiteral("SELECT * FROM NM_ECOPR WHERE COD_EMPR = 1"), {});
-    }).isEmpty());
-    // Exactly the dataset's statement, or nothing, is accepted.
+    // Exactly the dataset's statement (blanks around it aside), or nothing.
+    for (const char* other : {"SELECT * FROM NM_ECOPR WHERE COD_EMPR = 1", "SELECT * FROM NM_ECOPR; DELETE FROM NM_ECOPR",
+                              "SELECT * FROM GN_USUAR", "select * from nm_ecopr"})
+        EXPECT_FALSE(refusal([&] { s->fetch(QStringLiteral("DtsPNmECoPr"), QString::fromLatin1(other), {}); }).isEmpty()) << other;
     EXPECT_EQ(s->fetch(QStringLiteral("DtsPNmECoPr"), QString(), {}).rows.size(), 12);
-    EXPECT_EQ(s->fetch(QStringLiteral("DtsPNmECoPr"), QStringLiteral("  select *  from nm_ecopr "), {}).rows.size(), 12);
+    EXPECT_EQ(s->fetch(QStringLiteral("DtsPNmECoPr"), QStringLiteral("  SELECT * FROM NM_ECOPR \n"), {}).rows.size(), 12);
 }
 
 TEST_P(RecordProviderTest, notesAreReadAndWrittenPerFormAndRecord)
