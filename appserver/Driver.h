@@ -53,6 +53,10 @@ public:
 
     // Comparison that treats two nulls as equal.
     virtual QString nullSafeEqual() const = 0;
+    // A date-time expression as it is compared in a where-clause: SQLite
+    // stores text, and the same instant may have been written in another
+    // text form by another program.
+    virtual QString comparableDateTime(const QString& expression) const { return expression; }
     // Begins-with comparison that ignores letter case.
     virtual QString caseInsensitiveLike() const = 0;
 

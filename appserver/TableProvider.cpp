@@ -238,7 +238,11 @@ void TableProvider::applyChange(const RecordChange& change)
             const QString ph = QStringLiteral("o%1").arg(i);
             bindings.append({ph, storedValue(change.oldValues[i], col, false)});
             const QString op = col.key ? QStringLiteral("=") : driver_.nullSafeEqual();
-            conditions << QStringLiteral("%1 %2 :%3").arg(col.name, op, ph);
+            if (col.type == FieldType::DateTime)
+                conditions << QStringLiteral("%1 %2 %3").arg(driver_.comparableDateTime(col.name), op,
+                                                             driver_.comparableDateTime(QLatin1Char(':') + ph));
+            else
+                conditions << QStringLiteral("%1 %2 :%3").arg(col.name, op, ph);
         }
     }
 

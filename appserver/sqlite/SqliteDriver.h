@@ -35,6 +35,10 @@ public:
     ColumnSet describe(const QSqlQuery& executed) override;
     Failure classify(const QSqlError& error) const override;
     QString nullSafeEqual() const override { return QStringLiteral("IS"); }
+    QString comparableDateTime(const QString& expression) const override
+    {
+        return QStringLiteral("julianday(%1)").arg(expression);
+    }
     QString caseInsensitiveLike() const override { return QStringLiteral("LIKE"); }
     QDateTime serverTime() override;
     const zorvik::SessionInfo& session() const override { return session_; }

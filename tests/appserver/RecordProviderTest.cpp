@@ -3,6 +3,8 @@
 #include "ServerFixture.h"
 
 #include <QDateTime>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 
 namespace appsrv::test {
 namespace {
@@ -97,6 +99,33 @@ TEST_P(RecordProviderTest, insertUpdateAndDeleteRoundTrip)
     s->applyChange(QStringLiteral("DtsPNmECoPr"), deleteOf(read, 0));
     EXPECT_TRUE(fetchRecords(*s, filters({{"COD_CUEN", QStringLiteral("777-9")}})).rows.isEmpty());
     EXPECT_EQ(fetchRecords(*s).rows.size(), 12);
+}
+
+TEST_P(RecordProviderTest, rowsWhoseDateTimeAnotherProgramWroteInOtherTextCanBeEdited)
+{
+    if (isPostgres())
+        GTEST_SKIP() << "PostgreSQL stores date-times typed, not as text";
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other-program"));
+        db.setDatabaseName(sqliteFile());
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral("UPDATE NM_ECOPR SET ACT_HORA = '2024-02-05T08:15:30' WHERE COD_SECC = '01'")));
+        EXPECT_EQ(q.numRowsAffected(), 3);
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("other-program"));
+
+    auto s = connect();
+    const DataPacket read = fetchRecords(*s, filters({{"COD_SECC", QStringLiteral("01")}}));
+    ASSERT_EQ(read.rows.size(), 3);
+    EXPECT_EQ(rowOf(read, 0)[QStringLiteral("ACT_HORA")].toDateTime(), QDateTime(QDate(2024, 2, 5), QTime(8, 15, 30)));
+    s->applyChange(QStringLiteral("DtsPNmECoPr"), updateOf(read, 0, {{QStringLiteral("CAR_GORD"), QStringLiteral("Tesorero")}}));
+    s->applyChange(QStringLiteral("DtsPNmECoPr"), deleteOf(read, 1));
+    EXPECT_EQ(fetchRecords(*s, filters({{"CAR_GORD", QStringLiteral("Tesorero")}})).rows.size(), 1);
+    // Another instant is still another instant.
+    zorvik::RecordChange stale = updateOf(read, 2, {{QStringLiteral("CAR_GORD"), QStringLiteral("x")}});
+    stale.oldValues[1] = QDateTime(QDate(2024, 2, 5), QTime(8, 15, 31));
+    EXPECT_FALSE(refusal([&] { s->applyChange(QStringLiteral("DtsPNmECoPr"), stale); }).isEmpty());
 }
 
 TEST_P(RecordProviderTest, secondWriterOfTheSameRecordIsRefusedAndTheFirstWritersDataStays)
