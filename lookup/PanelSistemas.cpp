@@ -87,8 +87,10 @@ PanelSistemas::PanelSistemas(QWidget* parent) : QFrame(parent)
     captionLine(this, QStringLiteral("Label1"), QStringLiteral("Zorvik Sistemas"), QRect(3, 1, 139, 14), 8, true);
     captionLine(this, QStringLiteral("Label2"), QStringLiteral("Nómina y Talento Humano"), QRect(3, 65, 139, 15), 7,
                 false);
+    // Centred where the form puts it (39, 83; 67 wide), but as wide as the
+    // panel: fonts that stand in for Arial need more room than 67 pixels.
     LblVersion = captionLine(this, QStringLiteral("LblVersion"), versionText(QDate::currentDate()),
-                             QRect(39, 83, 67, 12), 7, false);
+                             QRect(3, 83, 139, 13), 7, false);
 }
 
 QString PanelSistemas::versionText(const QDate& date)

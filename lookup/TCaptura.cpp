@@ -209,6 +209,7 @@ void TCaptura::FormShow()
 
 void TCaptura::CdsTmpAfterOpen()
 {
+    ajustarColumnas();
     const QStringList* titulos = estadoCaptura().TitulosActuales;
     if (!titulos || titulos->isEmpty())
         return;
@@ -219,6 +220,12 @@ void TCaptura::CdsTmpAfterOpen()
     }
     for (int i = 0; i < fields.size(); ++i)
         fields[i]->setDisplayLabel(titulos->at(i));
+}
+
+void TCaptura::ajustarColumnas()
+{
+    // Once the grid has taken the new rows: columns as wide as what they show.
+    QMetaObject::invokeMethod(DBGrid1, [grid = DBGrid1] { grid->resizeColumnsToContents(); }, Qt::QueuedConnection);
 }
 
 void TCaptura::Datos1DataChange()

@@ -75,5 +75,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void writeLine(int i, const QString& source);
+    void writeLine(int i, const QString& value);
+    void ajustarColumnas();
 };
