@@ -107,15 +107,18 @@ DataPacket TableProvider::fetch(const QString& commandText, const ParamList& par
             where << col.name + QStringLiteral(" IS NULL");
             continue;
         }
+        const bool dateTime = col.type == FieldType::DateTime;
+        const QString left = dateTime ? driver_.comparableDateTime(col.name) : col.name;
+        const QString right = dateTime ? driver_.comparableDateTime(QLatin1Char(':') + ph) : QLatin1Char(':') + ph;
         switch (f.op) {
         case FilterOp::Equal:
-            where << QStringLiteral("%1 = :%2").arg(col.name, ph);
+            where << QStringLiteral("%1 = %2").arg(left, right);
             break;
         case FilterOp::AtLeast:
-            where << QStringLiteral("%1 >= :%2").arg(col.name, ph);
+            where << QStringLiteral("%1 >= %2").arg(left, right);
             break;
         case FilterOp::AtMost:
-            where << QStringLiteral("%1 <= :%2").arg(col.name, ph);
+            where << QStringLiteral("%1 <= %2").arg(left, right);
             break;
         case FilterOp::BeginsWith:
             if (!zorvik::isTextType(col.type))

@@ -290,6 +290,9 @@ TEST_P(RecordProviderTest, filterParamsSelectRows)
         {"backslash matches itself", filters({{"COD_CUEN__LIKE", QStringLiteral("50\\_")}}), 1},
         {"null value", filters({{"CAR_GXDR", QVariant()}}), 2},
         {"fixed text matched without padding", filters({{"COD_SECC", QStringLiteral("01   ")}}), 3},
+        {"date-times as instants", filters({{"ACT_HORA__GE", QDateTime(QDate(2024, 5, 8), QTime(16, 10, 27))},
+                                            {"ACT_HORA__LE", QDateTime(QDate(2024, 6, 14), QTime(11, 11, 11))}}), 3},
+        {"date-time equal", filters({{"ACT_HORA", QDateTime(QDate(2024, 1, 20), QTime(9, 0))}}), 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

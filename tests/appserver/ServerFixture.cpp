@@ -109,6 +109,7 @@ ParamList filters(std::initializer_list<std::pair<const char*, QVariant>> list)
         switch (value.metaType().id()) {
         case QMetaType::Int: p.type = zorvik::FieldType::SmallInt; break;
         case QMetaType::Double: p.type = zorvik::FieldType::Double; break;
+        case QMetaType::QDateTime: p.type = zorvik::FieldType::DateTime; break;
         default: p.type = zorvik::FieldType::Text; break;
         }
         out << p;
