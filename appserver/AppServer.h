@@ -7,7 +7,8 @@
 //    created with the schema and the demo data.
 //  - protocol "PostgreSQL" or "QPSQL": `server` is "host[:port]" (port 5432 by
 //    default), `alias` the database name, user and password a database role.
-// Either way the user signs in when the server is created.
+// Either way the user signs in when the server is created. A server holds
+// its own database connections and is used from the thread that made it.
 #include "RemoteServer.h"
 
 #include <QString>
