@@ -78,7 +78,9 @@ std::optional<QString> RunState::resolve(const QString& expression) const
         return QString::number(count(*band));
     if (const std::optional<FieldReference> ref = parseFieldReference(e)) {
         const ReportDataSource* source = definition_.dataSet(ref->dataSet);
-        if (!source || !source->hasField(ref->field))
+        // A dataset without rows (closed, never opened) prints its fields
+        // empty; a field that an open dataset lacks is a mistake and shows.
+        if (!source || (source->rowCount() > 0 && !source->hasField(ref->field)))
             return std::nullopt;
         return fieldText(ref->dataSet, ref->field);
     }
