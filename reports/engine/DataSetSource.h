@@ -3,13 +3,10 @@
 // place (as a grid reads them), so the dataset's cursor never moves and a
 // record being edited reads as edited; a closed dataset has no rows and is
 // left closed.
+#include "DataSet.h"
 #include "ReportDataSource.h"
 
 #include <QPointer>
-
-namespace zorvik {
-class DataSet;
-}
 
 namespace zreport {
 
