@@ -65,6 +65,8 @@ fi
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   mkdir -p out
   echo "run.sh: scripts/run.sh --xvfb abre la pantalla en un servidor X virtual." >&2
-  exec "$zhost" --screenshot "$root/out/screen.png" "$@"
+  "$zhost" --screenshot "$root/out/screen.png" "$@"
+  echo "run.sh: el listado de parámetros de la empresa 1 queda en out/listing.pdf" >&2
+  exec "$root/build/bin/zlisting" --output "$root/out/listing.pdf"
 fi
 exec "$zhost" "$@"
