@@ -3,6 +3,7 @@
 #include "Application.h"
 #include "BandContext.h"
 #include "DNmECoPr.h"
+#include "RelatedFieldKind.h"
 #include "Report.h"
 #include "Ugnnorma.h"
 #include "Units.h"
@@ -45,19 +46,6 @@ QString tipoEncabezado(const QString& tipEcpr)
         return QStringLiteral("Empresa");
     if (tipEcpr == QStringLiteral("S"))
         return QStringLiteral("Seccional");
-    return {};
-}
-
-QString tituloCampoRelacionado(const QString& camRela)
-{
-    if (camRela == QStringLiteral("cod_ccos"))
-        return QStringLiteral("Centro de Costo");
-    if (camRela == QStringLiteral("cod_tnom"))
-        return QStringLiteral("Clase de Nómina");
-    if (camRela == QStringLiteral("cod_gpro"))
-        return QStringLiteral("Grupo de Prototipos");
-    if (camRela == QStringLiteral("cod_gast"))
-        return QStringLiteral("Gasto Contable");
     return {};
 }
 
@@ -243,7 +231,7 @@ void TDtmNmECoPrReporte::MasterData1OnBeforePrint(zreport::BandContext& context)
                         tipoEncabezado(context.fieldText(kNmEcopr, QStringLiteral("TIP_ECPR"))));
     context.setVariable(QStringLiteral("gStCamRela2"), QString());
     context.setVariable(QStringLiteral("gStCamRela2"),
-                        tituloCampoRelacionado(context.variable(QStringLiteral("gStCamRela")).toString()));
+                        reportCaptionOfCodeColumn(context.variable(QStringLiteral("gStCamRela")).toString()));
 }
 
 const zreport::PreparedReport& TDtmNmECoPrReporte::prepararListado()

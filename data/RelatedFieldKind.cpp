@@ -32,3 +32,16 @@ const RelatedFieldKind* findRelatedFieldKind(const QString& camRela)
             return &k;
     return nullptr;
 }
+
+QString reportCaptionOfCodeColumn(const QString& codeColumn)
+{
+    if (codeColumn == QLatin1String("cod_ccos"))
+        return QStringLiteral("Centro de Costo");
+    if (codeColumn == QLatin1String("cod_tnom"))
+        return QStringLiteral("Clase de Nómina");
+    if (codeColumn == QLatin1String("cod_gpro"))
+        return QStringLiteral("Grupo de Prototipos");
+    if (codeColumn == QLatin1String("cod_gast"))
+        return QStringLiteral("Gasto Contable");
+    return {};
+}

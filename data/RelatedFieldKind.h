@@ -16,3 +16,7 @@ struct RelatedFieldKind {
 // The kind whose CAM_RELA equals `camRela` exactly (case-sensitive), tried
 // in the suite's order; null when none does.
 const RelatedFieldKind* findRelatedFieldKind(const QString& camRela);
+
+// Caption the listings print above the related code for the code column of
+// the kind in force ("cod_ccos" ...); empty for anything else.
+QString reportCaptionOfCodeColumn(const QString& codeColumn);

@@ -3,6 +3,7 @@
 #include "Application.h"
 #include "BandContext.h"
 #include "DNmECoPr.h"
+#include "RelatedFieldKind.h"
 #include "Report.h"
 
 #include <optional>
@@ -12,19 +13,6 @@ using zreport::FontSpec;
 namespace {
 
 const QString kRegistros = QStringLiteral("QryNmECoPr");
-
-QString tituloCampoRelacionado(const QString& camRela)
-{
-    if (camRela == QStringLiteral("cod_ccos"))
-        return QStringLiteral("Centro de Costo");
-    if (camRela == QStringLiteral("cod_tnom"))
-        return QStringLiteral("Clase de Nómina");
-    if (camRela == QStringLiteral("cod_gpro"))
-        return QStringLiteral("Grupo de Prototipos");
-    if (camRela == QStringLiteral("cod_gast"))
-        return QStringLiteral("Gasto Contable");
-    return {};
-}
 
 } // namespace
 
@@ -157,5 +145,5 @@ void TRptNmECoPr::DetailBand1BeforePrint(zreport::BandContext& context) const
     else if (tipo.startsWith(QLatin1Char('S')))
         context.setObjectText(QStringLiteral("QRLblTipEcpr"), QStringLiteral("Seccional"));
     context.setObjectText(QStringLiteral("QRLCamRela"), QString());
-    context.setObjectText(QStringLiteral("QRLCamRela"), tituloCampoRelacionado(dtm_ ? dtm_->gStCamRela() : QString()));
+    context.setObjectText(QStringLiteral("QRLCamRela"), reportCaptionOfCodeColumn(dtm_ ? dtm_->gStCamRela() : QString()));
 }
