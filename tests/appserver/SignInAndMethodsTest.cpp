@@ -3,6 +3,7 @@
 
 #include "AppServer.h"
 #include "CommaText.h"
+#include "DemoUsers.h"
 
 #include <QDateTime>
 
@@ -42,29 +43,23 @@ TEST_P(SignInTest, theRightPasswordOpensASessionOfThatUser)
     }
 }
 
-TEST_P(SignInTest, embeddedUsersSeeOnlyTheirCompanies)
+TEST_P(SignInTest, embeddedUsersSeeOnlyTheCompaniesTheSettingFileGivesThem)
 {
     if (isPostgres())
-        GTEST_SKIP() << "the demo users sign in with passwords of the embedded file only";
-    struct Case {
-        const char* user;
-        const char* password;
-        QList<int> companies;
-    };
-    // Passwords of appserver/sql/demo-users.ini.
-    const Case cases[] = {
-        {"carlos", "Nomina.Demo2", {1, 2}},
-        {"LUCIA", "Nomina.Demo3", {3}},
-    };
-    if (!qEnvironmentVariableIsEmpty("ZORVIK_DEMO_PASSWORD"))
-        GTEST_SKIP() << "ZORVIK_DEMO_PASSWORD replaces the passwords of the setting file";
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.user);
-        auto s = createServer(params(QString::fromLatin1(c.user), QString::fromLatin1(c.password)));
+        GTEST_SKIP() << "on PostgreSQL the demo users have no passwords: the server's roles sign in";
+    const DemoUsers demo = loadDemoUsers();
+    ASSERT_GE(demo.users.size(), 2);
+    for (const DemoUser& u : demo.users) {
+        SCOPED_TRACE(u.code.toStdString());
+        // User codes are matched without regard to case.
+        auto s = createServer(params(u.code.toLower(), u.password));
+        EXPECT_EQ(s->session().userName, u.name);
         QList<int> got;
         for (const zorvik::Row& r : s->fetch(QStringLiteral("DtsPCdsGnUempr"), {}, {}).rows)
             got << r[0].toInt();
-        EXPECT_EQ(got, c.companies);
+        QList<int> expected = u.companies;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(got, expected);
     }
 }
 
