@@ -112,7 +112,7 @@ TEST(ClientDataSet, postSendsOldAndNewValuesAndARefusalKeepsTheEdit)
     c.server->refuseWritesWith.clear();
     c.ds.post();
     ASSERT_EQ(c.server->changes.size(), 1);
-    const RecordChange& ch = c.server->changes[0];
+    const RecordChange& ch = c.server->changes[0].second;
     EXPECT_EQ(ch.kind, RecordChange::Kind::Update);
     EXPECT_EQ(ch.columns.size(), 3);
     EXPECT_TRUE(ch.columns[2].key);

@@ -4,7 +4,7 @@
 #include "MessageBoxes.h"
 #include "MessageCapture.h"
 #include "NotesColumns.h"
-#include "RecordingServer.h"
+#include "FakeServer.h"
 #include "ZDatasetLog.h"
 #include "ZInfoAyuda.h"
 #include "ZNotas.h"
@@ -78,7 +78,7 @@ DataPacket notesPacket(const QList<Row>& rows)
 
 struct NotesOn {
     Records rec{{{QStringLiteral("S1"), QStringLiteral("Uno"), 1}}};
-    std::shared_ptr<RecordingServer> server = std::make_shared<RecordingServer>();
+    std::shared_ptr<FakeServer> server = std::make_shared<FakeServer>();
     Connection connection{nullptr, QStringLiteral("DCOMCnction")};
     ZNotas notas{nullptr, QStringLiteral("ZNotas1")};
     explicit NotesOn(const QList<Row>& stored)

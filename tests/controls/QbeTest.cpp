@@ -2,7 +2,7 @@
 #include "Connection.h"
 #include "MessageCapture.h"
 #include "QbeForm.h"
-#include "RecordingServer.h"
+#include "FakeServer.h"
 #include "ZSDBQbe.h"
 
 #include <QApplication>
@@ -22,7 +22,7 @@ const QString kStatement = QStringLiteral("SELECT COD_CONT, NOM_CONT\nFROM NM_NC
 
 // A lookup dataset over a server double that records every statement run.
 struct QbeOn {
-    std::shared_ptr<RecordingServer> server = std::make_shared<RecordingServer>();
+    std::shared_ptr<FakeServer> server = std::make_shared<FakeServer>();
     Connection connection{nullptr, QStringLiteral("DCOMCnction")};
     ClientDataSet cds{nullptr, QStringLiteral("CdsTmp")};
     ZSDBQbe qbe{nullptr, QStringLiteral("ZSDBQbe1")};
@@ -44,7 +44,7 @@ struct QbeOn {
         qbe.SQLUpperCase = true;
         qbe.dateFormat = QStringLiteral("dd/MM/yyyy");
     }
-    const RecordingServer::Fetch& lastFetch() const { return server->fetches.last(); }
+    const FakeServer::Fetch& lastFetch() const { return server->fetches.last(); }
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 // A server double that answers fetches from canned packets and records what
-// the client sent, so that the client side can be checked on its own.
+// the client asked and wrote, so that the client side can be checked on its
+// own.
 #include "RemoteServer.h"
 #include "UserError.h"
 
@@ -17,7 +18,7 @@ public:
 
     QHash<QString, DataPacket> packets; // by provider
     QList<Fetch> fetches;
-    QList<RecordChange> changes;
+    QList<std::pair<QString, RecordChange>> changes; // provider and change
     QString refuseWritesWith; // non-empty: every write is refused
     QVariant (*method)(const QString&, QVariantList&) = nullptr;
 
@@ -30,10 +31,9 @@ public:
     }
     void applyChange(const QString& provider, const RecordChange& change) override
     {
-        (void)provider;
         if (!refuseWritesWith.isEmpty())
             throw UserError(refuseWritesWith);
-        changes.append(change);
+        changes.append({provider, change});
     }
     QVariant call(const QString& name, QVariantList& args) override
     {
