@@ -300,6 +300,17 @@ bool TfrmFormaMaestro::grillaVisible() const
 void TfrmFormaMaestro::FormCreate(QObject* sender)
 {
     (void)sender;
+    // The frame's notes belong to the whole record: its key fields name it.
+    if (DataSet* ds = dtsFrm->dataSet()) {
+        NotasZorvik->setDataSet(ds);
+        if (NotasZorvik->Campo.isEmpty()) {
+            QStringList keys;
+            for (const Field* f : ds->fields())
+                if (f->isKey())
+                    keys << f->fieldName();
+            NotasZorvik->Campo = keys.join(QLatin1Char(';'));
+        }
+    }
     try {
         iniciarSesion();
     } catch (const std::exception& e) {
