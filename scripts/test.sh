@@ -21,7 +21,7 @@ export ZORVIK_DATA_DIR=$(mktemp -d /tmp/zorvik-data.XXXXXX)
 
 pgdir=""
 cleanup() {
-  if [ -n "$pgdir" ] && [ -x scripts/pg-throwaway.sh ]; then scripts/pg-throwaway.sh stop "$pgdir" || true; fi
+  if [ -n "$pgdir" ] && [ -x scripts/pg-throwaway.sh ]; then scripts/pg-throwaway.sh stop "$pgdir" || true; rmdir "$pgdir" 2>/dev/null || true; fi
   rm -rf "$runtime" "$ZORVIK_DATA_DIR"
 }
 trap cleanup EXIT
