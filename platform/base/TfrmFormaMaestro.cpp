@@ -200,7 +200,7 @@ void TfrmFormaMaestro::construirMarco()
     Panel2 = panel(PnlFrmPrncpal, QStringLiteral("Panel2"), QFrame::StyledPanel);
     mainLayout->addWidget(Panel2);
     auto* inner = new QVBoxLayout(Panel2);
-    inner->setContentsMargins(2, 2, 2, 2);
+    inner->setContentsMargins(1, 1, 1, 1);
     inner->setSpacing(2);
     PnlGrdFrm = new QStackedWidget(Panel2);
     PnlGrdFrm->setObjectName(QStringLiteral("PnlGrdFrm"));
@@ -208,17 +208,20 @@ void TfrmFormaMaestro::construirMarco()
     DBGFrm->setDataSource(dtsFrm);
     ScBFrm = new QScrollArea(PnlGrdFrm);
     ScBFrm->setObjectName(QStringLiteral("ScBFrm"));
+    ScBFrm->setFrameShape(QFrame::NoFrame);
     ScBFrmContenido = new QWidget;
     ScBFrmContenido->setObjectName(QStringLiteral("ScBFrmContenido"));
-    ScBFrmContenido->setMinimumSize(690, 310);
+    // The screens place their controls at fixed positions up to about here;
+    // the panel scrolls only when the form is made smaller than that.
+    ScBFrmContenido->resize(690, 309);
     ScBFrm->setWidget(ScBFrmContenido);
-    ScBFrm->setWidgetResizable(true);
+    ScBFrm->setWidgetResizable(false);
     PnlGrdFrm->addWidget(ScBFrm);
     PnlGrdFrm->addWidget(DBGFrm);
     inner->addWidget(PnlGrdFrm, 1);
 
     pnlAuditor = panel(Panel2, QStringLiteral("pnlAuditor"), QFrame::StyledPanel);
-    pnlAuditor->setFixedHeight(36);
+    pnlAuditor->setFixedHeight(34);
     auto* audit = new QHBoxLayout(pnlAuditor);
     audit->setContentsMargins(6, 2, 6, 2);
     audit->addWidget(label(pnlAuditor, QStringLiteral("Usuario:")));
@@ -244,7 +247,7 @@ void TfrmFormaMaestro::construirMarco()
     inner->addWidget(pnlAuditor);
 
     PnlStatus = panel(Panel2, QStringLiteral("PnlStatus"), QFrame::StyledPanel);
-    PnlStatus->setFixedHeight(22);
+    PnlStatus->setFixedHeight(20);
     auto* status = new QHBoxLayout(PnlStatus);
     status->setContentsMargins(6, 0, 6, 0);
     lblRegistro_ = label(PnlStatus, QString());

@@ -16,7 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
+
 #include <QTemporaryDir>
 
 using namespace zorvik;
@@ -125,8 +127,10 @@ TEST(ScreenPictures, areWrittenOnRequest)
     Screen s;
     s.frm->show();
     s.frm->mostrarGrilla(false);
+    QCoreApplication::processEvents(); // as the running screen would before painting
     s.frm->grab().save(QDir(dir).filePath(QStringLiteral("panel-browse.png")));
     s.records().insert();
+    QCoreApplication::processEvents();
     s.frm->grab().save(QDir(dir).filePath(QStringLiteral("panel-insert.png")));
     s.records().cancel();
     SUCCEED();
