@@ -108,9 +108,9 @@ void ensureReferenceData(QSqlDatabase& db, int company)
     }
 }
 
-void fill(QSqlDatabase& db, const LoadSpec& spec)
+void fill(QSqlDatabase& db, const LoadSpec& carga)
 {
-    const int company = spec.company;
+    const int company = carga.company;
     ensureReferenceData(db, company);
 
     QStringList branches;
@@ -140,7 +140,7 @@ void fill(QSqlDatabase& db, const LoadSpec& spec)
     Statement(db, QStringLiteral("DELETE FROM GN_TERCE WHERE COD_EMPR = ?")).run({company});
 
     Statement third(db, QStringLiteral("INSERT INTO GN_TERCE (COD_EMPR, COD_TERC, NOM_TERC, APE_TERC) VALUES (?, ?, ?, ?)"));
-    for (int i = 0; i < spec.thirdParties; ++i) {
+    for (int i = 0; i < carga.thirdParties; ++i) {
         const QString first = QString::fromUtf8(kFirstNames[i % kFirstNames.size()]);
         const QString last = QStringLiteral("%1 %2").arg(QString::fromUtf8(kSurnames[i % kSurnames.size()]),
                                                          QString::fromUtf8(kSurnames[(i / kSurnames.size() + 3) % kSurnames.size()]));
@@ -155,7 +155,7 @@ void fill(QSqlDatabase& db, const LoadSpec& spec)
     // UTC so that stepping does not consult the time zone for every record.
     const QDateTime start(QDate::currentDate(), QTime::currentTime(), Qt::UTC);
     const QVariant noThirdParty;
-    for (int i = 0; i < spec.records; ++i) {
+    for (int i = 0; i < carga.records; ++i) {
         const bool companyLevel = i % 4 == 0 || branches.isEmpty();
         const Accounting& acc = accounting[i % accounting.size()];
         const QVariantList& bankRow = banks[i % banks.size()];
@@ -177,7 +177,7 @@ void fill(QSqlDatabase& db, const LoadSpec& spec)
             QStringLiteral("Ministerio de Hacienda y Crédito Público"),
             i % 15 + 1,
             post,
-            spec.thirdParties > 0 ? QVariant(10000000.0 + i % spec.thirdParties) : noThirdParty,
+            carga.thirdParties > 0 ? QVariant(10000000.0 + i % carga.thirdParties) : noThirdParty,
             acc.code,
         });
     }
@@ -185,12 +185,12 @@ void fill(QSqlDatabase& db, const LoadSpec& spec)
 
 } // namespace
 
-void generateLoad(const zorvik::ConnectionParams& params, const LoadSpec& spec)
+void generateLoad(const zorvik::ConnectionParams& params, const LoadSpec& carga)
 {
     ensureResources();
-    if (spec.company < 1 || spec.company > 32767)
-        throw UserError(QStringLiteral("El código de empresa %1 no es válido (1 a 32767).").arg(spec.company));
-    if (spec.records < 0 || spec.thirdParties < 0)
+    if (carga.company < 1 || carga.company > 32767)
+        throw UserError(QStringLiteral("El código de empresa %1 no es válido (1 a 32767).").arg(carga.company));
+    if (carga.records < 0 || carga.thirdParties < 0)
         throw UserError(QStringLiteral("El número de registros y de terceros no puede ser negativo."));
     const QString protocol = params.protocol.trimmed();
     const bool sqlite = protocol.isEmpty() || protocol.compare(QLatin1String("SQLite"), Qt::CaseInsensitive) == 0;
@@ -207,7 +207,7 @@ void generateLoad(const zorvik::ConnectionParams& params, const LoadSpec& spec)
     }
     execOrThrow(db, sqlite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
     try {
-        fill(db, spec);
+        fill(db, carga);
         execOrThrow(db, QStringLiteral("COMMIT"));
     } catch (...) {
         QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));

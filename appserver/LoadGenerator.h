@@ -16,6 +16,6 @@ struct LoadSpec {
 // Same parameters as createServer(); SQLite needs no sign-in (the file is the
 // authority), PostgreSQL connects as the given role. A database without the
 // schema gets the schema and the demo data first. Throws UserError.
-void generateLoad(const zorvik::ConnectionParams& params, const LoadSpec& spec);
+void generateLoad(const zorvik::ConnectionParams& params, const LoadSpec& carga);
 
 } // namespace appsrv

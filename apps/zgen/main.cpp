@@ -70,15 +70,15 @@ int main(int argc, char** argv)
             out << QStringLiteral("zgen: base de datos de demostración instalada\n");
             return 0;
         }
-        appsrv::LoadSpec spec;
-        spec.company = countOption(parser, QStringLiteral("company"), spec.company);
-        spec.records = countOption(parser, QStringLiteral("records"), spec.records);
-        spec.thirdParties = countOption(parser, QStringLiteral("third-parties"), spec.thirdParties);
-        appsrv::generateLoad(params, spec);
+        appsrv::LoadSpec carga;
+        carga.company = countOption(parser, QStringLiteral("company"), carga.company);
+        carga.records = countOption(parser, QStringLiteral("records"), carga.records);
+        carga.thirdParties = countOption(parser, QStringLiteral("third-parties"), carga.thirdParties);
+        appsrv::generateLoad(params, carga);
         out << QStringLiteral("zgen: empresa %1: %2 registros de parámetros y %3 terceros en %4 s\n")
-                   .arg(spec.company)
-                   .arg(spec.records)
-                   .arg(spec.thirdParties)
+                   .arg(carga.company)
+                   .arg(carga.records)
+                   .arg(carga.thirdParties)
                    .arg(timer.elapsed() / 1000.0, 0, 'f', 2);
         return 0;
     } catch (const zorvik::UserError& e) {
