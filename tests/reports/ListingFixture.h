@@ -2,15 +2,11 @@
 // The screen over a fresh demo database that a test may first change with
 // SQL, and what a reader sees of the parameter listing: the text of its
 // PDF as pdftotext -layout extracts it.
-#include "AppServer.h"
-#include "ClientDataSet.h"
-#include "Application.h"
-#include "DNmECoPr.h"
+#include "ScreenFixture.h"
+
 #include "DNmECoPrReporte.h"
 #include "PreparedPage.h"
 #include "Report.h"
-#include "TFrmNmECoPr.h"
-#include "Ugnnorma.h"
 
 #include <gtest/gtest.h>
 
@@ -19,44 +15,17 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTemporaryDir>
-#include <functional>
-#include <memory>
 
 namespace zorvik::test {
 
-inline const QString kListingPassword = QStringLiteral("Prueba.Pantalla1");
-
-struct Listing {
-    QTemporaryDir dir;
-    QStringList messages;
-    std::unique_ptr<TDtmNmECoPr> dtm;
-    std::unique_ptr<TFrmNmECoPr> frm;
-
+struct Listing : Screen {
     // `sql` runs on the demo database before the screen opens it.
     explicit Listing(const QStringList& sql = {})
+        : Screen(QStringLiteral("ANA"), kDemoPassword, QStringLiteral("1"), [&sql] {
+              if (!sql.isEmpty())
+                  change(sql);
+          })
     {
-        qputenv("ZORVIK_DATA_DIR", dir.path().toLocal8Bit());
-        qputenv("ZORVIK_DEMO_PASSWORD", kListingPassword.toUtf8());
-        Application::instance().setMessageHandler([this](MessageKind, const QString& t) {
-            messages << t;
-            return true;
-        });
-        if (!sql.isEmpty())
-            change(sql);
-        Ugnnorma::gStProtocolo = QStringLiteral("SQLite");
-        Ugnnorma::gStParSrv.clear();
-        Ugnnorma::gStParUsu = QStringLiteral("ANA");
-        Ugnnorma::gStParPas = kListingPassword;
-        Ugnnorma::gStParEmp = QStringLiteral("1");
-        dtm = std::make_unique<TDtmNmECoPr>(&Application::instance());
-        frm = std::make_unique<TFrmNmECoPr>(*dtm);
-    }
-    ~Listing()
-    {
-        frm.reset();
-        dtm.reset();
-        Application::instance().setMessageHandler(nullptr);
     }
 
     static void change(const QStringList& sql)
@@ -80,7 +49,6 @@ struct Listing {
     }
 
     TDtmNmECoPrReporte& report() const { return *dtm->DtmNmECoPrReporte; }
-    ClientDataSet& records() const { return *dtm->QryNmECoPr; }
 
     void selectCompany(int company) const { frm->cmbEmpresa->setCurrentIndex(frm->cmbEmpresa->findData(company)); }
 

@@ -10,6 +10,7 @@
 #include "Ugnnorma.h"
 
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 
 namespace zorvik::test {
@@ -21,8 +22,10 @@ struct Screen {
     QStringList messages;
     std::unique_ptr<TDtmNmECoPr> dtm;
     std::unique_ptr<TFrmNmECoPr> frm;
+    // `beforeOpen` runs once the data folder is chosen, before the screen
+    // signs in (a test may change the demo database there).
     explicit Screen(const QString& user = QStringLiteral("ANA"), const QString& password = kDemoPassword,
-                    const QString& company = QStringLiteral("1"))
+                    const QString& company = QStringLiteral("1"), const std::function<void()>& beforeOpen = {})
     {
         qputenv("ZORVIK_DATA_DIR", dir.path().toLocal8Bit());
         qputenv("ZORVIK_DEMO_PASSWORD", kDemoPassword.toUtf8());
@@ -30,6 +33,8 @@ struct Screen {
             messages << t;
             return true;
         });
+        if (beforeOpen)
+            beforeOpen();
         Ugnnorma::gStProtocolo = QStringLiteral("SQLite");
         Ugnnorma::gStParSrv.clear();
         Ugnnorma::gStParUsu = user;
