@@ -16,7 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QToolButton>
 #include <QDir>
 
 #include <QTemporaryDir>
@@ -133,6 +135,15 @@ TEST(ScreenPictures, areWrittenOnRequest)
     QCoreApplication::processEvents();
     s.frm->grab().save(QDir(dir).filePath(QStringLiteral("panel-insert.png")));
     s.records().cancel();
+    s.frm->spbPreview->click();
+    QCoreApplication::processEvents();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w != s.frm.get() && w->inherits("QMainWindow")) {
+            w->resize(900, 700);
+            QCoreApplication::processEvents();
+            w->grab().save(QDir(dir).filePath(QStringLiteral("listing-preview.png")));
+            w->close();
+        }
     SUCCEED();
 }
 
