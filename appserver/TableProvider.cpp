@@ -18,22 +18,14 @@ using zorvik::UserError;
 
 namespace {
 
-QString joinKeyColumns(const TableDef& t)
+// The names or labels of the key columns, in table order, comma-separated.
+QString joinKeys(const TableDef& t, QString ColumnSpec::*part)
 {
-    QStringList keys;
+    QStringList out;
     for (const ColumnSpec& c : t.columns)
         if (c.key)
-            keys << c.name;
-    return keys.join(QStringLiteral(", "));
-}
-
-QString keyLabels(const TableDef& t)
-{
-    QStringList labels;
-    for (const ColumnSpec& c : t.columns)
-        if (c.key)
-            labels << c.label;
-    return labels.join(QStringLiteral(", "));
+            out << c.*part;
+    return out.join(QStringLiteral(", "));
 }
 
 // "abc%_" -> "abc\%\_%": the value matched literally at the start.
@@ -76,7 +68,7 @@ TableProvider::TableProvider(QString name, Driver& driver, const TableDef& table
     , driver_(driver)
     , table_(table)
     , packetColumns_(table.packetColumns())
-    , keyOrder_(joinKeyColumns(table))
+    , keyOrder_(joinKeys(table, &ColumnSpec::name))
     , reads_(driver, false)
 {
 }
@@ -198,7 +190,7 @@ void TableProvider::refuseFailedWrite(const QSqlError& error, const QString& tex
     switch (driver_.classify(error)) {
     case Failure::DuplicateKey:
         throw UserError(QStringLiteral("Ya existe un registro con la misma llave (%1): el registro está duplicado y no se guardó.")
-                            .arg(keyLabels(table_)));
+                            .arg(joinKeys(table_, &ColumnSpec::label)));
     case Failure::ForeignKey:
         throw UserError(QStringLiteral("El registro se refiere a datos que no existen (por ejemplo, una empresa no registrada); no se guardó."));
     case Failure::NotNull:

@@ -6,6 +6,15 @@
 
 namespace zorvik {
 
+namespace {
+// A slot that runs `f` inside the exception boundary.
+template <class F>
+auto guardedSlot(F f)
+{
+    return [f](auto... args) { Application::guarded([&] { f(args...); }); };
+}
+} // namespace
+
 DataLink::DataLink() = default;
 
 DataLink::~DataLink()
@@ -65,10 +74,9 @@ void DataLink::attach()
         return;
     source_->links_.append(this);
     DataSource* s = source_;
-    auto relay = [this](auto&& f) { return [this, f](auto... args) { Application::guarded([&] { f(args...); }); }; };
-    connections_ << QObject::connect(s, &DataSource::stateChanged, s, relay([this] { onStateChanged(); }))
-                 << QObject::connect(s, &DataSource::dataChanged, s, relay([this](Field* f) { recordChanged(f); }))
-                 << QObject::connect(s, &DataSource::dataSetChanged, s, relay([this] {
+    connections_ << QObject::connect(s, &DataSource::stateChanged, s, guardedSlot([this] { onStateChanged(); }))
+                 << QObject::connect(s, &DataSource::dataChanged, s, guardedSlot([this](Field* f) { recordChanged(f); }))
+                 << QObject::connect(s, &DataSource::dataSetChanged, s, guardedSlot([this] {
                         reconnectRows();
                         dataSetChanged();
                         rowsReset();
@@ -86,13 +94,12 @@ void DataLink::reconnectRows()
     if (!ds || !source_)
         return;
     QObject* ctx = source_;
-    auto relay = [this](auto&& f) { return [this, f](auto... args) { Application::guarded([&] { f(args...); }); }; };
-    rowConnections_ << QObject::connect(ds, &DataSet::rowsReset, ctx, relay([this] { rowsReset(); }))
-                    << QObject::connect(ds, &DataSet::rowInserted, ctx, relay([this](int r) { rowInserted(r); }))
-                    << QObject::connect(ds, &DataSet::rowRemoved, ctx, relay([this](int r) { rowRemoved(r); }))
-                    << QObject::connect(ds, &DataSet::rowChanged, ctx, relay([this](int r) { rowChanged(r); }))
+    rowConnections_ << QObject::connect(ds, &DataSet::rowsReset, ctx, guardedSlot([this] { rowsReset(); }))
+                    << QObject::connect(ds, &DataSet::rowInserted, ctx, guardedSlot([this](int r) { rowInserted(r); }))
+                    << QObject::connect(ds, &DataSet::rowRemoved, ctx, guardedSlot([this](int r) { rowRemoved(r); }))
+                    << QObject::connect(ds, &DataSet::rowChanged, ctx, guardedSlot([this](int r) { rowChanged(r); }))
                     << QObject::connect(ds, &DataSet::currentRowChanged, ctx,
-                                        relay([this](int r) { currentRowChanged(r); }));
+                                        guardedSlot([this](int r) { currentRowChanged(r); }));
 }
 
 void DataLink::onStateChanged()

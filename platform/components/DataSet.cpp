@@ -257,6 +257,16 @@ void DataSet::doScroll(int row)
     primeCurrent();
 }
 
+void DataSet::scrollTo(int row)
+{
+    if (BeforeScroll)
+        BeforeScroll(*this);
+    bof_ = eof_ = false;
+    doScroll(row);
+    if (AfterScroll)
+        AfterScroll(*this);
+}
+
 void DataSet::primeCurrent()
 {
     // The record just made current gets its calculated fields now, so that
@@ -269,13 +279,8 @@ void DataSet::first()
 {
     requireActive("ir al primer registro");
     checkBrowseMode();
-    if (!rows_.isEmpty() && cur_ != 0) {
-        if (BeforeScroll)
-            BeforeScroll(*this);
-        doScroll(0);
-        if (AfterScroll)
-            AfterScroll(*this);
-    }
+    if (!rows_.isEmpty() && cur_ != 0)
+        scrollTo(0);
     bof_ = true;
     eof_ = rows_.isEmpty();
 }
@@ -285,13 +290,8 @@ void DataSet::last()
     requireActive("ir al último registro");
     checkBrowseMode();
     const int lastRow = int(rows_.size()) - 1;
-    if (lastRow >= 0 && cur_ != lastRow) {
-        if (BeforeScroll)
-            BeforeScroll(*this);
-        doScroll(lastRow);
-        if (AfterScroll)
-            AfterScroll(*this);
-    }
+    if (lastRow >= 0 && cur_ != lastRow)
+        scrollTo(lastRow);
     eof_ = true;
     bof_ = rows_.isEmpty();
 }
@@ -304,12 +304,7 @@ void DataSet::next()
         eof_ = true;
         return;
     }
-    if (BeforeScroll)
-        BeforeScroll(*this);
-    bof_ = eof_ = false;
-    doScroll(cur_ + 1);
-    if (AfterScroll)
-        AfterScroll(*this);
+    scrollTo(cur_ + 1);
 }
 
 void DataSet::prior()
@@ -320,12 +315,7 @@ void DataSet::prior()
         bof_ = true;
         return;
     }
-    if (BeforeScroll)
-        BeforeScroll(*this);
-    bof_ = eof_ = false;
-    doScroll(cur_ - 1);
-    if (AfterScroll)
-        AfterScroll(*this);
+    scrollTo(cur_ - 1);
 }
 
 void DataSet::moveTo(int row)
@@ -337,14 +327,8 @@ void DataSet::moveTo(int row)
     if (rows_.isEmpty())
         return;
     row = std::clamp(row, 0, int(rows_.size()) - 1);
-    if (row == cur_)
-        return;
-    if (BeforeScroll)
-        BeforeScroll(*this);
-    bof_ = eof_ = false;
-    doScroll(row);
-    if (AfterScroll)
-        AfterScroll(*this);
+    if (row != cur_)
+        scrollTo(row);
 }
 
 // ---- editing ----------------------------------------------------------------
@@ -715,14 +699,8 @@ bool DataSet::locate(const QString& fieldNames, const QVariantList& values, Loca
     for (int r = 0; r < rows_.size(); ++r) {
         if (!matches(r))
             continue;
-        if (r != cur_) {
-            if (BeforeScroll)
-                BeforeScroll(*this);
-            bof_ = eof_ = false;
-            doScroll(r);
-            if (AfterScroll)
-                AfterScroll(*this);
-        }
+        if (r != cur_)
+            scrollTo(r);
         return true;
     }
     return false;

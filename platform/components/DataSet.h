@@ -127,6 +127,7 @@ private:
 
     void setState(DataSetState s);
     void doScroll(int row);
+    void scrollTo(int row); // a move with its scroll events
     void startNewRecord(int pos);
     void discardEdit();
     void requireActive(const char* what) const;
