@@ -3,6 +3,7 @@
 #include "Application.h"
 #include "DNmECoPr.h"
 #include "ExtraParams.h"
+#include "MessageBoxes.h"
 #include "TCaptura.h"
 #include "TFrmNmECoPr.h"
 #include "TRptNmECoPr.h"
@@ -33,6 +34,8 @@ quint32 Modulo::cargar(const ParametrosCarga& p)
     if (!QCoreApplication::instance())
         app_ = std::make_unique<QApplication>(gArgc, gArgv);
     zorvik::Application& application = zorvik::Application::instance();
+    // Whatever the host, every refusal and question reaches the user.
+    zorvik::installDefaultMessages();
 
     gHandleTareas = p.ventanaHost;
     application.setHandle(p.ventanaHost);

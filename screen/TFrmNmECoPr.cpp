@@ -295,6 +295,9 @@ void TFrmNmECoPr::setKeyControlsLocked(bool locked)
 void TFrmNmECoPr::dtsFrmStateChange()
 {
     const auto state = DtmNmECoPr.QryNmECoPr->state();
+    registrosAbiertos_ = registrosAbiertos_ || state != DataSetState::Inactive;
+    if (!registrosAbiertos_)
+        return;
     setKeyControlsLocked(state == DataSetState::Browse || state == DataSetState::Edit);
 }
 

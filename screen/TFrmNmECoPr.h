@@ -100,6 +100,9 @@ private:
     void construirPanel();
     void construirGrilla();
     void setKeyControlsLocked(bool locked);
+
+    // Until the records first open the controls keep their design look.
+    bool registrosAbiertos_ = false;
     // Binds the lookup buttons to their handlers (TFrmNmECoPrLookups.cpp).
     void conectarBusquedas();
 };

@@ -76,8 +76,12 @@ int main(int argc, char** argv)
         arguments << QString::fromLocal8Bit(argv[i]);
     const bool offscreen = !zhost::displayAvailable(QProcessEnvironment::systemEnvironment()) ||
                            zhost::screenshotRequested(arguments);
-    if (offscreen)
+    if (offscreen) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
+        // Nobody can answer a box on a screen nobody sees: the module prints
+        // its messages and takes the default answer instead.
+        qputenv("ZORVIK_MENSAJES", "consola");
+    }
 
     // Declared before the application object so that dlclose comes after it
     // is gone: objects the module left with the application run the

@@ -115,6 +115,8 @@ int main(int argc, char** argv)
     if (!data.isValid())
         return 1;
     qputenv("ZORVIK_DATA_DIR", QDir::toNativeSeparators(data.path()).toLocal8Bit());
+    // Unattended: a message is printed, never waited on.
+    qputenv("ZORVIK_MENSAJES", "consola");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

@@ -383,9 +383,21 @@ void TfrmFormaMaestro::cmbEmpresaChange(QObject* sender)
     if (cmbEmpresa->currentIndex() < 0)
         return;
     const int company = cmbEmpresa->currentData().toInt();
+    ClientDataSet* ds = registros();
+    // A record being typed belongs to the company it was started in: it is
+    // posted there before anything of the chosen company is set. A refused
+    // post keeps the record for a retry and the selector on its company.
+    if (ds && ds->isEditing()) {
+        try {
+            ds->post();
+        } catch (...) {
+            const QSignalBlocker block(cmbEmpresa);
+            cmbEmpresa->setCurrentIndex(cmbEmpresa->findData(Application::instance().tag()));
+            throw;
+        }
+    }
     Application::instance().setTag(company);
     Ugnnorma::gStCodiEmpr = QString::number(company);
-    ClientDataSet* ds = registros();
     if (!ds)
         return;
     ds->close();

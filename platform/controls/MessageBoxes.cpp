@@ -1,18 +1,36 @@
 #include "MessageBoxes.h"
 
 #include "Application.h"
+#include "ConsoleMessages.h"
 
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QWidget>
 
 namespace zorvik {
 
 namespace {
 
+// The window the user is working in: the active one, else the window of
+// the first form of the application that is shown (a host that embeds the
+// screen may keep its own window active).
+QWidget* ownerWindow()
+{
+    if (QWidget* active = QApplication::activeModalWidget())
+        return active;
+    if (QWidget* active = QApplication::activeWindow())
+        return active;
+    for (QObject* form : Application::instance().forms())
+        if (auto* w = qobject_cast<QWidget*>(form); w && w->isVisible())
+            return w->window();
+    return nullptr;
+}
+
 bool showBox(MessageKind kind, const QString& text)
 {
-    QMessageBox box(QApplication::activeWindow());
+    QMessageBox box(ownerWindow());
+    box.setWindowModality(Qt::ApplicationModal);
     box.setText(text);
     switch (kind) {
     case MessageKind::Information:
@@ -45,6 +63,17 @@ bool showBox(MessageKind kind, const QString& text)
 void installMessageBoxes()
 {
     Application::instance().setMessageHandler(&showBox);
+}
+
+void installDefaultMessages()
+{
+    Application& app = Application::instance();
+    if (app.messageHandler())
+        return;
+    if (qEnvironmentVariable("ZORVIK_MENSAJES").compare(QLatin1String("consola"), Qt::CaseInsensitive) == 0)
+        app.setMessageHandler(&consoleMessage);
+    else
+        app.setMessageHandler(&showBox);
 }
 
 } // namespace zorvik

@@ -1,11 +1,18 @@
 #pragma once
 // The message boxes of the application object: information, error (with
-// its icon) and yes/no confirmation, in Spanish.
+// its icon) and yes/no confirmation, in Spanish, modal over the window the
+// user is working in.
 #include "ozorvikcontrols_export.h"
 
 namespace zorvik {
 
-// Sets a QMessageBox-based handler on the application object.
+// Sets the QMessageBox-based handler on the application object.
 OZORVIKCONTROLS_EXPORT void installMessageBoxes();
+
+// The handler a loaded module starts with unless its host has set one
+// already: the message boxes, or, when the environment variable
+// ZORVIK_MENSAJES is "consola", the console (for hosts that run unattended
+// and must never wait on a box).
+OZORVIKCONTROLS_EXPORT void installDefaultMessages();
 
 } // namespace zorvik

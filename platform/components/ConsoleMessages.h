@@ -1,0 +1,11 @@
+#pragma once
+// Messages for programs that run unattended: each one is written to the
+// standard error and a question takes its default answer ("No"), so that
+// nothing waits for a user who is not there.
+#include "Application.h"
+
+namespace zorvik {
+
+OZORVIKOPR_EXPORT bool consoleMessage(MessageKind kind, const QString& text);
+
+} // namespace zorvik
