@@ -1,0 +1,81 @@
+#include "ModalAnswers.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+
+ModalAnswers::ModalAnswers()
+{
+    timer_.setInterval(10);
+    QObject::connect(&timer_, &QTimer::timeout, [this] { poll(); });
+    timer_.start();
+}
+
+ModalAnswers::~ModalAnswers()
+{
+    // Nothing the test opened outlives it.
+    for (int i = 0; i < 20 && QApplication::activeModalWidget(); ++i) {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+            box->reject();
+        else
+            QApplication::activeModalWidget()->close();
+        QApplication::processEvents();
+    }
+}
+
+ModalAnswers& ModalAnswers::answer(const QString& button)
+{
+    buttons_ << button;
+    return *this;
+}
+
+ModalAnswers& ModalAnswers::saveAs(const QString& path)
+{
+    paths_ << path;
+    return *this;
+}
+
+void ModalAnswers::clear()
+{
+    texts_.clear();
+    titles_.clear();
+    unplanned_.clear();
+    orphans_ = 0;
+}
+
+void ModalAnswers::poll()
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || !modal->isVisible())
+        return;
+    if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+        texts_ << box->text();
+        titles_ << box->windowTitle();
+        orphans_ += box->parentWidget() == nullptr;
+        const QString wanted = buttons_.isEmpty() ? QString() : buttons_.takeFirst();
+        if (wanted.isEmpty())
+            unplanned_ << box->text();
+        for (QAbstractButton* b : box->buttons())
+            if (!wanted.isEmpty() && b->text() == wanted) {
+                b->click();
+                return;
+            }
+        if (!wanted.isEmpty())
+            unplanned_ << QStringLiteral("sin botón \"%1\": %2").arg(wanted, box->text());
+        if (QAbstractButton* escape = box->escapeButton())
+            escape->click();
+        else
+            box->reject();
+        return;
+    }
+    if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+        if (paths_.isEmpty()) {
+            unplanned_ << QStringLiteral("diálogo de archivo: %1").arg(dialog->windowTitle());
+            dialog->reject();
+            return;
+        }
+        dialog->selectFile(paths_.takeFirst());
+        QMetaObject::invokeMethod(dialog, "accept");
+    }
+}

@@ -1,0 +1,42 @@
+#pragma once
+// Answers the modal windows the module opens, as a user at the screen
+// would: every message box is read and answered with the next planned
+// button (by its Spanish text), a file dialog gets the next planned path.
+// A box nobody planned for is recorded and closed with its escape button,
+// so that a failing test never hangs on a modal loop.
+#include <QStringList>
+#include <QTimer>
+
+class ModalAnswers {
+public:
+    ModalAnswers();
+    ~ModalAnswers();
+    ModalAnswers(const ModalAnswers&) = delete;
+    ModalAnswers& operator=(const ModalAnswers&) = delete;
+
+    // The next box is answered with the button showing `button`.
+    ModalAnswers& answer(const QString& button);
+    // The next file dialog accepts `path`.
+    ModalAnswers& saveAs(const QString& path);
+
+    // Texts of the boxes shown so far, in order.
+    const QStringList& texts() const { return texts_; }
+    // Window titles and icons of those boxes ("Error", "Confirmación"...).
+    const QStringList& titles() const { return titles_; }
+    // Boxes that came without a planned answer.
+    const QStringList& unplanned() const { return unplanned_; }
+    // Whether every box had a parent window (the screen or a dialog over it).
+    bool everyBoxHadAnOwner() const { return orphans_ == 0; }
+    void clear();
+
+private:
+    void poll();
+
+    QTimer timer_;
+    QStringList buttons_;
+    QStringList paths_;
+    QStringList texts_;
+    QStringList titles_;
+    QStringList unplanned_;
+    int orphans_ = 0;
+};

@@ -1,0 +1,84 @@
+// The five print and preview commands of the screen: each shows the listing
+// prepared afresh from the records the screen holds at that moment.
+#include "HostPath.h"
+
+#include <QAction>
+#include <QDir>
+#include <QApplication>
+#include <QFile>
+#include <QMainWindow>
+#include <QMenu>
+
+namespace hostpath {
+namespace {
+
+class PrintCommands : public HostPathTest {
+protected:
+    QMainWindow* preview() const
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* window = qobject_cast<QMainWindow*>(w); window && window->isVisible()
+                                                               && window->findChild<QMenu*>(QStringLiteral("MnuExportar")))
+                return window;
+        return nullptr;
+    }
+
+    // What the preview shows, as the user gets it out of it: its RTF export.
+    QString exportedText(QMainWindow* window, const QString& path)
+    {
+        auto* menu = window->findChild<QMenu*>(QStringLiteral("MnuExportar"));
+        if (!menu)
+            return {};
+        for (QAction* a : menu->actions())
+            if (a->text() == QLatin1String("Documento RTF")) {
+                boxes.saveAs(path);
+                a->trigger();
+                QApplication::processEvents();
+            }
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
+    }
+};
+
+TEST_P(PrintCommands, eachShowsFreshPagesOfTheRecordsShown)
+{
+    ASSERT_TRUE(load());
+    showEditPanel();
+    struct Command {
+        const char* name;
+        bool button; // a toolbar button, else a menu item
+    };
+    const Command commands[] = {{"spbReporte", true},
+                                {"spbPreview", true},
+                                {"Imprimir3", false},
+                                {"PrepararPgina1", false},
+                                {"Imprimir1", false}};
+    int n = 0;
+    for (const Command& c : commands) {
+        SCOPED_TRACE(c.name);
+        // A change just before the command must be on its pages.
+        const QString marker = QStringLiteral("MARCA%1").arg(++n);
+        click(QStringLiteral("nbEdit"));
+        type(QStringLiteral("DBEdit11"), marker);
+        click(QStringLiteral("nbPost"));
+        ASSERT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(QLatin1Char('\n')).toStdString();
+
+        if (c.button)
+            click(QString::fromLatin1(c.name));
+        else
+            trigger(QString::fromLatin1(c.name));
+        QMainWindow* window = preview();
+        ASSERT_NE(window, nullptr) << "the preview is shown";
+        const QString text = exportedText(window, QDir(dataDirectory()).filePath(marker + QStringLiteral(".rtf")));
+        EXPECT_TRUE(text.contains(marker)) << "the pages hold the record as it is now";
+        EXPECT_FALSE(text.contains(QStringLiteral("MARCA%1").arg(n - 1)) && n > 1) << "not the pages of before";
+        window->close();
+        QApplication::processEvents();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, PrintCommands, ::testing::Values(Backend::SQLite, Backend::PostgreSQL),
+                         backendName);
+
+} // namespace
+} // namespace hostpath
