@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
 
@@ -36,6 +37,12 @@ ModalAnswers& ModalAnswers::saveAs(const QString& path)
     return *this;
 }
 
+ModalAnswers& ModalAnswers::inDialog(const QString& objectName, std::function<void(QWidget*)> step)
+{
+    steps_.emplace_back(objectName, std::move(step));
+    return *this;
+}
+
 void ModalAnswers::clear()
 {
     texts_.clear();
@@ -50,6 +57,9 @@ void ModalAnswers::poll()
     if (!modal || !modal->isVisible())
         return;
     if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+        // ZORVIK_PICTURES=<folder> keeps a picture of every box, to look at.
+        if (const QString dir = qEnvironmentVariable("ZORVIK_PICTURES"); !dir.isEmpty())
+            box->grab().save(QDir(dir).filePath(QStringLiteral("box-%1.png").arg(++pictures_)));
         texts_ << box->text();
         titles_ << box->windowTitle();
         orphans_ += box->parentWidget() == nullptr;
@@ -67,6 +77,14 @@ void ModalAnswers::poll()
             escape->click();
         else
             box->reject();
+        return;
+    }
+    if (!steps_.empty() && modal->objectName() == steps_.front().first) {
+        auto step = std::move(steps_.front().second);
+        steps_.erase(steps_.begin());
+        step(modal); // a box the step opens is answered from within it
+        if (modal->isVisible() && QApplication::activeModalWidget() == modal)
+            modal->close();
         return;
     }
     if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {

@@ -7,6 +7,10 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 class ModalAnswers {
 public:
     ModalAnswers();
@@ -18,6 +22,9 @@ public:
     ModalAnswers& answer(const QString& button);
     // The next file dialog accepts `path`.
     ModalAnswers& saveAs(const QString& path);
+    // When the modal dialog named `objectName` is up, `step` works it (and
+    // closes it, or it is closed when the step is done).
+    ModalAnswers& inDialog(const QString& objectName, std::function<void(QWidget*)> step);
 
     // Texts of the boxes shown so far, in order.
     const QStringList& texts() const { return texts_; }
@@ -35,8 +42,10 @@ private:
     QTimer timer_;
     QStringList buttons_;
     QStringList paths_;
+    std::vector<std::pair<QString, std::function<void(QWidget*)>>> steps_;
     QStringList texts_;
     QStringList titles_;
     QStringList unplanned_;
     int orphans_ = 0;
+    int pictures_ = 0;
 };
