@@ -285,3 +285,25 @@ TEST_F(DisplayNamesTest, serverFailureDuringCalculationLeavesTheRecordIntact)
     dm->QryNmECoPr->post();
     EXPECT_EQ(dm->QryNmECoPr->state(), DataSetState::Browse);
 }
+
+// The listings ask for each block's caption while pages are prepared: a
+// code already known needs no server, one the server cannot give prints
+// no caption, and the user is told once.
+TEST_F(DisplayNamesTest, listingCaptionsComeFromTheKnownCodesAndSurviveAFailingServer)
+{
+    addRow({});
+    openRecords();
+    probe->failing.insert(QStringLiteral("DtsPNmNccon"));
+    QString caption;
+    EXPECT_NO_THROW(caption = dm->relatedReportCaptionOf(20));
+    EXPECT_TRUE(caption.isEmpty());
+    EXPECT_TRUE(dm->relatedReportCaptionOf(30).isEmpty());
+    EXPECT_EQ(dm->relatedReportCaptionOf(10), QStringLiteral("Centro de Costo")) << "read when the record was named";
+    EXPECT_TRUE(dm->relatedReportCaptionOf(QVariant()).isEmpty());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("DtsPNmNccon")));
+
+    probe->failing.clear();
+    EXPECT_EQ(dm->relatedReportCaptionOf(20), QStringLiteral("Clase de Nómina")) << "a failed read is not remembered";
+}
