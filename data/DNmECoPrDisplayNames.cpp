@@ -2,9 +2,9 @@
 // record asks the server again for its names; only the related codes are
 // kept: the kind of each accounting code, and per company and kind the
 // list of names, so that every record is named in its own kind's list.
-// Fixed-width codes and names travel without
-// their padding: a name is shown as the text it is, and a padded code would
-// not match on a backend that compares text blank-sensitively.
+// Fixed-width codes and names travel without their padding: a name is shown
+// as the text it is, and a padded code would not match on a backend that
+// compares text blank-sensitively.
 #include "DNmECoPr.h"
 
 #include "Application.h"

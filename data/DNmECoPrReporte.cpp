@@ -3,6 +3,7 @@
 #include "Application.h"
 #include "BandContext.h"
 #include "DNmECoPr.h"
+#include "RelatedFieldKind.h"
 #include "Report.h"
 #include "Ugnnorma.h"
 #include "Units.h"
