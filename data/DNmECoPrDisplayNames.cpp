@@ -123,7 +123,7 @@ QString TDtmNmECoPr::relatedCodeName(const RelatedFieldKind& kind, int code)
 
 RelatedCodeCatalog::Names TDtmNmECoPr::readRelatedCodeNames(int company, const RelatedFieldKind& kind) const
 {
-    zorvik::ClientDataSet list(nullptr, QStringLiteral("QryCamRela"));
+    zorvik::ClientDataSet list(nullptr, QStringLiteral("QryCamRelaNombres"));
     list.setProviderName(QryCamRela->providerName());
     list.setRemoteServer(QryCamRela->remoteServer());
     list.setCommandText(kind.statement);
