@@ -191,7 +191,9 @@ void TDtmNmECoPr::defineLookupDataSets()
     QryNmNccon->addField(QStringLiteral("NOM_CONT"), kText, 40);
     QryNmNccon->addField(QStringLiteral("CAM_RELA"), kText, 8);
 
-    // Statement, parameter and columns come with the kind (related-field rule).
+    // Statement, parameter and columns come with the kind in force
+    // (related-field rule); the names of every kind's codes are read with
+    // the same provider and kept per company and kind.
     QryCamRela->setProviderName(QStringLiteral("DtsPCamRela"));
 
     // The provider holds the statement; the company comes as PSM_COD_EMPR.
@@ -221,6 +223,9 @@ void TDtmNmECoPr::defineCodeLists()
 
 void TDtmNmECoPr::bindEvents()
 {
+    // Records opened again, also for another company, are named from lists
+    // read anew.
+    QryNmECoPr->BeforeOpen = [this](DataSet&) { relatedCodes_.clear(); };
     QryNmECoPr->AfterInsert = [this](DataSet&) { RefrescarCampoRelacionado(); };
     QryNmECoPr->AfterCancel = [this](DataSet&) { RefrescarCampoRelacionado(); };
     QryNmECoPr->AfterDelete = [this](DataSet&) { RefrescarCampoRelacionado(); };

@@ -8,10 +8,10 @@
 #include "ClientDataSet.h"
 #include "DataSource.h"
 #include "MemDataSet.h"
+#include "RelatedCodeCatalog.h"
 
 #include <QObject>
 #include <QPointer>
-#include <optional>
 
 namespace zorvik {
 class Connection;
@@ -41,13 +41,27 @@ public:
     // Resolves the related-field kind of accounting code `pSmCodCont` for the
     // current company and applies it.
     void ValidarCampoRelacionado(qint16 pSmCodCont);
+    // While the records are browsed, gives the label, the related-code
+    // lookup and the related-field state the kind of the current record's
+    // accounting code; a record without a known kind leaves the kind in
+    // force. While a record is edited or inserted nothing changes: the kind
+    // is the one its edit resolved.
+    void SeguirCampoRelacionado();
+
+    // Kind of accounting code `codCont` of the current company, read once
+    // per code and company; null for a null, unknown or kindless code.
+    const RelatedFieldKind* relatedFieldKindOf(const QVariant& codCont);
+    // Caption the listings print above the related code of a record with
+    // accounting code `codCont`. A server failure is told once, later, and
+    // leaves the caption empty, as it does the names.
+    QString relatedReportCaptionOf(const QVariant& codCont);
 
     // Related-field state: table, code column and name column of the related
     // codes of the kind in force; empty until a kind is first resolved.
     const QString& gStTabRela() const { return stTabRela_; }
     const QString& gStCamRela() const { return stCamRela_; }
     const QString& gStNomRela() const { return stNomRela_; }
-    // The related code last searched for in QryCamRela.
+    // The related code whose name was last looked up.
     const QVariant& gVrCamVRel() const { return vrCamVRel_; }
     // Present caption of LblCamRela (the data module's own copy while no
     // screen is attached).
@@ -118,6 +132,11 @@ private:
     void RefrescarCampoRelacionado();
     void QryNmECoPrCOD_CONTChange(zorvik::Field& sender);
     void applyRelatedFieldKind(const RelatedFieldKind& kind);
+    // Re-runs QryNmNccon for one accounting code and remembers its kind.
+    const RelatedFieldKind* readAccountingCode(int company, int codCont);
+    // Name of related code `code` in the current company's list of `kind`.
+    QString relatedCodeName(const RelatedFieldKind& kind, int code);
+    RelatedCodeCatalog::Names readRelatedCodeNames(int company, const RelatedFieldKind& kind) const;
 
     // Field rules and posting.
     void QryNmECoPrTIP_ECPRChange(zorvik::Field& sender);
@@ -142,6 +161,6 @@ private:
     NmECoPrScreenControls* screen_ = nullptr;
     QPointer<QObject> screenObject_; // guards screen_ when it is a QObject
     bool screenIsObject_ = false;
-    std::optional<int> camRelaCompany_; // company whose rows QryCamRela holds
+    RelatedCodeCatalog relatedCodes_;
     bool calcErrorPending_ = false;
 };

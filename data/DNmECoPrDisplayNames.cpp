@@ -1,11 +1,14 @@
 // The names shown beside the codes of a parameter record. Each calculated
-// record asks the server again for its names; only the related-code list
-// is kept, per kind and company. Fixed-width codes and names travel without
-// their padding: a name is shown as the text it is, and a padded code would
-// not match on a backend that compares text blank-sensitively.
+// record asks the server again for its names; only the related codes are
+// kept: the kind of each accounting code, and per company and kind the
+// list of names, so that every record is named in its own kind's list.
+// Fixed-width codes and names travel without their padding: a name is shown
+// as the text it is, and a padded code would not match on a backend that
+// compares text blank-sensitively.
 #include "DNmECoPr.h"
 
 #include "Application.h"
+#include "RelatedFieldKind.h"
 #include "UserError.h"
 #include "Ugnlibre.h"
 
@@ -87,7 +90,7 @@ void TDtmNmECoPr::calcAccountingName()
 {
     if (QryNmECoPrCOD_CONT->isNull())
         return;
-    Ugnlibre::DtmGnLibre().ReConsultar(*QryNmNccon, {currentCompany(), QryNmECoPrCOD_CONT->asInteger()});
+    readAccountingCode(currentCompany(), QryNmECoPrCOD_CONT->asInteger());
     if (!QryNmNccon->isEmpty())
         QryNmECoPrDtfNmbContab->setAsString(QryNmNccon->fieldByName(QStringLiteral("NOM_CONT")).displayText());
 }
@@ -100,26 +103,42 @@ void TDtmNmECoPr::calcRelatedName()
         QryNmECoPrDtfNmbCamRela->setAsString(QString());
         return;
     }
+    // A screen without a kind yet takes that of the first record named.
     if (stCamRela_.isEmpty())
         ValidarCampoRelacionado(qint16(QryNmECoPrCOD_CONT->asInteger()));
-    if (QryCamRela->commandText().trimmed().isEmpty()) {
-        QryNmECoPrDtfNmbCamRela->setAsString(QString());
-        return;
-    }
-    // The list is read once per kind and company. The company it was read
-    // for is remembered, so a company without codes of the kind is not read
-    // again for every record.
-    const int company = currentCompany();
-    if (!QryCamRela->isActive() || camRelaCompany_ != company) {
-        camRelaCompany_.reset();
-        Ugnlibre::DtmGnLibre().ReConsultar(*QryCamRela, {company});
-        camRelaCompany_ = company;
-    }
+    const RelatedFieldKind* kind = relatedFieldKindOf(QryNmECoPrCOD_CONT->value());
     vrCamVRel_ = QryNmECoPrCOD_CCOS->asInteger();
-    if (QryCamRela->locate(stCamRela_, {vrCamVRel_}))
-        QryNmECoPrDtfNmbCamRela->setAsString(QryCamRela->fieldByName(stNomRela_).displayText());
-    else
-        QryNmECoPrDtfNmbCamRela->setAsString(QString());
+    QryNmECoPrDtfNmbCamRela->setAsString(kind ? relatedCodeName(*kind, vrCamVRel_.toInt()) : QString());
+}
+
+QString TDtmNmECoPr::relatedCodeName(const RelatedFieldKind& kind, int code)
+{
+    // A list is read once per company and kind, also when it has no codes.
+    const int company = currentCompany();
+    const RelatedCodeCatalog::Names* names = relatedCodes_.namesOf(company, kind);
+    if (!names)
+        names = &relatedCodes_.rememberNames(company, kind, readRelatedCodeNames(company, kind));
+    return names->value(code);
+}
+
+RelatedCodeCatalog::Names TDtmNmECoPr::readRelatedCodeNames(int company, const RelatedFieldKind& kind) const
+{
+    zorvik::ClientDataSet list(nullptr, QStringLiteral("QryCamRelaNombres"));
+    list.setProviderName(QryCamRela->providerName());
+    list.setRemoteServer(QryCamRela->remoteServer());
+    list.setCommandText(kind.statement);
+    list.params().add(QStringLiteral("codempr"), zorvik::FieldType::SmallInt);
+    Ugnlibre::DtmGnLibre().ReConsultar(list, {company});
+    RelatedCodeCatalog::Names names;
+    if (list.isEmpty())
+        return names;
+    const zorvik::Field& code = list.fieldByName(kind.codeColumn);
+    const zorvik::Field& name = list.fieldByName(kind.nameColumn);
+    for (; !list.eof(); list.next()) {
+        if (!names.contains(code.asInteger())) // the first row of a code names it
+            names.insert(code.asInteger(), name.displayText());
+    }
+    return names;
 }
 
 void TDtmNmECoPr::reportCalculationError(const QString& message)

@@ -8,10 +8,11 @@
 #include "NmECoPrScreenControls.h"
 #include "RelatedFieldKind.h"
 #include "Ugnlibre.h"
+#include "UserError.h"
 
 void TDtmNmECoPr::ValidarCampoRelacionado(qint16 pSmCodCont)
 {
-    Ugnlibre::DtmGnLibre().ReConsultar(*QryNmNccon, {zorvik::Application::instance().tag(), int(pSmCodCont)});
+    readAccountingCode(zorvik::Application::instance().tag(), pSmCodCont);
     if (QryNmNccon->isEmpty())
         return; // unknown code, or not one of the four kinds: the kind in force stays
     AsignarCampoRelacionado();
@@ -42,9 +43,7 @@ void TDtmNmECoPr::applyRelatedFieldKind(const RelatedFieldKind& kind)
     if (s)
         s->setRelatedFieldLookup(kind.listTitle, {QStringLiteral("Código"), QStringLiteral("Nombre")},
                                  {kind.codeColumn});
-    // Closed at every resolution: the next display name reads the list anew.
     QryCamRela->close();
-    camRelaCompany_.reset();
     QryCamRela->setCommandText(QString());
     QryCamRela->setCommandText(kind.statement);
     QryCamRela->SQL = QStringList{kind.statement};
@@ -67,4 +66,46 @@ void TDtmNmECoPr::QryNmECoPrCOD_CONTChange(zorvik::Field& sender)
     if (sender.isNull())
         return;
     ValidarCampoRelacionado(qint16(sender.asInteger()));
+}
+
+void TDtmNmECoPr::SeguirCampoRelacionado()
+{
+    if (QryNmECoPr->state() != zorvik::DataSetState::Browse || QryNmECoPr->isEmpty())
+        return;
+    const RelatedFieldKind* kind = relatedFieldKindOf(QryNmECoPrCOD_CONT->value());
+    // Browsing never clears a code; the list of names is kept per kind, so
+    // only a change of kind has anything to show.
+    if (kind && kind->codeColumn != stCamRela_)
+        applyRelatedFieldKind(*kind);
+}
+
+const RelatedFieldKind* TDtmNmECoPr::relatedFieldKindOf(const QVariant& codCont)
+{
+    if (codCont.isNull())
+        return nullptr;
+    const int company = zorvik::Application::instance().tag();
+    if (const std::optional<const RelatedFieldKind*> known = relatedCodes_.kindOf(company, codCont.toInt()))
+        return *known;
+    return readAccountingCode(company, codCont.toInt());
+}
+
+const RelatedFieldKind* TDtmNmECoPr::readAccountingCode(int company, int codCont)
+{
+    Ugnlibre::DtmGnLibre().ReConsultar(*QryNmNccon, {company, codCont});
+    const RelatedFieldKind* kind =
+        QryNmNccon->isEmpty() ? nullptr
+                              : findRelatedFieldKind(QryNmNccon->fieldByName(QStringLiteral("CAM_RELA")).asString());
+    relatedCodes_.rememberKind(company, codCont, kind);
+    return kind;
+}
+
+QString TDtmNmECoPr::relatedReportCaptionOf(const QVariant& codCont)
+{
+    try {
+        const RelatedFieldKind* kind = relatedFieldKindOf(codCont);
+        return kind ? kind->reportCaption : QString();
+    } catch (const std::exception& e) {
+        reportCalculationError(zorvik::messageOf(e));
+        return {};
+    }
 }

@@ -229,9 +229,10 @@ void TDtmNmECoPrReporte::MasterData1OnBeforePrint(zreport::BandContext& context)
     context.setVariable(QStringLiteral("gStTipEcpr"), QString());
     context.setVariable(QStringLiteral("gStTipEcpr"),
                         tipoEncabezado(context.fieldText(kNmEcopr, QStringLiteral("TIP_ECPR"))));
+    // Each block is captioned with its own accounting code's kind.
     context.setVariable(QStringLiteral("gStCamRela2"), QString());
     context.setVariable(QStringLiteral("gStCamRela2"),
-                        reportCaptionOfCodeColumn(context.variable(QStringLiteral("gStCamRela")).toString()));
+                        dtm_.relatedReportCaptionOf(context.fieldValue(kNmEcopr, QStringLiteral("COD_CONT"))));
 }
 
 const zreport::PreparedReport& TDtmNmECoPrReporte::prepararListado()

@@ -37,7 +37,7 @@ public:
     // Report variables by their exact names; any other name leaves `Value`.
     void frxRptNmEcoprGetValue(const QString& VarName, QVariant& Value) const;
     // Before each record block: the caption of the header type and of the
-    // related-field kind in force.
+    // kind of the record's accounting code.
     void MasterData1OnBeforePrint(zreport::BandContext& context) const;
 
     zreport::Report* const frxRptNmEcopr;

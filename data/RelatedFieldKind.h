@@ -4,19 +4,17 @@
 #include <QString>
 
 struct RelatedFieldKind {
-    QString camRela;      // value of CAM_RELA
-    QString caption;      // caption of the related-field label
-    QString table;        // gStTabRela
-    QString codeColumn;   // gStCamRela
-    QString nameColumn;   // gStNomRela
-    QString listTitle;    // title of the related-code lookup
-    QString statement;    // statement of the related-code list, parameter codempr
+    QString camRela;       // value of CAM_RELA
+    QString caption;       // caption of the related-field label
+    QString table;         // gStTabRela
+    QString codeColumn;    // gStCamRela
+    QString nameColumn;    // gStNomRela
+    QString listTitle;     // title of the related-code lookup
+    QString statement;     // statement of the related-code list, parameter codempr
+    QString reportCaption; // caption the listings print above the related code
 };
 
 // The kind whose CAM_RELA equals `camRela` exactly (case-sensitive), tried
 // in the suite's order; null when none does.
 const RelatedFieldKind* findRelatedFieldKind(const QString& camRela);
 
-// Caption the listings print above the related code for the code column of
-// the kind in force ("cod_ccos" ...); empty for anything else.
-QString reportCaptionOfCodeColumn(const QString& codeColumn);

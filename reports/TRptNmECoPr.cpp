@@ -144,6 +144,9 @@ void TRptNmECoPr::DetailBand1BeforePrint(zreport::BandContext& context) const
         context.setObjectText(QStringLiteral("QRLblTipEcpr"), QStringLiteral("Empresa"));
     else if (tipo.startsWith(QLatin1Char('S')))
         context.setObjectText(QStringLiteral("QRLblTipEcpr"), QStringLiteral("Seccional"));
+    // Each band is captioned with its own accounting code's kind.
     context.setObjectText(QStringLiteral("QRLCamRela"), QString());
-    context.setObjectText(QStringLiteral("QRLCamRela"), reportCaptionOfCodeColumn(dtm_ ? dtm_->gStCamRela() : QString()));
+    if (dtm_)
+        context.setObjectText(QStringLiteral("QRLCamRela"),
+                              dtm_->relatedReportCaptionOf(context.fieldValue(kRegistros, QStringLiteral("COD_CONT"))));
 }

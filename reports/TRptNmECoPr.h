@@ -26,7 +26,8 @@ public:
 
     // The column header never prints in this listing.
     void ColumnHeaderBand1BeforePrint(zreport::BandContext& context) const;
-    // Captions of the record type and of the related-field kind in force.
+    // Captions of the record type and of the kind of the record's
+    // accounting code.
     void DetailBand1BeforePrint(zreport::BandContext& context) const;
 
 private:

@@ -9,6 +9,7 @@
 #include "DBRadioGroup.h"
 #include "DLLUFORM.h"
 #include "DNmECoPr.h"
+#include "DataSource.h"
 #include "UserError.h"
 #include "ZPField.h"
 
@@ -31,6 +32,13 @@ void TFrmNmECoPr::conectarBusquedas()
     ZPFCamRela->OnClick = [this](QObject* sender) { ZPFCamRelaClick(sender); };
     ZPFieldCodEnti->OnClick = [this](QObject* sender) { ZPFieldCodEntiClick(sender); };
     ZPFieldCodPila->OnClick = [this](QObject* sender) { ZPFieldCodPilaClick(sender); };
+    // The related lookup and its label describe the record shown: each move
+    // to another record tells the data module, which leaves the kind of a
+    // record being edited alone.
+    connect(dtsFrm, &DataSource::dataChanged, this, [this](Field* field) {
+        if (!field)
+            Application::guarded([this] { DtmNmECoPr.SeguirCampoRelacionado(); });
+    });
 }
 
 void TFrmNmECoPr::ZPFieldCodSeccClick(QObject*)

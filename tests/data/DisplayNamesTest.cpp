@@ -56,15 +56,25 @@ TEST_F(DisplayNamesTest, storedRecordsShowTheNamesOfTheirCodes)
          row([](EcoprRow& r) { r.secc = QStringLiteral("99"); r.tipEnti = QStringLiteral("CAJ"); r.pila = 1.0; }),
          {QString(), QStringLiteral("CENTRO ADMINISTRATIVO"), QString(), QStringLiteral(" "),
           QStringLiteral("CONTABILIZACION CENTROS")}},
-        {"related code not in the list of the kind in force", row([](EcoprRow& r) { r.ccos = 99; }),
+        {"related code not in the list of its kind", row([](EcoprRow& r) { r.ccos = 99; }),
          {QStringLiteral("SECCIONAL NORTE"), QString(), QStringLiteral("BANCO DE PRUEBA"), QString(),
           QStringLiteral("CONTABILIZACION CENTROS")}},
-        {"code of another kind is searched in the kind in force", row([](EcoprRow& r) { r.cont = 20; r.ccos = 2; }),
-         {QStringLiteral("SECCIONAL NORTE"), QStringLiteral("CENTRO OPERATIVO"), QStringLiteral("BANCO DE PRUEBA"),
+        // Codes 1, 2 and 5 are in other kinds' lists too: each record is named
+        // in its own accounting code's kind, whatever kind is in force.
+        {"payroll class whose code is also a cost centre", row([](EcoprRow& r) { r.cont = 20; r.ccos = 2; }),
+         {QStringLiteral("SECCIONAL NORTE"), QStringLiteral("NOMINA QUINCENAL"), QStringLiteral("BANCO DE PRUEBA"),
           QString(), QStringLiteral("CONTABILIZACION NOMINA")}},
+        {"expense", row([](EcoprRow& r) { r.cont = 30; r.ccos = 5; }),
+         {QStringLiteral("SECCIONAL NORTE"), QStringLiteral("GASTO DE PERSONAL"), QStringLiteral("BANCO DE PRUEBA"),
+          QString(), QStringLiteral("CONTABILIZACION GASTOS")}},
+        {"prototype group", row([](EcoprRow& r) { r.cont = 40; r.ccos = 6; }),
+         {QStringLiteral("SECCIONAL NORTE"), QStringLiteral("PROTOTIPO GENERAL"), QStringLiteral("BANCO DE PRUEBA"),
+          QString(), QStringLiteral("CONTABILIZACION PROTOTIPOS")}},
+        {"code only in another kind's list", row([](EcoprRow& r) { r.cont = 20; r.ccos = 5; }),
+         {QStringLiteral("SECCIONAL NORTE"), QString(), QStringLiteral("BANCO DE PRUEBA"), QString(),
+          QStringLiteral("CONTABILIZACION NOMINA")}},
         {"accounting code of a fifth kind", row([](EcoprRow& r) { r.cont = 50; }),
-         {QStringLiteral("SECCIONAL NORTE"), QStringLiteral("CENTRO ADMINISTRATIVO"), QStringLiteral("BANCO DE PRUEBA"),
-          QString(), QString()}},
+         {QStringLiteral("SECCIONAL NORTE"), QString(), QStringLiteral("BANCO DE PRUEBA"), QString(), QString()}},
         {"other level", row([](EcoprRow& r) { r.tipEcpr = QStringLiteral("X"); }),
          {QString(), QStringLiteral("CENTRO ADMINISTRATIVO"), QStringLiteral("BANCO DE PRUEBA"), QString(),
           QStringLiteral("CONTABILIZACION CENTROS")}},
@@ -75,7 +85,7 @@ TEST_F(DisplayNamesTest, storedRecordsShowTheNamesOfTheirCodes)
         r.cuen = QStringLiteral("%1").arg(++n, 3, 10, QLatin1Char('0'));
         addRow(r);
     }
-    dm->ValidarCampoRelacionado(10); // cost centres in force, whichever row comes first
+    dm->ValidarCampoRelacionado(20); // payroll classes in force, whichever row comes first
     openRecords();
     ASSERT_EQ(dm->QryNmECoPr->recordCount(), int(std::size(cases)));
     std::map<QString, int> order; // the server returns the rows in its own order
@@ -92,7 +102,7 @@ TEST_F(DisplayNamesTest, storedRecordsShowTheNamesOfTheirCodes)
         EXPECT_EQ(got.pila, c.names.pila);
         EXPECT_EQ(got.contab, c.names.contab);
     }
-    EXPECT_EQ(dm->gStCamRela(), QStringLiteral("cod_ccos"));
+    EXPECT_EQ(dm->gStCamRela(), QStringLiteral("cod_tnom")) << "naming the records resolves nothing";
 }
 
 // Null codes, which a stored record cannot hold, on the record being inserted.
@@ -140,26 +150,31 @@ TEST_F(DisplayNamesTest, namesLongerThanTheirFieldAreCut)
               QString(40, QLatin1Char('N')) + QLatin1Char(' ') + QString(39, QLatin1Char('A')));
 }
 
-// Nothing is cached but the related-code list: every record asks again for
-// its other names; the list is read once per kind and company.
-TEST_F(DisplayNamesTest, onlyTheRelatedCodeListIsKept)
+// Nothing is cached but the related codes: every record asks again for its
+// other names; the kind of an accounting code comes with its name, and each
+// kind's list is read once per company until the records are opened again.
+TEST_F(DisplayNamesTest, onlyTheRelatedCodesAreKept)
 {
-    for (int i = 0; i < 5; ++i) {
+    const int conts[] = {10, 20, 30, 40, 11, 20};
+    const int ccos[] = {1, 2, 5, 6, 2, 1};
+    for (int i = 0; i < int(std::size(conts)); ++i) {
         EcoprRow r;
         r.cuen = QStringLiteral("c%1").arg(i);
         r.pila = 830500.0;
-        r.ccos = 1 + i % 2;
+        r.cont = conts[i];
+        r.ccos = ccos[i];
         addRow(r);
     }
+    const int n = int(std::size(conts));
     probe->resetCounts();
     openRecords();
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < n; ++i)
         dm->QryNmECoPr->valueAt(i, *dm->QryNmECoPrDtfNmbSecc);
-    EXPECT_EQ(probe->fetches.value(QStringLiteral("DtsPNmEntid")), 5);
-    EXPECT_EQ(probe->fetches.value(QStringLiteral("DtsPGnTerce")), 5);
-    EXPECT_EQ(probe->fetches.value(QStringLiteral("DtsPGnInfsc")), 5);
-    EXPECT_EQ(probe->fetches.value(QStringLiteral("DtsPNmNccon")), 5 + 1) << "one more for the first resolution";
-    EXPECT_EQ(probe->fetches.value(QStringLiteral("DtsPCamRela")), 1);
+    EXPECT_EQ(probe->fetches.value(QStringLiteral("DtsPNmEntid")), n);
+    EXPECT_EQ(probe->fetches.value(QStringLiteral("DtsPGnTerce")), n);
+    EXPECT_EQ(probe->fetches.value(QStringLiteral("DtsPGnInfsc")), n);
+    EXPECT_EQ(probe->fetches.value(QStringLiteral("DtsPNmNccon")), n + 1) << "one more for the first resolution";
+    EXPECT_EQ(probe->fetches.value(QStringLiteral("DtsPCamRela")), 4) << "one list per kind";
 
     // A record already calculated is not calculated again when shown again.
     probe->resetCounts();
@@ -167,12 +182,23 @@ TEST_F(DisplayNamesTest, onlyTheRelatedCodeListIsKept)
     dm->QryNmECoPr->moveTo(0);
     EXPECT_EQ(probe->totalFetches(), 0);
 
-    // Re-reading the records calculates them anew; the list stays.
-    dm->QryNmECoPr->refresh();
+    // Re-reading the records calculates them anew; the lists stay.
     probe->resetCounts();
-    dm->QryNmECoPr->valueAt(4, *dm->QryNmECoPrDtfNmbSecc);
+    dm->QryNmECoPr->refresh();
+    for (int i = 0; i < n; ++i)
+        dm->QryNmECoPr->valueAt(i, *dm->QryNmECoPrDtfNmbSecc);
     EXPECT_EQ(probe->fetches.value(QStringLiteral("DtsPCamRela")), 0);
-    EXPECT_EQ(probe->fetches.value(QStringLiteral("DtsPNmEntid")), 1);
+    EXPECT_EQ(probe->fetches.value(QStringLiteral("DtsPNmEntid")), n);
+
+    // Opening them again reads the lists anew, once per kind.
+    db->exec(QStringLiteral("UPDATE nm_gacon SET nom_gast = ? WHERE cod_gast = 5"), {QStringLiteral("GASTO RENOMBRADO")});
+    openRecords();
+    probe->resetCounts();
+    QStringList names;
+    for (int i = 0; i < n; ++i)
+        names << dm->QryNmECoPr->valueAt(i, *dm->QryNmECoPrDtfNmbCamRela).toString().trimmed();
+    EXPECT_EQ(probe->fetches.value(QStringLiteral("DtsPCamRela")), 4 - 1) << "the first record's kind was read on opening";
+    EXPECT_TRUE(names.contains(QStringLiteral("GASTO RENOMBRADO"))) << names.join(u',').toStdString();
 }
 
 TEST_F(DisplayNamesTest, listIsReadAgainForAnotherCompany)
@@ -258,4 +284,26 @@ TEST_F(DisplayNamesTest, serverFailureDuringCalculationLeavesTheRecordIntact)
     probe->failing.clear();
     dm->QryNmECoPr->post();
     EXPECT_EQ(dm->QryNmECoPr->state(), DataSetState::Browse);
+}
+
+// The listings ask for each block's caption while pages are prepared: a
+// code already known needs no server, one the server cannot give prints
+// no caption, and the user is told once.
+TEST_F(DisplayNamesTest, listingCaptionsComeFromTheKnownCodesAndSurviveAFailingServer)
+{
+    addRow({});
+    openRecords();
+    probe->failing.insert(QStringLiteral("DtsPNmNccon"));
+    QString caption;
+    EXPECT_NO_THROW(caption = dm->relatedReportCaptionOf(20));
+    EXPECT_TRUE(caption.isEmpty());
+    EXPECT_TRUE(dm->relatedReportCaptionOf(30).isEmpty());
+    EXPECT_EQ(dm->relatedReportCaptionOf(10), QStringLiteral("Centro de Costo")) << "read when the record was named";
+    EXPECT_TRUE(dm->relatedReportCaptionOf(QVariant()).isEmpty());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("DtsPNmNccon")));
+
+    probe->failing.clear();
+    EXPECT_EQ(dm->relatedReportCaptionOf(20), QStringLiteral("Clase de Nómina")) << "a failed read is not remembered";
 }

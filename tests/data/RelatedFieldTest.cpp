@@ -93,19 +93,18 @@ TEST_F(DataModuleTest, relatedCodeIsClearedOnlyWhenTheKindChangesDuringEditOrIns
     }
 }
 
-TEST_F(DataModuleTest, sameKindStillClosesTheRelatedCodeList)
+TEST_F(DataModuleTest, sameKindKeepsTheRelatedCodeAndTheKeptList)
 {
     addRow({});
     openRecords();
-    ASSERT_TRUE(dm->QryCamRela->isActive()) << "the first record's name read the list";
+    probe->resetCounts();
     dm->QryNmECoPr->edit();
     dm->QryNmECoPrCOD_CONT->setValue(11);
     EXPECT_EQ(dm->QryNmECoPrCOD_CCOS->asInteger(), 1);
     EXPECT_EQ(dm->gStCamRela(), QStringLiteral("cod_ccos"));
-    // The record's own recalculation reads the list again at once.
-    probe->resetCounts();
+    EXPECT_FALSE(dm->QryCamRela->isActive());
     dm->QryNmECoPrCOD_CCOS->setValue(2);
-    EXPECT_EQ(probe->fetches.value(QStringLiteral("DtsPCamRela")), 0) << "read once, then searched in memory";
+    EXPECT_EQ(probe->fetches.value(QStringLiteral("DtsPCamRela")), 0) << "the company's cost centres were read once";
     EXPECT_EQ(dm->QryNmECoPrDtfNmbCamRela->displayText(), QStringLiteral("CENTRO OPERATIVO"));
 }
 
@@ -171,21 +170,50 @@ TEST_F(DataModuleTest, datasetEventsResolveTheCurrentRecordsAccountingCode)
     EXPECT_EQ(dm->gStCamRela(), QStringLiteral("cod_gast"));
 }
 
-TEST_F(DataModuleTest, scrollingThroughRecordsOfOtherKindsKeepsTheLabel)
+// The kind follows the record browsed; a record being edited keeps the kind
+// its edit resolved, and a record without a kind leaves the kind in force.
+TEST_F(DataModuleTest, kindFollowsTheRecordBrowsedNotTheOneEdited)
 {
-    addRow({});
-    for (int cont : {20, 30, 40}) {
+    for (int cont : {10, 20, 30, 40, 50}) {
         EcoprRow r;
         r.cuen = QStringLiteral("cuenta %1").arg(cont);
         r.cont = cont;
         addRow(r);
     }
     openRecords();
-    ASSERT_EQ(screen.caption, QStringLiteral("Centro de Costos"));
-    while (!dm->QryNmECoPr->eof())
-        dm->QryNmECoPr->next();
-    EXPECT_EQ(screen.caption, QStringLiteral("Centro de Costos"));
-    EXPECT_EQ(dm->gStCamRela(), QStringLiteral("cod_ccos"));
+    std::map<int, int> rowOf; // accounting code -> row, in the server's order
+    for (int i = 0; i < dm->QryNmECoPr->recordCount(); ++i)
+        rowOf[dm->QryNmECoPr->valueAt(i, *dm->QryNmECoPrCOD_CONT).toInt()] = i;
+    probe->resetCounts();
+    struct Step {
+        int cont;
+        const char* caption;
+        const char* codeColumn;
+    };
+    for (const Step& step : {Step{20, "Clase de Nómina", "cod_tnom"}, Step{40, "Grupo de Prototipos", "cod_gpro"},
+                             Step{50, "Grupo de Prototipos", "cod_gpro"}, Step{30, "Gasto Contable", "cod_gast"},
+                             Step{10, "Centro de Costos", "cod_ccos"}}) {
+        SCOPED_TRACE(step.cont);
+        dm->QryNmECoPr->moveTo(rowOf.at(step.cont));
+        dm->SeguirCampoRelacionado();
+        EXPECT_EQ(screen.caption, q(step.caption));
+        EXPECT_EQ(dm->gStCamRela(), q(step.codeColumn));
+        EXPECT_EQ(screen.variables, QStringList{dm->gStCamRela()});
+        EXPECT_EQ(dm->QryNmECoPrCOD_CCOS->asInteger(), 1) << "browsing clears nothing";
+    }
+    EXPECT_EQ(probe->fetches.value(QStringLiteral("DtsPNmNccon")), 5 - 1)
+        << "the accounting names of the records not shown before; the kinds come with them";
+
+    dm->QryNmECoPr->moveTo(rowOf.at(20));
+    dm->QryNmECoPr->edit();
+    dm->QryNmECoPrCOD_CONT->setValue(30); // the edit resolves expenses
+    dm->SeguirCampoRelacionado();
+    EXPECT_EQ(dm->gStCamRela(), QStringLiteral("cod_gast"));
+    dm->QryNmECoPr->cancel();
+    dm->QryNmECoPr->append();
+    dm->SeguirCampoRelacionado();
+    EXPECT_EQ(dm->gStCamRela(), QStringLiteral("cod_tnom")) << "the kind resolved by the cancel stays";
+    dm->QryNmECoPr->cancel();
 }
 
 TEST_F(DataModuleTest, withoutScreenTheRuleKeepsItsOwnCaption)

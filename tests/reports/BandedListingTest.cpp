@@ -1,6 +1,7 @@
 // The banded listing: the column header never prints, the record type
-// keeps its previous caption for other types, the related caption follows
-// the kind in force; the master alone prints nothing and opens nothing.
+// keeps its previous caption for other types, each band's related caption
+// and name are those of its record's own kind; the master alone prints
+// nothing and opens nothing.
 #include "ListingFixture.h"
 
 #include "ClientDataSet.h"
@@ -11,17 +12,7 @@ using zorvik::test::Listing;
 
 namespace {
 
-QStringList textsOf(const zreport::PreparedReport& report, const QString& object)
-{
-    QStringList out;
-    for (const zreport::PreparedPage& page : report.pages) {
-        for (const zreport::PreparedItem& item : page.items) {
-            if (item.name == object)
-                out << item.text;
-        }
-    }
-    return out;
-}
+using zorvik::test::textsOf;
 
 // Sets the types of company 1's three branch records (01, 02, 03, read in
 // that order before the two company-level ones).
@@ -76,22 +67,21 @@ TEST(BandedListing, findsTheDataModuleByNameAndPrintsEveryRecord)
     EXPECT_FALSE(rpt.QryEmpresa->isActive());
 }
 
-TEST(BandedListing, relatedCaptionFollowsTheKindInForce)
+TEST(BandedListing, eachBandIsCaptionedAndNamedInItsRecordsOwnKind)
 {
     Listing s;
     TRptNmECoPr rpt;
     rpt.setDataModule(s.dtm.get());
-    struct Case {
-        int codCont;
-        const char* caption;
-    };
-    for (const Case& c : {Case{40, "Grupo de Prototipos"}, Case{10, "Clase de Nómina"}, Case{30, "Centro de Costo"},
-                          Case{20, "Gasto Contable"}}) {
-        s.dtm->ValidarCampoRelacionado(qint16(c.codCont));
-        const QStringList captions = textsOf(rpt.prepararPaginas(), QStringLiteral("QRLCamRela"));
-        ASSERT_EQ(captions.size(), s.records().recordCount());
-        EXPECT_EQ(captions.count(QString::fromUtf8(c.caption)), captions.size()) << c.codCont;
+    const zreport::ReportDefinition& d = rpt.QCKReporte->definition();
+    for (int inForce : {40, 10, 30, 20}) { // whatever kind the screen holds
+        SCOPED_TRACE(inForce);
+        s.dtm->ValidarCampoRelacionado(qint16(inForce));
+        zorvik::test::expectEachBlockInItsOwnKind(rpt.prepararPaginas(),
+                                                  zorvik::test::objectShowing(d, QStringLiteral("[QryNmECoPr.\"COD_CONT\"]")),
+                                                  QStringLiteral("QRLCamRela"),
+                                                  zorvik::test::objectShowing(d, QStringLiteral("[QryNmECoPr.\"DtfNmbCamRela\"]")));
     }
+    EXPECT_TRUE(s.messages.isEmpty()) << s.messages.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST(BandedListing, theMasterAlonePrintsNothingAndOpensNothing)

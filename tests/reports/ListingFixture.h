@@ -1,7 +1,9 @@
 #pragma once
 // The screen over a fresh demo database that a test may first change with
-// SQL, and what a reader sees of the parameter listing: the text of its
-// PDF as pdftotext -layout extracts it.
+// SQL, and what a reader sees of the listings: the text of the parameter
+// listing's PDF as pdftotext -layout extracts it, and the texts of the
+// prepared pages object by object.
+#include "DemoRelatedCodes.h"
 #include "ScreenFixture.h"
 
 #include "DNmECoPrReporte.h"
@@ -80,6 +82,51 @@ inline QStringList linesOf(const QString& text)
 inline int countOf(const QString& text, const QString& what)
 {
     return int(text.count(what));
+}
+
+// The texts that object `object` printed, page after page.
+inline QStringList textsOf(const zreport::PreparedReport& report, const QString& object)
+{
+    QStringList out;
+    for (const zreport::PreparedPage& page : report.pages) {
+        for (const zreport::PreparedItem& item : page.items) {
+            if (item.name == object)
+                out << item.text;
+        }
+    }
+    return out;
+}
+
+// Name of the object whose text in the definition is `text`.
+inline QString objectShowing(const zreport::ReportDefinition& definition, const QString& text)
+{
+    for (const zreport::Band& band : definition.bands) {
+        for (const zreport::ReportObject& o : band.objects) {
+            if (o.text == text)
+                return o.name;
+        }
+    }
+    return {};
+}
+
+// Every block of company 1's demo records carries the caption and the name
+// of its own accounting code's kind: the objects printing the accounting
+// code, the caption above the related code and the related code's name.
+inline void expectEachBlockInItsOwnKind(const zreport::PreparedReport& pages, const QString& codeObject,
+                                        const QString& captionObject, const QString& nameObject)
+{
+    const QStringList codes = textsOf(pages, codeObject);
+    const QStringList captions = textsOf(pages, captionObject);
+    const QStringList names = textsOf(pages, nameObject);
+    ASSERT_EQ(codes.size(), int(std::size(kCompany1RelatedCodes)));
+    ASSERT_EQ(captions.size(), codes.size());
+    ASSERT_EQ(names.size(), codes.size());
+    for (int i = 0; i < codes.size(); ++i) {
+        const DemoRelatedCode* expected = demoRelatedCodeOf(codes[i].trimmed().toInt());
+        ASSERT_NE(expected, nullptr) << codes[i].toStdString();
+        EXPECT_EQ(captions[i], QString::fromUtf8(expected->reportCaption)) << expected->codCont;
+        EXPECT_EQ(names[i].trimmed(), QString::fromUtf8(expected->name)) << expected->codCont;
+    }
 }
 
 } // namespace zorvik::test

@@ -48,24 +48,28 @@ TEST(ParameterListing, printsTheHeaderTypeOfEachRecord)
     EXPECT_TRUE(s.messages.isEmpty()) << s.messages.join(QLatin1Char('\n')).toStdString();
 }
 
-TEST(ParameterListing, everyBlockCarriesTheKindInForce)
+TEST(ParameterListing, eachBlockIsCaptionedAndNamedInItsRecordsOwnKind)
 {
     Listing s;
-    s.dtm->ValidarCampoRelacionado(40); // "Prima de Servicios por Grupo": cod_gpro
-    ASSERT_EQ(s.dtm->gStCamRela(), QStringLiteral("cod_gpro"));
+    s.dtm->ValidarCampoRelacionado(40); // prototype groups in force on the screen
+    const zreport::ReportDefinition& d = s.report().frxRptNmEcopr->definition();
+    zorvik::test::expectEachBlockInItsOwnKind(s.report().prepararListado(),
+                                              zorvik::test::objectShowing(d, QStringLiteral("[QryNmEcopr.\"COD_CONT\"]")),
+                                              zorvik::test::objectShowing(d, QStringLiteral("[gStCamRela2]")),
+                                              zorvik::test::objectShowing(d, QStringLiteral("[QryNmEcopr.\"DtfNmbCamRela\"]")));
+    // What a reader finds in the PDF.
     const QString text = s.pdfText();
-    const int blocks = zorvik::test::countOf(text, QStringLiteral("Tipo Encabezado"));
-    EXPECT_EQ(blocks, s.records().recordCount());
-    EXPECT_EQ(zorvik::test::countOf(text, QStringLiteral("Contabilización")), blocks);
-    EXPECT_EQ(zorvik::test::countOf(text, QStringLiteral("Grupo de Prototipos")), blocks);
-    for (const char* other : {"Centro de Costo", "Clase de Nómina", "Gasto Contable"})
-        EXPECT_FALSE(text.contains(QString::fromUtf8(other))) << other;
+    for (const zorvik::test::DemoRelatedCode& c : zorvik::test::kCompany1RelatedCodes) {
+        EXPECT_TRUE(text.contains(QString::fromUtf8(c.name))) << c.name;
+        EXPECT_TRUE(text.contains(QString::fromUtf8(c.reportCaption))) << c.reportCaption;
+    }
+    EXPECT_TRUE(s.messages.isEmpty()) << s.messages.join(QLatin1Char('\n')).toStdString();
 }
 
-TEST(ParameterListing, relatedCaptionIsEmptyBeforeAnyResolution)
+TEST(ParameterListing, relatedCaptionIsEmptyForAccountingCodesOfNoKind)
 {
-    // No record's accounting code is of one of the four kinds: nothing
-    // resolves a kind.
+    // No record's accounting code is of one of the four kinds: no block has
+    // a kind, and nothing resolves one.
     Listing s({QStringLiteral("UPDATE NM_ECOPR SET COD_CONT = 90 WHERE COD_EMPR = 1")});
     ASSERT_TRUE(s.dtm->gStCamRela().isEmpty());
     const QString text = s.pdfText();
