@@ -256,6 +256,8 @@ private:
     }
 
     // Posts one change and logs it; true when the server acknowledged it.
+    // After a refusal the change the client holds (original and edited
+    // values) must be what it sent, so that the edit can be posted again.
     bool post(RecordChange change, const QString& account, const QString& token, bool retry)
     {
         WriteEntry w;

@@ -35,8 +35,14 @@ QString driverOf(const Target& t)
     return t.backend == Backend::SQLite ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL");
 }
 
+// Statements without values run as they are: PostgreSQL prepares no DROP.
 void run(QSqlQuery& q, const QString& text, const QVariantList& values)
 {
+    if (values.isEmpty()) {
+        if (!q.exec(text))
+            throw zorvik::UserError(QStringLiteral("No se pudo preparar la base de datos de la carga: %1.").arg(q.lastError().text()));
+        return;
+    }
     if (!q.prepare(text))
         throw zorvik::UserError(QStringLiteral("No se pudo preparar la consulta de la carga: %1.").arg(q.lastError().text()));
     for (int i = 0; i < values.size(); ++i)
@@ -56,7 +62,7 @@ zorvik::ConnectionParams Target::params(const QString& user, const QString& pass
     return {QStringLiteral("PostgreSQL"), database, QStringLiteral("%1:%2").arg(host).arg(port), role, rolePassword};
 }
 
-void prepareDatabase(const Target& target)
+void prepareDatabase(const Target& target, bool reinstall)
 {
     if (target.backend == Backend::SQLite) {
         if (!QFileInfo::exists(target.file))
@@ -65,6 +71,8 @@ void prepareDatabase(const Target& target)
         appsrv::DbConnection c(driverOf(target));
         open(c, target);
         QSqlQuery q(c.db());
+        if (reinstall)
+            run(q, QStringLiteral("DROP OWNED BY CURRENT_USER"), {});
         run(q, QStringLiteral("SELECT to_regclass('nm_ecopr') IS NULL"), {});
         const bool empty = q.next() && q.value(0).toBool();
         q.finish();

@@ -22,8 +22,9 @@ struct Target {
 };
 
 // Installs the schema and the demo data where they are missing, and removes
-// the load rows an earlier run left. Throws UserError.
-void prepareDatabase(const Target& target);
+// the load rows an earlier run left. `reinstall` first drops everything the
+// PostgreSQL role owns (the throwaway server's database). Throws UserError.
+void prepareDatabase(const Target& target, bool reinstall);
 
 // The load rows the database holds now, by key (LoadRows.h).
 FinalRows readLoadRows(const Target& target);

@@ -7,7 +7,7 @@
 //
 //   zload [--backend postgresql|sqlite|ambos] [--clients N] [--processes P]
 //         [--duration S] [--max-operations N] [--hot-rows K] [--page N]
-//         [--sqlite FILE] [--seed N]
+//         [--sqlite FILE] [--reinstall] [--seed N]
 //
 // PostgreSQL comes from ZORVIK_PG_HOST/PORT/DB/USER/PASSWORD (as written by
 // scripts/pg-throwaway.sh); every PostgreSQL client signs in as that role.
@@ -73,7 +73,8 @@ int main(int argc, char** argv)
         "todos los clientes entran con ese rol. SQLite: varios procesos sobre un mismo archivo, cada uno con un\n"
         "usuario de demostración (ZORVIK_DEMO_PASSWORD reemplaza las contraseñas).\n"
         "Estado de salida 1 cuando alguna comprobación falla."));
-    parser.addHelpOption();
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Muestra esta ayuda."));
+    parser.addOption(help);
     QCommandLineOption workerClient(QStringLiteral("worker-client"), QStringLiteral("Uso interno."), QStringLiteral("N"));
     QCommandLineOption workerLog(QStringLiteral("worker-log"), QStringLiteral("Uso interno."), QStringLiteral("archivo"));
     workerClient.setFlags(QCommandLineOption::HiddenFromHelp);
@@ -88,11 +89,16 @@ int main(int argc, char** argv)
         {QStringLiteral("page"), QStringLiteral("Registros por página leídos con sus nombres (por omisión 10)."), QStringLiteral("N")},
         {QStringLiteral("sqlite"), QStringLiteral("Archivo SQLite; si no existe se crea con los datos de demostración "
                                                   "(por omisión uno nuevo en una carpeta temporal)."), QStringLiteral("archivo")},
+        {QStringLiteral("reinstall"), QStringLiteral("Antes de la carga borra todo lo que el rol tiene en la base PostgreSQL "
+                                                     "(DROP OWNED) e instala los datos de demostración; solo para el servidor "
+                                                     "de prueba.")},
         {QStringLiteral("seed"), QStringLiteral("Semilla de las elecciones al azar (por omisión, la hora)."), QStringLiteral("N")},
         workerClient,
         workerLog,
     });
     parser.process(app);
+    if (parser.isSet(help))
+        parser.showHelp(0);
 
     try {
         const QString backend = parser.value(QStringLiteral("backend")).toLower();
@@ -135,7 +141,7 @@ int main(int argc, char** argv)
             zload::RunSettings s = base;
             s.target = postgresTarget();
             s.clients = boundedOption(parser, QStringLiteral("clients"), 20, 1, 200);
-            zload::prepareDatabase(s.target);
+            zload::prepareDatabase(s.target, parser.isSet(QStringLiteral("reinstall")));
             report(QStringLiteral("PostgreSQL (hilos, rol %1)").arg(s.target.role), s, zload::runThreads(s));
         }
         if (useSqlite) {
@@ -144,7 +150,7 @@ int main(int argc, char** argv)
             s.clients = boundedOption(parser, QStringLiteral("processes"), 4, 1, 32);
             if (!parser.isSet(QStringLiteral("sqlite")) && !scratch.isValid())
                 throw UserError(QStringLiteral("No se pudo crear una carpeta temporal para el archivo SQLite."));
-            zload::prepareDatabase(s.target);
+            zload::prepareDatabase(s.target, false);
             report(QStringLiteral("SQLite (procesos, usuarios de demostración)"), s, zload::runProcesses(s));
         }
         return passed ? 0 : 1;

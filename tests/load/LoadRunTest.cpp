@@ -45,7 +45,8 @@ TEST(LoadRun, clientsOnPostgres)
     if (qEnvironmentVariableIsEmpty("ZORVIK_PG_HOST"))
         GTEST_SKIP() << "ZORVIK_PG_HOST is not set: no PostgreSQL server for this run";
     expectPassedWithFigures(runZload({QStringLiteral("--backend"), QStringLiteral("postgresql"), QStringLiteral("--clients"),
-                                      QStringLiteral("6"), QStringLiteral("--duration"), QStringLiteral("3")}));
+                                      QStringLiteral("6"), QStringLiteral("--duration"), QStringLiteral("3"),
+                                      QStringLiteral("--reinstall")}));
 }
 
 TEST(LoadRun, refusesAServerOffTheMachine)
