@@ -5,8 +5,6 @@
 #include "LookupReader.h"
 #include "UserError.h"
 
-#include <QDateTime>
-
 #include <chrono>
 #include <map>
 #include <random>

@@ -79,7 +79,7 @@ int runWorker(const RunSettings& settings, int client, const QString& logFile)
     QFile f(logFile);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return 2;
-    f.write(QJsonDocument(toJson(log)).toJson(QJsonDocument::Compact));
+    f.write(toJsonLine(log));
     return f.flush() ? 0 : 2;
 }
 

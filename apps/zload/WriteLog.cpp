@@ -1,6 +1,7 @@
 #include "WriteLog.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 
 namespace zload {
 
@@ -91,6 +92,11 @@ QJsonObject toJson(const ClientLog& log)
         {QStringLiteral("start"), nsText(log.startNs)},
         {QStringLiteral("end"), nsText(log.endNs)},
     };
+}
+
+QByteArray toJsonLine(const ClientLog& log)
+{
+    return QJsonDocument(toJson(log)).toJson(QJsonDocument::Compact);
 }
 
 ClientLog clientLogFromJson(const QJsonObject& json)

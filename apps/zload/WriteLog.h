@@ -53,4 +53,7 @@ struct ClientLog {
 QJsonObject toJson(const ClientLog& log);
 ClientLog clientLogFromJson(const QJsonObject& json);
 
+// One line of compact JSON, without its line end.
+QByteArray toJsonLine(const ClientLog& log);
+
 } // namespace zload

@@ -7,7 +7,7 @@
 //
 //   zload [--backend postgresql|sqlite|ambos] [--clients N] [--processes P]
 //         [--duration S] [--max-operations N] [--hot-rows K] [--page N]
-//         [--sqlite FILE] [--reinstall] [--seed N]
+//         [--sqlite FILE] [--reinstall] [--log FILE] [--seed N]
 //
 // PostgreSQL comes from ZORVIK_PG_HOST/PORT/DB/USER/PASSWORD (as written by
 // scripts/pg-throwaway.sh); every PostgreSQL client signs in as that role.
@@ -18,6 +18,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -92,6 +93,9 @@ int main(int argc, char** argv)
         {QStringLiteral("reinstall"), QStringLiteral("Antes de la carga borra todo lo que el rol tiene en la base PostgreSQL "
                                                      "(DROP OWNED) e instala los datos de demostración; solo para el servidor "
                                                      "de prueba.")},
+        {QStringLiteral("log"), QStringLiteral("Guarda en el archivo el registro de cada cliente: sus escrituras con sus "
+                                               "valores y marcas, lo que leyó y sus tiempos (JSON, una línea por cliente)."),
+         QStringLiteral("archivo")},
         {QStringLiteral("seed"), QStringLiteral("Semilla de las elecciones al azar (por omisión, la hora)."), QStringLiteral("N")},
         workerClient,
         workerLog,
@@ -130,9 +134,15 @@ int main(int argc, char** argv)
         }
 
         out << QStringLiteral("zload: semilla %1\n").arg(base.seed);
+        QFile logFile(parser.value(QStringLiteral("log")));
+        if (parser.isSet(QStringLiteral("log")) && !logFile.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            throw UserError(QStringLiteral("No se pudo escribir el registro %1.").arg(logFile.fileName()));
         bool passed = true;
         const auto report = [&](const QString& title, const zload::RunSettings& s,
                                 const std::vector<zload::ClientLog>& logs) {
+            if (logFile.isOpen())
+                for (const zload::ClientLog& log : logs)
+                    logFile.write(zload::toJsonLine(log) + '\n');
             const zload::Verification v = zload::verify(logs, zload::readLoadRows(s.target));
             zload::printReport(out, title, logs, v);
             passed = passed && v.faults.isEmpty();
