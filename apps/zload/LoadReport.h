@@ -1,0 +1,19 @@
+#pragma once
+// What a load prints: throughput and latency percentiles per operation, the
+// writes and their refusals, and the result of the checks.
+#include "Verifier.h"
+#include "WriteLog.h"
+
+#include <QTextStream>
+
+#include <vector>
+
+namespace zload {
+
+// Nearest-rank percentile of `samples` (sorted here); 0 when empty.
+double percentile(std::vector<double> samples, double p);
+
+void printReport(QTextStream& out, const QString& title, const std::vector<ClientLog>& logs,
+                 const Verification& verification);
+
+} // namespace zload
