@@ -108,7 +108,7 @@ void TDtmNmECoPrReporte::definirEncabezado()
     nombre.growToTallest = true;
     header.objects.push_back(nombre);
     const auto movable = [](zreport::ReportObject o) {
-        o.moveDownWhenOverlapped = true;
+        o.shift = zreport::Shift::WhenOverlapped;
         return o;
     };
     header.objects.push_back(movable(text("Memo2", box(11.0, 0.8, 5.0, 0.4),
