@@ -108,7 +108,7 @@ void TDtmNmECoPrReporte::definirEncabezado()
     nombre.growToTallest = true;
     header.objects.push_back(nombre);
     const auto movable = [](zreport::ReportObject o) {
-        o.moveDownWhenOverlapped = true;
+        o.shift = zreport::Shift::WhenOverlapped;
         return o;
     };
     header.objects.push_back(movable(text("Memo2", box(11.0, 0.8, 5.0, 0.4),
@@ -140,12 +140,16 @@ void TDtmNmECoPrReporte::definirDetalle()
         const char* content; // a label, or a field of QryNmEcopr when it starts with '='
         bool bold;
     };
+    // Code and number boxes hold the widest value of their column on one
+    // line: ten digits of branch code, a small integer with its sign,
+    // 15 digits of tax number or PILA operator, 30 of account. Names take
+    // the lines they need.
     static constexpr Cell kCells[] = {
         {0.2, 0.1, 2.5, "Tipo Encabezado", true},
         {0.2, 2.9, 7.1, "Seccional", true},
         {0.7, 0.1, 2.5, "[gStTipEcpr]", false},
-        {0.7, 2.9, 1.0, "=COD_SECC", false},
-        {0.7, 4.0, 15.3, "=DtfNmbSecc", false},
+        {0.7, 2.9, 1.9, "=COD_SECC", false},
+        {0.7, 4.9, 14.4, "=DtfNmbSecc", false},
         {1.2, 0.1, 6.0, "Contabilización", true},
         {1.2, 6.2, 13.1, "[gStCamRela2]", true},
         {1.7, 0.1, 1.3, "=COD_CONT", false},
@@ -154,8 +158,8 @@ void TDtmNmECoPrReporte::definirDetalle()
         {1.7, 8.1, 11.2, "=DtfNmbCamRela", false},
         {2.2, 0.1, 6.0, "Entidad", true},
         {2.7, 0.1, 1.3, "=COD_ENTI", false},
-        {2.7, 1.5, 2.4, "=NIT_ENTI", false},
-        {2.7, 4.0, 15.3, "=DtfNmbEnti", false},
+        {2.7, 1.5, 2.5, "=NIT_ENTI", false},
+        {2.7, 4.1, 15.2, "=DtfNmbEnti", false},
         {3.2, 0.1, 6.0, "Nro. Cuenta", true},
         {3.2, 6.2, 3.8, "Tipo Cuenta", true},
         {3.2, 10.1, 9.2, "Posición del Catálogo Institucional", true},
@@ -171,16 +175,22 @@ void TDtmNmECoPrReporte::definirDetalle()
         {5.2, 0.1, 8.3, "Tipo Expedidor", true},
         {5.2, 8.5, 3.8, "Operado Pila", true},
         {5.7, 0.1, 8.3, "=DtfNmbTxdr", false},
-        {5.7, 8.5, 1.3, "=COD_PILA", false},
-        {5.7, 9.9, 9.4, "=DtfNmbPila", false},
+        {5.7, 8.5, 2.5, "=COD_PILA", false},
+        {5.7, 11.1, 8.2, "=DtfNmbPila", false},
     };
     int n = 0;
     for (const Cell& c : kCells) {
         const QString content = QString::fromUtf8(c.content);
         const QString t = content.startsWith(QLatin1Char('=')) ? field(kNmEcopr, c.content + 1) : content;
-        data.objects.push_back(zreport::textObject(QStringLiteral("MemoDato%1").arg(++n), box(c.left, c.top, c.width, 0.4),
-                                                   t, arial(8, c.bold)));
+        zreport::ReportObject o = zreport::textObject(QStringLiteral("MemoDato%1").arg(++n),
+                                                      box(c.left, c.top, c.width, 0.4), t, arial(8, c.bold));
+        // A value that needs more lines than its row takes them and moves
+        // the rows below it down: nothing is cut, nothing overlaps.
+        o.growToTallest = true;
+        o.shift = zreport::Shift::Always;
+        data.objects.push_back(std::move(o));
     }
+    data.stretch = true;
     frxRptNmEcopr->definition().addBand(std::move(data));
 }
 

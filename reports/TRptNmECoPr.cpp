@@ -50,16 +50,22 @@ void TRptNmECoPr::cambiarEncabezadoYResumen()
             o->rectMm.moveTop(*top);
         return o;
     };
+    // The company name reaches to the page number and takes the lines it
+    // needs; what it grows into moves below it.
+    for (const char* below : {"QRSysTitulo", "QRLblDescripcion", "QRLblNit", "QRDBTextNitEmpr"})
+        d.object(QLatin1String(below))->shift = zreport::Shift::WhenOverlapped;
     move("QRSysTitulo", 26.5);
     move("QRLblDescripcion", 26.5);
     move("QRLblNit", 145.5, 9.3);
-    move("QRDBTextNitEmpr", 153.2, 9.3);
+    move("QRDBTextNitEmpr", 153.2, 9.3)->rectMm.setWidth(21.7); // up to "Hora:"
     zreport::ReportObject* nombre = move("QRDBTextNomEmpr", 26.5);
-    nombre->rectMm.setSize(QSizeF(19.3, 4.2));
+    nombre->rectMm.setSize(QSizeF(147.4, 4.2));
     nombre->font = FontSpec{}.withFamily(QStringLiteral("Arial")).withSize(10).withBold();
+    nombre->growToTallest = true;
+    d.band(QStringLiteral("PageHeaderBand1"))->stretch = true;
     d.object(QStringLiteral("QRDBImage1"))->rectMm.setWidth(23.8);
     move("QRLblRegistros", 134.9);
-    move("QRExprCuenta", 187.3);
+    move("QRExprCuenta", 187.3)->rectMm.setWidth(12.0); // six digits, a little into the right margin
     d.band(QStringLiteral("ColumnHeaderBand1"))->beforePrint = [this](zreport::BandContext& c) {
         ColumnHeaderBand1BeforePrint(c);
     };
@@ -83,53 +89,59 @@ void TRptNmECoPr::definirDetalle()
         bool bold;
         bool right;
     };
+    // Every box holds the widest value of its column: codes and numbers on
+    // one line (15 digits of tax number or PILA operator, 30 characters of
+    // account, a right-aligned code widened to its left), names reaching to
+    // the next column or the right margin.
     static constexpr Item kItems[] = {
         {2.1, 2.1, 24.6, "QRLabel1", "Tipo Encabezado", true, false},
         {2.1, 48.7, 14.0, "QRLabel2", "Seccional", true, false},
         {6.3, 2.1, 17.5, "QRLblTipEcpr", "", false, false},
-        {6.3, 43.4, 14.8, "QRDBText1", "=COD_SECC", false, true},
-        {6.3, 59.8, 16.1, "QRDBText2", "=DtfNmbSecc", false, false},
+        {6.3, 39.2, 19.0, "QRDBText1", "=COD_SECC", false, true},
+        {6.3, 59.8, 136.1, "QRDBText2", "=DtfNmbSecc", false, false},
         {11.6, 2.1, 22.2, "QRLabel3", "Contabilización", true, false},
-        {11.6, 82.3, 18.8, "QRLCamRela", "", true, false},
+        {11.6, 82.3, 30.0, "QRLCamRela", "", true, false},
         {15.9, -2.9, 15.1, "QRDBText3", "=COD_CONT", false, true},
-        {15.9, 13.5, 18.5, "QRDBText4", "=DtfNmbContab", false, false},
+        {15.9, 13.5, 62.8, "QRDBText4", "=DtfNmbContab", false, false},
         {15.9, 77.3, 15.3, "QRDBText5", "=COD_CCOS", false, true},
-        {15.9, 93.7, 20.6, "QRDBText6", "=DtfNmbCamRela", false, false},
+        {15.9, 93.7, 102.2, "QRDBText6", "=DtfNmbCamRela", false, false},
         {21.2, 2.1, 10.8, "QRLabel4", "Entidad", true, false},
         {25.4, -2.9, 13.2, "QRDBText7", "=COD_ENTI", false, true},
-        {25.4, 14.6, 11.4, "QRDBText8", "=NIT_ENTI", false, false},
-        {25.4, 31.5, 14.0, "QRDBText9", "=DtfNmbEnti", false, false},
+        {25.4, 14.6, 25.0, "QRDBText8", "=NIT_ENTI", false, false},
+        {25.4, 40.6, 155.3, "QRDBText9", "=DtfNmbEnti", false, false},
         {31.0, 2.1, 17.2, "QRLabel5", "Nro. Cuenta", true, false},
         {31.0, 69.8, 17.7, "QRLabel6", "Tipo Cuenta", true, false},
         {31.0, 108.0, 50.0, "QRLabel7", "Posición del Catálogo Institucional", true, false},
-        {35.2, 2.1, 14.8, "QRDBText10", "=COD_CUEN", false, false},
-        {35.2, 69.8, 14.3, "QRDBText11", "=DtfTipCuen", false, false},
-        {35.2, 108.0, 13.5, "QRDBText12", "=POS_CINS", false, false},
+        {35.2, 2.1, 66.7, "QRDBText10", "=COD_CUEN", false, false},
+        {35.2, 69.8, 37.2, "QRDBText11", "=DtfTipCuen", false, false},
+        {35.2, 108.0, 87.9, "QRDBText12", "=POS_CINS", false, false},
         {41.5, 2.1, 25.4, "QRLabel8", "Cargo Ordenador", true, false},
         {41.5, 72.0, 21.7, "QRLabel9", "Medio de Pago", true, false},
         {41.5, 108.0, 32.5, "QRLabel10", "Nombre del Expedidor", true, false},
-        {45.8, 2.1, 15.6, "QRDBText13", "=CAR_GORD", false, false},
-        {45.8, 72.0, 15.6, "QRDBText14", "=DtfMedPago", false, false},
-        {45.8, 108.0, 15.1, "QRDBText15", "=NOM_EXDR", false, false},
+        {45.8, 2.1, 68.9, "QRDBText13", "=CAR_GORD", false, false},
+        {45.8, 72.0, 35.0, "QRDBText14", "=DtfMedPago", false, false},
+        {45.8, 108.0, 87.9, "QRDBText15", "=NOM_EXDR", false, false},
         {52.1, 2.1, 22.0, "QRLabel11", "Tipo Expedidor", true, false},
         {52.1, 88.4, 21.4, "QRLabel12", "Operador PILA", true, false},
-        {56.4, 2.1, 15.3, "QRDBText16", "=DtfNmbTxdr", false, false},
-        {56.4, 83.1, 13.5, "QRDBText17", "=COD_PILA", false, true},
-        {56.4, 97.9, 13.8, "QRDBText18", "=DtfNmbPila", false, false},
+        {56.4, 2.1, 68.5, "QRDBText16", "=DtfNmbTxdr", false, false},
+        {56.4, 71.6, 25.0, "QRDBText17", "=COD_PILA", false, true},
+        {56.4, 97.9, 98.0, "QRDBText18", "=DtfNmbPila", false, false},
     };
     for (const Item& i : kItems) {
         const QString content = QString::fromUtf8(i.content);
         const QString text = content.startsWith(QLatin1Char('='))
                                  ? QStringLiteral("[%1.\"%2\"]").arg(kRegistros, content.mid(1))
                                  : content;
-        // Field texts of QuickReport size themselves to their text; the
-        // widths above are those of the design, so texts are not wrapped.
         zreport::ReportObject o = zreport::textObject(QLatin1String(i.name), QRectF(i.left, i.top, i.width, 3.6), text,
                                                       arial8.withBold(i.bold),
                                                       (i.right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop);
-        o.wordWrap = false;
-        detail.objects.push_back(o);
+        // A value that needs more lines than its row takes them and moves
+        // the rows below it down: nothing is cut, nothing overlaps.
+        o.growToTallest = true;
+        o.shift = zreport::Shift::Always;
+        detail.objects.push_back(std::move(o));
     }
+    detail.stretch = true;
 }
 
 void TRptNmECoPr::ColumnHeaderBand1BeforePrint(zreport::BandContext& context) const

@@ -102,8 +102,10 @@ void TRptReporteMaestro::definirReporte()
     for (const Sys& s : {Sys{1.3, "Página:", "[PAGE#]"}, Sys{5.3, "Fecha:", "[DATE]"}, Sys{9.3, "Hora:", "[TIME]"}}) {
         header.objects.push_back(textObject(QStringLiteral("QRLbl") + QString::fromUtf8(s.label).chopped(1),
                                             QRectF(174.9, s.top, 9.0, 3.5), QString::fromUtf8(s.label), reportFont("Arial", 7)));
+        // A date of ten characters needs a little more than the 12 mm up to
+        // the right margin: the box reaches 2 mm into it.
         header.objects.push_back(textObject(QStringLiteral("QRSys") + QString::fromUtf8(s.label).chopped(1),
-                                            QRectF(183.9, s.top, 12.0, 3.5), QLatin1String(s.value), reportFont("Arial", 7)));
+                                            QRectF(183.9, s.top, 14.0, 3.5), QLatin1String(s.value), reportFont("Arial", 7)));
     }
     d.addBand(std::move(header));
 

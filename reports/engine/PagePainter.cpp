@@ -18,16 +18,16 @@ struct Scale {
     }
 };
 
-void paintText(QPainter& p, const Scale& s, const PreparedItem& item)
+void paintText(QPainter& p, const Scale& s, const TextLayout& layout, const PreparedItem& item)
 {
-    if (item.text.isEmpty())
+    if (item.lines.isEmpty())
         return;
-    const QRectF r = s.rect(item.rectMm);
     p.save();
     p.setFont(item.font.toFont());
     p.setPen(item.font.color);
-    p.setClipRect(r.adjusted(-1, -1, 1, 1), Qt::IntersectClip);
-    p.drawText(r, int(item.alignment) | (item.wordWrap ? int(Qt::TextWordWrap) : 0), item.text);
+    p.setClipRect(s.rect(item.rectMm).adjusted(-1, -1, 1, 1), Qt::IntersectClip);
+    // The lines as preparation broke them, drawn as they were measured.
+    layout.draw(p, s.dpiX, s.dpiY, item.rectMm, item.font, item.lines, item.alignment);
     p.restore();
 }
 
@@ -74,7 +74,7 @@ void PagePainter::paintPage(int page, QPainter& painter) const
     const Scale s{double(painter.device()->logicalDpiX()), double(painter.device()->logicalDpiY())};
     for (const PreparedItem& item : report_.pages[std::size_t(page)].items) {
         switch (item.kind) {
-        case ObjectKind::Text: paintText(painter, s, item); break;
+        case ObjectKind::Text: paintText(painter, s, textLayout_, item); break;
         case ObjectKind::Picture: paintPicture(painter, s, item); break;
         case ObjectKind::Line: paintLine(painter, s, item); break;
         }

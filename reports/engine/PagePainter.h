@@ -4,6 +4,7 @@
 // at the painter's device resolution; the caller may add a transform (the
 // preview's zoom).
 #include "PreparedPage.h"
+#include "TextLayout.h"
 
 class QPainter;
 
@@ -20,6 +21,7 @@ public:
 
 private:
     const PreparedReport& report_;
+    TextLayout textLayout_;
 };
 
 } // namespace zreport

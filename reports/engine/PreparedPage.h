@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 namespace zreport {
@@ -18,9 +19,10 @@ struct PreparedItem {
     QString name; // the object it comes from
     QRectF rectMm;
     QString text;
+    // The lines the text prints as, broken for the box's width.
+    QStringList lines;
     FontSpec font;
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop;
-    bool wordWrap = true;
     QImage image;
     double lineWidthPt = 1.0;
     QColor lineColor = Qt::black;

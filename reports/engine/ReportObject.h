@@ -12,6 +12,14 @@ namespace zreport {
 
 enum class ObjectKind { Text, Picture, Line };
 
+// How an object follows objects above it that grow or move down.
+enum class Shift {
+    Never,          // stays where the layout puts it
+    WhenOverlapped, // moves below an object above it that grew into it
+    Always,         // moves down as far as the objects above it came down, so that
+                    // the rows of a block below a growing text keep their order
+};
+
 struct ReportObject {
     QString name;
     ObjectKind kind = ObjectKind::Text;
@@ -22,11 +30,11 @@ struct ReportObject {
     QString text;
     FontSpec font;
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop;
+    // Lines break at word boundaries, and inside a word wider than the box.
     bool wordWrap = true;
     // The object grows downwards to hold every line of its text.
     bool growToTallest = false;
-    // The object moves down below an object above it that grew into it.
-    bool moveDownWhenOverlapped = false;
+    Shift shift = Shift::Never;
 
     // Picture: the blob `pictureField` of report dataset `pictureDataSet`,
     // or `image` when no dataset is named. Drawn at its own size when it

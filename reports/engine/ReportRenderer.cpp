@@ -58,8 +58,8 @@ ReportRenderer::LaidOutBand ReportRenderer::layout(RunState& state, const Band& 
     std::stable_sort(objects.begin(), objects.end(),
                      [](const ReportObject* a, const ReportObject* b) { return a->rectMm.top() < b->rectMm.top(); });
 
-    std::vector<QRectF> placed;
-    double bottom = band.heightMm;
+    std::vector<QRectF> placed; // where objects[i] ended up
+    double designedBottom = 0.0, bottom = 0.0;
     for (const ReportObject* o : objects) {
         PreparedItem item;
         item.kind = o->kind;
@@ -67,16 +67,14 @@ ReportRenderer::LaidOutBand ReportRenderer::layout(RunState& state, const Band& 
         item.rectMm = o->rectMm;
         item.font = o->font;
         item.alignment = o->alignment;
-        item.wordWrap = o->wordWrap;
         item.lineWidthPt = o->lineWidthPt;
         item.lineColor = o->lineColor;
         switch (o->kind) {
         case ObjectKind::Text:
             item.text = state.evaluate(o->text);
-            if (o->growToTallest) {
-                const double needed = metrics_.heightMm(o->font, o->rectMm.width(), item.text, o->wordWrap);
-                item.rectMm.setHeight(std::max(o->rectMm.height(), needed));
-            }
+            item.lines = textLayout_.lines(o->font, o->rectMm.width(), item.text, o->wordWrap);
+            if (o->growToTallest)
+                item.rectMm.setHeight(std::max(o->rectMm.height(), textLayout_.heightMm(o->font, item.lines)));
             break;
         case ObjectKind::Picture:
             if (o->pictureDataSet.isEmpty())
@@ -87,19 +85,30 @@ ReportRenderer::LaidOutBand ReportRenderer::layout(RunState& state, const Band& 
         case ObjectKind::Line:
             break;
         }
-        if (o->moveDownWhenOverlapped) {
-            for (std::size_t i = 0; i < placed.size(); ++i) {
-                const QRectF& above = placed[i];
-                const bool wasAbove = objects[i]->rectMm.top() < o->rectMm.top() - kEpsilon;
-                if (wasAbove && overlapsHorizontally(above, item.rectMm) && above.bottom() > item.rectMm.top() + kEpsilon)
+        for (std::size_t i = 0; i < placed.size(); ++i) {
+            const QRectF& designed = objects[i]->rectMm;
+            const QRectF& above = placed[i];
+            switch (o->shift) {
+            case Shift::Never: break;
+            case Shift::WhenOverlapped:
+                if (designed.top() < o->rectMm.top() - kEpsilon && overlapsHorizontally(above, item.rectMm) &&
+                    above.bottom() > item.rectMm.top() + kEpsilon)
                     item.rectMm.moveTop(above.bottom());
+                break;
+            case Shift::Always:
+                if (designed.bottom() <= o->rectMm.top() + kEpsilon)
+                    item.rectMm.moveTop(std::max(item.rectMm.top(), o->rectMm.top() + above.bottom() - designed.bottom()));
+                break;
             }
         }
         placed.push_back(item.rectMm);
+        designedBottom = std::max(designedBottom, o->rectMm.bottom());
         bottom = std::max(bottom, item.rectMm.bottom());
         out.items.push_back(std::move(item));
     }
-    out.heightMm = band.stretch ? bottom : band.heightMm;
+    // A stretching band keeps the room it had below its lowest object.
+    const double room = std::max(0.0, band.heightMm - designedBottom);
+    out.heightMm = band.stretch ? std::max(band.heightMm, bottom + room) : band.heightMm;
     return out;
 }
 

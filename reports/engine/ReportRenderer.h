@@ -5,7 +5,7 @@
 // that does not fit above the footer goes to a new page; the summary
 // follows the last row.
 #include "PreparedPage.h"
-#include "TextMetrics.h"
+#include "TextLayout.h"
 
 #include <QDateTime>
 
@@ -42,7 +42,7 @@ private:
     bool beforePrint(RunState& state, Band& band) const;
 
     const ReportDefinition& definition_;
-    TextMetrics metrics_;
+    TextLayout textLayout_;
 };
 
 } // namespace zreport

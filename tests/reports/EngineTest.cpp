@@ -1,13 +1,19 @@
 // The report engine alone: expressions, the count of printed bands, page
-// breaks and page numbers, suppressed bands, growing and moving objects.
+// breaks and page numbers, suppressed bands, growing and moving objects,
+// the breaking of texts into lines and their painting at any resolution.
 #include "VectorSource.h"
 
 #include "BandContext.h"
 #include "Expression.h"
 #include "ReportDefinition.h"
 #include "ReportRenderer.h"
+#include "TextLayout.h"
 
 #include <gtest/gtest.h>
+
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
 
 using namespace zreport;
 using zreport::test::VectorSource;
@@ -218,11 +224,11 @@ TEST(ReportBands, growingTextPushesOverlappedObjectsAndStretchesTheBand)
                                    FontSpec{}.withBold());
     name.growToTallest = true;
     ReportObject below = textObject(QStringLiteral("Below"), QRectF(50, 8, 30, 4), QStringLiteral("NIT"), FontSpec{});
-    below.moveDownWhenOverlapped = true;
+    below.shift = Shift::WhenOverlapped;
     ReportObject next = textObject(QStringLiteral("Next"), QRectF(40, 12, 30, 4), QStringLiteral("NOMINA"), FontSpec{});
-    next.moveDownWhenOverlapped = true;
+    next.shift = Shift::WhenOverlapped;
     ReportObject aside = textObject(QStringLiteral("Aside"), QRectF(100, 8, 20, 4), QStringLiteral("Página"), FontSpec{});
-    aside.moveDownWhenOverlapped = true;
+    aside.shift = Shift::WhenOverlapped;
     header.objects = {name, below, next, aside};
     def.addBand(std::move(header));
     def.addBand(band(QStringLiteral("After"), BandKind::Summary, 5, {text(QStringLiteral("After"), QStringLiteral("x"))}));
@@ -238,6 +244,99 @@ TEST(ReportBands, growingTextPushesOverlappedObjectsAndStretchesTheBand)
     EXPECT_NEAR(x->rectMm.top(), b->rectMm.bottom(), 0.01) << "pushed by the object pushed above it";
     EXPECT_NEAR(a->rectMm.top(), 10 + 8, 0.01) << "beside the growing text: stays";
     EXPECT_NEAR(after->rectMm.top(), x->rectMm.bottom(), 0.01) << "the band stretched to its last object";
+}
+
+TEST(ReportBands, growingTextMovesTheRestOfTheBlockDown)
+{
+    // Rows of a block: a name beside a code grows to three lines; every row
+    // below it comes down as far, wherever it stands across the page.
+    ReportDefinition def;
+    Band block = band(QStringLiteral("Block"), BandKind::Summary, 20);
+    block.stretch = true;
+    const auto cell = [](const char* name, double left, double top, double width, const QString& t) {
+        ReportObject o = textObject(QLatin1String(name), QRectF(left, top, width, 4), t, FontSpec{}.withSize(8));
+        o.growToTallest = true;
+        o.shift = Shift::Always;
+        return o;
+    };
+    block.objects = {cell("Code", 0, 2, 15, QStringLiteral("830008610")),
+                     cell("Name", 20, 2, 30, QStringLiteral("Contribuciones Inherentes a la Nómina del Personal")),
+                     cell("Label", 0, 7, 15, QStringLiteral("Entidad")),
+                     cell("Far", 120, 7, 30, QStringLiteral("Banco")),
+                     cell("Last", 0, 12, 15, QStringLiteral("Fin"))};
+    def.addBand(std::move(block));
+    def.addBand(band(QStringLiteral("After"), BandKind::PageFooter, 5, {text(QStringLiteral("After"), QStringLiteral("x"))}));
+    const PreparedPage page = ReportRenderer(def).prepare().pages.at(0);
+    const PreparedItem* code = itemOf(page, QStringLiteral("Code"));
+    const PreparedItem* name = itemOf(page, QStringLiteral("Name"));
+    ASSERT_TRUE(code && name);
+    ASSERT_GE(name->lines.size(), 3) << name->lines.join(QLatin1Char('|')).toStdString();
+    const double grown = name->rectMm.height() - 4;
+    EXPECT_NEAR(code->rectMm.top(), 10 + 2, 0.01) << "beside the growing text: stays";
+    EXPECT_EQ(code->lines, QStringList{QStringLiteral("830008610")});
+    for (const char* below : {"Label", "Far", "Last"}) {
+        const PreparedItem* o = itemOf(page, QLatin1String(below));
+        ASSERT_TRUE(o);
+        const double designed = def.object(QLatin1String(below))->rectMm.top();
+        EXPECT_NEAR(o->rectMm.top(), 10 + designed + grown, 0.01) << below;
+    }
+    const PreparedItem* last = itemOf(page, QStringLiteral("Last"));
+    const PreparedItem* after = itemOf(page, QStringLiteral("After"));
+    ASSERT_TRUE(last && after);
+    EXPECT_GE(after->rectMm.top(), last->rectMm.bottom());
+}
+
+TEST(ReportText, aWordWiderThanItsBoxBreaksInsideIt)
+{
+    const TextLayout layout;
+    const FontSpec font = FontSpec{}.withSize(8);
+    struct Case {
+        const char* text;
+        double widthMm;
+        int lines;
+    };
+    for (const Case& c : {Case{"830008610", 13, 2}, Case{"830008610", 15, 1}, Case{"Banco de Bogotá", 12, 2},
+                          Case{"WWWWWWWWWWWWWWWWWWWW", 20, 3}, Case{"uno\ndos", 50, 2}}) {
+        const QString t = QString::fromUtf8(c.text);
+        const QStringList lines = layout.lines(font, c.widthMm, t, true);
+        EXPECT_EQ(lines.size(), c.lines) << c.text << ": " << lines.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(lines.join(QString()).remove(QLatin1Char(' ')), QString(t).remove(QLatin1Char(' ')).remove(QLatin1Char('\n')))
+            << c.text;
+    }
+    EXPECT_EQ(layout.lines(font, 13, QStringLiteral("830008610"), false).size(), 1) << "no wrapping asked";
+}
+
+TEST(ReportText, paintsAsWideAsItWasMeasuredAtEveryResolution)
+{
+    // Glyph advances of a face differ from one pixel size to the next; a
+    // line measured to fit its box must not come out wider on any device.
+    const TextLayout layout;
+    const FontSpec font = FontSpec{}.withSize(8);
+    const QString line(34, QLatin1Char('W'));
+    QImage fine(8, 8, QImage::Format_RGB32);
+    fine.setDotsPerMeterX(int(1200 / 0.0254));
+    fine.setDotsPerMeterY(int(1200 / 0.0254));
+    const double measured = QFontMetricsF(font.toFont(), &fine).horizontalAdvance(line) * 25.4 / 1200;
+    ASSERT_EQ(layout.lines(font, measured + 0.01, line, true).size(), 1);
+    ASSERT_EQ(layout.lines(font, measured - 0.5, line, true).size(), 2);
+    for (int dpi : {72, 96, 150, 300, 600}) {
+        QImage image(int(120 / 25.4 * dpi), int(10 / 25.4 * dpi), QImage::Format_RGB32);
+        image.setDotsPerMeterX(int(dpi / 0.0254));
+        image.setDotsPerMeterY(int(dpi / 0.0254));
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            layout.draw(painter, dpi, dpi, QRectF(0, 0, 120, 10), font, {line}, Qt::AlignLeft | Qt::AlignTop);
+        }
+        int right = -1;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qGray(image.pixel(x, y)) < 200)
+                    right = std::max(right, x);
+        ASSERT_GE(right, 0) << dpi;
+        EXPECT_LE((right + 1) * 25.4 / dpi, measured + 25.4 / dpi) << dpi << " dpi";
+        EXPECT_GE((right + 1) * 25.4 / dpi, measured - 1.0) << dpi << " dpi";
+    }
 }
 
 } // namespace
