@@ -3,6 +3,7 @@
 #include "Application.h"
 #include "DNmECoPr.h"
 #include "ExtraParams.h"
+#include "Secret.h"
 #include "TCaptura.h"
 #include "TFrmNmECoPr.h"
 #include "TRptNmECoPr.h"
@@ -11,6 +12,7 @@
 #include "VersionCliente.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 
 namespace CNmECoPR {
 
@@ -39,6 +41,9 @@ quint32 Modulo::cargar(const ParametrosCarga& p)
     gStParSrv = p.servidor;
     gStParUsu = p.usuario;
     gStParPas = p.clave;
+    // The sign-in during the screen's creation wipes the password; so does
+    // the end of a load that failed before it.
+    const auto olvidarClave = qScopeGuard([] { zorvik::wipe(gStParPas); });
     gStParEmp = p.empresa;
     gStParHpv = p.extra;
     gStAliasCnx = p.alias;
