@@ -12,6 +12,7 @@
 #include "sqlite/SqliteDriver.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace appsrv {
 
@@ -37,16 +38,28 @@ QString sqliteFile(const ConnectionParams& params)
     return f.isEmpty() ? demoDatabaseFile() : f;
 }
 
+// Only the demo file's own place makes a new database: a mistyped path is
+// refused, not answered with a fresh copy of the demo users.
+SqliteDriver::MissingFile onMissingFile(const QString& file)
+{
+    const auto same = [](const QString& a, const QString& b) {
+        return QDir::cleanPath(QFileInfo(a).absoluteFilePath()) == QDir::cleanPath(QFileInfo(b).absoluteFilePath());
+    };
+    return same(file, demoDatabaseFile()) ? SqliteDriver::MissingFile::CreateDemo : SqliteDriver::MissingFile::Refuse;
+}
+
 } // namespace
 
 std::unique_ptr<zorvik::RemoteServer> createServer(const ConnectionParams& params)
 {
     ensureResources();
     std::unique_ptr<Driver> driver;
-    if (backendOf(params) == Backend::SQLite)
-        driver = std::make_unique<SqliteDriver>(sqliteFile(params), params.user, params.password);
-    else
+    if (backendOf(params) == Backend::SQLite) {
+        const QString file = sqliteFile(params);
+        driver = std::make_unique<SqliteDriver>(file, onMissingFile(file), params.user, params.password);
+    } else {
         driver = std::make_unique<PgDriver>(params);
+    }
     return std::make_unique<Server>(std::move(driver));
 }
 

@@ -3,8 +3,9 @@
 //
 // The load parameters choose the backend:
 //  - protocol empty or "SQLite" (any case): an SQLite file, `server` its path,
-//    or when empty the demo file (see demoDatabaseFile()); a missing file is
-//    created with the schema and the demo data.
+//    or when empty the demo file (see demoDatabaseFile()). The demo file is
+//    created with the schema and the demo data when it is missing; any other
+//    missing file is refused (installDemoDatabase() creates one on purpose).
 //  - protocol "PostgreSQL" or "QPSQL": `server` is "host[:port]" (port 5432 by
 //    default), `alias` the database name, user and password a database role.
 // Either way the user signs in when the server is created. A server holds
@@ -34,7 +35,8 @@ DemoSignIn demoSignIn();
 
 // Creates the schema and the demo data: in an empty PostgreSQL database
 // (the connecting role is registered as an administrator user), or, for
-// SQLite, in the file when it does not exist yet. Throws UserError.
+// SQLite, in the file when it does not exist yet (mode 0600, its new folders
+// 0700). Throws UserError.
 void installDemoDatabase(const zorvik::ConnectionParams& params);
 
 } // namespace appsrv

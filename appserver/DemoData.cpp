@@ -242,15 +242,13 @@ void users(QSqlDatabase& db, Backend backend, const DemoUsers& demo, const QStri
 {
     Inserter user(db, QStringLiteral("GN_USUAR"), cols("COD_USUA,NOM_USUA,TIP_USUA,SAL_USUA,HAS_USUA,ITE_USUA"));
     Inserter access(db, QStringLiteral("GN_UEMPR"), cols("COD_USUA,COD_EMPR"));
+    const QVariant noBytes(QMetaType::fromType<QByteArray>());
+    const QVariant noNumber(QMetaType::fromType<int>());
     QStringList codes;
     for (const DemoUser& u : demo.users) {
-        if (backend == Backend::SQLite) {
-            const PasswordHash h = hashPassword(u.password);
-            user.row({u.code, u.name, u.type, h.salt, h.hash, h.iterations});
-        } else {
-            user.row({u.code, u.name, u.type, QVariant(QMetaType::fromType<QByteArray>()),
-                      QVariant(QMetaType::fromType<QByteArray>()), QVariant(QMetaType::fromType<int>())});
-        }
+        // The Argon2id text carries its own salt and parameters (PasswordHash.h).
+        const QVariant hash = backend == Backend::SQLite ? QVariant(hashPassword(u.password)) : noBytes;
+        user.row({u.code, u.name, u.type, noBytes, hash, noNumber});
         for (int c : u.companies)
             access.row({u.code, c});
         codes << u.code;
@@ -259,9 +257,8 @@ void users(QSqlDatabase& db, Backend backend, const DemoUsers& demo, const QStri
     if (!own.isEmpty() && !codes.contains(own)) {
         if (own.size() > 8)
             throw UserError(QStringLiteral("El rol %1 no sirve como código de usuario: tiene más de 8 caracteres.").arg(ownRole));
-        user.row({own, QStringLiteral("Administrador de la base de datos"), QStringLiteral("A"),
-                  QVariant(QMetaType::fromType<QByteArray>()), QVariant(QMetaType::fromType<QByteArray>()),
-                  QVariant(QMetaType::fromType<int>())});
+        user.row({own, QStringLiteral("Administrador de la base de datos"), QStringLiteral("A"), noBytes, noBytes,
+                  noNumber});
         for (int c = 1; c <= 3; ++c)
             access.row({own, c});
     }

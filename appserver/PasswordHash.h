@@ -1,26 +1,45 @@
 #pragma once
-// Salted password hashes of the embedded database's users:
-// PBKDF2-HMAC-SHA256 (RFC 8018) with a random 16-byte salt and a 32-byte
-// result. The iteration count is stored with each hash so that it can be
-// raised for new hashes without breaking the old ones.
+// Password hashes of the embedded database's users (GN_USUAR).
+//
+// New hashes are Argon2id through libsodium (crypto_pwhash_str) at OWASP's
+// parameters: 19 MiB of memory, 2 passes, 1 lane. The encoded text names
+// the algorithm ("$argon2id$") and carries the parameters and the salt; it
+// is kept in HAS_USUA, with SAL_USUA and ITE_USUA null.
+//
+// Rows written by earlier versions hold PBKDF2-HMAC-SHA256 instead: the
+// salt in SAL_USUA, the iteration count in ITE_USUA and the raw result in
+// HAS_USUA. They still verify, and ask to be re-hashed.
 #include <QByteArray>
 #include <QString>
+#include <cstddef>
+#include <optional>
 
 namespace appsrv {
 
-struct PasswordHash {
-    QByteArray salt;
-    QByteArray hash;
-    int iterations = 0;
+// The password columns of one user row.
+struct StoredPassword {
+    QByteArray salt;    // SAL_USUA (PBKDF2 rows only)
+    QByteArray hash;    // HAS_USUA
+    int iterations = 0; // ITE_USUA (PBKDF2 rows only)
 };
 
-inline constexpr int kPasswordIterations = 100000;
+inline constexpr unsigned long long kArgon2Passes = 2;
+inline constexpr std::size_t kArgon2Memory = 19 * 1024 * 1024;
 
-QByteArray pbkdf2HmacSha256(const QByteArray& password, const QByteArray& salt, int iterations, int length);
+// The Argon2id text for HAS_USUA. Throws UserError when libsodium cannot
+// hash (no memory).
+QByteArray hashPassword(const QString& password);
 
-PasswordHash hashPassword(const QString& password, int iterations = kPasswordIterations);
+struct PasswordCheck {
+    bool matches = false;
+    // It matches, but the stored hash is not Argon2id at today's
+    // parameters: store hashPassword(password) in its place.
+    bool rehash = false;
+};
 
-// Compares in constant time; false for a malformed stored hash.
-bool verifyPassword(const QString& password, const PasswordHash& stored);
+// Compares in constant time; a malformed stored hash never matches. For
+// no row at all (an unknown user) it spends what checking an Argon2id hash
+// spends, and never matches.
+PasswordCheck checkPassword(const QString& password, const std::optional<StoredPassword>& stored);
 
 } // namespace appsrv

@@ -4,6 +4,7 @@
 #include "DNmECoPr.h"
 #include "ExtraParams.h"
 #include "MessageBoxes.h"
+#include "Secret.h"
 #include "TCaptura.h"
 #include "TFrmNmECoPr.h"
 #include "TRptNmECoPr.h"
@@ -12,6 +13,7 @@
 #include "VersionCliente.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 
 namespace CNmECoPR {
 
@@ -42,6 +44,9 @@ quint32 Modulo::cargar(const ParametrosCarga& p)
     gStParSrv = p.servidor;
     gStParUsu = p.usuario;
     gStParPas = p.clave;
+    // The sign-in during the screen's creation wipes the password; so does
+    // the end of a load that failed before it.
+    const auto olvidarClave = qScopeGuard([] { zorvik::wipe(gStParPas); });
     gStParEmp = p.empresa;
     gStParHpv = p.extra;
     gStAliasCnx = p.alias;

@@ -2,14 +2,18 @@
 # A throwaway PostgreSQL server on loopback for the tests.
 #
 #   scripts/pg-throwaway.sh start <dir>   initdb in <dir>/data, start on a free
-#                                         port of 127.0.0.1, create a test role
-#                                         with a random password (scram-sha-256)
-#                                         and a database it owns; write the
-#                                         settings to <dir>/env
+#                                         port of 127.0.0.1 with TLS on (a
+#                                         self-signed certificate for localhost
+#                                         and 127.0.0.1, in <dir>/tls), create a
+#                                         test role with a random password
+#                                         (scram-sha-256) and a database it
+#                                         owns; write the settings to <dir>/env
 #   scripts/pg-throwaway.sh stop <dir>    stop it and delete what start made
 #
 # <dir>/env holds shell exports to source before the tests:
 #   ZORVIK_PG_HOST ZORVIK_PG_PORT ZORVIK_PG_DB ZORVIK_PG_USER ZORVIK_PG_PASSWORD
+#   ZORVIK_PG_SSLROOTCERT (the certificate, for clients that verify it:
+#   PGSSLROOTCERT=$ZORVIK_PG_SSLROOTCERT ZORVIK_PG_SSLMODE=verify-full)
 # Run as root, the server runs as the postgres user; otherwise as the caller.
 set -euo pipefail
 
@@ -42,9 +46,16 @@ start)
   if [ -f "$dir/data/postmaster.pid" ]; then
     echo "pg-throwaway: a server is already running in $dir" >&2; exit 1
   fi
-  rm -rf "$dir/data" "$dir/run"
-  mkdir -p "$dir/data" "$dir/run"
-  if [ "$(id -u)" -eq 0 ]; then chown postgres:postgres "$dir" "$dir/data" "$dir/run"; fi
+  rm -rf "$dir/data" "$dir/run" "$dir/tls"
+  mkdir -p "$dir/data" "$dir/run" "$dir/tls"
+  # A self-signed certificate, valid for a week, that names the server both
+  # ways a client may address it (verify-full checks the name).
+  openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 7 \
+    -subj "/CN=localhost" -addext "subjectAltName=DNS:localhost,IP:127.0.0.1" \
+    -keyout "$dir/tls/server.key" -out "$dir/tls/server.crt" >"$dir/tls/openssl.log" 2>&1 \
+    || { cat "$dir/tls/openssl.log" >&2; exit 1; }
+  chmod 600 "$dir/tls/server.key" # the server refuses a key others may read
+  if [ "$(id -u)" -eq 0 ]; then chown postgres:postgres "$dir" "$dir/data" "$dir/run" "$dir/tls" "$dir/tls/server.key"; fi
   "${as_pg[@]}" "$bin/initdb" -D "$dir/data" -U postgres -A trust -E UTF8 --no-locale >"$dir/initdb.log" 2>&1 \
     || { cat "$dir/initdb.log" >&2; exit 1; }
   # Trust only for the superuser on the private socket; the test role signs
@@ -58,7 +69,7 @@ HBA
   for _ in 1 2 3; do
     port=$(free_port)
     if "${as_pg[@]}" "$bin/pg_ctl" -D "$dir/data" -l "$dir/run/pg.log" -w -t 30 \
-      -o "-p $port -k $dir/run -c listen_addresses=127.0.0.1 -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c password_encryption=scram-sha-256" \
+      -o "-p $port -k $dir/run -c listen_addresses=127.0.0.1 -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c password_encryption=scram-sha-256 -c ssl=on -c ssl_cert_file=$dir/tls/server.crt -c ssl_key_file=$dir/tls/server.key" \
       start >/dev/null; then
       started=1; break
     fi
@@ -77,6 +88,7 @@ export ZORVIK_PG_PORT=$port
 export ZORVIK_PG_DB=$db
 export ZORVIK_PG_USER=$role
 export ZORVIK_PG_PASSWORD=$password
+export ZORVIK_PG_SSLROOTCERT=$dir/tls/server.crt
 ENV
   echo "pg-throwaway: PostgreSQL on 127.0.0.1:$port, settings in $dir/env"
   ;;
@@ -84,7 +96,7 @@ stop)
   if [ -f "$dir/data/postmaster.pid" ]; then
     "${as_pg[@]}" "$bin/pg_ctl" -D "$dir/data" -m fast -w -t 30 stop >/dev/null
   fi
-  rm -rf "$dir/data" "$dir/run" "$dir/env" "$dir/initdb.log"
+  rm -rf "$dir/data" "$dir/run" "$dir/tls" "$dir/env" "$dir/initdb.log"
   ;;
 *)
   usage

@@ -1,6 +1,7 @@
 #include "PgDriver.h"
 
 #include "ColumnTypes.h"
+#include "PgSslMode.h"
 #include "UserError.h"
 
 #include <QSqlField>
@@ -41,7 +42,7 @@ void connect(DbConnection& c, const zorvik::ConnectionParams& params, bool readO
     db.setDatabaseName(a.database);
     db.setUserName(params.user);
     db.setPassword(params.password);
-    QString options = QStringLiteral("connect_timeout=10");
+    QString options = QStringLiteral("connect_timeout=10;") + pgSslModeOption();
     if (readOnly)
         options += QStringLiteral(";options='-c default_transaction_read_only=on'");
     db.setConnectOptions(options);

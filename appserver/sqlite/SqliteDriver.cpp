@@ -3,6 +3,7 @@
 #include "ColumnTypes.h"
 #include "DemoData.h"
 #include "PasswordHash.h"
+#include "PrivateFile.h"
 #include "Schema.h"
 #include "UserError.h"
 
@@ -12,6 +13,8 @@
 #include <QSqlRecord>
 #include <QSqlResult>
 #include <sqlite3.h>
+
+#include <optional>
 
 namespace appsrv {
 
@@ -39,9 +42,14 @@ void openConnection(DbConnection& c, const QString& file, bool readOnly)
         throw UserError(QStringLiteral("No se pudo abrir la base de datos %1: %2").arg(file, db.lastError().text()));
 }
 
-// Creates schema and demo data when the file holds no tables yet; refuses a
-// file that holds something else.
-void ensureDemoDatabase(QSqlDatabase& db, const QString& file)
+QString notOurs(const QString& file)
+{
+    return QStringLiteral("El archivo %1 no es una base de datos de Zorvik.").arg(file);
+}
+
+// Creates schema and demo data when the file holds no tables yet and the
+// caller may create it; refuses a file that holds something else.
+void ensureDemoDatabase(QSqlDatabase& db, const QString& file, SqliteDriver::MissingFile missing)
 {
     QSqlQuery q(db);
     // IMMEDIATE: two processes starting on a new file do not both create it.
@@ -49,8 +57,8 @@ void ensureDemoDatabase(QSqlDatabase& db, const QString& file)
         throw UserError(QStringLiteral("No se pudo preparar la base de datos %1: %2").arg(file, q.lastError().text()));
     try {
         if (!hasSchema(db)) {
-            if (!db.tables().isEmpty())
-                throw UserError(QStringLiteral("El archivo %1 no es una base de datos de Zorvik.").arg(file));
+            if (!db.tables().isEmpty() || missing == SqliteDriver::MissingFile::Refuse)
+                throw UserError(notOurs(file));
             createSchema(db, Backend::SQLite);
             insertDemoData(db, Backend::SQLite, loadDemoUsers());
         }
@@ -62,18 +70,43 @@ void ensureDemoDatabase(QSqlDatabase& db, const QString& file)
     }
 }
 
-void prepareFile(DbConnection& rw, const QString& file)
+void prepareFile(DbConnection& rw, const QString& file, SqliteDriver::MissingFile missing)
 {
     const QFileInfo info(file);
-    if (!QDir().mkpath(info.absolutePath()))
-        throw UserError(QStringLiteral("No se pudo crear la carpeta %1.").arg(info.absolutePath()));
+    if (missing == SqliteDriver::MissingFile::Refuse) {
+        // Refused before opening: SQLite would create the file, or write to an empty one.
+        if (!info.exists())
+            throw UserError(QStringLiteral("No existe la base de datos SQLite %1. Revise la ruta del servidor en los "
+                                           "parámetros de carga: solo la base de demostración, en su ubicación "
+                                           "predeterminada, se crea sola.")
+                                .arg(QDir::toNativeSeparators(file)));
+        if (info.size() == 0)
+            throw UserError(notOurs(file));
+    } else if (!info.exists()) {
+        makePrivateFolders(info.absolutePath());
+        createPrivateFile(file);
+    }
     openConnection(rw, file, false);
     QSqlQuery q(rw.db());
     q.exec(QStringLiteral("PRAGMA foreign_keys = ON"));
     q.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
     q.exec(QStringLiteral("PRAGMA synchronous = NORMAL"));
     q.finish();
-    ensureDemoDatabase(rw.db(), file);
+    ensureDemoDatabase(rw.db(), file, missing);
+}
+
+// Puts an Argon2id hash in place of the one that was just verified; a
+// password changed meanwhile is left alone. The sign-in stands whether or
+// not the file takes the new hash (busy, or read-only); the next one tries again.
+void rehash(QSqlDatabase& db, const QString& user, const QString& password, const QByteArray& verified)
+{
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("UPDATE GN_USUAR SET SAL_USUA = NULL, HAS_USUA = :h, ITE_USUA = NULL "
+                             "WHERE COD_USUA = :u AND HAS_USUA = :old"));
+    q.bindValue(QStringLiteral(":h"), hashPassword(password));
+    q.bindValue(QStringLiteral(":u"), user);
+    q.bindValue(QStringLiteral(":old"), verified);
+    q.exec();
 }
 
 zorvik::SessionInfo signIn(QSqlDatabase& db, const QString& user, const QString& password)
@@ -84,28 +117,29 @@ zorvik::SessionInfo signIn(QSqlDatabase& db, const QString& user, const QString&
     q.bindValue(QStringLiteral(":u"), user.trimmed());
     if (!q.exec())
         throw UserError(statementFailure(QStringLiteral("No se pudo validar el usuario"), q.lastError(), q.lastQuery()));
-    PasswordHash stored;
+    std::optional<StoredPassword> stored; // none: an unknown user costs as much as a wrong password
     zorvik::SessionInfo s;
-    const bool found = !user.trimmed().isEmpty() && q.next();
-    if (found) {
-        s = {rightTrimmed(q.value(0).toString()), rightTrimmed(q.value(1).toString()), rightTrimmed(q.value(2).toString())};
-        stored = {q.value(3).toByteArray(), q.value(4).toByteArray(), q.value(5).toInt()};
-    } else {
-        // An unknown user costs as much as a wrong password.
-        stored = {QByteArray(16, '\0'), QByteArray(32, '\0'), kPasswordIterations};
+    QString code;
+    if (!user.trimmed().isEmpty() && q.next()) {
+        code = q.value(0).toString();
+        s = {rightTrimmed(code), rightTrimmed(q.value(1).toString()), rightTrimmed(q.value(2).toString())};
+        stored = StoredPassword{q.value(3).toByteArray(), q.value(4).toByteArray(), q.value(5).toInt()};
     }
-    const bool ok = verifyPassword(password, stored);
-    if (!found || !ok)
+    q.finish();
+    const PasswordCheck check = checkPassword(password, stored);
+    if (!check.matches)
         throw UserError(kBadSignIn);
+    if (check.rehash)
+        rehash(db, code, password, stored->hash);
     return s;
 }
 
 } // namespace
 
-SqliteDriver::SqliteDriver(const QString& file, const QString& user, const QString& password)
+SqliteDriver::SqliteDriver(const QString& file, MissingFile missing, const QString& user, const QString& password)
     : rw_(std::make_unique<DbConnection>(QStringLiteral("QSQLITE")))
 {
-    prepareFile(*rw_, file);
+    prepareFile(*rw_, file, missing);
     session_ = signIn(rw_->db(), user, password);
     ro_ = std::make_unique<DbConnection>(QStringLiteral("QSQLITE"));
     openConnection(*ro_, file, true);
@@ -113,7 +147,7 @@ SqliteDriver::SqliteDriver(const QString& file, const QString& user, const QStri
 
 void SqliteDriver::openMaintenance(DbConnection& connection, const QString& file)
 {
-    prepareFile(connection, file);
+    prepareFile(connection, file, MissingFile::CreateDemo);
 }
 
 SqliteDriver::~SqliteDriver() = default;

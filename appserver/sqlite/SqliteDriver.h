@@ -3,7 +3,7 @@
 // created with the schema and the demo data on first use. Client command
 // text runs on a second connection opened read-only, and each prepared
 // statement is checked not to write. Sign-in against the users table's
-// salted password hashes.
+// password hashes (PasswordHash.h).
 #include "DbConnection.h"
 #include "Driver.h"
 
@@ -13,9 +13,15 @@ namespace appsrv {
 
 class SqliteDriver final : public Driver {
 public:
-    // Opens (creating when needed) `file` and signs `user` in; throws
-    // UserError with a clear message when either fails.
-    SqliteDriver(const QString& file, const QString& user, const QString& password);
+    // What opening does with a file that is not there, or is empty.
+    enum class MissingFile {
+        CreateDemo, // create it (0600, in 0700 folders) with the schema and the demo data
+        Refuse,     // refuse it with a clear message
+    };
+
+    // Opens `file` and signs `user` in; throws UserError with a clear
+    // message when either fails.
+    SqliteDriver(const QString& file, MissingFile missing, const QString& user, const QString& password);
 
     // Opens `file` for maintenance tools, creating schema and demo data when
     // it is new; no sign-in. The connection is the caller's.

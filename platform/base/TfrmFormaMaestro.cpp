@@ -5,6 +5,7 @@
 #include "Connection.h"
 #include "DBEdit.h"
 #include "DataSource.h"
+#include "Secret.h"
 #include "Ugnnorma.h"
 #include "UserError.h"
 #include "ZDatasetLog.h"
@@ -21,6 +22,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -327,11 +329,16 @@ void TfrmFormaMaestro::FormCreate(QObject* sender)
 void TfrmFormaMaestro::iniciarSesion()
 {
     using namespace Ugnnorma;
+    // The password serves this sign-in only: once the server holds its
+    // connections, neither global keeps it, whether the sign-in succeeded or not.
+    const auto olvidarClave = qScopeGuard([] {
+        wipe(gStParPas);
+        wipe(gStPassUsua);
+    });
     ConnectionParams params{gStProtocolo, gStAliasCnx, gStParSrv, gStParUsu, gStParPas};
     DCOMCnction->open(params);
     const SessionInfo s = DCOMCnction->session();
     gStCodiUsua = s.userCode;
-    gStPassUsua = gStParPas;
     gStTipoUsuario = s.userType;
 }
 

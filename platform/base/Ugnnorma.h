@@ -15,7 +15,7 @@ OZGNNORMAOP_EXPORT extern QString gStProtocolo;
 OZGNNORMAOP_EXPORT extern QString gStAliasCnx;
 OZGNNORMAOP_EXPORT extern QString gStParSrv;
 OZGNNORMAOP_EXPORT extern QString gStParUsu;
-OZGNNORMAOP_EXPORT extern QString gStParPas;
+OZGNNORMAOP_EXPORT extern QString gStParPas; // until the sign-in only, then wiped (Secret.h)
 OZGNNORMAOP_EXPORT extern QString gStParEmp;
 OZGNNORMAOP_EXPORT extern QString gStParHpv;
 // The split extra parameters; empty optional until the parser first runs.
@@ -29,7 +29,7 @@ OZGNNORMAOP_EXPORT extern QString gStServerNameNet;
 OZGNNORMAOP_EXPORT extern QString gStPublicKeyToken;
 OZGNNORMAOP_EXPORT extern QString gStNombProg;
 OZGNNORMAOP_EXPORT extern QString gStCodiUsua;
-OZGNNORMAOP_EXPORT extern QString gStPassUsua;
+OZGNNORMAOP_EXPORT extern QString gStPassUsua; // kept empty: the password is not held after sign-in
 OZGNNORMAOP_EXPORT extern QString gStCodiEmpr;
 OZGNNORMAOP_EXPORT extern QString gStTipoUsuario;
 

@@ -38,8 +38,7 @@ const QString& sqliteTemplate()
         QString file;
         Template() : file(dir.filePath(QStringLiteral("template.sqlite")))
         {
-            const DemoSignIn demo = demoSignIn();
-            createServer({QStringLiteral("SQLite"), {}, file, demo.user, demo.password});
+            installDemoDatabase({QStringLiteral("SQLite"), {}, file, {}, {}});
         }
     };
     static const Template t;

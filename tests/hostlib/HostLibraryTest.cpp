@@ -234,4 +234,33 @@ TEST_F(HostLibrary, unloadFreesEveryFormEvenWhenOneFails)
     EXPECT_EQ(zorvik::Application::instance().findChild<QObject*>(QStringLiteral("DtmNmECoPr")), nullptr);
 }
 
+TEST_F(HostLibrary, thePasswordIsNotKeptAfterTheSignInNorAfterTheUnload)
+{
+    using namespace Ugnnorma;
+    struct Case {
+        const char* what;
+        QString password;
+        bool signsIn;
+    };
+    const Case cases[] = {
+        {"right password", demo.password, true},
+        {"wrong password", demo.password + QStringLiteral("x"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        messages.clear();
+        demo.password = c.password;
+        loadW();
+        if (c.signsIn)
+            EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
+        else
+            EXPECT_TRUE(messages.contains(QStringLiteral("Usuario o contraseña incorrectos."))) << messages.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(gStParPas.isEmpty()) << "after the sign-in";
+        EXPECT_TRUE(gStPassUsua.isEmpty()) << "after the sign-in";
+        unload();
+        EXPECT_TRUE(gStParPas.isEmpty()) << "after the unload";
+        EXPECT_TRUE(gStPassUsua.isEmpty()) << "after the unload";
+    }
+}
+
 } // namespace

@@ -1,0 +1,21 @@
+#include "PgSslMode.h"
+
+#include "UserError.h"
+
+#include <QStringList>
+
+namespace appsrv {
+
+QString pgSslModeOption()
+{
+    static const QStringList modes{QStringLiteral("disable"), QStringLiteral("allow"),  QStringLiteral("prefer"),
+                                   QStringLiteral("require"), QStringLiteral("verify-ca"), QStringLiteral("verify-full")};
+    const QString given = qEnvironmentVariable("ZORVIK_PG_SSLMODE").trimmed().toLower();
+    const QString mode = given.isEmpty() ? QStringLiteral("prefer") : given;
+    if (!modes.contains(mode))
+        throw zorvik::UserError(QStringLiteral("El modo TLS \"%1\" de ZORVIK_PG_SSLMODE no es válido; use %2.")
+                                    .arg(qEnvironmentVariable("ZORVIK_PG_SSLMODE"), modes.join(QStringLiteral(", "))));
+    return QStringLiteral("sslmode=") + mode;
+}
+
+} // namespace appsrv
