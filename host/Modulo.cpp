@@ -11,6 +11,9 @@
 #include "VersionCliente.h"
 
 #include <QApplication>
+#include <QScopeGuard>
+
+#include <cstdlib>
 
 namespace CNmECoPR {
 
@@ -29,6 +32,13 @@ Modulo& Modulo::instancia()
 quint32 Modulo::cargar(const ParametrosCarga& p)
 {
     using namespace Ugnnorma;
+    // Two loads would mean two screens over one set of globals.
+    if (DtmNmECoPr)
+        throw zorvik::UserError(
+            QStringLiteral("El módulo ya está cargado; descárguelo antes de cargarlo de nuevo."));
+    // At the end of the load, failed or not: by then the Qt statics the load
+    // uses exist, and they outlive the teardown at exit.
+    const auto registrar = qScopeGuard([this] { registrarDesmontajeAlSalir(); });
     // A host without Qt gets an application object owned by the module.
     if (!QCoreApplication::instance())
         app_ = std::make_unique<QApplication>(gArgc, gArgv);
@@ -53,34 +63,71 @@ quint32 Modulo::cargar(const ParametrosCarga& p)
     gStVersionCliente = version.version;
     gStFechaCliente = version.fecha;
 
-    DtmNmECoPr = new TDtmNmECoPr(&application); // owned by the application object
-    FrmNmECoPr = new TFrmNmECoPr(*DtmNmECoPr);   // listed among its forms
-    RptNmECoPr = new TRptNmECoPr;
-    Captura = new TCaptura;
-    referenciaPantalla_ = FrmNmECoPr;
-    return static_cast<quint32>(FrmNmECoPr->winId());
+    try {
+        DtmNmECoPr = new TDtmNmECoPr(&application); // owned by the application object
+        FrmNmECoPr = new TFrmNmECoPr(*DtmNmECoPr);   // listed among its forms
+        RptNmECoPr = new TRptNmECoPr;
+        Captura = new TCaptura;
+        referenciaPantalla_ = FrmNmECoPr;
+        return static_cast<quint32>(FrmNmECoPr->winId());
+    } catch (...) {
+        // Half a module is no use to the host: what was made goes again.
+        liberarObjetos();
+        throw;
+    }
 }
 
-void Modulo::descargar()
+void Modulo::descargar() noexcept
 {
-    if (referenciaPantalla_)
-        referenciaPantalla_->close();
-    zorvik::Application& application = zorvik::Application::instance();
-    // Free every form still listed. A form is taken off the list before it
-    // is freed, so the loop ends even when freeing one fails.
-    for (QList<QObject*> forms = application.forms(); !forms.isEmpty(); forms = application.forms()) {
-        QObject* form = forms.first();
-        application.removeForm(form);
-        try {
-            if (auto* handler = dynamic_cast<zorvik::FormDestroyHandler*>(form))
-                handler->FormDestroy();
-        } catch (...) {
-            // An error while a form is freed does not stop the others.
+    if (DtmNmECoPr)
+        liberarObjetos();
+    app_.reset(); // with it the application object and whatever it still owned
+}
+
+void Modulo::liberarObjetos() noexcept
+{
+    using zorvik::Application;
+    // Without a QCoreApplication the module's objects went with the host's.
+    if (!QCoreApplication::instance())
+        return;
+    Application::guarded([this] {
+        if (referenciaPantalla_)
+            referenciaPantalla_->close();
+    });
+    Application::guarded([] {
+        Application& application = Application::instance();
+        // Free every form still listed. A form is taken off the list before
+        // it is freed, so the loop ends even when freeing one fails.
+        for (QList<QObject*> forms = application.forms(); !forms.isEmpty(); forms = application.forms()) {
+            QObject* form = forms.first();
+            application.removeForm(form);
+            try {
+                if (auto* handler = dynamic_cast<zorvik::FormDestroyHandler*>(form))
+                    handler->FormDestroy();
+            } catch (...) {
+                // An error while a form is freed does not stop the others.
+            }
+            delete form;
         }
-        delete form;
-    }
-    TDtmNmECoPr* dtm = std::exchange(DtmNmECoPr, nullptr);
-    delete dtm;
+    });
+    Application::guarded([this] {
+        TDtmNmECoPr* dtm = DtmNmECoPr;
+        DtmNmECoPr = nullptr;
+        delete dtm;
+    });
+}
+
+void Modulo::registrarDesmontajeAlSalir() noexcept
+{
+    // A handler registered from a shared library runs when the library is
+    // closed, or at exit if it never is; either way before our code goes.
+    if (!desmontajeRegistrado_)
+        desmontajeRegistrado_ = std::atexit(&Modulo::desmontarAlSalir) == 0;
+}
+
+void Modulo::desmontarAlSalir() noexcept
+{
+    instancia().descargar();
 }
 
 TFrmNmECoPr& Modulo::pantalla() const

@@ -2,6 +2,14 @@
 // The module between a load and an unload: the four objects a load creates
 // and the steps of load, unload and resize, whichever family of entry points
 // the host used.
+//
+// Lifetime. For a host without Qt the module makes the QApplication, and
+// with it the application object, and tears both down itself: at unload, or
+// when the library goes (dlclose, or the exit of a process that never
+// unloaded). That teardown runs from an exit handler registered after the
+// first load, so at exit it comes before the Qt statics that the load
+// brought into being; nothing of Qt is left for this object's own
+// destructor.
 #include <QPointer>
 #include <QString>
 #include <memory>
@@ -23,13 +31,18 @@ class Modulo {
 public:
     static Modulo& instancia();
 
-    // Runs the load steps; returns the screen's window handle.
+    // Runs the load steps; returns the screen's window handle. A second load
+    // while loaded is refused with a message: the host unloads first. A load
+    // that fails frees what it had created, so a later load starts afresh.
     quint32 cargar(const ParametrosCarga& p);
-    void descargar();
+    // Frees what the load made; does nothing when nothing is loaded. Errors
+    // while the screen closes or the data module goes are shown, and the
+    // remaining steps still run.
+    void descargar() noexcept;
     void cambiarTamano(int a, int b);
     void cambiarAltura(int h);
 
-    TDtmNmECoPr* DtmNmECoPr = nullptr;
+    QPointer<TDtmNmECoPr> DtmNmECoPr;
     QPointer<TFrmNmECoPr> FrmNmECoPr;
     QPointer<TRptNmECoPr> RptNmECoPr;
     QPointer<TCaptura> Captura;
@@ -37,9 +50,14 @@ public:
 private:
     Modulo() = default;
     TFrmNmECoPr& pantalla() const;
+    void crearObjetos();
+    void liberarObjetos() noexcept;
+    void registrarDesmontajeAlSalir() noexcept;
+    static void desmontarAlSalir() noexcept;
 
     QPointer<TFrmNmECoPr> referenciaPantalla_; // kept after unload, as the host expects
     std::unique_ptr<QApplication> app_;        // only when the host had none
+    bool desmontajeRegistrado_ = false;
 };
 
 } // namespace CNmECoPR
