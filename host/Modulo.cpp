@@ -11,9 +11,6 @@
 #include "VersionCliente.h"
 
 #include <QApplication>
-#include <QScopeGuard>
-
-#include <cstdlib>
 
 namespace CNmECoPR {
 
@@ -21,12 +18,43 @@ namespace {
 int gArgc = 1;
 char gArgv0[] = "CNmECoPR";
 char* gArgv[] = {gArgv0, nullptr};
+
+// Whether the one Modulo exists. Plain data, so that it can still be read
+// at exit after the static objects are gone.
+constinit bool moduloVivo = false;
+
+// Runs when the library is closed with dlclose: before the library's static
+// objects go and while the Qt libraries are still loaded, so the module is
+// unloaded here as ZOpUnLoadDll would. At process exit it runs after every
+// exit handler, when the Modulo is gone already and nothing is left to do.
+[[gnu::destructor]] void alCerrarLaBiblioteca()
+{
+    if (moduloVivo)
+        Modulo::instancia().descargar();
+}
+
 } // namespace
 
 Modulo& Modulo::instancia()
 {
     static Modulo modulo;
     return modulo;
+}
+
+Modulo::Modulo()
+{
+    moduloVivo = true;
+}
+
+Modulo::~Modulo()
+{
+    moduloVivo = false;
+    // A closed library was unloaded before this runs, so anything still here
+    // means the process is exiting without an unload, among exit handlers
+    // that may have freed Qt's own statics already. Freeing widgets and the
+    // QApplication on top of them would crash; the end of the process
+    // reclaims them instead.
+    static_cast<void>(app_.release());
 }
 
 quint32 Modulo::cargar(const ParametrosCarga& p)
@@ -36,9 +64,6 @@ quint32 Modulo::cargar(const ParametrosCarga& p)
     if (DtmNmECoPr)
         throw zorvik::UserError(
             QStringLiteral("El módulo ya está cargado; descárguelo antes de cargarlo de nuevo."));
-    // At the end of the load, failed or not: by then the Qt statics the load
-    // uses exist, and they outlive the teardown at exit.
-    const auto registrar = qScopeGuard([this] { registrarDesmontajeAlSalir(); });
     // A host without Qt gets an application object owned by the module.
     if (!QCoreApplication::instance())
         app_ = std::make_unique<QApplication>(gArgc, gArgv);
@@ -115,19 +140,6 @@ void Modulo::liberarObjetos() noexcept
         DtmNmECoPr = nullptr;
         delete dtm;
     });
-}
-
-void Modulo::registrarDesmontajeAlSalir() noexcept
-{
-    // A handler registered from a shared library runs when the library is
-    // closed, or at exit if it never is; either way before our code goes.
-    if (!desmontajeRegistrado_)
-        desmontajeRegistrado_ = std::atexit(&Modulo::desmontarAlSalir) == 0;
-}
-
-void Modulo::desmontarAlSalir() noexcept
-{
-    instancia().descargar();
 }
 
 TFrmNmECoPr& Modulo::pantalla() const

@@ -5,11 +5,9 @@
 //
 // Lifetime. For a host without Qt the module makes the QApplication, and
 // with it the application object, and tears both down itself: at unload, or
-// when the library goes (dlclose, or the exit of a process that never
-// unloaded). That teardown runs from an exit handler registered after the
-// first load, so at exit it comes before the Qt statics that the load
-// brought into being; nothing of Qt is left for this object's own
-// destructor.
+// when the library is closed (dlclose). A process that exits without either
+// leaves them to the end of the process: by the time this object goes, Qt's
+// own statics may be gone.
 #include <QPointer>
 #include <QString>
 #include <memory>
@@ -30,6 +28,9 @@ struct ParametrosCarga {
 class Modulo {
 public:
     static Modulo& instancia();
+    ~Modulo();
+    Modulo(const Modulo&) = delete;
+    Modulo& operator=(const Modulo&) = delete;
 
     // Runs the load steps; returns the screen's window handle. A second load
     // while loaded is refused with a message: the host unloads first. A load
@@ -48,16 +49,12 @@ public:
     QPointer<TCaptura> Captura;
 
 private:
-    Modulo() = default;
+    Modulo();
     TFrmNmECoPr& pantalla() const;
-    void crearObjetos();
     void liberarObjetos() noexcept;
-    void registrarDesmontajeAlSalir() noexcept;
-    static void desmontarAlSalir() noexcept;
 
     QPointer<TFrmNmECoPr> referenciaPantalla_; // kept after unload, as the host expects
     std::unique_ptr<QApplication> app_;        // only when the host had none
-    bool desmontajeRegistrado_ = false;
 };
 
 } // namespace CNmECoPR

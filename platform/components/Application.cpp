@@ -9,16 +9,9 @@
 
 namespace zorvik {
 
-FormDestroyHandler::~FormDestroyHandler() = default;
-
-Application::Application(QObject* parent) : QObject(parent)
-{
-    setObjectName(QStringLiteral("Application"));
-}
-
 namespace {
 
-const char kUnexpected[] = "Se produjo un error inesperado.";
+constexpr char kUnexpected[] = "Se produjo un error inesperado.";
 
 // The last resort of every message: no handler, no application, or a
 // handler that failed.
@@ -33,6 +26,13 @@ void printMessage(const QString& text) noexcept
 }
 
 } // namespace
+
+FormDestroyHandler::~FormDestroyHandler() = default;
+
+Application::Application(QObject* parent) : QObject(parent)
+{
+    setObjectName(QStringLiteral("Application"));
+}
 
 Application& Application::instance()
 {

@@ -315,9 +315,15 @@ static int stepDamage(struct Module* m, const char* step)
 static int runStep(struct Module* m, const char* step)
 {
     if (!strcmp(step, "dlclose")) {
+        void* still;
         if (m->lib && dlclose(m->lib) != 0)
             return fail(step, dlerror());
         m->lib = NULL;
+        still = dlopen(CNMECOPR_LIBRARY, RTLD_NOW | RTLD_NOLOAD);
+        if (still) {
+            dlclose(still);
+            return fail(step, "the library stayed in the process");
+        }
         m->loaded = 0; /* closing the library unloads the module */
         return 1;
     }
