@@ -214,8 +214,8 @@ static int stepLoad(struct Module* m, const char* step, int com)
     if (refused) {
         if (screen != 0)
             return fail(step, "a load that should be refused returned a window");
-        if (!c.text[0])
-            return fail(step, "a refused load showed no message");
+        if (!strstr(c.text, m->loaded ? "cargado" : "malformed"))
+            return fail(step, "a refused load did not say why");
         return 1;
     }
     if (screen == 0)
