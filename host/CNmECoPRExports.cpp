@@ -1,7 +1,10 @@
 // The twelve entry points: each converts the host's texts and hands over to
-// the module.
+// the module. Each is the boundary to a host that may not be C++ at all:
+// nothing is thrown past it; what fails is shown through the application
+// object and the call returns its failure value.
 #include "CNmECoPRExports.h"
 
+#include "Application.h"
 #include "ComWideString.h"
 #include "Modulo.h"
 #include "RuntimeStringRef.h"
@@ -29,7 +32,8 @@ std::int32_t aEntero(const QString& text)
     return static_cast<std::int32_t>(n);
 }
 
-const char16_t* entregar(const char16_t** variable, const char16_t* constant)
+// Nothing here can fail, so the W getServer functions need no guard.
+const char16_t* entregar(const char16_t** variable, const char16_t* constant) noexcept
 {
     if (variable)
         *variable = constant;
@@ -62,10 +66,15 @@ ZHandle ZOpLoadDll(ZHandle hostWindow, ZComWideString protocol, ZComWideString a
                    ZComWideString user, ZComWideString password, ZComWideString company,
                    ZComWideString extraParams, ZComWideString versionAndDate)
 {
-    return cargar(hostWindow, {comWideStringToQString(protocol), comWideStringToQString(alias),
-                               comWideStringToQString(server), comWideStringToQString(user),
-                               comWideStringToQString(password), comWideStringToQString(company),
-                               comWideStringToQString(extraParams), comWideStringToQString(versionAndDate)});
+    return zorvik::Application::guarded(
+        [&] {
+            return cargar(hostWindow,
+                          {comWideStringToQString(protocol), comWideStringToQString(alias),
+                           comWideStringToQString(server), comWideStringToQString(user),
+                           comWideStringToQString(password), comWideStringToQString(company),
+                           comWideStringToQString(extraParams), comWideStringToQString(versionAndDate)});
+        },
+        ZHandle{0});
 }
 
 ZHandle ZORVIK_STDCALL ZOpLoadDllW(ZHandle hostWindow, const char16_t* protocol, const char16_t* alias,
@@ -73,48 +82,55 @@ ZHandle ZORVIK_STDCALL ZOpLoadDllW(ZHandle hostWindow, const char16_t* protocol,
                                    const char16_t* company, const char16_t* extraParams,
                                    const char16_t* versionAndDate)
 {
-    return cargar(hostWindow, {utf16TextToQString(protocol), utf16TextToQString(alias), utf16TextToQString(server),
-                               utf16TextToQString(user), utf16TextToQString(password), utf16TextToQString(company),
-                               utf16TextToQString(extraParams), utf16TextToQString(versionAndDate)});
+    return zorvik::Application::guarded(
+        [&] {
+            return cargar(hostWindow, {utf16TextToQString(protocol), utf16TextToQString(alias),
+                                       utf16TextToQString(server), utf16TextToQString(user),
+                                       utf16TextToQString(password), utf16TextToQString(company),
+                                       utf16TextToQString(extraParams), utf16TextToQString(versionAndDate)});
+        },
+        ZHandle{0});
 }
 
 void ZOpUnLoadDll()
 {
-    CNmECoPR::Modulo::instancia().descargar();
+    CNmECoPR::Modulo::instancia().descargar(); // shows its own errors
 }
 
 void CambiarTamano(std::int32_t a, std::int32_t b)
 {
-    CNmECoPR::Modulo::instancia().cambiarTamano(a, b);
+    zorvik::Application::guarded([&] { CNmECoPR::Modulo::instancia().cambiarTamano(a, b); });
 }
 
 void ZORVIK_STDCALL CambiarTamanoW(char16_t* a, char16_t* b)
 {
-    const RuntimeStringRef ra(a);
-    const RuntimeStringRef rb(b);
-    const std::int32_t width = aEntero(ra.toQString());
-    const std::int32_t height = aEntero(rb.toQString());
-    CNmECoPR::Modulo::instancia().cambiarTamano(width, height);
+    zorvik::Application::guarded([&] {
+        const RuntimeStringRef ra(a);
+        const RuntimeStringRef rb(b);
+        const std::int32_t width = aEntero(ra.toQString());
+        const std::int32_t height = aEntero(rb.toQString());
+        CNmECoPR::Modulo::instancia().cambiarTamano(width, height);
+    });
 }
 
 void CambiarAltura(std::int32_t h)
 {
-    CNmECoPR::Modulo::instancia().cambiarAltura(h);
+    zorvik::Application::guarded([&] { CNmECoPR::Modulo::instancia().cambiarAltura(h); });
 }
 
 void getServerGuidNet(ZComWideString* variable)
 {
-    replaceComWideString(variable, QStringView(kServerGuidNet));
+    zorvik::Application::guarded([&] { replaceComWideString(variable, QStringView(kServerGuidNet)); });
 }
 
 void getServerNameNet(ZComWideString* variable)
 {
-    replaceComWideString(variable, QStringView(kServerNameNet));
+    zorvik::Application::guarded([&] { replaceComWideString(variable, QStringView(kServerNameNet)); });
 }
 
 void getServerPublicT(ZComWideString* variable)
 {
-    replaceComWideString(variable, QStringView(kPublicKeyToken));
+    zorvik::Application::guarded([&] { replaceComWideString(variable, QStringView(kPublicKeyToken)); });
 }
 
 const char16_t* ZORVIK_STDCALL getServerGuidNetW(const char16_t** variable)

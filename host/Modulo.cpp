@@ -21,6 +21,21 @@ namespace {
 int gArgc = 1;
 char gArgv0[] = "CNmECoPR";
 char* gArgv[] = {gArgv0, nullptr};
+
+// Whether the one Modulo exists. Plain data, so that it can still be read
+// at exit after the static objects are gone.
+constinit bool moduloVivo = false;
+
+// Runs when the library is closed with dlclose: before the library's static
+// objects go and while the Qt libraries are still loaded, so the module is
+// unloaded here as ZOpUnLoadDll would. At process exit it runs after every
+// exit handler, when the Modulo is gone already and nothing is left to do.
+[[gnu::destructor]] void alCerrarLaBiblioteca()
+{
+    if (moduloVivo)
+        Modulo::instancia().descargar();
+}
+
 } // namespace
 
 Modulo& Modulo::instancia()
@@ -29,9 +44,29 @@ Modulo& Modulo::instancia()
     return modulo;
 }
 
+Modulo::Modulo()
+{
+    moduloVivo = true;
+}
+
+Modulo::~Modulo()
+{
+    moduloVivo = false;
+    // A closed library was unloaded before this runs, so anything still here
+    // means the process is exiting without an unload, among exit handlers
+    // that may have freed Qt's own statics already. Freeing widgets and the
+    // QApplication on top of them would crash; the end of the process
+    // reclaims them instead.
+    static_cast<void>(app_.release());
+}
+
 quint32 Modulo::cargar(const ParametrosCarga& p)
 {
     using namespace Ugnnorma;
+    // Two loads would mean two screens over one set of globals.
+    if (DtmNmECoPr)
+        throw zorvik::UserError(
+            QStringLiteral("El módulo ya está cargado; descárguelo antes de cargarlo de nuevo."));
     // A host without Qt gets an application object owned by the module.
     if (!QCoreApplication::instance())
         app_ = std::make_unique<QApplication>(gArgc, gArgv);
@@ -61,34 +96,58 @@ quint32 Modulo::cargar(const ParametrosCarga& p)
     gStVersionCliente = version.version;
     gStFechaCliente = version.fecha;
 
-    DtmNmECoPr = new TDtmNmECoPr(&application); // owned by the application object
-    FrmNmECoPr = new TFrmNmECoPr(*DtmNmECoPr);   // listed among its forms
-    RptNmECoPr = new TRptNmECoPr;
-    Captura = new TCaptura;
-    referenciaPantalla_ = FrmNmECoPr;
-    return static_cast<quint32>(FrmNmECoPr->winId());
+    try {
+        DtmNmECoPr = new TDtmNmECoPr(&application); // owned by the application object
+        FrmNmECoPr = new TFrmNmECoPr(*DtmNmECoPr);   // listed among its forms
+        RptNmECoPr = new TRptNmECoPr;
+        Captura = new TCaptura;
+        referenciaPantalla_ = FrmNmECoPr;
+        return static_cast<quint32>(FrmNmECoPr->winId());
+    } catch (...) {
+        // Half a module is no use to the host: what was made goes again.
+        liberarObjetos();
+        throw;
+    }
 }
 
-void Modulo::descargar()
+void Modulo::descargar() noexcept
 {
-    if (referenciaPantalla_)
-        referenciaPantalla_->close();
-    zorvik::Application& application = zorvik::Application::instance();
-    // Free every form still listed. A form is taken off the list before it
-    // is freed, so the loop ends even when freeing one fails.
-    for (QList<QObject*> forms = application.forms(); !forms.isEmpty(); forms = application.forms()) {
-        QObject* form = forms.first();
-        application.removeForm(form);
-        try {
-            if (auto* handler = dynamic_cast<zorvik::FormDestroyHandler*>(form))
-                handler->FormDestroy();
-        } catch (...) {
-            // An error while a form is freed does not stop the others.
+    if (DtmNmECoPr)
+        liberarObjetos();
+    app_.reset(); // with it the application object and whatever it still owned
+}
+
+void Modulo::liberarObjetos() noexcept
+{
+    using zorvik::Application;
+    // Without a QCoreApplication the module's objects went with the host's.
+    if (!QCoreApplication::instance())
+        return;
+    Application::guarded([this] {
+        if (referenciaPantalla_)
+            referenciaPantalla_->close();
+    });
+    Application::guarded([] {
+        Application& application = Application::instance();
+        // Free every form still listed. A form is taken off the list before
+        // it is freed, so the loop ends even when freeing one fails.
+        for (QList<QObject*> forms = application.forms(); !forms.isEmpty(); forms = application.forms()) {
+            QObject* form = forms.first();
+            application.removeForm(form);
+            try {
+                if (auto* handler = dynamic_cast<zorvik::FormDestroyHandler*>(form))
+                    handler->FormDestroy();
+            } catch (...) {
+                // An error while a form is freed does not stop the others.
+            }
+            delete form;
         }
-        delete form;
-    }
-    TDtmNmECoPr* dtm = std::exchange(DtmNmECoPr, nullptr);
-    delete dtm;
+    });
+    Application::guarded([this] {
+        TDtmNmECoPr* dtm = DtmNmECoPr;
+        DtmNmECoPr = nullptr;
+        delete dtm;
+    });
 }
 
 TFrmNmECoPr& Modulo::pantalla() const

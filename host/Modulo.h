@@ -2,6 +2,12 @@
 // The module between a load and an unload: the four objects a load creates
 // and the steps of load, unload and resize, whichever family of entry points
 // the host used.
+//
+// Lifetime. For a host without Qt the module makes the QApplication, and
+// with it the application object, and tears both down itself: at unload, or
+// when the library is closed (dlclose). A process that exits without either
+// leaves them to the end of the process: by the time this object goes, Qt's
+// own statics may be gone.
 #include <QPointer>
 #include <QString>
 #include <memory>
@@ -22,21 +28,30 @@ struct ParametrosCarga {
 class Modulo {
 public:
     static Modulo& instancia();
+    ~Modulo();
+    Modulo(const Modulo&) = delete;
+    Modulo& operator=(const Modulo&) = delete;
 
-    // Runs the load steps; returns the screen's window handle.
+    // Runs the load steps; returns the screen's window handle. A second load
+    // while loaded is refused with a message: the host unloads first. A load
+    // that fails frees what it had created, so a later load starts afresh.
     quint32 cargar(const ParametrosCarga& p);
-    void descargar();
+    // Frees what the load made; does nothing when nothing is loaded. Errors
+    // while the screen closes or the data module goes are shown, and the
+    // remaining steps still run.
+    void descargar() noexcept;
     void cambiarTamano(int a, int b);
     void cambiarAltura(int h);
 
-    TDtmNmECoPr* DtmNmECoPr = nullptr;
+    QPointer<TDtmNmECoPr> DtmNmECoPr;
     QPointer<TFrmNmECoPr> FrmNmECoPr;
     QPointer<TRptNmECoPr> RptNmECoPr;
     QPointer<TCaptura> Captura;
 
 private:
-    Modulo() = default;
+    Modulo();
     TFrmNmECoPr& pantalla() const;
+    void liberarObjetos() noexcept;
 
     QPointer<TFrmNmECoPr> referenciaPantalla_; // kept after unload, as the host expects
     std::unique_ptr<QApplication> app_;        // only when the host had none

@@ -5,7 +5,27 @@
 #include <QCoreApplication>
 #include <QtGlobal>
 
+#include <cstdio>
+
 namespace zorvik {
+
+namespace {
+
+constexpr char kUnexpected[] = "Se produjo un error inesperado.";
+
+// The last resort of every message: no handler, no application, or a
+// handler that failed.
+void printMessage(const QString& text) noexcept
+{
+    try {
+        std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    } catch (...) {
+        std::fprintf(stderr, "%s\n", kUnexpected);
+    }
+    std::fflush(stderr);
+}
+
+} // namespace
 
 FormDestroyHandler::~FormDestroyHandler() = default;
 
@@ -18,7 +38,7 @@ Application& Application::instance()
 {
     QCoreApplication* app = QCoreApplication::instance();
     if (!app)
-        qFatal("The application object needs a QCoreApplication");
+        throw UserError(QStringLiteral("La aplicación aún no está iniciada."));
     if (auto* a = app->findChild<Application*>(QStringLiteral("Application"), Qt::FindDirectChildrenOnly))
         return *a;
     return *new Application(app); // owned by the QCoreApplication
@@ -48,7 +68,7 @@ bool Application::showMessage(MessageKind kind, const QString& text)
 {
     if (handler_)
         return handler_(kind, text);
-    qWarning("%s", qPrintable(text));
+    printMessage(text);
     return false;
 }
 
@@ -59,7 +79,28 @@ void Application::handleException(const std::exception& e)
 
 void Application::handleUnknownException()
 {
-    showMessage(MessageKind::Error, QStringLiteral("Se produjo un error inesperado."));
+    showMessage(MessageKind::Error, QString::fromUtf8(kUnexpected));
+}
+
+void Application::reportException(std::exception_ptr error) noexcept
+{
+    QString text;
+    try {
+        try {
+            std::rethrow_exception(error);
+        } catch (const std::exception& e) {
+            text = messageOf(e);
+        } catch (...) {
+            text = QString::fromUtf8(kUnexpected);
+        }
+        if (QCoreApplication::instance()) {
+            instance().showMessage(MessageKind::Error, text);
+            return;
+        }
+    } catch (...) {
+        // Showing failed as well; the text still reaches standard error.
+    }
+    printMessage(text.isEmpty() ? QString::fromUtf8(kUnexpected) : text);
 }
 
 } // namespace zorvik

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <exception>
 #include <functional>
+#include <type_traits>
 
 namespace zorvik {
 
@@ -31,7 +32,8 @@ public:
     using MessageHandler = std::function<bool(MessageKind kind, const QString& text)>;
 
     // The process's application object, a child of the QCoreApplication
-    // named "Application"; created on first use.
+    // named "Application"; created on first use. Without a QCoreApplication
+    // there is none: throws UserError.
     static Application& instance();
 
     int tag() const { return tag_; }
@@ -53,17 +55,31 @@ public:
     void handleException(const std::exception& e);
     void handleUnknownException();
 
-    // Runs `f` at a place where the framework calls module code: anything it
-    // throws is shown, nothing escapes into Qt.
+    // Shows what `error` holds as an error message: through the handler
+    // once a QCoreApplication exists, before that (or when showing fails) on
+    // standard error.
+    static void reportException(std::exception_ptr error) noexcept;
+
+    // Runs `f` at a place where outside code calls ours (Qt's signals, a
+    // host's entry points): anything it throws is shown, nothing escapes.
     template <class F>
     static void guarded(F&& f) noexcept
     {
         try {
             f();
-        } catch (const std::exception& e) {
-            instance().handleException(e);
         } catch (...) {
-            instance().handleUnknownException();
+            reportException(std::current_exception());
+        }
+    }
+    // The same for a call with a result: `failure` when `f` throws.
+    template <class F, class R = std::invoke_result_t<F>>
+    static R guarded(F&& f, R failure) noexcept
+    {
+        try {
+            return f();
+        } catch (...) {
+            reportException(std::current_exception());
+            return failure;
         }
     }
 

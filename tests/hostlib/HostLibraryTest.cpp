@@ -201,13 +201,41 @@ TEST_F(HostLibrary, resizeTakesNumbersOrTextsAndRefusesNonIntegers)
     EXPECT_EQ(w->size(), QSize(800, 600));
     EXPECT_EQ(runtimeStringRefCount(a), 1) << "the call releases what it took";
     char16_t* bad = newRuntimeString(u"80x");
-    EXPECT_THROW(resizeW(bad, b), zorvik::UserError);
+    resizeW(bad, b);
+    EXPECT_EQ(messages, QStringList{QStringLiteral("'80x' no es un valor entero válido.")});
     EXPECT_EQ(w->size(), QSize(800, 600)) << "nothing is resized";
     EXPECT_EQ(runtimeStringRefCount(bad), 1);
     lib().fn<decltype(CambiarAltura)>("CambiarAltura")(500);
     EXPECT_EQ(w->size(), QSize(800, 500));
     for (char16_t* s : {a, b, bad})
         runtimeStringRelease(s);
+    unload();
+}
+
+TEST_F(HostLibrary, callsOutOfOrderShowWhyAndLeaveTheModuleAsItWas)
+{
+    auto* resize = lib().fn<decltype(CambiarTamano)>("CambiarTamano");
+    unload(); // before any load: nothing to do, nothing to say
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
+    resize(640, 480);
+    EXPECT_EQ(messages, QStringList{QStringLiteral("El módulo no está cargado.")});
+    messages.clear();
+
+    const ZHandle h = loadW();
+    ASSERT_NE(h, 0u);
+    QWidget* w = screen();
+    EXPECT_EQ(loadW(), 0u) << "a second load is refused";
+    EXPECT_EQ(messages,
+              QStringList{QStringLiteral("El módulo ya está cargado; descárguelo antes de cargarlo de nuevo.")});
+    EXPECT_EQ(screen(), w) << "the loaded screen stays";
+    EXPECT_EQ(quint32(w->winId()), h);
+    resize(640, 480);
+    EXPECT_EQ(w->size(), QSize(640, 480)) << "and still answers";
+    unload();
+    messages.clear();
+    resize(640, 480);
+    EXPECT_EQ(messages, QStringList{QStringLiteral("El módulo no está cargado.")}) << "after the unload";
+    EXPECT_NE(loadW(), 0u) << "loaded again";
     unload();
 }
 
