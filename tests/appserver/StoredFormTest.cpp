@@ -3,6 +3,9 @@
 // alone is still a change.
 #include "ServerFixture.h"
 
+#include "ClientDataSet.h"
+#include "Connection.h"
+
 #include <QDateTime>
 
 namespace appsrv::test {
@@ -120,6 +123,42 @@ TEST_P(StoredFormTest, anEditedColumnIsWrittenInTheServersFormAndFoundAgain)
     const auto stored = rowOf(fetchRecords(*s, filters({{"COD_CUEN", account}})), 0);
     EXPECT_EQ(stored[QStringLiteral("ACT_HORA")].toDateTime(), stamp);
     EXPECT_EQ(stored[QStringLiteral("CAR_GORD")], QVariant(QStringLiteral("Dos")));
+}
+
+TEST_P(StoredFormTest, theScreensDataSetEditsAndDeletesSuchARow)
+{
+    std::shared_ptr<zorvik::RemoteServer> server = connect();
+    const QString account = QStringLiteral("OTRO-PANTALLA");
+    server->applyChange(kRecords, insertOf(newRecord(account)));
+    otherProgram(QStringLiteral("UPDATE NM_ECOPR SET ACT_HORA = %1 WHERE COD_CUEN = '%2'")
+                     .arg(isPostgres() ? QStringLiteral("'-infinity'") : QStringLiteral("'2024-02-05 08:15:30.999999'"), account));
+
+    zorvik::Connection connection(nullptr, QStringLiteral("DCOMCnction"));
+    connection.attach(server);
+    zorvik::ClientDataSet ds(nullptr, QStringLiteral("QryNmECoPr"));
+    ds.setRemoteServer(&connection);
+    ds.setProviderName(kRecords);
+    ds.setCommandText(QStringLiteral("SELECT * FROM NM_ECOPR\n"));
+    // Persistent fields, in an order of their own.
+    const DataPacket columns = fetchRecords(*server);
+    for (qsizetype i = columns.columns.size() - 1; i >= 0; --i) {
+        const zorvik::ColumnDef& c = columns.columns[i];
+        ds.addField(c.name, c.type, c.size)->setKey(c.key);
+    }
+    ds.params().add(QStringLiteral("COD_CUEN"), zorvik::FieldType::Text).setValue(account);
+    ds.open();
+    ASSERT_EQ(ds.recordCount(), 1);
+    ds.edit();
+    ds.fieldByName(QStringLiteral("CAR_GORD")).setValue(QStringLiteral("Pantalla"));
+    ds.post();
+    ds.edit();
+    ds.fieldByName(QStringLiteral("CAR_GXDR")).setValue(QStringLiteral("Otra vez"));
+    ds.post();
+    const auto stored = rowOf(fetchRecords(*server, filters({{"COD_CUEN", account}})), 0);
+    EXPECT_EQ(stored[QStringLiteral("CAR_GORD")], QVariant(QStringLiteral("Pantalla")));
+    EXPECT_EQ(stored[QStringLiteral("CAR_GXDR")], QVariant(QStringLiteral("Otra vez")));
+    ds.remove();
+    EXPECT_TRUE(fetchRecords(*server, filters({{"COD_CUEN", account}})).rows.isEmpty());
 }
 
 TEST_P(StoredFormTest, textTheDatabaseCannotKeepIsRefusedBeforeWriting)
