@@ -21,6 +21,12 @@ QString CompanyAccess::restriction(const QString& companyColumn, const QString& 
         .arg(companyColumn, userPlaceholder);
 }
 
+QString CompanyAccess::grantCondition(const QString& companyPlaceholder, const QString& userPlaceholder)
+{
+    return QStringLiteral("EXISTS (SELECT 1 FROM GN_UEMPR WHERE UPPER(GN_UEMPR.COD_USUA) = UPPER(:%1) "
+                          "AND GN_UEMPR.COD_EMPR = :%2)").arg(userPlaceholder, companyPlaceholder);
+}
+
 void CompanyAccess::reload()
 {
     const QString text = QStringLiteral("SELECT COD_EMPR FROM GN_UEMPR WHERE UPPER(COD_USUA) = UPPER(:u)");

@@ -33,6 +33,9 @@ public:
     // The statement condition that restricts `companyColumn` to the
     // companies of the user bound to `userPlaceholder` (without the colon).
     static QString restriction(const QString& companyColumn, const QString& userPlaceholder);
+    // The condition, evaluated once, that the company bound to
+    // `companyPlaceholder` is one of the user's.
+    static QString grantCondition(const QString& companyPlaceholder, const QString& userPlaceholder);
     const QString& user() const;
 
 private:

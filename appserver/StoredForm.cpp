@@ -7,41 +7,56 @@ namespace appsrv {
 
 namespace {
 
-bool isNumber(const QVariant& v)
+bool isIntegral(int type)
 {
-    switch (v.metaType().id()) {
-    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
-    case QMetaType::Short: case QMetaType::UShort: case QMetaType::Double: case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
+    return type == QMetaType::Int || type == QMetaType::LongLong || type == QMetaType::UInt || type == QMetaType::ULongLong;
 }
 
-bool isFloating(const QVariant& v)
+// "yyyy-MM-dd HH:mm:ss.zzz" by shape: digits and separators where they belong.
+bool hasCanonicalShape(QStringView s)
 {
-    return v.metaType().id() == QMetaType::Double || v.metaType().id() == QMetaType::Float;
+    static constexpr char shape[] = "dddd-dd-dd dd:dd:dd.ddd";
+    if (s.size() != qsizetype(sizeof shape - 1))
+        return false;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const char16_t c = s[i].unicode();
+        if (shape[i] == 'd' ? (c < u'0' || c > u'9') : c != char16_t(shape[i]))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
 
-bool sameStored(const QVariant& stored, const QVariant& bound, zorvik::FieldType type, bool blankPadded)
+// Decided from the stored value's own kind and text, without building the
+// value that binding would write: it runs for every value read.
+bool readsAsStored(const QVariant& stored, const QVariant& read, zorvik::FieldType type, bool blankPadded)
 {
-    if (stored.isNull() || bound.isNull())
-        return stored.isNull() == bound.isNull();
-    const int s = stored.metaType().id(), b = bound.metaType().id();
-    if (s == QMetaType::QString && b == QMetaType::QString) {
-        if (blankPadded && type == zorvik::FieldType::FixedText)
-            return rightTrimmed(stored.toString()) == rightTrimmed(bound.toString());
-        return stored.toString() == bound.toString();
+    if (stored.isNull())
+        return true;
+    const int kind = stored.metaType().id();
+    switch (type) {
+    case zorvik::FieldType::FixedText: {
+        if (kind != QMetaType::QString)
+            return false;
+        if (blankPadded)
+            return true;
+        const QString text = stored.toString();
+        return text.isEmpty() || text.back() != QLatin1Char(' ');
     }
-    if (isNumber(stored) && isNumber(bound)) {
-        if (isFloating(stored) || isFloating(bound))
-            return stored.toDouble() == bound.toDouble();
-        return stored.toLongLong() == bound.toLongLong();
+    case zorvik::FieldType::Text:
+        return kind == QMetaType::QString;
+    case zorvik::FieldType::SmallInt:
+    case zorvik::FieldType::Integer:
+        return isIntegral(kind) && stored.toLongLong() == read.toLongLong();
+    case zorvik::FieldType::Double:
+        return kind == QMetaType::Double || isIntegral(kind);
+    case zorvik::FieldType::DateTime:
+        // The fixed-position reader gives back exactly this text, when valid.
+        return kind == QMetaType::QString && !read.isNull() && hasCanonicalShape(stored.toString());
+    case zorvik::FieldType::Blob:
+        return kind == QMetaType::QByteArray;
     }
-    if (s == QMetaType::QByteArray && b == QMetaType::QByteArray)
-        return stored.toByteArray() == bound.toByteArray();
     return false;
 }
 

@@ -14,10 +14,10 @@
 
 namespace appsrv {
 
-// Whether the value the database gave (`stored`) is what binding `bound`
-// writes and compares equal to. `blankPadded`: fixed text compares without
-// its trailing blanks (CHAR on PostgreSQL).
-bool sameStored(const QVariant& stored, const QVariant& bound, zorvik::FieldType type, bool blankPadded);
+// Whether the value the database gave (`stored`) is what binding `read`,
+// the value it was read as, writes and compares equal to. `blankPadded`:
+// fixed text compares without its trailing blanks (CHAR on PostgreSQL).
+bool readsAsStored(const QVariant& stored, const QVariant& read, zorvik::FieldType type, bool blankPadded);
 
 // Collects the stored forms of one row, column by column.
 class StoredFormNote {

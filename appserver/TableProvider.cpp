@@ -94,9 +94,9 @@ DataPacket TableProvider::fetch(const QString& commandText, const ParamList& par
         const QString stored = storedColumn(c);
         select << (stored == c.name ? c.name : QStringLiteral("%1 AS %2").arg(stored, c.name));
     }
-    // Only the user's companies, whatever the filters say.
-    QStringList where{CompanyAccess::restriction(table_.companyColumn, QStringLiteral("zuser"))};
+    QStringList where;
     Bindings bindings{{QStringLiteral("zuser"), access_.user()}};
+    std::optional<QVariant> company; // of an equality filter
     for (const zorvik::ParamValue& p : params) {
         const FilterName f = parseFilterName(p.name);
         const int idx = table_.indexOf(f.column);
@@ -132,9 +132,19 @@ DataPacket TableProvider::fetch(const QString& commandText, const ParamList& par
         }
         const QVariant value = storedValue(p.value, col, false);
         // Asking for another company by name is refused, not answered empty.
-        if (idx == company_ && f.op == FilterOp::Equal)
+        if (idx == company_ && f.op == FilterOp::Equal) {
             access_.require(value.toInt());
+            company = value;
+        }
         bindings.append({ph, value});
+    }
+    // Only the user's companies, whatever the filters say; for one company
+    // asked by name the database checks it once, not row by row.
+    if (company) {
+        where << CompanyAccess::grantCondition(QStringLiteral("zcompany"), QStringLiteral("zuser"));
+        bindings.append({QStringLiteral("zcompany"), *company});
+    } else {
+        where << CompanyAccess::restriction(table_.companyColumn, QStringLiteral("zuser"));
     }
     const QString text = QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4")
                              .arg(select.join(QStringLiteral(", ")), table_.name, where.join(QStringLiteral(" AND ")), keyOrder_);
@@ -170,7 +180,7 @@ DataPacket TableProvider::read(const QString& text, const Bindings& bindings)
             } else {
                 value = packetValue(stored, type);
             }
-            if (!stored.isNull() && !sameStored(stored, bindValue(value, type), type, padded))
+            if (!readsAsStored(stored, value, type, padded))
                 note.add(i, stored, value);
             row.append(std::move(value));
         }
