@@ -1,6 +1,5 @@
 #include "StoredForm.h"
 
-#include "ColumnTypes.h"
 #include "FieldType.h"
 
 namespace appsrv {
