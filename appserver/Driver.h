@@ -57,6 +57,14 @@ public:
     // stores text, and the same instant may have been written in another
     // text form by another program.
     virtual QString comparableDateTime(const QString& expression) const { return expression; }
+    // A date-time column as the database holds it, for reading it and for
+    // finding the row again by it: SQLite's stored text (or number), as
+    // another program wrote it; on PostgreSQL the canonical text, or the
+    // server's own for what that cannot show (infinity, dates before Christ).
+    virtual QString storedDateTime(const QString& column) const { return column; }
+    // True where fixed text compares without its trailing blanks (CHAR on
+    // PostgreSQL), so that the padding is no difference.
+    virtual bool fixedTextIgnoresTrailingBlanks() const { return false; }
     // Begins-with comparison that ignores letter case.
     virtual QString caseInsensitiveLike() const = 0;
 

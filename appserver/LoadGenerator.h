@@ -2,7 +2,8 @@
 // Fills one company of a database with many parameter records and third
 // parties, for benchmarks and load tests. The company's existing parameter
 // records and third parties are replaced; branches, banks, accounting codes
-// and related codes it lacks are added. One transaction, prepared inserts.
+// and related codes it lacks are added, and the administrators get the
+// company. One transaction, prepared inserts.
 #include "RemoteServer.h"
 
 namespace appsrv {

@@ -1,5 +1,6 @@
 #include "ProviderRegistry.h"
 
+#include "CompanyCheckedProvider.h"
 #include "Driver.h"
 #include "QueryProvider.h"
 #include "TableDef.h"
@@ -22,29 +23,34 @@ Provider& ProviderRegistry::get(const QString& name) const
     return *it->second;
 }
 
-void registerStandardProviders(ProviderRegistry& registry, Driver& driver)
+void registerStandardProviders(ProviderRegistry& registry, Driver& driver, CompanyAccess& access)
 {
-    registry.add(std::make_unique<TableProvider>(QStringLiteral("DtsPNmECoPr"), driver, parameterTable()));
-    registry.add(std::make_unique<TableProvider>(QStringLiteral("DtsPGnNotas"), driver, notesTable()));
+    registry.add(std::make_unique<TableProvider>(QStringLiteral("DtsPNmECoPr"), driver, parameterTable(), access));
+    registry.add(std::make_unique<TableProvider>(QStringLiteral("DtsPGnNotas"), driver, notesTable(), access));
 
     // Lookups and names: the client's statement, read-only.
     for (const char* name : {"DtsPGnInfsc", "DtsPGnEmpre", "DtsPNmEntid", "DtsPGnTerce", "DtsPNmNccon",
                              "DtsPCamRela", "DtsPTemporal", "DtsPEmpresa"})
         registry.add(std::make_unique<QueryProvider>(QString::fromLatin1(name), driver));
 
-    registry.add(std::make_unique<QueryProvider>(
-        QStringLiteral("DtsGnEmpre"), driver,
-        QStringLiteral("SELECT COD_EMPR, INI_EMPR, NOM_EMPR, BMP_REPO, NIT_EMPR, PAI_EMPR FROM GN_EMPRE "
-                       "WHERE COD_EMPR = :PSM_COD_EMPR")));
-    registry.add(std::make_unique<QueryProvider>(
-        QStringLiteral("DtsPCdsGnEmpre"), driver,
-        QStringLiteral("SELECT COD_EMPR, NOM_EMPR FROM GN_EMPRE ORDER BY COD_EMPR")));
-    // The signed-in user comes from the session, never from the client.
-    registry.add(std::make_unique<QueryProvider>(
-        QStringLiteral("DtsPCdsGnUempr"), driver,
-        QStringLiteral("SELECT E.COD_EMPR, E.NOM_EMPR FROM GN_EMPRE E JOIN GN_UEMPR U ON U.COD_EMPR = E.COD_EMPR "
-                       "WHERE UPPER(U.COD_USUA) = UPPER(:SESSION_USER) ORDER BY E.COD_EMPR"),
-        QHash<QString, QVariant>{{QStringLiteral("SESSION_USER"), driver.session().userCode}}));
+    // The fixed statements: the signed-in user comes from the session, never
+    // from the client, and only the user's companies are read.
+    const QHash<QString, QVariant> session{{QStringLiteral("SESSION_USER"), driver.session().userCode}};
+    const QString own = CompanyAccess::restriction(QStringLiteral("E.COD_EMPR"), QStringLiteral("SESSION_USER"));
+    registry.add(std::make_unique<CompanyCheckedProvider>(
+        std::make_unique<QueryProvider>(
+            QStringLiteral("DtsGnEmpre"), driver,
+            QStringLiteral("SELECT E.COD_EMPR, E.INI_EMPR, E.NOM_EMPR, E.BMP_REPO, E.NIT_EMPR, E.PAI_EMPR FROM GN_EMPRE E "
+                           "WHERE E.COD_EMPR = :PSM_COD_EMPR AND ") + own,
+            session),
+        access, QStringLiteral("PSM_COD_EMPR")));
+    // Both company lists hold the user's companies: the screen names only
+    // those, and the names of the others are none of the user's business.
+    for (const char* name : {"DtsPCdsGnEmpre", "DtsPCdsGnUempr"})
+        registry.add(std::make_unique<QueryProvider>(
+            QString::fromLatin1(name), driver,
+            QStringLiteral("SELECT E.COD_EMPR, E.NOM_EMPR FROM GN_EMPRE E WHERE ") + own + QStringLiteral(" ORDER BY E.COD_EMPR"),
+            session));
 }
 
 } // namespace appsrv

@@ -7,6 +7,7 @@
 
 namespace appsrv {
 
+class CompanyAccess;
 class Driver;
 
 class ProviderRegistry {
@@ -20,6 +21,6 @@ private:
 };
 
 // Every provider the module and the base form use.
-void registerStandardProviders(ProviderRegistry& registry, Driver& driver);
+void registerStandardProviders(ProviderRegistry& registry, Driver& driver, CompanyAccess& access);
 
 } // namespace appsrv

@@ -3,9 +3,9 @@
 namespace appsrv {
 
 Server::Server(std::unique_ptr<Driver> driver)
-    : driver_(std::move(driver)), methods_(*driver_)
+    : driver_(std::move(driver)), access_(*driver_), methods_(*driver_, access_)
 {
-    registerStandardProviders(providers_, *driver_);
+    registerStandardProviders(providers_, *driver_, access_);
 }
 
 Server::~Server() = default;

@@ -1,6 +1,7 @@
 #pragma once
 // The in-process application server: a backend driver, the named providers
 // over it and the late-bound methods.
+#include "CompanyAccess.h"
 #include "Driver.h"
 #include "ProviderRegistry.h"
 #include "RemoteServer.h"
@@ -24,6 +25,7 @@ public:
 private:
     // Declared first so that it goes last: every provider's queries run on it.
     std::unique_ptr<Driver> driver_;
+    CompanyAccess access_;
     ProviderRegistry providers_;
     ServerMethods methods_;
 };

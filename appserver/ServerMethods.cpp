@@ -10,7 +10,27 @@ namespace appsrv {
 
 using zorvik::UserError;
 
-ServerMethods::ServerMethods(Driver& driver) : driver_(driver) {}
+ServerMethods::ServerMethods(Driver& driver, CompanyAccess& access) : driver_(driver), access_(access) {}
+
+namespace {
+
+// The company of the login text "user password companyType": the digits
+// that begin its last word (the password may hold blanks, the company not).
+int loginCompany(const QString& login)
+{
+    const QString last = login.trimmed().section(QLatin1Char(' '), -1);
+    qsizetype digits = 0;
+    while (digits < last.size() && last[digits].isDigit() && last[digits].unicode() < 128)
+        ++digits;
+    bool ok = false;
+    const int company = last.left(digits).toInt(&ok);
+    if (!ok)
+        throw UserError(QStringLiteral("El texto de ingreso enviado a BuscarPathProgramaArreglo no indica la empresa; "
+                                       "no se buscó la ubicación de los programas."));
+    return company;
+}
+
+} // namespace
 
 QVariant ServerMethods::call(const QString& method, QVariantList& args)
 {
@@ -27,6 +47,7 @@ QVariant ServerMethods::programPaths(QVariantList& args)
     if (args.size() < 5)
         throw UserError(QStringLiteral("El método BuscarPathProgramaArreglo espera cinco argumentos y recibió %1.")
                             .arg(args.size()));
+    access_.require(loginCompany(args[1].toString()));
     const QVariant& request = args[0];
     QString requested;
     if (request.metaType().id() == QMetaType::QVariantList || request.metaType().id() == QMetaType::QStringList) {

@@ -6,9 +6,11 @@
 //   programs is a list whose element 0 is the comma text of program codes;
 //   answer becomes a list whose element 0 is the comma text of their paths,
 //   entry i for program i, empty for a program with no path. userType and
-//   userCode come back as the signed-in session has them. The login text is
-//   neither checked again (the session was signed in when it was opened) nor
-//   kept or logged.
+//   userCode come back as the signed-in session has them. Of the login text
+//   ("user password companyType") only the company is read: a company the
+//   user does not have is refused. The user and password are not checked
+//   again (the session was signed in when it was opened), kept or logged.
+#include "CompanyAccess.h"
 #include "Driver.h"
 
 #include <QSqlQuery>
@@ -19,13 +21,14 @@ namespace appsrv {
 
 class ServerMethods {
 public:
-    explicit ServerMethods(Driver& driver);
+    ServerMethods(Driver& driver, CompanyAccess& access);
     QVariant call(const QString& method, QVariantList& args);
 
 private:
     QVariant programPaths(QVariantList& args);
 
     Driver& driver_;
+    CompanyAccess& access_;
     std::unique_ptr<QSqlQuery> paths_;
 };
 

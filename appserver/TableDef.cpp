@@ -46,7 +46,8 @@ const TableDef& parameterTable()
             {QStringLiteral("CAR_GXDR"), FieldType::FixedText, 16, false, QStringLiteral("Cargo Expedidor")},
             {QStringLiteral("COD_PILA"), FieldType::Double, 0, false, QStringLiteral("Cod. PILA")},
             {QStringLiteral("COD_CONT"), FieldType::SmallInt, 0, false, QStringLiteral("Contabilización")},
-        }};
+        },
+        QStringLiteral("COD_EMPR")};
     return t;
 }
 
@@ -55,12 +56,14 @@ const TableDef& notesTable()
     static const TableDef t{
         QStringLiteral("GN_NOTAS"),
         {
+            {QStringLiteral("COD_EMPR"), FieldType::SmallInt, 0, true, QStringLiteral("Empresa")},
             {QStringLiteral("NOM_FORM"), FieldType::FixedText, 40, true, QStringLiteral("Forma")},
             {QStringLiteral("LLA_NOTA"), FieldType::FixedText, 200, true, QStringLiteral("Llave del registro")},
             {QStringLiteral("TXT_NOTA"), FieldType::Text, 0, false, QStringLiteral("Nota")},
             {QStringLiteral("ACT_USUA"), FieldType::FixedText, 8, false, QStringLiteral("Usuario")},
             {QStringLiteral("ACT_HORA"), FieldType::DateTime, 0, false, QStringLiteral("Fecha")},
-        }};
+        },
+        QStringLiteral("COD_EMPR")};
     return t;
 }
 

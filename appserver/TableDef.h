@@ -20,6 +20,9 @@ struct ColumnSpec {
 struct TableDef {
     QString name;
     QList<ColumnSpec> columns;
+    // The key column that names the company a row belongs to: a user reads
+    // and writes only the rows of the companies GN_UEMPR gives them.
+    QString companyColumn;
 
     int indexOf(const QString& column) const; // case-insensitive; -1 if absent
     QList<zorvik::ColumnDef> packetColumns() const;
@@ -27,7 +30,7 @@ struct TableDef {
 
 // NM_ECOPR: parameters by related field, twenty stored columns.
 const TableDef& parameterTable();
-// GN_NOTAS: one free note per record of a form.
+// GN_NOTAS: one free note per company, form and record.
 const TableDef& notesTable();
 
 } // namespace appsrv

@@ -1,6 +1,7 @@
 #include "TableProvider.h"
 
 #include "ColumnTypes.h"
+#include "StoredForm.h"
 #include "UserError.h"
 #include "WriteTransaction.h"
 
@@ -63,14 +64,21 @@ FilterName parseFilterName(const QString& name)
 
 } // namespace
 
-TableProvider::TableProvider(QString name, Driver& driver, const TableDef& table)
+TableProvider::TableProvider(QString name, Driver& driver, const TableDef& table, CompanyAccess& access)
     : Provider(std::move(name))
     , driver_(driver)
     , table_(table)
+    , access_(access)
     , packetColumns_(table.packetColumns())
     , keyOrder_(joinKeys(table, &ColumnSpec::name))
-    , reads_(driver, false)
+    , company_(table.indexOf(table.companyColumn))
 {
+    Q_ASSERT(company_ >= 0 && table.columns[company_].key);
+}
+
+QString TableProvider::storedColumn(const ColumnSpec& column) const
+{
+    return column.type == FieldType::DateTime ? driver_.storedDateTime(column.name) : column.name;
 }
 
 DataPacket TableProvider::fetch(const QString& commandText, const ParamList& params)
@@ -82,10 +90,13 @@ DataPacket TableProvider::fetch(const QString& commandText, const ParamList& par
                                        "las condiciones se envían como parámetros.").arg(name(), table_.name));
 
     QStringList select;
-    for (const ColumnSpec& c : table_.columns)
-        select << c.name;
+    for (const ColumnSpec& c : table_.columns) {
+        const QString stored = storedColumn(c);
+        select << (stored == c.name ? c.name : QStringLiteral("%1 AS %2").arg(stored, c.name));
+    }
     QStringList where;
-    Bindings bindings;
+    Bindings bindings{{QStringLiteral("zuser"), access_.user()}};
+    std::optional<QVariant> company; // of an equality filter
     for (const zorvik::ParamValue& p : params) {
         const FilterName f = parseFilterName(p.name);
         const int idx = table_.indexOf(f.column);
@@ -119,13 +130,68 @@ DataPacket TableProvider::fetch(const QString& commandText, const ParamList& par
             bindings.append({ph, beginsWithPattern(p.value.toString())});
             continue;
         }
-        bindings.append({ph, storedValue(p.value, col, false)});
+        const QVariant value = storedValue(p.value, col, false);
+        // Asking for another company by name is refused, not answered empty.
+        if (idx == company_ && f.op == FilterOp::Equal) {
+            access_.require(value.toInt());
+            company = value;
+        }
+        bindings.append({ph, value});
     }
-    QString text = QStringLiteral("SELECT %1 FROM %2").arg(select.join(QStringLiteral(", ")), table_.name);
-    if (!where.isEmpty())
-        text += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
-    text += QStringLiteral(" ORDER BY ") + keyOrder_;
-    return reads_.get(text).run(bindings, &packetColumns_);
+    // Only the user's companies, whatever the filters say; for one company
+    // asked by name the database checks it once, not row by row.
+    if (company) {
+        where << CompanyAccess::grantCondition(QStringLiteral("zcompany"), QStringLiteral("zuser"));
+        bindings.append({QStringLiteral("zcompany"), *company});
+    } else {
+        where << CompanyAccess::restriction(table_.companyColumn, QStringLiteral("zuser"));
+    }
+    const QString text = QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4")
+                             .arg(select.join(QStringLiteral(", ")), table_.name, where.join(QStringLiteral(" AND ")), keyOrder_);
+    return read(text, bindings);
+}
+
+DataPacket TableProvider::read(const QString& text, const Bindings& bindings)
+{
+    QSqlQuery& q = statement(text);
+    for (const Binding& b : bindings)
+        q.bindValue(QLatin1Char(':') + b.placeholder, b.value);
+    if (!q.exec()) {
+        const QSqlError error = q.lastError();
+        q.finish();
+        throw UserError(statementFailure(QStringLiteral("No se pudo ejecutar la consulta"), error, text));
+    }
+    DataPacket packet;
+    packet.columns = packetColumns_;
+    const qsizetype n = table_.columns.size();
+    const bool padded = driver_.fixedTextIgnoresTrailingBlanks();
+    while (q.next()) {
+        zorvik::Row row;
+        row.reserve(n + 1);
+        StoredFormNote note(n);
+        for (qsizetype i = 0; i < n; ++i) {
+            const FieldType type = table_.columns[i].type;
+            const QVariant stored = q.value(int(i));
+            QVariant value;
+            if (type == FieldType::DateTime && stored.metaType().id() == QMetaType::QString) {
+                const QDateTime dt = dates_.read(stored.toString());
+                if (dt.isValid())
+                    value = dt;
+            } else {
+                value = packetValue(stored, type);
+            }
+            if (!readsAsStored(stored, value, type, padded))
+                note.add(i, stored, value);
+            row.append(std::move(value));
+        }
+        note.appendTo(row);
+        packet.rows.append(std::move(row));
+    }
+    const QSqlError error = q.lastError();
+    q.finish();
+    if (error.isValid())
+        throw UserError(statementFailure(QStringLiteral("No se pudo leer el resultado de la consulta"), error, text));
+    return packet;
 }
 
 QList<int> TableProvider::tableIndexes(const QList<ColumnDef>& columns) const
@@ -150,6 +216,16 @@ QVariant TableProvider::storedValue(const QVariant& value, const ColumnSpec& col
         return {};
     QVariant v = zorvik::isTextType(column.type) ? QVariant(value.toString())
                                                  : zorvik::convertForField(value, column.type, column.label);
+    if (zorvik::isTextType(column.type)) {
+        const QString text = v.toString();
+        // Neither backend keeps these as sent: PostgreSQL refuses a null
+        // character, and a lone half of a surrogate pair becomes another
+        // character in UTF-8.
+        if (!QStringView(text).isValidUtf16() || text.contains(QChar(u'\0')))
+            throw UserError(QStringLiteral("El valor del campo \"%1\" contiene un carácter que la base de datos no puede "
+                                           "guardar tal como está (un carácter nulo o un carácter Unicode incompleto). "
+                                           "Corrija el valor e intente de nuevo.").arg(column.label));
+    }
     if (column.type == FieldType::FixedText)
         v = rightTrimmed(v.toString());
     if (checkWidth && column.size > 0 && v.toString().size() > column.size)
@@ -173,15 +249,19 @@ void TableProvider::requireKeys(const QList<int>& indexes, const Row& values) co
     }
 }
 
-QSqlQuery& TableProvider::writeStatement(const QString& text)
+QSqlQuery& TableProvider::statement(const QString& text)
 {
-    if (const auto it = writes_.find(text); it != writes_.end())
+    if (const auto it = statements_.find(text); it != statements_.end())
         return *it->second;
+    // Bounded: each combination of filters is a statement of its own.
+    if (statements_.size() >= kMaxStatements)
+        statements_.clear();
     auto q = std::make_unique<QSqlQuery>(driver_.database());
+    q->setForwardOnly(true);
     if (!q->prepare(text))
-        throw UserError(statementFailure(QStringLiteral("No se pudo preparar la escritura"), q->lastError(), text));
+        throw UserError(statementFailure(QStringLiteral("No se pudo preparar la sentencia"), q->lastError(), text));
     QSqlQuery& ref = *q;
-    writes_.emplace(text, std::move(q));
+    statements_.emplace(text, std::move(q));
     return ref;
 }
 
@@ -204,19 +284,38 @@ void TableProvider::refuseFailedWrite(const QSqlError& error, const QString& tex
     throw UserError(statementFailure(QStringLiteral("No se pudo guardar el registro"), error, text));
 }
 
+int TableProvider::companyOf(const QList<int>& indexes, const Row& values) const
+{
+    const ColumnSpec& col = table_.columns[company_];
+    return storedValue(values.value(indexes.indexOf(company_)), col, false).toInt();
+}
+
 void TableProvider::applyChange(const RecordChange& change)
 {
     const QList<int> idx = tableIndexes(change.columns);
     const qsizetype n = idx.size();
     const bool needsOld = change.kind != RecordChange::Kind::Insert;
     const bool needsNew = change.kind != RecordChange::Kind::Delete;
-    if ((needsNew && change.newValues.size() != n) || (needsOld && change.oldValues.size() != n) || n == 0)
+    // A row read may end with the note of its stored forms (StoredForm.h);
+    // the client sends it back after the original values, and in the new
+    // ones too, where it means nothing.
+    const auto fits = [n](const Row& values) { return values.size() == n || values.size() == n + 1; };
+    if ((needsNew && !fits(change.newValues)) || (needsOld && !fits(change.oldValues)) || n == 0)
         throw UserError(QStringLiteral("El cambio enviado a %1 no trae un valor por columna; no se guardó.").arg(table_.name));
     if (needsOld && n != table_.columns.size())
         throw UserError(QStringLiteral("Para modificar o borrar un registro de %1 el cambio debe traer el valor original de "
                                        "todas sus columnas; no se guardó.").arg(table_.name));
     if (needsNew)
         requireKeys(idx, change.newValues);
+    if (needsOld && change.oldValues.value(idx.indexOf(company_)).isNull())
+        throw UserError(QStringLiteral("El cambio enviado a %1 no trae la empresa original del registro; no se guardó.")
+                            .arg(table_.name));
+    const int oldCompany = needsOld ? companyOf(idx, change.oldValues) : 0;
+    const int newCompany = needsNew ? companyOf(idx, change.newValues) : 0;
+    if (needsOld)
+        access_.require(oldCompany);
+    if (needsNew)
+        access_.require(newCompany);
 
     Bindings bindings;
     QStringList assignments, names, placeholders, conditions;
@@ -224,22 +323,33 @@ void TableProvider::applyChange(const RecordChange& change)
         const ColumnSpec& col = table_.columns[idx[i]];
         if (needsNew) {
             const QString ph = QStringLiteral("n%1").arg(i);
-            bindings.append({ph, storedValue(change.newValues[i], col, true)});
+            const QVariant value = storedValue(change.newValues[i], col, true);
             names << col.name;
             placeholders << QLatin1Char(':') + ph;
-            assignments << QStringLiteral("%1 = :%2").arg(col.name, ph);
+            // An update writes only what changed: the other columns keep
+            // what is stored, in whatever form another program wrote it.
+            const bool changed = !needsOld || !zorvik::sameValue(change.newValues[i], change.oldValues[i]);
+            if (changed) {
+                bindings.append({ph, value});
+                assignments << QStringLiteral("%1 = :%2").arg(col.name, ph);
+            }
         }
         if (needsOld) {
             const QString ph = QStringLiteral("o%1").arg(i);
-            bindings.append({ph, storedValue(change.oldValues[i], col, false)});
-            const QString op = col.key ? QStringLiteral("=") : driver_.nullSafeEqual();
-            if (col.type == FieldType::DateTime)
-                conditions << QStringLiteral("%1 %2 %3").arg(driver_.comparableDateTime(col.name), op,
-                                                             driver_.comparableDateTime(QLatin1Char(':') + ph));
-            else
-                conditions << QStringLiteral("%1 %2 :%3").arg(col.name, op, ph);
+            const std::optional<QVariant> stored = StoredFormNote::storedForm(change.oldValues, n, idx[i], change.oldValues[i]);
+            const QVariant value = stored ? *stored : storedValue(change.oldValues[i], col, false);
+            bindings.append({ph, value});
+            const QString op = col.key && !value.isNull() ? QStringLiteral("=") : driver_.nullSafeEqual();
+            conditions << QStringLiteral("%1 %2 :%3").arg(storedColumn(col), op, ph);
         }
     }
+    if (needsOld) {
+        // The stored row's company, not the one the client names.
+        conditions << CompanyAccess::restriction(table_.companyColumn, QStringLiteral("zuser"));
+        bindings.append({QStringLiteral("zuser"), access_.user()});
+    }
+    if (change.kind == RecordChange::Kind::Update && assignments.isEmpty()) // nothing changed: the row must still be there
+        assignments << QStringLiteral("%1 = %1").arg(table_.columns[idx[0]].name);
 
     QString text;
     switch (change.kind) {
@@ -256,8 +366,11 @@ void TableProvider::applyChange(const RecordChange& change)
         break;
     }
 
-    QSqlQuery& q = writeStatement(text);
+    QSqlQuery& q = statement(text);
     WriteTransaction tx(driver_);
+    // Read inside the transaction: a company revoked before it is not written.
+    if (needsNew)
+        access_.requireNow(newCompany);
     for (const Binding& b : bindings)
         q.bindValue(QLatin1Char(':') + b.placeholder, b.value);
     const bool ok = q.exec();
@@ -268,9 +381,12 @@ void TableProvider::applyChange(const RecordChange& change)
         refuseFailedWrite(error, text);
     }
     q.finish();
-    if (affected == 0)
+    if (affected == 0) {
+        if (needsOld)
+            access_.requireNow(oldCompany); // revoked since the check above
         throw UserError(QStringLiteral("Otro usuario modificó o borró este registro después de que usted lo leyó; "
                                        "no se guardó ningún cambio. Vuelva a consultar el registro e intente de nuevo."));
+    }
     tx.commit();
 }
 

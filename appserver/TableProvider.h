@@ -7,10 +7,18 @@
 // column means "begins with", ignoring letter case (the provider adds the
 // wildcard and escapes % and _ in the value). Rows come in key order.
 //
+// Only the rows of the signed-in user's companies are read or written: a
+// company filter or a change naming another company is refused, and every
+// statement is restricted to the user's companies in GN_UEMPR.
+//
 // Writes: an insert needs every key column; an update or a delete must carry
 // the original value of every column of the table and finds the row by all of
-// them, so a row that someone else changed or deleted since it was read is
-// never overwritten. Each change is one transaction.
+// them, compared in the stored form where the value read does not give it
+// back (StoredForm.h), so a row that someone else changed or deleted since
+// it was read is never overwritten. An update writes only the columns whose
+// value changed. Each change is one transaction.
+#include "CompanyAccess.h"
+#include "DateTimeReader.h"
 #include "Driver.h"
 #include "Provider.h"
 #include "ReadStatement.h"
@@ -24,24 +32,30 @@ namespace appsrv {
 
 class TableProvider final : public Provider {
 public:
-    TableProvider(QString name, Driver& driver, const TableDef& table);
+    TableProvider(QString name, Driver& driver, const TableDef& table, CompanyAccess& access);
 
     zorvik::DataPacket fetch(const QString& commandText, const zorvik::ParamList& params) override;
     void applyChange(const zorvik::RecordChange& change) override;
 
 private:
-    QSqlQuery& writeStatement(const QString& text);
+    QSqlQuery& statement(const QString& text);
+    zorvik::DataPacket read(const QString& text, const Bindings& bindings);
+    QString storedColumn(const ColumnSpec& column) const;
+    int companyOf(const QList<int>& indexes, const zorvik::Row& values) const;
     QList<int> tableIndexes(const QList<zorvik::ColumnDef>& columns) const;
     QVariant storedValue(const QVariant& value, const ColumnSpec& column, bool checkWidth) const;
     void requireKeys(const QList<int>& indexes, const zorvik::Row& values) const;
     [[noreturn]] void refuseFailedWrite(const QSqlError& error, const QString& text) const;
 
+    static constexpr size_t kMaxStatements = 64;
     Driver& driver_;
     const TableDef& table_;
+    CompanyAccess& access_;
     const QList<zorvik::ColumnDef> packetColumns_;
     const QString keyOrder_;
-    ReadStatementCache reads_;
-    std::unordered_map<QString, std::unique_ptr<QSqlQuery>> writes_;
+    const int company_; // index of the company column
+    DateTimeReader dates_;
+    std::unordered_map<QString, std::unique_ptr<QSqlQuery>> statements_;
 };
 
 } // namespace appsrv

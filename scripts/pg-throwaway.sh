@@ -78,8 +78,9 @@ HBA
   password=$(head -c 24 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' | head -c 24)
   role=zorvik
   db=zorvik_test
-  # The password goes through stdin, not the command line.
-  printf "CREATE ROLE %s LOGIN PASSWORD '%s';\nCREATE DATABASE %s OWNER %s;\n" "$role" "$password" "$db" "$role" \
+  # The password goes through stdin, not the command line. CREATEROLE: the
+  # tests sign other users in, each a role of its own.
+  printf "CREATE ROLE %s LOGIN CREATEROLE PASSWORD '%s';\nCREATE DATABASE %s OWNER %s;\n" "$role" "$password" "$db" "$role" \
     | "${as_pg[@]}" "$bin/psql" -q -X -v ON_ERROR_STOP=1 -h "$dir/run" -p "$port" -U postgres -d postgres >/dev/null
   umask 077
   cat >"$dir/env" <<ENV

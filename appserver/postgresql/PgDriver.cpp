@@ -186,6 +186,12 @@ Failure PgDriver::classify(const QSqlError& error) const
     return Failure::Other;
 }
 
+QString PgDriver::storedDateTime(const QString& column) const
+{
+    return QStringLiteral("CASE WHEN isfinite(%1) AND %1 >= TIMESTAMP '0001-01-01' AND %1 < TIMESTAMP '10000-01-01' "
+                          "THEN to_char(%1, 'YYYY-MM-DD HH24:MI:SS.MS') ELSE CAST(%1 AS TEXT) END").arg(column);
+}
+
 QDateTime PgDriver::serverTime()
 {
     QSqlQuery q(rw_->db());

@@ -41,6 +41,8 @@ public:
     Failure classify(const QSqlError& error) const override;
     QString nullSafeEqual() const override { return QStringLiteral("IS NOT DISTINCT FROM"); }
     QString caseInsensitiveLike() const override { return QStringLiteral("ILIKE"); }
+    QString storedDateTime(const QString& column) const override;
+    bool fixedTextIgnoresTrailingBlanks() const override { return true; }
     QDateTime serverTime() override;
     const zorvik::SessionInfo& session() const override { return session_; }
 

@@ -126,12 +126,14 @@ CREATE TABLE GN_PPROG (
   PAT_PROG CHAR(255) NOT NULL
 )
 ;
--- A free note per record of a form; the key text identifies the record.
+-- A free note per record of a form; the key text identifies the record
+-- within its company.
 CREATE TABLE GN_NOTAS (
+  COD_EMPR SMALLINT NOT NULL REFERENCES GN_EMPRE (COD_EMPR),
   NOM_FORM CHAR(40) NOT NULL,
   LLA_NOTA CHAR(200) NOT NULL,
   TXT_NOTA TEXT,
   ACT_USUA CHAR(8),
   ACT_HORA TIMESTAMP(3),
-  PRIMARY KEY (NOM_FORM, LLA_NOTA)
+  PRIMARY KEY (COD_EMPR, NOM_FORM, LLA_NOTA)
 )

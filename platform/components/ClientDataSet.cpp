@@ -38,6 +38,8 @@ void ClientDataSet::internalOpen(QList<Row>& rows)
         Row out(binding.size());
         for (int i = 0; i < binding.size(); ++i)
             out[i] = std::move(in[binding[i]]);
+        if (in.size() > packet.columns.size()) // the server's note of the row (DataPacket.h)
+            out.append(std::move(in.last()));
         in = Row();
         rows.append(std::move(out));
     }

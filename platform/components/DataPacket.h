@@ -21,6 +21,11 @@ struct OZORVIKOPR_EXPORT ColumnDef {
     bool operator==(const ColumnDef&) const = default;
 };
 
+// The values of one row, in column order. A row that a server provider
+// sent may hold one value more, after the last column: the provider's note
+// of how the row is stored where its values do not show that (written so by
+// another program). It is the server's, opaque here: a client keeps it with
+// the row and sends it back as it came, after the old values of a change.
 using Row = QList<QVariant>;
 
 struct OZORVIKOPR_EXPORT DataPacket {
@@ -38,8 +43,9 @@ struct OZORVIKOPR_EXPORT ParamValue {
 using ParamList = QList<ParamValue>;
 
 // One write of one record. `oldValues` are the values as the client read
-// them (empty for an insert); `newValues` the values to store (empty for a
-// delete). Both follow `columns`.
+// them (empty for an insert), with the server's note of the row when it came
+// with one; `newValues` the values to store (empty for a delete). Both follow
+// `columns`.
 struct OZORVIKOPR_EXPORT RecordChange {
     enum class Kind { Insert, Update, Delete };
     Kind kind = Kind::Insert;

@@ -34,6 +34,7 @@ std::unique_ptr<ClientDataSet> openNote(Connection* c, const QString& form, cons
     ds->setRemoteServer(c);
     ds->setProviderName(col(notes::kProvider));
     ds->setCommandText(QStringLiteral("SELECT * FROM ") + col(notes::kTable));
+    ds->params().add(col(notes::kCompany), FieldType::SmallInt).setValue(Application::instance().tag());
     ds->params().add(col(notes::kForm), FieldType::Text).setValue(form);
     ds->params().add(col(notes::kKey), FieldType::Text).setValue(key);
     ds->open();
@@ -93,6 +94,7 @@ void ZNotas::writeNote(const QString& text) const
     }
     if (ds->isEmpty()) {
         ds->append();
+        ds->fieldByName(col(notes::kCompany)).setValue(Application::instance().tag());
         ds->fieldByName(col(notes::kForm)).setValue(Forma);
         ds->fieldByName(col(notes::kKey)).setValue(key);
     } else {

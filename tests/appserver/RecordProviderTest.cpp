@@ -3,8 +3,6 @@
 #include "ServerFixture.h"
 
 #include <QDateTime>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 
 namespace appsrv::test {
 namespace {
@@ -99,33 +97,6 @@ TEST_P(RecordProviderTest, insertUpdateAndDeleteRoundTrip)
     s->applyChange(QStringLiteral("DtsPNmECoPr"), deleteOf(read, 0));
     EXPECT_TRUE(fetchRecords(*s, filters({{"COD_CUEN", QStringLiteral("777-9")}})).rows.isEmpty());
     EXPECT_EQ(fetchRecords(*s).rows.size(), 12);
-}
-
-TEST_P(RecordProviderTest, rowsWhoseDateTimeAnotherProgramWroteInOtherTextCanBeEdited)
-{
-    if (isPostgres())
-        GTEST_SKIP() << "PostgreSQL stores date-times typed, not as text";
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other-program"));
-        db.setDatabaseName(sqliteFile());
-        ASSERT_TRUE(db.open());
-        QSqlQuery q(db);
-        ASSERT_TRUE(q.exec(QStringLiteral("UPDATE NM_ECOPR SET ACT_HORA = '2024-02-05T08:15:30' WHERE COD_SECC = '01'")));
-        EXPECT_EQ(q.numRowsAffected(), 3);
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("other-program"));
-
-    auto s = connect();
-    const DataPacket read = fetchRecords(*s, filters({{"COD_SECC", QStringLiteral("01")}}));
-    ASSERT_EQ(read.rows.size(), 3);
-    EXPECT_EQ(rowOf(read, 0)[QStringLiteral("ACT_HORA")].toDateTime(), QDateTime(QDate(2024, 2, 5), QTime(8, 15, 30)));
-    s->applyChange(QStringLiteral("DtsPNmECoPr"), updateOf(read, 0, {{QStringLiteral("CAR_GORD"), QStringLiteral("Tesorero")}}));
-    s->applyChange(QStringLiteral("DtsPNmECoPr"), deleteOf(read, 1));
-    EXPECT_EQ(fetchRecords(*s, filters({{"CAR_GORD", QStringLiteral("Tesorero")}})).rows.size(), 1);
-    // Another instant is still another instant.
-    zorvik::RecordChange stale = updateOf(read, 2, {{QStringLiteral("CAR_GORD"), QStringLiteral("x")}});
-    stale.oldValues[1] = QDateTime(QDate(2024, 2, 5), QTime(8, 15, 31));
-    EXPECT_FALSE(refusal([&] { s->applyChange(QStringLiteral("DtsPNmECoPr"), stale); }).isEmpty());
 }
 
 TEST_P(RecordProviderTest, secondWriterOfTheSameRecordIsRefusedAndTheFirstWritersDataStays)
@@ -320,9 +291,9 @@ TEST_P(RecordProviderTest, notesAreReadAndWrittenPerFormAndRecord)
     const QString provider = QStringLiteral("DtsPGnNotas");
     RecordChange add;
     add.kind = RecordChange::Kind::Insert;
-    for (const char* c : {"NOM_FORM", "LLA_NOTA", "TXT_NOTA", "ACT_USUA", "ACT_HORA"})
+    for (const char* c : {"COD_EMPR", "NOM_FORM", "LLA_NOTA", "TXT_NOTA", "ACT_USUA", "ACT_HORA"})
         add.columns.append(ColumnDef{QString::fromLatin1(c), FieldType::Text, 0, false});
-    add.newValues = {QStringLiteral("FrmNmECoPr"), QStringLiteral("1;1;E;1;BAN;1;318-045127-02;AHR"),
+    add.newValues = {1, QStringLiteral("FrmNmECoPr"), QStringLiteral("1;1;E;1;BAN;1;318-045127-02;AHR"),
                      QStringLiteral("Cuenta pagadora principal.\nRevisar cada año."), QStringLiteral("ANA"),
                      QDateTime(QDate(2025, 1, 2), QTime(3, 4, 5))};
     s->applyChange(provider, add);
@@ -330,15 +301,15 @@ TEST_P(RecordProviderTest, notesAreReadAndWrittenPerFormAndRecord)
     const DataPacket read = s->fetch(provider, QStringLiteral("SELECT * FROM GN_NOTAS"),
                                      filters({{"NOM_FORM", QStringLiteral("FrmNmECoPr")}}));
     ASSERT_EQ(read.rows.size(), 1);
-    EXPECT_EQ(rowOf(read, 0)[QStringLiteral("TXT_NOTA")], add.newValues[2]);
-    EXPECT_EQ(read.columns[2].type, FieldType::Text);
+    EXPECT_EQ(rowOf(read, 0)[QStringLiteral("TXT_NOTA")], add.newValues[3]);
+    EXPECT_EQ(read.columns[3].type, FieldType::Text);
 
     RecordChange edit;
     edit.kind = RecordChange::Kind::Update;
     edit.columns = read.columns;
     edit.oldValues = read.rows[0];
     edit.newValues = read.rows[0];
-    edit.newValues[2] = QStringLiteral("Sin observaciones.");
+    edit.newValues[3] = QStringLiteral("Sin observaciones.");
     s->applyChange(provider, edit);
     EXPECT_EQ(rowOf(s->fetch(provider, {}, {}), 0)[QStringLiteral("TXT_NOTA")], QVariant(QStringLiteral("Sin observaciones.")));
     // The read-only providers take no changes.

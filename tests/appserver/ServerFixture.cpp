@@ -2,6 +2,7 @@
 
 #include "AppServer.h"
 #include "DbConnection.h"
+#include "DemoUsers.h"
 #include "UserError.h"
 #include "postgresql/PgDriver.h"
 
@@ -96,6 +97,42 @@ ConnectionParams ServerTest::standardParams() const
 std::unique_ptr<zorvik::RemoteServer> ServerTest::connect() const
 {
     return createServer(standardParams());
+}
+
+std::unique_ptr<zorvik::RemoteServer> ServerTest::connectAs(const QString& code) const
+{
+    if (!isPostgres()) {
+        for (const DemoUser& u : loadDemoUsers().users)
+            if (u.code == code)
+                return createServer(params(u.code, u.password));
+        ADD_FAILURE() << "no demo user " << code.toStdString();
+        return {};
+    }
+    const QString role = code.toLower();
+    const QString password = QStringLiteral("prueba-") + role;
+    otherProgram(QStringLiteral("DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = '%1') "
+                                "THEN CREATE ROLE %1 LOGIN; END IF; END $$").arg(role));
+    otherProgram(QStringLiteral("ALTER ROLE %1 LOGIN PASSWORD '%2'").arg(role, password));
+    otherProgram(QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA public TO %1").arg(role));
+    return createServer(params(role, password));
+}
+
+QVariantList ServerTest::otherProgram(const QString& sql) const
+{
+    DbConnection c(isPostgres() ? QStringLiteral("QPSQL") : QStringLiteral("QSQLITE"));
+    if (isPostgres()) {
+        PgDriver::openMaintenance(c, postgresParams(qEnvironmentVariable("ZORVIK_PG_USER"),
+                                                    qEnvironmentVariable("ZORVIK_PG_PASSWORD")));
+    } else {
+        c.db().setDatabaseName(sqliteFile());
+        EXPECT_TRUE(c.db().open());
+    }
+    QSqlQuery q(c.db());
+    EXPECT_TRUE(q.exec(sql)) << sql.toStdString() << ": " << q.lastError().text().toStdString();
+    QVariantList out;
+    while (q.isSelect() && q.next())
+        out << q.value(0);
+    return out;
 }
 
 ParamList filters(std::initializer_list<std::pair<const char*, QVariant>> list)

@@ -33,6 +33,15 @@ protected:
 
     QString sqliteFile() const { return dir_.filePath(QStringLiteral("zorvik.sqlite")); }
 
+    // Signs in as the demo user `code` of demo-users.ini. On PostgreSQL the
+    // user becomes a login role first (created by the test's superuser, with
+    // the privileges of an ordinary user on the module's tables).
+    std::unique_ptr<zorvik::RemoteServer> connectAs(const QString& code) const;
+
+    // Runs `sql` on a connection of its own, as another program would;
+    // fails the test when it fails. Returns the first column of each row.
+    QVariantList otherProgram(const QString& sql) const;
+
 private:
     QTemporaryDir dir_;
 };

@@ -101,7 +101,8 @@ TEST_P(ServerMethodsTest, programPathsAnswerInRequestOrderWithQuoting)
         EXPECT_EQ(args[2], QVariant(session.userType));
         EXPECT_EQ(args[3], QVariant(session.userCode));
     }
-    QVariantList four{QVariant(QVariantList{QStringLiteral("\"ZGnInfSc\",\"ZNmEntid\"")}), QString(), QString(), QString(), QVariant()};
+    QVariantList four{QVariant(QVariantList{QStringLiteral("\"ZGnInfSc\",\"ZNmEntid\"")}), QStringLiteral("ana  2"), QString(),
+                      QString(), QVariant()};
     s->call(QStringLiteral("BuscarPathProgramaArreglo"), four);
     EXPECT_EQ(four[4].toList().value(0).toString(),
               QStringLiteral("/opt/zorvik/programas/ZGnInfSc,\"/opt/zorvik/Programas de Nómina/ZNmEntid\""));

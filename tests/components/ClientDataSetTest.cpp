@@ -120,6 +120,34 @@ TEST(ClientDataSet, postSendsOldAndNewValuesAndARefusalKeepsTheEdit)
     EXPECT_EQ(ch.newValues[0].toString(), QStringLiteral("Banco Nuevo"));
 }
 
+TEST(ClientDataSet, keepsTheServersNoteOfARowAndSendsItBackWithTheOldValues)
+{
+    Client c;
+    const QVariant note = QVariantList{QVariant(), QVariantList{860002964.5, 860002964.0}, QVariant()};
+    DataPacket p = entities();
+    p.rows[0].append(note);
+    c.server->packets.insert(QStringLiteral("DtsPNmEntid"), p);
+    // Persistent fields in another order than the columns: the row is rebuilt.
+    c.ds.addField(QStringLiteral("COD_ENTI"), FieldType::SmallInt);
+    c.ds.addField(QStringLiteral("NIT_ENTI"), FieldType::Double);
+    c.ds.addField(QStringLiteral("NOM_ENTI"), FieldType::FixedText, 40);
+    c.ds.open();
+    c.ds.edit();
+    c.ds.fieldByName("NOM_ENTI").setValue(QStringLiteral("Banco Nuevo"));
+    c.ds.post();
+    c.ds.remove();
+    ASSERT_EQ(c.server->changes.size(), 2);
+    for (const auto& [provider, change] : c.server->changes) {
+        ASSERT_EQ(change.oldValues.size(), 4);
+        EXPECT_EQ(change.oldValues[0], QVariant(1));
+        EXPECT_EQ(change.oldValues[3], note);
+    }
+    c.ds.first();
+    c.ds.edit();
+    c.ds.post();
+    EXPECT_EQ(c.server->changes.last().second.oldValues.size(), 3) << "a row without a note gets none";
+}
+
 TEST(ClientDataSet, withoutConnectionRefusesToOpen)
 {
     ClientDataSet ds(nullptr, QStringLiteral("QrySola"));

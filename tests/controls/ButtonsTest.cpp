@@ -65,9 +65,10 @@ namespace {
 
 DataPacket notesPacket(const QList<Row>& rows)
 {
-    using notes::kForm, notes::kKey, notes::kText, notes::kUser, notes::kStamp;
+    using notes::kCompany, notes::kForm, notes::kKey, notes::kText, notes::kUser, notes::kStamp;
     DataPacket p;
-    p.columns = {{QString::fromLatin1(kForm), FieldType::FixedText, 40, true},
+    p.columns = {{QString::fromLatin1(kCompany), FieldType::SmallInt, 0, true},
+                 {QString::fromLatin1(kForm), FieldType::FixedText, 40, true},
                  {QString::fromLatin1(kKey), FieldType::FixedText, 200, true},
                  {QString::fromLatin1(kText), FieldType::Text, 0, false},
                  {QString::fromLatin1(kUser), FieldType::FixedText, 8, false},
@@ -83,6 +84,7 @@ struct NotesOn {
     ZNotas notas{nullptr, QStringLiteral("ZNotas1")};
     explicit NotesOn(const QList<Row>& stored)
     {
+        Application::instance().setTag(2); // notes belong to the current company
         server->packets.insert(QStringLiteral("DtsPGnNotas"), notesPacket(stored));
         connection.attach(server);
         notas.setDataSet(rec.ds.get());
@@ -96,11 +98,12 @@ struct NotesOn {
 
 TEST(ZNotas, readsTheNoteOfTheCurrentRecordByFormAndKey)
 {
-    NotesOn t({{QStringLiteral("FrmNmECoPr"), QStringLiteral("S1"), QStringLiteral("Revisar cuenta"), QStringLiteral("ana"), QVariant()}});
+    NotesOn t({{2, QStringLiteral("FrmNmECoPr"), QStringLiteral("S1"), QStringLiteral("Revisar cuenta"), QStringLiteral("ana"), QVariant()}});
     EXPECT_EQ(t.notas.readNote(), QStringLiteral("Revisar cuenta"));
     const auto& fetch = t.server->fetches.last();
     EXPECT_EQ(fetch.provider, QStringLiteral("DtsPGnNotas"));
-    EXPECT_EQ(fetch.params, (ParamList{{QStringLiteral("NOM_FORM"), FieldType::Text, QStringLiteral("FrmNmECoPr")},
+    EXPECT_EQ(fetch.params, (ParamList{{QStringLiteral("COD_EMPR"), FieldType::SmallInt, 2},
+                                       {QStringLiteral("NOM_FORM"), FieldType::Text, QStringLiteral("FrmNmECoPr")},
                                        {QStringLiteral("LLA_NOTA"), FieldType::Text, QStringLiteral("S1")}}));
 }
 
@@ -112,18 +115,19 @@ TEST(ZNotas, writesANewNoteUpdatesAnOldOneAndRemovesAnEmptiedOne)
         ASSERT_EQ(t.server->changes.size(), 1);
         const RecordChange& c = t.server->changes[0].second;
         EXPECT_EQ(c.kind, RecordChange::Kind::Insert);
-        EXPECT_EQ(c.newValues.value(0).toString().trimmed(), QStringLiteral("FrmNmECoPr"));
-        EXPECT_EQ(c.newValues.value(1).toString().trimmed(), QStringLiteral("S1"));
-        EXPECT_EQ(c.newValues.value(2).toString(), QStringLiteral("Primera"));
-        EXPECT_EQ(c.newValues.value(3).toString().trimmed(), QStringLiteral("ana"));
+        EXPECT_EQ(c.newValues.value(0), QVariant(2));
+        EXPECT_EQ(c.newValues.value(1).toString().trimmed(), QStringLiteral("FrmNmECoPr"));
+        EXPECT_EQ(c.newValues.value(2).toString().trimmed(), QStringLiteral("S1"));
+        EXPECT_EQ(c.newValues.value(3).toString(), QStringLiteral("Primera"));
+        EXPECT_EQ(c.newValues.value(4).toString().trimmed(), QStringLiteral("ana"));
     }
-    const QList<Row> stored{{QStringLiteral("FrmNmECoPr"), QStringLiteral("S1"), QStringLiteral("Vieja"), QStringLiteral("ana"), QVariant()}};
+    const QList<Row> stored{{2, QStringLiteral("FrmNmECoPr"), QStringLiteral("S1"), QStringLiteral("Vieja"), QStringLiteral("ana"), QVariant()}};
     {
         NotesOn t(stored);
         t.notas.writeNote(QStringLiteral("Nueva"));
         ASSERT_EQ(t.server->changes.size(), 1);
         EXPECT_EQ(t.server->changes[0].second.kind, RecordChange::Kind::Update);
-        EXPECT_EQ(t.server->changes[0].second.oldValues.value(2).toString(), QStringLiteral("Vieja"));
+        EXPECT_EQ(t.server->changes[0].second.oldValues.value(3).toString(), QStringLiteral("Vieja"));
     }
     {
         NotesOn t(stored);

@@ -139,6 +139,9 @@ void TestDatabase::insertFixture()
     rows(QStringLiteral("INSERT INTO GN_EMPRE (COD_EMPR, INI_EMPR, NOM_EMPR, NIT_EMPR) VALUES (?, ?, ?, ?)"),
          {{71, QStringLiteral("E71"), QStringLiteral("EMPRESA SETENTA Y UNO S.A."), 900071.0},
           {72, QStringLiteral("E72"), QStringLiteral("EMPRESA SETENTA Y DOS LTDA"), 900072.0}});
+    // The administrators, the test's sign-in among them, may work on both.
+    rows(QStringLiteral("INSERT INTO GN_UEMPR (COD_USUA, COD_EMPR) SELECT COD_USUA, ? FROM GN_USUAR WHERE TIP_USUA = 'A'"),
+         {{71}, {72}});
     rows(QStringLiteral("INSERT INTO GN_INFSC (COD_EMPR, COD_SECC, NOM_SECC) VALUES (?, ?, ?)"),
          {{71, QStringLiteral("01"), QStringLiteral("SECCIONAL NORTE")},
           {72, QStringLiteral("01"), QStringLiteral("SECCIONAL DE LA OTRA EMPRESA")}});
