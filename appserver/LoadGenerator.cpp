@@ -89,6 +89,10 @@ void ensureReferenceData(QSqlDatabase& db, int company)
                                  "VALUES (?, ?, ?, ?, 169) ON CONFLICT DO NOTHING"))
         .run({company, QStringLiteral("EP%1").arg(company), QStringLiteral("Empresa de Pruebas de Carga %1").arg(company),
               900000000.0 + company});
+    // The administrators may use the company (the reader sees only a user's companies).
+    Statement(db, QStringLiteral("INSERT INTO GN_UEMPR (COD_USUA, COD_EMPR) SELECT COD_USUA, ? FROM GN_USUAR "
+                                 "WHERE TIP_USUA = 'A' ON CONFLICT DO NOTHING"))
+        .run({company});
     Statement branch(db, QStringLiteral("INSERT INTO GN_INFSC (COD_EMPR, COD_SECC, NOM_SECC) VALUES (?, ?, ?) ON CONFLICT DO NOTHING"));
     for (int b = 1; b <= 5; ++b)
         branch.run({company, QStringLiteral("%1").arg(b, 2, 10, QLatin1Char('0')), QStringLiteral("Seccional de Carga %1").arg(b)});

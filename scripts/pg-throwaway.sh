@@ -4,7 +4,9 @@
 #   scripts/pg-throwaway.sh start <dir>   initdb in <dir>/data, start on a free
 #                                         port of 127.0.0.1, create a test role
 #                                         with a random password (scram-sha-256)
-#                                         and a database it owns; write the
+#                                         and a database it owns; the role is a
+#                                         superuser, as installing the module's
+#                                         roles and rights needs; write the
 #                                         settings to <dir>/env
 #   scripts/pg-throwaway.sh stop <dir>    stop it and delete what start made
 #
@@ -68,7 +70,7 @@ HBA
   role=zorvik
   db=zorvik_test
   # The password goes through stdin, not the command line.
-  printf "CREATE ROLE %s LOGIN PASSWORD '%s';\nCREATE DATABASE %s OWNER %s;\n" "$role" "$password" "$db" "$role" \
+  printf "CREATE ROLE %s LOGIN SUPERUSER PASSWORD '%s';\nCREATE DATABASE %s OWNER %s;\n" "$role" "$password" "$db" "$role" \
     | "${as_pg[@]}" "$bin/psql" -q -X -v ON_ERROR_STOP=1 -h "$dir/run" -p "$port" -U postgres -d postgres >/dev/null
   umask 077
   cat >"$dir/env" <<ENV

@@ -1,0 +1,158 @@
+#include "PgCommandReader.h"
+
+#include "PgTypes.h"
+#include "Refusals.h"
+#include "UserError.h"
+
+#include <QVarLengthArray>
+#include <libpq-fe.h>
+
+namespace appsrv {
+
+using zorvik::DataPacket;
+using zorvik::UserError;
+
+namespace {
+
+struct ResultDeleter {
+    void operator()(PGresult* r) const { PQclear(r); }
+};
+using Result = std::unique_ptr<PGresult, ResultDeleter>;
+
+QString errorText(const PGresult* r, PGconn* conn)
+{
+    const char* primary = r ? PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+    return QString::fromUtf8(primary ? primary : PQerrorMessage(conn)).trimmed();
+}
+
+// The one clear message for a statement the server refused.
+[[noreturn]] void refuse(const PGresult* r, PGconn* conn, const QString& text)
+{
+    const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+    const QByteArray code(state ? state : "");
+    const QString detail = errorText(r, conn);
+    if (code == "25006")
+        throw UserError(writeRefusal());
+    if (code == "42501")
+        throw UserError(accessRefusal(detail));
+    if (code == "57014")
+        throw UserError(timeoutRefusal());
+    if (code == "55P03" || code == "40P01")
+        throw UserError(busyRefusal());
+    if (code == "42601" && detail.contains(QLatin1String("multiple commands")))
+        throw UserError(severalStatementsRefusal());
+    if (PQstatus(conn) != CONNECTION_OK)
+        throw UserError(QStringLiteral("Se perdió la conexión de lectura con el servidor PostgreSQL: %1").arg(detail));
+    throw UserError(QStringLiteral("La consulta no es válida: %1\nSentencia: %2").arg(detail, text.trimmed()));
+}
+
+// Rolls the read transaction back on every way out.
+class ReadTransaction {
+public:
+    ReadTransaction(PGconn* conn, const QByteArray& begin) : conn_(conn)
+    {
+        Result r(PQexec(conn_, begin.constData()));
+        if (PQresultStatus(r.get()) != PGRES_COMMAND_OK)
+            refuse(r.get(), conn_, QString::fromLatin1(begin));
+    }
+    ~ReadTransaction() { PQclear(PQexec(conn_, "ROLLBACK")); }
+    ReadTransaction(const ReadTransaction&) = delete;
+    ReadTransaction& operator=(const ReadTransaction&) = delete;
+
+private:
+    PGconn* conn_;
+};
+
+} // namespace
+
+QByteArray PgCommandReader::beginStatement()
+{
+    // Whole milliseconds from our own setting: nothing of the client's.
+    const QByteArray ms = QByteArray::number(readTimeoutSeconds() * 1000);
+    return "BEGIN READ ONLY; SET LOCAL statement_timeout = " + ms + "; SET LOCAL lock_timeout = " + ms;
+}
+
+PgCommandReader::PgCommandReader(PGconn* connection) : conn_(connection), begin_(beginStatement())
+{
+}
+
+void PgCommandReader::exec(const char* statement)
+{
+    Result r(PQexec(conn_, statement));
+    if (PQresultStatus(r.get()) != PGRES_COMMAND_OK)
+        refuse(r.get(), conn_, QString::fromLatin1(statement));
+}
+
+const PgCommandReader::Prepared& PgCommandReader::prepared(const QString& text)
+{
+    if (const auto it = prepared_.find(text); it != prepared_.end())
+        return it->second;
+    if (prepared_.size() >= kMaxPrepared) {
+        exec("DEALLOCATE ALL");
+        prepared_.clear();
+    }
+    Prepared p;
+    p.name = "zorvik_" + QByteArray::number(++serial_);
+    const QByteArray sql = text.toUtf8();
+    Result parsed(PQprepare(conn_, p.name.constData(), sql.constData(), 0, nullptr));
+    if (PQresultStatus(parsed.get()) != PGRES_COMMAND_OK)
+        refuse(parsed.get(), conn_, text);
+    Result described(PQdescribePrepared(conn_, p.name.constData()));
+    if (PQresultStatus(described.get()) != PGRES_COMMAND_OK)
+        refuse(described.get(), conn_, text);
+    const int fields = PQnfields(described.get());
+    if (fields == 0) {
+        // Nothing to read: a command (COMMIT, SET, COPY, DELETE ...). Never run.
+        exec(("DEALLOCATE " + p.name).constData());
+        throw UserError(writeRefusal());
+    }
+    p.params = PQnparams(described.get());
+    for (int i = 0; i < fields; ++i) {
+        const Oid type = PQftype(described.get(), i);
+        p.types.push_back(type);
+        p.columns.append(pgColumn(QString::fromUtf8(PQfname(described.get(), i)), type,
+                                  pgDeclaredWidth(type, PQfmod(described.get(), i))));
+    }
+    return prepared_.emplace(text, std::move(p)).first->second;
+}
+
+DataPacket PgCommandReader::run(const QString& text, const QVariantList& values)
+{
+    const ReadTransaction transaction(conn_, begin_);
+    const Prepared& p = prepared(text);
+    if (p.params != values.size())
+        throw UserError(QStringLiteral("La consulta espera %1 valores y recibió %2.\nSentencia: %3")
+                            .arg(p.params).arg(values.size()).arg(text.trimmed()));
+    QVarLengthArray<QByteArray, 8> texts;
+    QVarLengthArray<const char*, 8> pointers;
+    for (const QVariant& v : values)
+        texts.append(pgParamText(v));
+    for (const QByteArray& t : texts)
+        pointers.append(t.isNull() ? nullptr : t.constData()); // SQL NULL
+    Result r(PQexecPrepared(conn_, p.name.constData(), p.params, pointers.data(), nullptr, nullptr, 0));
+    if (PQresultStatus(r.get()) != PGRES_TUPLES_OK)
+        refuse(r.get(), conn_, text);
+    if (PQtransactionStatus(conn_) != PQTRANS_INTRANS)
+        throw UserError(QStringLiteral("La consulta terminó la transacción de lectura; se rechazó."));
+
+    DataPacket packet;
+    packet.columns = p.columns;
+    const int rows = PQntuples(r.get());
+    const int n = int(p.columns.size());
+    packet.rows.reserve(rows);
+    for (int row = 0; row < rows; ++row) {
+        zorvik::Row out;
+        out.reserve(n);
+        for (int c = 0; c < n; ++c) {
+            if (PQgetisnull(r.get(), row, c))
+                out.append(QVariant());
+            else
+                out.append(pgPacketValue(PQgetvalue(r.get(), row, c), PQgetlength(r.get(), row, c), p.types[size_t(c)],
+                                         p.columns[c].type, dates_));
+        }
+        packet.rows.append(std::move(out));
+    }
+    return packet;
+}
+
+} // namespace appsrv
