@@ -131,7 +131,7 @@ QString SqliteDriver::readFailure(const QSqlError& error) const
 {
     bool ok = false;
     const int code = error.nativeErrorCode().toInt(&ok) & 0xff;
-    if (ok && code == SQLITE_AUTH)
+    if (guard_->takeRefusal() || (ok && code == SQLITE_AUTH))
         return accessRefusal(error.databaseText());
     if (ok && code == SQLITE_INTERRUPT)
         return timeoutRefusal();

@@ -85,9 +85,17 @@ int SqliteReaderGuard::progress(void* self)
 
 int SqliteReaderGuard::authorize(void* p, int action, const char* a1, const char* a2, const char* a3, const char* inner)
 {
-    const auto* self = static_cast<const SqliteReaderGuard*>(p);
+    auto* self = static_cast<SqliteReaderGuard*>(p);
     if (self->settingUp_)
         return SQLITE_OK;
+    const int answer = verdict(action, a1, a2, a3, inner);
+    if (answer == SQLITE_DENY)
+        self->refused_ = true;
+    return answer;
+}
+
+int SqliteReaderGuard::verdict(int action, const char* a1, const char* a2, const char* a3, const char* inner)
+{
     switch (action) {
     case SQLITE_SELECT:
     case SQLITE_RECURSIVE:

@@ -12,6 +12,7 @@
 //  - a progress handler that interrupts a read running past its deadline.
 #include <QDeadlineTimer>
 #include <QString>
+#include <utility>
 
 struct sqlite3;
 struct sqlite3_context;
@@ -32,8 +33,13 @@ public:
     void startRead() { deadline_.setRemainingTime(std::chrono::seconds(timeoutSeconds_)); }
     void endRead() { deadline_ = QDeadlineTimer(QDeadlineTimer::Forever); }
 
+    // True once after a statement failed to compile because the authorizer
+    // refused it (SQLite reports most of those as plain errors).
+    bool takeRefusal() { return std::exchange(refused_, false); }
+
 private:
     static int authorize(void* self, int action, const char* a1, const char* a2, const char* a3, const char* inner);
+    static int verdict(int action, const char* a1, const char* a2, const char* a3, const char* inner);
     static int progress(void* self);
     static void userFunction(sqlite3_context* context, int argc, sqlite3_value** argv);
 
@@ -41,6 +47,7 @@ private:
     const QByteArray user_;
     const int timeoutSeconds_;
     bool settingUp_ = true; // our own statements, while the views are made
+    bool refused_ = false;
     QDeadlineTimer deadline_{QDeadlineTimer::Forever};
 };
 
