@@ -59,9 +59,10 @@ SqliteReaderGuard::SqliteReaderGuard(sqlite3* db, const QString& userCode)
     const QByteArray mine = QByteArray("main.") + kUserCompanies;
     exec(db_, QByteArray("CREATE TEMP VIEW ") + kUserCompanies + " AS SELECT * FROM " + mine + " WHERE COD_USUA = "
                   + kUserFunction + "()");
+    // EXISTS: one probe of GN_UEMPR's key per row, no list built per run.
     for (const char* table : kCompanyTables)
-        exec(db_, QByteArray("CREATE TEMP VIEW ") + table + " AS SELECT * FROM main." + table
-                      + " WHERE COD_EMPR IN (SELECT COD_EMPR FROM " + mine + " WHERE COD_USUA = " + kUserFunction + "())");
+        exec(db_, QByteArray("CREATE TEMP VIEW ") + table + " AS SELECT * FROM main." + table + " t WHERE EXISTS (SELECT 1 FROM "
+                      + mine + " u WHERE u.COD_USUA = " + kUserFunction + "() AND u.COD_EMPR = t.COD_EMPR)");
     settingUp_ = false;
 }
 
