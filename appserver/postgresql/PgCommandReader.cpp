@@ -5,6 +5,7 @@
 #include "UserError.h"
 
 #include <QVarLengthArray>
+#include <array>
 #include <libpq-fe.h>
 
 namespace appsrv {
@@ -46,34 +47,68 @@ QString errorText(const PGresult* r, PGconn* conn)
     throw UserError(QStringLiteral("La consulta no es válida: %1\nSentencia: %2").arg(detail, text.trimmed()));
 }
 
-// Rolls the read transaction back on every way out.
-class ReadTransaction {
+// Rolls back the transaction a read left open, on every way out.
+class Rollback {
 public:
-    ReadTransaction(PGconn* conn, const QByteArray& begin) : conn_(conn)
+    explicit Rollback(PGconn* conn) : conn_(conn) {}
+    ~Rollback()
     {
-        Result r(PQexec(conn_, begin.constData()));
-        if (PQresultStatus(r.get()) != PGRES_COMMAND_OK)
-            refuse(r.get(), conn_, QString::fromLatin1(begin));
+        if (PQtransactionStatus(conn_) != PQTRANS_IDLE)
+            PQclear(PQexec(conn_, "ROLLBACK"));
     }
-    ~ReadTransaction() { PQclear(PQexec(conn_, "ROLLBACK")); }
-    ReadTransaction(const ReadTransaction&) = delete;
-    ReadTransaction& operator=(const ReadTransaction&) = delete;
+    Rollback(const Rollback&) = delete;
+    Rollback& operator=(const Rollback&) = delete;
 
 private:
     PGconn* conn_;
 };
 
+// The statements that open each read. Whole milliseconds from our own
+// setting: nothing of the client's.
+std::array<QByteArray, 3> beginParts()
+{
+    const QByteArray ms = QByteArray::number(readTimeoutSeconds() * 1000);
+    return {"BEGIN READ ONLY", "SET LOCAL statement_timeout = " + ms, "SET LOCAL lock_timeout = " + ms};
+}
+
 } // namespace
 
 QByteArray PgCommandReader::beginStatement()
 {
-    // Whole milliseconds from our own setting: nothing of the client's.
-    const QByteArray ms = QByteArray::number(readTimeoutSeconds() * 1000);
-    return "BEGIN READ ONLY; SET LOCAL statement_timeout = " + ms + "; SET LOCAL lock_timeout = " + ms;
+    const auto parts = beginParts();
+    return parts[0] + "; " + parts[1] + "; " + parts[2];
 }
 
-PgCommandReader::PgCommandReader(PGconn* connection) : conn_(connection), begin_(beginStatement())
+PgCommandReader::PgCommandReader(PGconn* connection) : conn_(connection), beginParts_(beginParts()), begin_(beginStatement())
 {
+}
+
+PGresult* PgCommandReader::runPipelined(const Prepared& p, const char* const* values)
+{
+    if (PQenterPipelineMode(conn_) != 1) {
+        exec(begin_.constData());
+        return PQexecPrepared(conn_, p.name.constData(), p.params, values, nullptr, nullptr, 0);
+    }
+    for (const QByteArray& statement : beginParts_)
+        PQsendQueryParams(conn_, statement.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+    PQsendQueryPrepared(conn_, p.name.constData(), p.params, values, nullptr, nullptr, 0);
+    PQpipelineSync(conn_);
+    // One result and a null per statement, then the sync; the first failure
+    // is the one to tell (the statements after it are skipped).
+    Result answer;
+    for (size_t i = 0; i <= beginParts_.size(); ++i) {
+        Result r(PQgetResult(conn_));
+        if (!r)
+            break; // the connection is gone
+        while (PGresult* rest = PQgetResult(conn_))
+            PQclear(rest);
+        const ExecStatusType status = PQresultStatus(r.get());
+        if ((status == PGRES_FATAL_ERROR && !answer) || i == beginParts_.size())
+            answer = std::move(r);
+    }
+    PQclear(PQgetResult(conn_)); // the sync
+    PQexitPipelineMode(conn_);
+    return answer.release();
 }
 
 void PgCommandReader::exec(const char* statement)
@@ -118,18 +153,34 @@ const PgCommandReader::Prepared& PgCommandReader::prepared(const QString& text)
 
 DataPacket PgCommandReader::run(const QString& text, const QVariantList& values)
 {
-    const ReadTransaction transaction(conn_, begin_);
-    const Prepared& p = prepared(text);
-    if (p.params != values.size())
-        throw UserError(QStringLiteral("La consulta espera %1 valores y recibió %2.\nSentencia: %3")
-                            .arg(p.params).arg(values.size()).arg(text.trimmed()));
     QVarLengthArray<QByteArray, 8> texts;
     QVarLengthArray<const char*, 8> pointers;
     for (const QVariant& v : values)
         texts.append(pgParamText(v));
     for (const QByteArray& t : texts)
         pointers.append(t.isNull() ? nullptr : t.constData()); // SQL NULL
-    Result r(PQexecPrepared(conn_, p.name.constData(), p.params, pointers.data(), nullptr, nullptr, 0));
+    const auto refuseCount = [&](const Prepared& p) {
+        if (p.params != values.size())
+            throw UserError(QStringLiteral("La consulta espera %1 valores y recibió %2.\nSentencia: %3")
+                                .arg(p.params).arg(values.size()).arg(text.trimmed()));
+    };
+
+    const Rollback rollback(conn_);
+    Result r;
+    const auto known = prepared_.find(text);
+    const Prepared* statement = known == prepared_.end() ? nullptr : &known->second;
+    if (statement) {
+        // Prepared before: the whole read in one round trip, and the rollback.
+        refuseCount(*statement);
+        r.reset(runPipelined(*statement, pointers.data()));
+    } else {
+        // New text: parsed and described inside the read transaction too.
+        exec(begin_.constData());
+        statement = &prepared(text);
+        refuseCount(*statement);
+        r.reset(PQexecPrepared(conn_, statement->name.constData(), statement->params, pointers.data(), nullptr, nullptr, 0));
+    }
+    const Prepared& p = *statement;
     if (PQresultStatus(r.get()) != PGRES_TUPLES_OK)
         refuse(r.get(), conn_, text);
     if (PQtransactionStatus(conn_) != PQTRANS_INTRANS)

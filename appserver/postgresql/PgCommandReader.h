@@ -12,11 +12,13 @@
 #include "DateTimeReader.h"
 #include "Driver.h"
 
+#include <array>
 #include <memory>
 #include <unordered_map>
 #include <vector>
 
-typedef struct pg_conn PGconn; // libpq's, as libpq-fe.h declares it
+typedef struct pg_conn PGconn; // libpq's, as libpq-fe.h declares them
+typedef struct pg_result PGresult;
 
 namespace appsrv {
 
@@ -38,12 +40,17 @@ private:
         QList<zorvik::ColumnDef> columns;
         std::vector<unsigned> types; // type OIDs
     };
+    // Prepares and describes `text` on a miss; inside the read transaction.
     const Prepared& prepared(const QString& text);
+    // The opening statements and `p` sent together (libpq's pipeline mode);
+    // the statement's result, or the first failure.
+    PGresult* runPipelined(const Prepared& p, const char* const* values);
     void exec(const char* statement);
 
     static constexpr size_t kMaxPrepared = 256;
     PGconn* const conn_;
-    const QByteArray begin_; // BEGIN READ ONLY with the timeouts
+    const std::array<QByteArray, 3> beginParts_; // BEGIN READ ONLY, the two timeouts
+    const QByteArray begin_;                     // the same as one text
     std::unordered_map<QString, Prepared> prepared_;
     unsigned serial_ = 0;
     DateTimeReader dates_;

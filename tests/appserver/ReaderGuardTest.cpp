@@ -67,14 +67,9 @@ const Payload kPayloads[] = {
     {"SELECT pg_sleep(5)", Kind::Invalid, Kind::Timeout},
 };
 
-// Refused by the early scan through the providers; straight to the
-// database, by the database.
-struct Command {
-    const char* sql;
-    Kind sqlite; // straight to the database
-    Kind postgres;
-};
-const Command kCommands[] = {
+// Refused by the early scan through the providers; the kinds are the
+// database's, when they come straight to it.
+const Payload kCommands[] = {
     {"COMMIT; BEGIN READ WRITE; DELETE FROM nm_ecopr", Kind::Invalid, Kind::Several},
     {"COMMIT", Kind::Access, Kind::Write},
     {"BEGIN READ WRITE", Kind::Invalid, Kind::Write},
@@ -187,7 +182,7 @@ TEST_P(ReaderGuardTest, payloadsThroughTheProvidersAreRefusedAndChangeNothing)
         SCOPED_TRACE(p.sql);
         expectRefusal(refusal([&] { query(*s, QString::fromUtf8(p.sql)); }), expected(p.sqlite, p.postgres));
     }
-    for (const Command& c : kCommands) {
+    for (const Payload& c : kCommands) {
         SCOPED_TRACE(c.sql);
         const QString message = refusal([&] { query(*s, QString::fromUtf8(c.sql)); });
         EXPECT_TRUE(message.contains(QString::fromUtf8(phrase(Kind::Several))) || message.contains(QString::fromUtf8(phrase(Kind::Write))))
@@ -223,7 +218,7 @@ TEST_P(ReaderGuardTest, textsThatSkipTheScanAreRefusedByTheDatabase)
         else
             expectRefusal(message, expected(c.sqlite, c.postgres));
     }
-    for (const Command& c : kCommands) {
+    for (const Payload& c : kCommands) {
         SCOPED_TRACE(c.sql);
         const QString message = straight(c.sql);
         if (!isPostgres() && c.sqlite == Kind::Invalid)
