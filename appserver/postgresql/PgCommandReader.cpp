@@ -64,11 +64,13 @@ private:
 };
 
 // The statements that open each read. Whole milliseconds from our own
-// setting: nothing of the client's.
+// setting: nothing of the client's. A wait for a lock ends a little before
+// the statement's own timeout would, so that it is told as what it is.
 std::array<QByteArray, 3> beginParts()
 {
-    const QByteArray ms = QByteArray::number(readTimeoutSeconds() * 1000);
-    return {"BEGIN READ ONLY", "SET LOCAL statement_timeout = " + ms, "SET LOCAL lock_timeout = " + ms};
+    const int ms = readTimeoutSeconds() * 1000;
+    return {"BEGIN READ ONLY", "SET LOCAL statement_timeout = " + QByteArray::number(ms),
+            "SET LOCAL lock_timeout = " + QByteArray::number(ms * 4 / 5)};
 }
 
 } // namespace

@@ -236,6 +236,31 @@ TEST_P(ReaderGuardTest, textsThatSkipTheScanAreRefusedByTheDatabase)
     expectTheWriterStillWrites(*s);
 }
 
+TEST_P(ReaderGuardTest, aLockHeldElsewhereEndsTheWaitWithOneClearMessage)
+{
+    auto s = connect();
+    const QString busy = QStringLiteral("ocupada por otro usuario");
+    ownerExec(isPostgres() ? "BEGIN" : "BEGIN IMMEDIATE");
+    if (isPostgres()) {
+        // The reader waits for a table lock no longer than its timeout.
+        ownerExec("LOCK TABLE gn_terce IN ACCESS EXCLUSIVE MODE");
+        const QString message = refusal([&] { countOf(*s, QStringLiteral("GN_TERCE")); });
+        EXPECT_TRUE(message.contains(busy)) << message.toStdString();
+    } else {
+        // A write finds the file locked for the whole busy timeout.
+        const DataPacket read = fetchRecords(*s, filters({{"COD_EMPR", 3}}));
+        ASSERT_FALSE(read.rows.isEmpty());
+        const QString message = refusal([&] {
+            s->applyChange(QStringLiteral("DtsPNmECoPr"), updateOf(read, 0, {{QStringLiteral("CAR_GORD"), QStringLiteral("Revisor")}}));
+        });
+        EXPECT_TRUE(message.contains(busy)) << message.toStdString();
+        EXPECT_FALSE(message.contains(QLatin1String("locked"))) << message.toStdString();
+    }
+    ownerExec("ROLLBACK");
+    EXPECT_EQ(countOf(*s, QStringLiteral("GN_TERCE")), 10);
+    expectTheWriterStillWrites(*s);
+}
+
 TEST_P(ReaderGuardTest, aUserReadsOnlyTheRowsOfTheirCompanies)
 {
     // LUCIA may use company 3 only; on PostgreSQL a role of that name that is
