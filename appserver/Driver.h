@@ -4,6 +4,7 @@
 // who signed in. Providers and methods work only through this interface.
 #include "DataPacket.h"
 #include "RemoteServer.h"
+#include "SqlText.h"
 
 #include <QDateTime>
 #include <QSqlDatabase>
@@ -22,13 +23,31 @@ struct ColumnSet {
     bool settled = true;
 };
 
+struct Binding {
+    QString placeholder; // without the colon
+    QVariant value;
+};
+using Bindings = QList<Binding>;
+
 class Driver {
 public:
     virtual ~Driver();
 
+    // Runs client command text (every lookup and command-text provider) on
+    // the connection kept for it, where the database itself refuses a write
+    // or a second statement. `bindings` follow `scan.placeholders`. Throws
+    // UserError with one clear message.
+    virtual zorvik::DataPacket readCommand(const StatementScan& scan, const Bindings& bindings) = 0;
+
+    // A clear message for a read the database refused (a write, a busy
+    // database, a timeout, data the reader may not see); empty when the
+    // database's own words say it best.
+    virtual QString readFailure(const QSqlError& error) const;
+
     // Read-write connection: record writes and the server's own statements.
     virtual QSqlDatabase& database() = 0;
-    // Connection that cannot change the data: client command text runs here.
+    // Connection that cannot change the data (Qt's view of the reader
+    // connection).
     virtual QSqlDatabase& readOnlyDatabase() = 0;
 
     // True where the dialect has dollar quoting and nested comments
@@ -71,6 +90,10 @@ public:
     virtual QDateTime serverTime() = 0;
     virtual const zorvik::SessionInfo& session() const = 0;
 };
+
+// Longest a read of command text may run or wait for a lock, in seconds:
+// ZORVIK_READ_TIMEOUT, 5 unless set to a whole number from 1 to 3600.
+int readTimeoutSeconds();
 
 // Message of a failed statement for the user: what failed, the database's
 // own words and the statement (values are bound, so none appear in it).

@@ -89,7 +89,7 @@ void ensureReferenceData(QSqlDatabase& db, int company)
                                  "VALUES (?, ?, ?, ?, 169) ON CONFLICT DO NOTHING"))
         .run({company, QStringLiteral("EP%1").arg(company), QStringLiteral("Empresa de Pruebas de Carga %1").arg(company),
               900000000.0 + company});
-    // The administrators may work on it, as on the demo companies.
+    // The administrators may use the company (the reader sees only a user's companies).
     Statement(db, QStringLiteral("INSERT INTO GN_UEMPR (COD_USUA, COD_EMPR) SELECT COD_USUA, ? FROM GN_USUAR "
                                  "WHERE TIP_USUA = 'A' ON CONFLICT DO NOTHING"))
         .run({company});

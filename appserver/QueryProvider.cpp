@@ -1,6 +1,7 @@
 #include "QueryProvider.h"
 
 #include "ColumnTypes.h"
+#include "Refusals.h"
 #include "SqlText.h"
 #include "UserError.h"
 
@@ -35,7 +36,7 @@ QVariant paramValue(const zorvik::ParamValue& p)
 } // namespace
 
 QueryProvider::QueryProvider(QString name, Driver& driver)
-    : Provider(std::move(name)), driver_(driver), cache_(driver, true)
+    : Provider(std::move(name)), driver_(driver)
 {
 }
 
@@ -44,7 +45,6 @@ QueryProvider::QueryProvider(QString name, Driver& driver, QString statement, QH
     , driver_(driver)
     , statement_(std::move(statement))
     , serverValues_(upperKeys(serverValues))
-    , cache_(driver, true)
 {
 }
 
@@ -54,19 +54,17 @@ DataPacket QueryProvider::fetch(const QString& commandText, const ParamList& par
     auto known = scanned_.constFind(text);
     if (known == scanned_.constEnd()) {
         const StatementScan scan = scanStatement(text, driver_.postgresLexing());
+        // Early refusals in clear words; the database refuses these anyway.
         if (scan.severalStatements)
-            throw UserError(QStringLiteral("La consulta enviada al proveedor \"%1\" contiene más de una sentencia SQL; "
-                                           "solo se admite una única consulta de lectura.").arg(name()));
+            throw UserError(severalStatementsRefusal(name()));
         if (scan.firstKeyword.isEmpty())
             throw UserError(QStringLiteral("El proveedor \"%1\" no recibió ninguna consulta.").arg(name()));
         if (!isQueryKeyword(scan.firstKeyword))
             throw UserError(QStringLiteral("El proveedor \"%1\" solo admite consultas de lectura (SELECT); "
                                            "la sentencia enviada empieza por %2.").arg(name(), scan.firstKeyword));
-        // Prepare before remembering the text, so a refused one is checked again.
-        cache_.get(scan.statement);
         if (scanned_.size() > 256)
             scanned_.clear();
-        known = scanned_.insert(text, {scan.statement, scan.placeholders});
+        known = scanned_.insert(text, scan);
     }
 
     Bindings bindings;
@@ -84,7 +82,7 @@ DataPacket QueryProvider::fetch(const QString& commandText, const ParamList& par
                                 .arg(ph, name()));
         bindings.append({ph, paramValue(*p)});
     }
-    return cache_.get(known->statement).run(bindings);
+    return driver_.readCommand(*known, bindings);
 }
 
 } // namespace appsrv

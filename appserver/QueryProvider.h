@@ -6,7 +6,7 @@
 // such as the signed-in user, take precedence over the client's.
 #include "Driver.h"
 #include "Provider.h"
-#include "ReadStatement.h"
+#include "SqlText.h"
 
 #include <QHash>
 
@@ -25,14 +25,9 @@ private:
     Driver& driver_;
     const QString statement_;
     const QHash<QString, QVariant> serverValues_; // keys upper case
-    ReadStatementCache cache_;
     // What the scan of each client text found: the statement to prepare
     // (without a final ';' and what follows it) and its placeholders.
-    struct Scanned {
-        QString statement;
-        QStringList placeholders;
-    };
-    QHash<QString, Scanned> scanned_;
+    QHash<QString, StatementScan> scanned_;
 };
 
 } // namespace appsrv

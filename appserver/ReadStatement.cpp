@@ -30,8 +30,11 @@ ReadStatement::ReadStatement(Driver& driver, QSqlDatabase& db, const QString& te
     : driver_(driver), text_(text), readOnlyConnection_(readOnlyConnection), query_(db)
 {
     query_.setForwardOnly(true);
-    if (!query_.prepare(text))
-        throw UserError(statementFailure(QStringLiteral("La consulta no es válida"), query_.lastError(), text));
+    if (!query_.prepare(text)) {
+        const QSqlError error = query_.lastError();
+        const QString clear = driver_.readFailure(error);
+        throw UserError(clear.isEmpty() ? statementFailure(QStringLiteral("La consulta no es válida"), error, text) : clear);
+    }
     if (readOnlyConnection)
         driver_.checkReadOnly(query_);
 }
@@ -46,9 +49,8 @@ DataPacket ReadStatement::run(const Bindings& bindings, const QList<zorvik::Colu
     if (!query_.exec()) {
         const QSqlError error = query_.lastError();
         query_.finish();
-        if (driver_.classify(error) == Failure::ReadOnly)
-            throw UserError(QStringLiteral("La consulta intenta modificar datos; este proveedor solo admite consultas de lectura."));
-        throw UserError(statementFailure(QStringLiteral("No se pudo ejecutar la consulta"), error, text_));
+        const QString clear = driver_.readFailure(error);
+        throw UserError(clear.isEmpty() ? statementFailure(QStringLiteral("No se pudo ejecutar la consulta"), error, text_) : clear);
     }
     DataPacket packet;
     if (columns) {
@@ -79,8 +81,11 @@ DataPacket ReadStatement::run(const Bindings& bindings, const QList<zorvik::Colu
     const bool failed = query_.lastError().isValid();
     const QSqlError error = query_.lastError();
     query_.finish();
-    if (failed)
-        throw UserError(statementFailure(QStringLiteral("No se pudo leer el resultado de la consulta"), error, text_));
+    if (failed) {
+        const QString clear = driver_.readFailure(error);
+        throw UserError(clear.isEmpty() ? statementFailure(QStringLiteral("No se pudo leer el resultado de la consulta"), error, text_)
+                                        : clear);
+    }
     return packet;
 }
 

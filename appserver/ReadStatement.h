@@ -13,12 +13,6 @@
 
 namespace appsrv {
 
-struct Binding {
-    QString placeholder; // without the colon
-    QVariant value;
-};
-using Bindings = QList<Binding>;
-
 class ReadStatement {
 public:
     // Prepares `text` on `db`; with `readOnlyConnection` the driver also checks

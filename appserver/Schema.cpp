@@ -29,9 +29,13 @@ void execOrThrow(QSqlDatabase& db, const QString& statement, const QVariantList&
         throw UserError(statementFailure(QStringLiteral("No se pudo ejecutar la sentencia"), q.lastError(), statement));
 }
 
-void createSchema(QSqlDatabase& db, Backend backend)
+namespace {
+
+// Runs a compiled-in script whose statements are separated by lines holding
+// only ";".
+void runScript(QSqlDatabase& db, const QString& resource, Backend backend)
 {
-    QFile file(QStringLiteral(":/appsrv/schema.sql"));
+    QFile file(resource);
     if (!file.open(QIODevice::ReadOnly))
         throw UserError(QStringLiteral("Falta el esquema de la base de datos en el servidor de aplicaciones."));
     QString text = QString::fromUtf8(file.readAll());
@@ -40,6 +44,28 @@ void createSchema(QSqlDatabase& db, Backend backend)
     for (const QString& statement : text.split(separator, Qt::SkipEmptyParts))
         if (!statement.trimmed().isEmpty())
             execOrThrow(db, statement);
+}
+
+// The rights of the reader role take functions from PUBLIC, which only a
+// superuser may do.
+void requireSuperuser(QSqlDatabase& db)
+{
+    QSqlQuery q(db);
+    if (q.exec(QStringLiteral("SELECT rolsuper FROM pg_roles WHERE rolname = CURRENT_USER")) && q.next() && q.value(0).toBool())
+        return;
+    throw UserError(QStringLiteral("Instalar la base de datos de Zorvik en PostgreSQL requiere un superusuario: la instalación "
+                                   "crea los roles zorvik_lector y zorvik_usuario y retira a PUBLIC las funciones con efectos."));
+}
+
+} // namespace
+
+void createSchema(QSqlDatabase& db, Backend backend)
+{
+    if (backend == Backend::PostgreSQL)
+        requireSuperuser(db);
+    runScript(db, QStringLiteral(":/appsrv/schema.sql"), backend);
+    if (backend == Backend::PostgreSQL)
+        runScript(db, QStringLiteral(":/appsrv/access-postgresql.sql"), backend);
 }
 
 bool hasSchema(QSqlDatabase& db)

@@ -4,8 +4,13 @@ namespace appsrv {
 
 namespace {
 
-bool isIdentStart(QChar c) { return c.isLetter() || c == QLatin1Char('_'); }
-bool isIdentChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$'); }
+// As both databases' lexers have it: every character beyond ASCII (an arrow,
+// a no-break space) may be part of an identifier, so it never starts a quote.
+bool isAsciiLetter(QChar c) { return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')); }
+bool isIdentStart(QChar c) { return isAsciiLetter(c) || c == QLatin1Char('_') || c.unicode() >= 0x80; }
+bool isIdentChar(QChar c) { return isIdentStart(c) || (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('$'); }
+bool isDollarTagChar(QChar c) { return isIdentChar(c) && c != QLatin1Char('$'); }
+bool isBlank(QChar c) { return c.unicode() < 0x80 && c.isSpace(); }
 
 class Scanner {
 public:
@@ -40,6 +45,8 @@ public:
             ++i_;
         }
         out.statement = s_.left(end);
+        if (pg_)
+            out.numbered = numbered(out);
         return out;
     }
 
@@ -116,7 +123,7 @@ private:
     bool skipDollarQuoted()
     {
         qsizetype k = i_ + 1;
-        while (k < s_.size() && s_[k] != QLatin1Char('$') && (s_[k].isLetterOrNumber() || s_[k] == QLatin1Char('_')))
+        while (k < s_.size() && isDollarTagChar(s_[k]))
             ++k;
         if (k >= s_.size() || s_[k] != QLatin1Char('$') || (k > i_ + 1 && s_[i_ + 1].isDigit()))
             return false;
@@ -138,16 +145,35 @@ private:
             ++i_;
         if (i_ > from) {
             const QString name = s_.mid(from, i_ - from);
-            if (!out.placeholders.contains(name))
+            qsizetype index = out.placeholders.indexOf(name);
+            if (index < 0) {
+                index = out.placeholders.size();
                 out.placeholders.append(name);
+            }
+            uses_.append({from - 1, i_, index});
         }
+    }
+
+    // The statement with each ":name" as "$n", n its place in the list.
+    QString numbered(const StatementScan& out) const
+    {
+        QString text;
+        text.reserve(out.statement.size());
+        qsizetype at = 0;
+        for (const Use& u : uses_) {
+            text += QStringView(out.statement).mid(at, u.from - at);
+            text += QLatin1Char('$') + QString::number(u.index + 1);
+            at = u.to;
+        }
+        text += QStringView(out.statement).mid(at);
+        return text;
     }
 
     bool onlyBlanksAndCommentsFollow()
     {
         while (i_ < s_.size()) {
             const QChar c = s_[i_];
-            if (c.isSpace() || c == QLatin1Char(';')) {
+            if (isBlank(c) || c == QLatin1Char(';')) {
                 ++i_;
             } else if ((c == QLatin1Char('-') && at(i_ + 1) == QLatin1Char('-'))
                        || (c == QLatin1Char('/') && at(i_ + 1) == QLatin1Char('*'))) {
@@ -159,9 +185,13 @@ private:
         return true;
     }
 
+    struct Use {
+        qsizetype from, to, index;
+    };
     const QString& s_;
     const bool pg_;
     qsizetype i_ = 0;
+    QList<Use> uses_;
 };
 
 } // namespace

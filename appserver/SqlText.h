@@ -3,6 +3,8 @@
 // prepared: does it hold more than one statement, what is its first keyword,
 // which named placeholders does it use. Quotes, quoted identifiers and
 // comments are skipped, so a ';' or ':' inside them counts for nothing.
+// It gives an early, friendly refusal only: what may run is decided by the
+// database (one statement per prepare, a role that may only read).
 #include <QString>
 #include <QStringList>
 
@@ -12,6 +14,7 @@ struct StatementScan {
     QString statement;        // the text up to a final ';', without it
     QString firstKeyword;     // upper case; empty when there is none
     QStringList placeholders; // ":name" placeholders without the colon, first use order, no repeats
+    QString numbered;         // with `postgres`: the statement with each ":name" as "$n" (n from 1, by the list)
     bool severalStatements = false;
 };
 

@@ -7,7 +7,10 @@
 #                                         and 127.0.0.1, in <dir>/tls), create a
 #                                         test role with a random password
 #                                         (scram-sha-256) and a database it
-#                                         owns; write the settings to <dir>/env
+#                                         owns; the role is a superuser, as
+#                                         installing the module's roles and
+#                                         rights needs; write the settings to
+#                                         <dir>/env
 #   scripts/pg-throwaway.sh stop <dir>    stop it and delete what start made
 #
 # <dir>/env holds shell exports to source before the tests:
@@ -78,9 +81,10 @@ HBA
   password=$(head -c 24 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' | head -c 24)
   role=zorvik
   db=zorvik_test
-  # The password goes through stdin, not the command line. CREATEROLE: the
-  # tests sign other users in, each a role of its own.
-  printf "CREATE ROLE %s LOGIN CREATEROLE PASSWORD '%s';\nCREATE DATABASE %s OWNER %s;\n" "$role" "$password" "$db" "$role" \
+  # The password goes through stdin, not the command line. A superuser:
+  # installing the module's roles and rights needs one, and the tests sign
+  # other users in, each a role of its own.
+  printf "CREATE ROLE %s LOGIN SUPERUSER PASSWORD '%s';\nCREATE DATABASE %s OWNER %s;\n" "$role" "$password" "$db" "$role" \
     | "${as_pg[@]}" "$bin/psql" -q -X -v ON_ERROR_STOP=1 -h "$dir/run" -p "$port" -U postgres -d postgres >/dev/null
   umask 077
   cat >"$dir/env" <<ENV

@@ -2,25 +2,24 @@
 
 #include "ColumnTypes.h"
 #include "PgSslMode.h"
+#include "PgTypes.h"
 #include "UserError.h"
 
+#include <QSqlDriver>
 #include <QSqlField>
 #include <QSqlRecord>
 #include <QTimeZone>
+#include <libpq-fe.h>
 
 namespace appsrv {
 
-using zorvik::FieldType;
+using zorvik::DataPacket;
 using zorvik::UserError;
 
 namespace {
 
-// Type OIDs of the PostgreSQL catalogue (pg_type).
-enum PgType {
-    kBool = 16, kBytea = 17, kName = 19, kInt8 = 20, kInt2 = 21, kInt4 = 23, kText = 25, kOid = 26,
-    kFloat4 = 700, kFloat8 = 701, kBpchar = 1042, kVarchar = 1043, kDate = 1082, kTimestamp = 1114,
-    kTimestampTz = 1184, kNumeric = 1700,
-};
+// The role client command text runs as (sql/access-postgresql.sql).
+constexpr char kReaderRole[] = "zorvik_lector";
 
 bool isAuthenticationFailure(const QSqlError& e)
 {
@@ -80,6 +79,36 @@ zorvik::SessionInfo lookUpUser(QSqlDatabase& db)
     return {rightTrimmed(q.value(0).toString()), rightTrimmed(q.value(1).toString()), rightTrimmed(q.value(2).toString())};
 }
 
+PGconn* libpqConnection(QSqlDatabase& db)
+{
+    const QVariant h = db.driver()->handle();
+    // Qt names the type by the typedef or by the struct behind it.
+    if (!h.isValid() || (qstrcmp(h.typeName(), "PGconn*") != 0 && qstrcmp(h.typeName(), "pg_conn*") != 0))
+        throw UserError(QStringLiteral("El controlador de PostgreSQL no da acceso a su conexión libpq."));
+    return *static_cast<PGconn* const*>(h.constData());
+}
+
+// The reader connection becomes the reader role, and is refused when the
+// database lets that role switch back (set_config('role', ...) still open to
+// PUBLIC: a database installed without the rights of the reader role).
+void becomeReader(PGconn* conn, const QString& user)
+{
+    const QByteArray setRole = QByteArray("SET ROLE ") + kReaderRole;
+    PGresult* r = PQexec(conn, setRole.constData());
+    const bool roleOk = PQresultStatus(r) == PGRES_COMMAND_OK;
+    PQclear(r);
+    if (!roleOk)
+        throw UserError(QStringLiteral("El usuario %1 no tiene el rol de lectura %2 de Zorvik en esta base de datos; "
+                                       "pida al administrador que le conceda el rol zorvik_usuario.")
+                            .arg(user, QLatin1String(kReaderRole)));
+    r = PQexec(conn, "SELECT has_function_privilege('pg_catalog.set_config(text,text,boolean)', 'EXECUTE')");
+    const bool locked = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1 && PQgetvalue(r, 0, 0)[0] == 'f';
+    PQclear(r);
+    if (!locked)
+        throw UserError(QStringLiteral("La base de datos no retiró a PUBLIC las funciones con efectos (set_config y otras): "
+                                       "no está instalada con los permisos de lectura de Zorvik. Un superusuario debe instalarla de nuevo."));
+}
+
 } // namespace
 
 PgAddress pgAddress(const zorvik::ConnectionParams& params)
@@ -107,13 +136,26 @@ PgDriver::PgDriver(const zorvik::ConnectionParams& params)
     ro_ = std::make_unique<DbConnection>(QStringLiteral("QPSQL"));
     connect(*ro_, params, true);
     useClientTimeZone(ro_->db());
+    PGconn* reader = libpqConnection(ro_->db());
+    becomeReader(reader, session_.userCode);
+    reader_ = std::make_unique<PgCommandReader>(reader);
     rwControl_ = std::make_unique<QSqlQuery>(rw_->db());
     roControl_ = std::make_unique<QSqlQuery>(ro_->db());
 }
 
+DataPacket PgDriver::readCommand(const StatementScan& scan, const Bindings& bindings)
+{
+    QVariantList values;
+    values.reserve(bindings.size());
+    for (const Binding& b : bindings)
+        values.append(b.value);
+    return reader_->run(scan.numbered, values);
+}
+
 PgDriver::~PgDriver()
 {
-    // Queries before the connections they run on.
+    // Queries and the reader before the connections they run on.
+    reader_.reset();
     rwControl_.reset();
     roControl_.reset();
 }
@@ -131,7 +173,7 @@ void PgDriver::run(QSqlQuery& q, const char* statement)
                                          QString::fromLatin1(statement)));
 }
 
-void PgDriver::beginRead() { run(*roControl_, "BEGIN READ ONLY"); }
+void PgDriver::beginRead() { run(*roControl_, PgCommandReader::beginStatement().constData()); }
 
 void PgDriver::endRead() noexcept { roControl_->exec(QStringLiteral("ROLLBACK")); }
 
@@ -147,25 +189,7 @@ ColumnSet PgDriver::describe(const QSqlQuery& executed)
     const QSqlRecord rec = executed.record();
     for (int i = 0; i < rec.count(); ++i) {
         const QSqlField f = rec.field(i);
-        zorvik::ColumnDef c;
-        c.name = f.name();
-        switch (f.typeID()) {
-        case kInt2: c.type = FieldType::SmallInt; break;
-        case kInt4: case kInt8: case kOid: case kBool: c.type = FieldType::Integer; break;
-        case kFloat4: case kFloat8: case kNumeric: c.type = FieldType::Double; break;
-        case kBpchar:
-            c.type = FieldType::FixedText;
-            c.size = qMax(0, f.length());
-            break;
-        case kVarchar:
-            c.type = FieldType::Text;
-            c.size = qMax(0, f.length());
-            break;
-        case kDate: case kTimestamp: case kTimestampTz: c.type = FieldType::DateTime; break;
-        case kBytea: c.type = FieldType::Blob; break;
-        case kText: case kName: default: c.type = FieldType::Text; break;
-        }
-        out.columns.append(c);
+        out.columns.append(pgColumn(f.name(), unsigned(f.typeID()), f.length()));
     }
     return out;
 }

@@ -1,11 +1,14 @@
 #pragma once
 // The PostgreSQL backend, for many users on one database server. The server
 // itself checks the password (the role name is the user code of the users
-// table). Client command text runs on a second connection whose transactions
-// are read-only by default, inside a READ ONLY transaction that is rolled
-// back after each read.
+// table). Client command text runs on a second connection, signed in as the
+// same user, that takes the reader role zorvik_lector (SET ROLE): it may only
+// read the module's tables, and row-level security lets through only the rows
+// of the user's companies (by session_user, which SET ROLE leaves alone).
+// There the text goes through PgCommandReader.
 #include "DbConnection.h"
 #include "Driver.h"
+#include "PgCommandReader.h"
 
 #include <memory>
 
@@ -28,10 +31,11 @@ public:
     // Connects for maintenance tools, without looking the user up.
     static void openMaintenance(DbConnection& connection, const zorvik::ConnectionParams& params);
 
+    zorvik::DataPacket readCommand(const StatementScan& scan, const Bindings& bindings) override;
     QSqlDatabase& database() override { return rw_->db(); }
     QSqlDatabase& readOnlyDatabase() override { return ro_->db(); }
     bool postgresLexing() const override { return true; }
-    void checkReadOnly(QSqlQuery&) override {} // the READ ONLY transaction refuses writes
+    void checkReadOnly(QSqlQuery&) override {} // the role and the READ ONLY transaction refuse writes
     void beginRead() override;
     void endRead() noexcept override;
     void beginWrite() override;
@@ -53,6 +57,7 @@ private:
     std::unique_ptr<DbConnection> ro_;
     std::unique_ptr<QSqlQuery> rwControl_; // BEGIN / COMMIT / ROLLBACK
     std::unique_ptr<QSqlQuery> roControl_;
+    std::unique_ptr<PgCommandReader> reader_;
     zorvik::SessionInfo session_;
 };
 

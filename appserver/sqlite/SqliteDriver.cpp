@@ -4,6 +4,7 @@
 #include "DemoData.h"
 #include "PasswordHash.h"
 #include "PrivateFile.h"
+#include "Refusals.h"
 #include "Schema.h"
 #include "UserError.h"
 
@@ -23,6 +24,14 @@ using zorvik::UserError;
 namespace {
 
 const QString kBadSignIn = QStringLiteral("Usuario o contraseña incorrectos.");
+
+sqlite3* connectionHandle(QSqlDatabase& db)
+{
+    const QVariant h = db.driver()->handle();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
+        throw UserError(QStringLiteral("El controlador de SQLite no da acceso a su conexión."));
+    return *static_cast<sqlite3* const*>(h.constData());
+}
 
 sqlite3_stmt* statementHandle(const QSqlQuery& q)
 {
@@ -143,6 +152,24 @@ SqliteDriver::SqliteDriver(const QString& file, MissingFile missing, const QStri
     session_ = signIn(rw_->db(), user, password);
     ro_ = std::make_unique<DbConnection>(QStringLiteral("QSQLITE"));
     openConnection(*ro_, file, true);
+    guard_ = std::make_unique<SqliteReaderGuard>(connectionHandle(ro_->db()), session_.userCode);
+    commands_ = std::make_unique<ReadStatementCache>(*this, true);
+}
+
+zorvik::DataPacket SqliteDriver::readCommand(const StatementScan& scan, const Bindings& bindings)
+{
+    return commands_->get(scan.statement).run(bindings);
+}
+
+QString SqliteDriver::readFailure(const QSqlError& error) const
+{
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok) & 0xff;
+    if (guard_->takeRefusal() || (ok && code == SQLITE_AUTH))
+        return accessRefusal(error.databaseText());
+    if (ok && code == SQLITE_INTERRUPT)
+        return timeoutRefusal();
+    return Driver::readFailure(error);
 }
 
 void SqliteDriver::openMaintenance(DbConnection& connection, const QString& file)
@@ -155,9 +182,13 @@ SqliteDriver::~SqliteDriver() = default;
 void SqliteDriver::exec(const char* statement)
 {
     QSqlQuery q(rw_->db());
-    if (!q.exec(QString::fromLatin1(statement)))
-        throw UserError(statementFailure(QStringLiteral("No se pudo completar la transacción"), q.lastError(),
-                                         QString::fromLatin1(statement)));
+    if (q.exec(QString::fromLatin1(statement)))
+        return;
+    // Another process held the write lock for the whole busy timeout.
+    if (classify(q.lastError()) == Failure::Busy)
+        throw UserError(busyRefusal());
+    throw UserError(statementFailure(QStringLiteral("No se pudo completar la transacción"), q.lastError(),
+                                     QString::fromLatin1(statement)));
 }
 
 void SqliteDriver::checkReadOnly(QSqlQuery& prepared)

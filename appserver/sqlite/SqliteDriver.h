@@ -1,11 +1,14 @@
 #pragma once
 // The embedded backend: one SQLite file (WAL journal, foreign keys on),
 // created with the schema and the demo data on first use. Client command
-// text runs on a second connection opened read-only, and each prepared
-// statement is checked not to write. Sign-in against the users table's
-// password hashes (PasswordHash.h).
+// text runs on a second connection opened read-only, guarded by
+// SqliteReaderGuard (authorizer, the user's companies, a deadline), and each
+// prepared statement is checked not to write. Sign-in against the users
+// table's password hashes (PasswordHash.h).
 #include "DbConnection.h"
 #include "Driver.h"
+#include "ReadStatement.h"
+#include "SqliteReaderGuard.h"
 
 #include <memory>
 
@@ -29,12 +32,14 @@ public:
 
     ~SqliteDriver() override;
 
+    zorvik::DataPacket readCommand(const StatementScan& scan, const Bindings& bindings) override;
+    QString readFailure(const QSqlError& error) const override;
     QSqlDatabase& database() override { return rw_->db(); }
     QSqlDatabase& readOnlyDatabase() override { return ro_->db(); }
     bool postgresLexing() const override { return false; }
     void checkReadOnly(QSqlQuery& prepared) override;
-    void beginRead() override {}
-    void endRead() noexcept override {}
+    void beginRead() override { guard_->startRead(); }
+    void endRead() noexcept override { guard_->endRead(); }
     void beginWrite() override;
     void commitWrite() override;
     void rollbackWrite() noexcept override;
@@ -54,6 +59,9 @@ private:
 
     std::unique_ptr<DbConnection> rw_;
     std::unique_ptr<DbConnection> ro_;
+    // Declared after the connection: they go first.
+    std::unique_ptr<SqliteReaderGuard> guard_;
+    std::unique_ptr<ReadStatementCache> commands_;
     zorvik::SessionInfo session_;
 };
 

@@ -1,0 +1,34 @@
+#include "Refusals.h"
+
+#include "Driver.h"
+
+namespace appsrv {
+
+QString severalStatementsRefusal(const QString& provider)
+{
+    const QString where = provider.isEmpty() ? QString() : QStringLiteral(" enviada al proveedor \"%1\"").arg(provider);
+    return QStringLiteral("La consulta%1 contiene más de una sentencia SQL; solo se admite una única consulta de lectura.").arg(where);
+}
+
+QString writeRefusal()
+{
+    return QStringLiteral("La consulta intenta modificar datos; este proveedor solo admite consultas de lectura.");
+}
+
+QString busyRefusal()
+{
+    return QStringLiteral("La base de datos está ocupada por otro usuario; intente de nuevo en unos segundos.");
+}
+
+QString timeoutRefusal()
+{
+    return QStringLiteral("La consulta tardó más de %1 segundos y se canceló; acote los criterios e intente de nuevo.")
+        .arg(readTimeoutSeconds());
+}
+
+QString accessRefusal(const QString& detail)
+{
+    return QStringLiteral("La consulta lee datos o usa funciones que este usuario no puede consultar (%1).").arg(detail.trimmed());
+}
+
+} // namespace appsrv

@@ -1,0 +1,211 @@
+#include "PgCommandReader.h"
+
+#include "PgTypes.h"
+#include "Refusals.h"
+#include "UserError.h"
+
+#include <QVarLengthArray>
+#include <array>
+#include <libpq-fe.h>
+
+namespace appsrv {
+
+using zorvik::DataPacket;
+using zorvik::UserError;
+
+namespace {
+
+struct ResultDeleter {
+    void operator()(PGresult* r) const { PQclear(r); }
+};
+using Result = std::unique_ptr<PGresult, ResultDeleter>;
+
+QString errorText(const PGresult* r, PGconn* conn)
+{
+    const char* primary = r ? PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+    return QString::fromUtf8(primary ? primary : PQerrorMessage(conn)).trimmed();
+}
+
+// The one clear message for a statement the server refused.
+[[noreturn]] void refuse(const PGresult* r, PGconn* conn, const QString& text)
+{
+    const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+    const QByteArray code(state ? state : "");
+    const QString detail = errorText(r, conn);
+    if (code == "25006")
+        throw UserError(writeRefusal());
+    if (code == "42501")
+        throw UserError(accessRefusal(detail));
+    if (code == "57014")
+        throw UserError(timeoutRefusal());
+    if (code == "55P03" || code == "40P01")
+        throw UserError(busyRefusal());
+    if (code == "42601" && detail.contains(QLatin1String("multiple commands")))
+        throw UserError(severalStatementsRefusal());
+    if (PQstatus(conn) != CONNECTION_OK)
+        throw UserError(QStringLiteral("Se perdió la conexión de lectura con el servidor PostgreSQL: %1").arg(detail));
+    throw UserError(QStringLiteral("La consulta no es válida: %1\nSentencia: %2").arg(detail, text.trimmed()));
+}
+
+// Rolls back the transaction a read left open, on every way out.
+class Rollback {
+public:
+    explicit Rollback(PGconn* conn) : conn_(conn) {}
+    ~Rollback()
+    {
+        if (PQtransactionStatus(conn_) != PQTRANS_IDLE)
+            PQclear(PQexec(conn_, "ROLLBACK"));
+    }
+    Rollback(const Rollback&) = delete;
+    Rollback& operator=(const Rollback&) = delete;
+
+private:
+    PGconn* conn_;
+};
+
+// The statements that open each read. Whole milliseconds from our own
+// setting: nothing of the client's. A wait for a lock ends a little before
+// the statement's own timeout would, so that it is told as what it is.
+std::array<QByteArray, 3> beginParts()
+{
+    const int ms = readTimeoutSeconds() * 1000;
+    return {"BEGIN READ ONLY", "SET LOCAL statement_timeout = " + QByteArray::number(ms),
+            "SET LOCAL lock_timeout = " + QByteArray::number(ms * 4 / 5)};
+}
+
+} // namespace
+
+QByteArray PgCommandReader::beginStatement()
+{
+    const auto parts = beginParts();
+    return parts[0] + "; " + parts[1] + "; " + parts[2];
+}
+
+PgCommandReader::PgCommandReader(PGconn* connection) : conn_(connection), beginParts_(beginParts()), begin_(beginStatement())
+{
+}
+
+PGresult* PgCommandReader::runPipelined(const Prepared& p, const char* const* values)
+{
+    if (PQenterPipelineMode(conn_) != 1) {
+        exec(begin_.constData());
+        return PQexecPrepared(conn_, p.name.constData(), p.params, values, nullptr, nullptr, 0);
+    }
+    for (const QByteArray& statement : beginParts_)
+        PQsendQueryParams(conn_, statement.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+    PQsendQueryPrepared(conn_, p.name.constData(), p.params, values, nullptr, nullptr, 0);
+    PQpipelineSync(conn_);
+    // One result and a null per statement, then the sync; the first failure
+    // is the one to tell (the statements after it are skipped).
+    Result answer;
+    for (size_t i = 0; i <= beginParts_.size(); ++i) {
+        Result r(PQgetResult(conn_));
+        if (!r)
+            break; // the connection is gone
+        while (PGresult* rest = PQgetResult(conn_))
+            PQclear(rest);
+        const ExecStatusType status = PQresultStatus(r.get());
+        if ((status == PGRES_FATAL_ERROR && !answer) || i == beginParts_.size())
+            answer = std::move(r);
+    }
+    PQclear(PQgetResult(conn_)); // the sync
+    PQexitPipelineMode(conn_);
+    return answer.release();
+}
+
+void PgCommandReader::exec(const char* statement)
+{
+    Result r(PQexec(conn_, statement));
+    if (PQresultStatus(r.get()) != PGRES_COMMAND_OK)
+        refuse(r.get(), conn_, QString::fromLatin1(statement));
+}
+
+const PgCommandReader::Prepared& PgCommandReader::prepared(const QString& text)
+{
+    if (const auto it = prepared_.find(text); it != prepared_.end())
+        return it->second;
+    if (prepared_.size() >= kMaxPrepared) {
+        exec("DEALLOCATE ALL");
+        prepared_.clear();
+    }
+    Prepared p;
+    p.name = "zorvik_" + QByteArray::number(++serial_);
+    const QByteArray sql = text.toUtf8();
+    Result parsed(PQprepare(conn_, p.name.constData(), sql.constData(), 0, nullptr));
+    if (PQresultStatus(parsed.get()) != PGRES_COMMAND_OK)
+        refuse(parsed.get(), conn_, text);
+    Result described(PQdescribePrepared(conn_, p.name.constData()));
+    if (PQresultStatus(described.get()) != PGRES_COMMAND_OK)
+        refuse(described.get(), conn_, text);
+    const int fields = PQnfields(described.get());
+    if (fields == 0) {
+        // Nothing to read: a command (COMMIT, SET, COPY, DELETE ...). Never run.
+        exec(("DEALLOCATE " + p.name).constData());
+        throw UserError(writeRefusal());
+    }
+    p.params = PQnparams(described.get());
+    for (int i = 0; i < fields; ++i) {
+        const Oid type = PQftype(described.get(), i);
+        p.types.push_back(type);
+        p.columns.append(pgColumn(QString::fromUtf8(PQfname(described.get(), i)), type,
+                                  pgDeclaredWidth(type, PQfmod(described.get(), i))));
+    }
+    return prepared_.emplace(text, std::move(p)).first->second;
+}
+
+DataPacket PgCommandReader::run(const QString& text, const QVariantList& values)
+{
+    QVarLengthArray<QByteArray, 8> texts;
+    QVarLengthArray<const char*, 8> pointers;
+    for (const QVariant& v : values)
+        texts.append(pgParamText(v));
+    for (const QByteArray& t : texts)
+        pointers.append(t.isNull() ? nullptr : t.constData()); // SQL NULL
+    const auto refuseCount = [&](const Prepared& p) {
+        if (p.params != values.size())
+            throw UserError(QStringLiteral("La consulta espera %1 valores y recibió %2.\nSentencia: %3")
+                                .arg(p.params).arg(values.size()).arg(text.trimmed()));
+    };
+
+    const Rollback rollback(conn_);
+    Result r;
+    const auto known = prepared_.find(text);
+    const Prepared* statement = known == prepared_.end() ? nullptr : &known->second;
+    if (statement) {
+        // Prepared before: the whole read in one round trip, and the rollback.
+        refuseCount(*statement);
+        r.reset(runPipelined(*statement, pointers.data()));
+    } else {
+        // New text: parsed and described inside the read transaction too.
+        exec(begin_.constData());
+        statement = &prepared(text);
+        refuseCount(*statement);
+        r.reset(PQexecPrepared(conn_, statement->name.constData(), statement->params, pointers.data(), nullptr, nullptr, 0));
+    }
+    const Prepared& p = *statement;
+    if (PQresultStatus(r.get()) != PGRES_TUPLES_OK)
+        refuse(r.get(), conn_, text);
+    if (PQtransactionStatus(conn_) != PQTRANS_INTRANS)
+        throw UserError(QStringLiteral("La consulta terminó la transacción de lectura; se rechazó."));
+
+    DataPacket packet;
+    packet.columns = p.columns;
+    const int rows = PQntuples(r.get());
+    const int n = int(p.columns.size());
+    packet.rows.reserve(rows);
+    for (int row = 0; row < rows; ++row) {
+        zorvik::Row out;
+        out.reserve(n);
+        for (int c = 0; c < n; ++c) {
+            if (PQgetisnull(r.get(), row, c))
+                out.append(QVariant());
+            else
+                out.append(pgPacketValue(PQgetvalue(r.get(), row, c), PQgetlength(r.get(), row, c), p.types[size_t(c)],
+                                         p.columns[c].type, dates_));
+        }
+        packet.rows.append(std::move(out));
+    }
+    return packet;
+}
+
+} // namespace appsrv

@@ -1,0 +1,123 @@
+#include "SqliteReaderGuard.h"
+
+#include "Driver.h"
+#include "UserError.h"
+
+#include <array>
+#include <sqlite3.h>
+#include <strings.h>
+
+namespace appsrv {
+
+using zorvik::UserError;
+
+namespace {
+
+// Tables with a COD_EMPR column: rows of one company each. GN_UEMPR is the
+// user's own list.
+constexpr std::array<const char*, 10> kCompanyTables{{"GN_EMPRE", "GN_INFSC", "NM_ENTID", "GN_TERCE", "NM_NCCON",
+                                                      "nm_tnomi", "nm_gprot", "gn_ccost", "nm_gacon", "NM_ECOPR"}};
+constexpr char kUserCompanies[] = "GN_UEMPR";
+constexpr std::array<const char*, 3> kPasswordColumns{{"SAL_USUA", "HAS_USUA", "ITE_USUA"}};
+constexpr std::array<const char*, 6> kEffectFunctions{{"load_extension", "readfile", "writefile", "edit",
+                                                       "fts3_tokenizer", "fts5"}};
+constexpr char kUserFunction[] = "zorvik_usuario";
+
+bool same(const char* a, const char* b) { return a && b && strcasecmp(a, b) == 0; }
+
+template <size_t N>
+bool oneOf(const char* name, const std::array<const char*, N>& list)
+{
+    return std::any_of(list.begin(), list.end(), [&](const char* n) { return same(name, n); });
+}
+
+bool isScopedTable(const char* table) { return oneOf(table, kCompanyTables) || same(table, kUserCompanies); }
+
+void exec(sqlite3* db, const QByteArray& sql)
+{
+    char* error = nullptr;
+    if (sqlite3_exec(db, sql.constData(), nullptr, nullptr, &error) != SQLITE_OK) {
+        const QString text = QString::fromUtf8(error ? error : "");
+        sqlite3_free(error);
+        throw UserError(QStringLiteral("No se pudo preparar la conexión de lectura: %1").arg(text));
+    }
+}
+
+} // namespace
+
+SqliteReaderGuard::SqliteReaderGuard(sqlite3* db, const QString& userCode)
+    : db_(db), user_(userCode.toUtf8()), timeoutSeconds_(readTimeoutSeconds())
+{
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_create_function_v2(db_, kUserFunction, 0, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, this,
+                               &SqliteReaderGuard::userFunction, nullptr, nullptr, nullptr);
+    sqlite3_set_authorizer(db_, &SqliteReaderGuard::authorize, this);
+    sqlite3_progress_handler(db_, 1000, &SqliteReaderGuard::progress, this);
+    // Unqualified names find the temporary schema first.
+    const QByteArray mine = QByteArray("main.") + kUserCompanies;
+    exec(db_, QByteArray("CREATE TEMP VIEW ") + kUserCompanies + " AS SELECT * FROM " + mine + " WHERE COD_USUA = "
+                  + kUserFunction + "()");
+    // EXISTS: one probe of GN_UEMPR's key per row, no list built per run.
+    for (const char* table : kCompanyTables)
+        exec(db_, QByteArray("CREATE TEMP VIEW ") + table + " AS SELECT * FROM main." + table + " t WHERE EXISTS (SELECT 1 FROM "
+                      + mine + " u WHERE u.COD_USUA = " + kUserFunction + "() AND u.COD_EMPR = t.COD_EMPR)");
+    settingUp_ = false;
+}
+
+SqliteReaderGuard::~SqliteReaderGuard()
+{
+    sqlite3_set_authorizer(db_, nullptr, nullptr);
+    sqlite3_progress_handler(db_, 0, nullptr, nullptr);
+    sqlite3_create_function_v2(db_, kUserFunction, 0, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr, nullptr);
+}
+
+void SqliteReaderGuard::userFunction(sqlite3_context* context, int, sqlite3_value**)
+{
+    const auto* self = static_cast<const SqliteReaderGuard*>(sqlite3_user_data(context));
+    sqlite3_result_text(context, self->user_.constData(), int(self->user_.size()), SQLITE_STATIC);
+}
+
+int SqliteReaderGuard::progress(void* self)
+{
+    return static_cast<SqliteReaderGuard*>(self)->deadline_.hasExpired() ? 1 : 0;
+}
+
+int SqliteReaderGuard::authorize(void* p, int action, const char* a1, const char* a2, const char* a3, const char* inner)
+{
+    auto* self = static_cast<SqliteReaderGuard*>(p);
+    if (self->settingUp_)
+        return SQLITE_OK;
+    const int answer = verdict(action, a1, a2, a3, inner);
+    if (answer == SQLITE_DENY)
+        self->refused_ = true;
+    return answer;
+}
+
+int SqliteReaderGuard::verdict(int action, const char* a1, const char* a2, const char* a3, const char* inner)
+{
+    switch (action) {
+    case SQLITE_SELECT:
+    case SQLITE_RECURSIVE:
+        return SQLITE_OK;
+    case SQLITE_READ:
+        // a1 table, a2 column, a3 schema, inner the view that reads.
+        if (same(a1, "GN_USUAR") && oneOf(a2, kPasswordColumns))
+            return SQLITE_DENY;
+        if (same(a3, "main") && isScopedTable(a1) && !isScopedTable(inner))
+            return SQLITE_DENY;
+        return SQLITE_OK;
+    case SQLITE_FUNCTION:
+        // a2 function name.
+        return oneOf(a2, kEffectFunctions) ? SQLITE_DENY : SQLITE_OK;
+    case SQLITE_PRAGMA:
+        // a1 pragma, a2 its value or argument.
+        return a2 ? SQLITE_DENY : SQLITE_OK;
+    default:
+        // ATTACH, DETACH, writes, schema changes, transactions, savepoints.
+        return SQLITE_DENY;
+    }
+}
+
+} // namespace appsrv

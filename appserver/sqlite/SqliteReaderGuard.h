@@ -1,0 +1,54 @@
+#pragma once
+// What SQLite itself enforces on the reader connection (opened read-only),
+// beyond sqlite3_stmt_readonly:
+//  - an authorizer that refuses, while client text is compiled, anything but
+//    reading: ATTACH / DETACH, a PRAGMA with a value, writes, schema changes,
+//    transactions, functions with effects (load_extension, readfile,
+//    writefile, edit, fts3_tokenizer), and the password columns of GN_USUAR;
+//  - the signed-in user's companies: temporary views, named as the company
+//    tables and so found first, let through only the rows of the companies
+//    GN_UEMPR gives the user; the authorizer refuses reading those tables of
+//    the main schema other than through the views;
+//  - a progress handler that interrupts a read running past its deadline.
+#include <QDeadlineTimer>
+#include <QString>
+#include <utility>
+
+struct sqlite3;
+struct sqlite3_context;
+struct sqlite3_value;
+
+namespace appsrv {
+
+class SqliteReaderGuard {
+public:
+    // Installs the guard on `db` (which must outlive it) for `userCode`.
+    // Throws UserError.
+    SqliteReaderGuard(sqlite3* db, const QString& userCode);
+    ~SqliteReaderGuard();
+    SqliteReaderGuard(const SqliteReaderGuard&) = delete;
+    SqliteReaderGuard& operator=(const SqliteReaderGuard&) = delete;
+
+    // The read about to run may take until the read timeout from now.
+    void startRead() { deadline_.setRemainingTime(std::chrono::seconds(timeoutSeconds_)); }
+    void endRead() { deadline_ = QDeadlineTimer(QDeadlineTimer::Forever); }
+
+    // True once after a statement failed to compile because the authorizer
+    // refused it (SQLite reports most of those as plain errors).
+    bool takeRefusal() { return std::exchange(refused_, false); }
+
+private:
+    static int authorize(void* self, int action, const char* a1, const char* a2, const char* a3, const char* inner);
+    static int verdict(int action, const char* a1, const char* a2, const char* a3, const char* inner);
+    static int progress(void* self);
+    static void userFunction(sqlite3_context* context, int argc, sqlite3_value** argv);
+
+    sqlite3* const db_;
+    const QByteArray user_;
+    const int timeoutSeconds_;
+    bool settingUp_ = true; // our own statements, while the views are made
+    bool refused_ = false;
+    QDeadlineTimer deadline_{QDeadlineTimer::Forever};
+};
+
+} // namespace appsrv
