@@ -4,6 +4,7 @@
 // and that the reader sees only the signed-in user's companies. Afterwards
 // no table has changed and the server's other connection still writes.
 #include "ServerFixture.h"
+#include "UserError.h"
 
 #include "AppServer.h"
 #include "DbConnection.h"
@@ -202,7 +203,7 @@ TEST_P(ReaderGuardTest, textsThatSkipTheScanAreRefusedByTheDatabase)
     if (isPostgres())
         driver = std::make_unique<PgDriver>(p);
     else
-        driver = std::make_unique<SqliteDriver>(p.server, p.user, p.password);
+        driver = std::make_unique<SqliteDriver>(p.server, SqliteDriver::MissingFile::Refuse, p.user, p.password);
     const auto straight = [&](const char* sql) {
         StatementScan scan;
         scan.statement = scan.numbered = QString::fromUtf8(sql);
@@ -293,7 +294,8 @@ TEST_P(ReaderGuardTest, aUserReadsOnlyTheRowsOfTheirCompanies)
     EXPECT_TRUE(query(*s, QStringLiteral("SELECT NOM_ENTI FROM NM_ENTID WHERE (COD_EMPR = :E) AND (TIP_ENTI = 'BAN')"),
                       filters({{"E", 1}}), QStringLiteral("DtsPNmEntid")).rows.isEmpty());
     EXPECT_EQ(s->fetch(QStringLiteral("DtsPCdsGnUempr"), {}, {}).rows.size(), 1);
-    EXPECT_TRUE(s->fetch(QStringLiteral("DtsGnEmpre"), {}, filters({{"PSM_COD_EMPR", 1}})).rows.isEmpty());
+    // Asked by number, another company's row is refused outright.
+    EXPECT_THROW(s->fetch(QStringLiteral("DtsGnEmpre"), {}, filters({{"PSM_COD_EMPR", 1}})), zorvik::UserError);
     EXPECT_EQ(s->fetch(QStringLiteral("DtsGnEmpre"), {}, filters({{"PSM_COD_EMPR", 3}})).rows.size(), 1);
     // Other users' companies stay out of sight too.
     EXPECT_EQ(countOf(*s, QStringLiteral("GN_UEMPR WHERE UPPER(COD_USUA) <> 'LUCIA'")), 0);

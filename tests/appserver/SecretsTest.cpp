@@ -23,6 +23,9 @@ class EarlierHashTest : public ServerTest {};
 bool encrypted(QSqlDatabase& db)
 {
     QSqlQuery q(db);
+    // The reader works under a role that may not see its own session's
+    // statistics; the driver is thrown away after the question anyway.
+    q.exec(QStringLiteral("RESET ROLE"));
     if (!q.exec(QStringLiteral("SELECT ssl FROM pg_stat_ssl WHERE pid = pg_backend_pid()")) || !q.next()) {
         ADD_FAILURE() << q.lastError().text().toStdString();
         return false;

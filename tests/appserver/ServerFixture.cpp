@@ -113,7 +113,8 @@ std::unique_ptr<zorvik::RemoteServer> ServerTest::connectAs(const QString& code)
     otherProgram(QStringLiteral("DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = '%1') "
                                 "THEN CREATE ROLE %1 LOGIN; END IF; END $$").arg(role));
     otherProgram(QStringLiteral("ALTER ROLE %1 LOGIN PASSWORD '%2'").arg(role, password));
-    otherProgram(QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA public TO %1").arg(role));
+    // As the suite's users are: the module's user role, nothing of its own.
+    otherProgram(QStringLiteral("GRANT zorvik_usuario TO %1").arg(role));
     return createServer(params(role, password));
 }
 

@@ -172,9 +172,6 @@ void TestDatabase::insertFixture()
          {{71, 5, QStringLiteral("GASTO DE PERSONAL")}});
     rows(QStringLiteral("INSERT INTO nm_gprot (cod_empr, cod_gpro, nom_gpro) VALUES (?, ?, ?)"),
          {{71, 6, QStringLiteral("PROTOTIPO GENERAL")}});
-    // The administrators (the signed-in user of both backends) may use both companies.
-    rows(QStringLiteral("INSERT INTO GN_UEMPR (COD_USUA, COD_EMPR) SELECT COD_USUA, ? FROM GN_USUAR WHERE TIP_USUA = 'A'"),
-         {{71}, {72}});
     commit();
 }
 
