@@ -3,7 +3,7 @@
 // dataset and stores the chosen row's key in the data field. The closed box
 // shows the first list field (the name); the open list shows all of them,
 // name first ("Corriente — CRR").
-#include "ControlLink.h"
+#include "FieldDataLink.h"
 #include "ozorvikcontrols_export.h"
 
 #include <QComboBox>
@@ -30,8 +30,8 @@ public:
     void setDataSource(DataSource* source);
     DataSource* dataSource() const { return link_.dataSource(); }
     void setDataField(const QString& name);
-    const QString& dataField() const { return fieldName_; }
-    Field* field() const;
+    const QString& dataField() const { return link_.fieldName(); }
+    Field* field() const { return link_.field(); }
 
     void setListSource(DataSource* source);
     DataSource* listSource() const { return listLink_.dataSource(); }
@@ -47,13 +47,26 @@ public:
     void showPopup() override;
 
 private:
+    // The list follows its dataset's rows, not its cursor.
+    class ListLink final : public DataLink {
+    public:
+        explicit ListLink(DBLookupComboBox& box) : box_(box) {}
+
+    protected:
+        void dataEvent(DataEvent event, const DataEventInfo& info) override;
+        void activeChanged() override { box_.reloadList(); }
+
+    private:
+        DBLookupComboBox& box_;
+    };
+
     void reloadList();
     void showValue();
     void choose(int index);
 
-    ControlLink link_;
-    ControlLink listLink_;
-    QString fieldName_, keyField_, listFields_;
+    FieldDataLink link_;
+    ListLink listLink_;
+    QString keyField_, listFields_;
     int dropDownWidth_ = 0;
 };
 

@@ -1,7 +1,10 @@
 #pragma once
 // A dataset log for support (TZDatasetLog): the dataset's state changes and
 // writes, in memory, newest last, up to a fixed number of entries.
-#include "ControlLink.h"
+#include "DataLink.h"
+// DataLink hands out its QPointer inline: complete types.
+#include "DataSet.h"
+#include "DataSource.h"
 #include "ozorvikcontrols_export.h"
 
 #include <QDateTime>
@@ -36,10 +39,21 @@ public:
     QString text() const; // one line per entry, for a support report
 
 private:
+    class Link final : public DataLink {
+    public:
+        explicit Link(ZDatasetLog& log) : log_(log) {}
+
+    protected:
+        void dataEvent(DataEvent event, const DataEventInfo& info) override;
+
+    private:
+        ZDatasetLog& log_;
+    };
+
     void record(Event e);
     void onStateChanged();
 
-    ControlLink link_;
+    Link link_{*this};
     QList<Entry> entries_;
     int capacity_ = 500;
     int lastState_ = 0;

@@ -2,7 +2,10 @@
 // The record navigator (TZNavegador): buttons that move through, edit and
 // post the records of a data source. A button is enabled only when its
 // action makes sense in the dataset's state; delete asks first.
-#include "ControlLink.h"
+#include "DataLink.h"
+// DataLink hands out its QPointer inline: complete types.
+#include "DataSet.h"
+#include "DataSource.h"
 #include "ozorvikcontrols_export.h"
 
 #include <QStringList>
@@ -63,10 +66,22 @@ public:
     std::function<void(Button)> OnClick;
 
 private:
+    // What the buttons allow follows the state, the rows and the cursor.
+    class Link final : public DataLink {
+    public:
+        explicit Link(ZNavegador& nav) : nav_(nav) {}
+
+    protected:
+        void dataEvent(DataEvent event, const DataEventInfo& info) override;
+
+    private:
+        ZNavegador& nav_;
+    };
+
     void updateButtons();
     void run(Button b);
 
-    ControlLink link_;
+    Link link_{*this};
     std::array<QToolButton*, kButtonCount> buttons_{};
     Buttons visible_ = nbAll;
     bool flat_ = true;
