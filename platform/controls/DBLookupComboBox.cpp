@@ -15,13 +15,12 @@ const QString kSeparator = QStringLiteral(" \u2014 ");
 }
 
 // A row being inserted joins the list once it gets values (RowChanged).
-void DBLookupComboBox::ListLink::dataEvent(DataEvent event, const DataEventInfo& info)
+void DBLookupComboBox::dataEvent(DataEvent event, const DataEventInfo& info)
 {
-    DataLink::dataEvent(event, info);
     switch (event) {
     case DataEvent::DataSetChanged:
     case DataEvent::RowRemoved:
-    case DataEvent::RowChanged: box_.reloadList(); break;
+    case DataEvent::RowChanged: reloadList(); break;
     default: break;
     }
 }

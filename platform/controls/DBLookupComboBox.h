@@ -4,6 +4,7 @@
 // shows the first list field (the name); the open list shows all of them,
 // name first ("Corriente — CRR").
 #include "FieldDataLink.h"
+#include "OwnerLink.h"
 #include "ozorvikcontrols_export.h"
 
 #include <QComboBox>
@@ -13,7 +14,7 @@ namespace zorvik {
 class DataSource;
 class Field;
 
-class OZORVIKCONTROLS_EXPORT DBLookupComboBox : public QComboBox {
+class OZORVIKCONTROLS_EXPORT DBLookupComboBox : public QComboBox, private LinkOwner {
     Q_OBJECT
     Q_PROPERTY(QString DataField READ dataField WRITE setDataField)
     Q_PROPERTY(QString KeyField READ keyField WRITE setKeyField)
@@ -47,25 +48,15 @@ public:
     void showPopup() override;
 
 private:
-    // The list follows its dataset's rows, not its cursor.
-    class ListLink final : public DataLink {
-    public:
-        explicit ListLink(DBLookupComboBox& box) : box_(box) {}
-
-    protected:
-        void dataEvent(DataEvent event, const DataEventInfo& info) override;
-        void activeChanged() override { box_.reloadList(); }
-
-    private:
-        DBLookupComboBox& box_;
-    };
-
+    // Events of the list source: the list follows its rows, not its cursor.
+    void dataEvent(DataEvent event, const DataEventInfo& info) override;
+    void activeChanged() override { reloadList(); }
     void reloadList();
     void showValue();
     void choose(int index);
 
     FieldDataLink link_;
-    ListLink listLink_;
+    OwnerLink listLink_;
     QString keyField_, listFields_;
     int dropDownWidth_ = 0;
 };

@@ -15,16 +15,10 @@ DataSetTableModel::DataSetTableModel(QObject* parent) : QAbstractTableModel(pare
 
 DataSetTableModel::~DataSetTableModel() = default;
 
-void DataSetTableModel::Link::dataEvent(DataEvent event, const DataEventInfo& info)
+void DataSetTableModel::activeChanged()
 {
-    DataLink::dataEvent(event, info);
-    model_.dataEvent(event, info);
-}
-
-void DataSetTableModel::Link::activeChanged()
-{
-    model_.reset();
-    emit model_.cursorMoved();
+    reset();
+    emit cursorMoved();
 }
 
 void DataSetTableModel::dataEvent(DataEvent event, const DataEventInfo& info)

@@ -5,10 +5,7 @@
 // 100 000 records computes display names only for the rows it paints.
 // Rows come and go as the dataset announces them: its about-to/done pairs
 // are the model's begin/end pairs.
-#include "DataLink.h"
-// DataLink hands out its QPointer inline: complete types.
-#include "DataSet.h"
-#include "DataSource.h"
+#include "OwnerLink.h"
 #include "ozorvikcontrols_export.h"
 
 #include <QAbstractTableModel>
@@ -22,7 +19,7 @@ class DataSource;
 class Field;
 class GridColumn;
 
-class OZORVIKCONTROLS_EXPORT DataSetTableModel : public QAbstractTableModel {
+class OZORVIKCONTROLS_EXPORT DataSetTableModel : public QAbstractTableModel, private LinkOwner {
     Q_OBJECT
 public:
     explicit DataSetTableModel(QObject* parent = nullptr);
@@ -69,20 +66,9 @@ signals:
     void cursorMoved();
 
 private:
-    class Link final : public DataLink {
-    public:
-        explicit Link(DataSetTableModel& model) : model_(model) {}
-
-    protected:
-        void dataEvent(DataEvent event, const DataEventInfo& info) override;
-        void activeChanged() override;
-        void editingChanged() override { model_.updateIndicator(); }
-
-    private:
-        DataSetTableModel& model_;
-    };
-
-    void dataEvent(DataEvent event, const DataEventInfo& info);
+    void dataEvent(DataEvent event, const DataEventInfo& info) override;
+    void activeChanged() override;
+    void editingChanged() override { updateIndicator(); }
     void beginRowChange(DataEvent event, int row);
     void endRowChange();
     void reset();
@@ -97,7 +83,7 @@ private:
     // What the announced row change began with the views.
     enum class RowChange { None, Insert, Remove, Reset };
 
-    Link link_{*this};
+    OwnerLink link_{*this};
     QList<GridColumn*> columns_; // children of this model
     bool autoColumns_ = true;
     int rows_ = 0; // as last announced to the views

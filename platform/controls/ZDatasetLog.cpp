@@ -28,15 +28,15 @@ ZDatasetLog::~ZDatasetLog() = default;
 
 // The links are asked for their values as a post begins; a post that gets
 // through then ends the edit.
-void ZDatasetLog::Link::dataEvent(DataEvent event, const DataEventInfo& info)
+void ZDatasetLog::dataEvent(DataEvent event, const DataEventInfo& info)
 {
     switch (event) {
-    case DataEvent::UpdateRecord: log_.postStarted_ = true; break;
+    case DataEvent::UpdateRecord: postStarted_ = true; break;
     case DataEvent::RecordChanged:
         if (info.field)
-            log_.postStarted_ = false; // a refused post: the user goes on editing
+            postStarted_ = false; // a refused post: the user goes on editing
         break;
-    case DataEvent::StateChanged: log_.onStateChanged(); break;
+    case DataEvent::StateChanged: onStateChanged(); break;
     default: break;
     }
 }

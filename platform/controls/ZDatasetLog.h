@@ -1,10 +1,7 @@
 #pragma once
 // A dataset log for support (TZDatasetLog): the dataset's state changes and
 // writes, in memory, newest last, up to a fixed number of entries.
-#include "DataLink.h"
-// DataLink hands out its QPointer inline: complete types.
-#include "DataSet.h"
-#include "DataSource.h"
+#include "OwnerLink.h"
 #include "ozorvikcontrols_export.h"
 
 #include <QDateTime>
@@ -15,7 +12,7 @@ namespace zorvik {
 
 class DataSource;
 
-class OZORVIKCONTROLS_EXPORT ZDatasetLog : public QObject {
+class OZORVIKCONTROLS_EXPORT ZDatasetLog : public QObject, private LinkOwner {
     Q_OBJECT
 public:
     enum class Event { State, Post, Cancel };
@@ -39,21 +36,11 @@ public:
     QString text() const; // one line per entry, for a support report
 
 private:
-    class Link final : public DataLink {
-    public:
-        explicit Link(ZDatasetLog& log) : log_(log) {}
-
-    protected:
-        void dataEvent(DataEvent event, const DataEventInfo& info) override;
-
-    private:
-        ZDatasetLog& log_;
-    };
-
+    void dataEvent(DataEvent event, const DataEventInfo& info) override;
     void record(Event e);
     void onStateChanged();
 
-    Link link_{*this};
+    OwnerLink link_{*this};
     QList<Entry> entries_;
     int capacity_ = 500;
     int lastState_ = 0;

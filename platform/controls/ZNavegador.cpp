@@ -42,17 +42,18 @@ ZNavegador::ZNavegador(QWidget* parent, const QString& name) : QWidget(parent), 
 
 ZNavegador::~ZNavegador() = default;
 
-void ZNavegador::Link::dataEvent(DataEvent event, const DataEventInfo& info)
+// What the buttons allow follows the state, the rows and the cursor.
+void ZNavegador::dataEvent(DataEvent event, const DataEventInfo& info)
 {
     switch (event) {
     case DataEvent::StateChanged:
     case DataEvent::DataSetChanged:
     case DataEvent::Scrolled:
     case DataEvent::RowInserted:
-    case DataEvent::RowRemoved: nav_.updateButtons(); break;
+    case DataEvent::RowRemoved: updateButtons(); break;
     case DataEvent::RecordChanged:
         if (!info.field)
-            nav_.updateButtons();
+            updateButtons();
         break;
     default: break;
     }

@@ -2,10 +2,7 @@
 // The record navigator (TZNavegador): buttons that move through, edit and
 // post the records of a data source. A button is enabled only when its
 // action makes sense in the dataset's state; delete asks first.
-#include "DataLink.h"
-// DataLink hands out its QPointer inline: complete types.
-#include "DataSet.h"
-#include "DataSource.h"
+#include "OwnerLink.h"
 #include "ozorvikcontrols_export.h"
 
 #include <QStringList>
@@ -19,7 +16,7 @@ namespace zorvik {
 
 class DataSource;
 
-class OZORVIKCONTROLS_EXPORT ZNavegador : public QWidget {
+class OZORVIKCONTROLS_EXPORT ZNavegador : public QWidget, private LinkOwner {
     Q_OBJECT
     Q_PROPERTY(bool Flat READ isFlat WRITE setFlat)
     Q_PROPERTY(QStringList Hints READ hints WRITE setHints)
@@ -66,22 +63,11 @@ public:
     std::function<void(Button)> OnClick;
 
 private:
-    // What the buttons allow follows the state, the rows and the cursor.
-    class Link final : public DataLink {
-    public:
-        explicit Link(ZNavegador& nav) : nav_(nav) {}
-
-    protected:
-        void dataEvent(DataEvent event, const DataEventInfo& info) override;
-
-    private:
-        ZNavegador& nav_;
-    };
-
+    void dataEvent(DataEvent event, const DataEventInfo& info) override;
     void updateButtons();
     void run(Button b);
 
-    Link link_{*this};
+    OwnerLink link_{*this};
     std::array<QToolButton*, kButtonCount> buttons_{};
     Buttons visible_ = nbAll;
     bool flat_ = true;

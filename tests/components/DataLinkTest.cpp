@@ -116,6 +116,12 @@ struct RowCase {
     QStringList seen;
 };
 
+// The CTest name shows the case, not the bytes of the parameter.
+void PrintTo(const RowCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class DataLinkRows : public testing::TestWithParam<RowCase> {};
 
 TEST_P(DataLinkRows, readAsBeforeUntilTheChangeIsDoneAndAsAfterOnceItIs)
