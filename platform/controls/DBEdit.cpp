@@ -90,7 +90,6 @@ void DBEdit::onTextEdited()
         setText(typed);
         setCursorPosition(cursor);
     }
-    link_.setModified();
 }
 
 void DBEdit::commit()

@@ -160,6 +160,35 @@ INSTANTIATE_TEST_SUITE_P(
         RowCase{"postOfAnInsertKeepsTheRow", [](DataSet& ds) { ds.append(); }, [](DataSet& ds) { ds.post(); }, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(DataLink, openingOrReReadingManyRecordsIsAnnouncedOnceNotRowByRow)
+{
+    MemDataSet ds(nullptr, QStringLiteral("Cds"));
+    ds.addField(QStringLiteral("COD"), FieldType::Integer);
+    ds.open();
+    for (int i = 0; i < 1000; ++i) {
+        ds.append();
+        ds.fieldByName(QStringLiteral("COD")).setValue(i);
+        ds.post();
+    }
+    ds.close();
+    DataSource src;
+    src.setDataSet(&ds);
+    struct Counter : DataLink {
+        QList<DataEvent> heard;
+
+    protected:
+        void dataEvent(DataEvent event, const DataEventInfo&) override { heard << event; }
+    } link;
+    link.setDataSource(&src);
+    for (const auto& step : {std::function<void()>([&] { ds.open(); }), std::function<void()>([&] { ds.refresh(); })}) {
+        link.heard.clear();
+        step();
+        EXPECT_EQ(ds.recordCount(), 1000);
+        EXPECT_EQ(link.heard.count(DataEvent::DataSetChanged), 1);
+        EXPECT_LE(link.heard.size(), 4) << "the rows are not announced one by one";
+    }
+}
+
 TEST(DataLink, thatIsGoneHearsNothingMore)
 {
     MemDataSet ds(nullptr, QStringLiteral("Cds"));
