@@ -1,11 +1,10 @@
 #pragma once
 // One link between a data source and one control: the single entry point of
-// data events for that control. Controls derive from it (or own one) and
-// override the hooks they need.
+// data events for that control. A link reacts to the hooks it needs, or to
+// every event by overriding dataEvent (calling this one for the hooks).
+#include "DataEvent.h"
 #include "ozorvikopr_export.h"
 
-#include <QList>
-#include <QMetaObject>
 #include <QPointer>
 
 namespace zorvik {
@@ -28,31 +27,25 @@ public:
     bool editing() const; // the dataset is in edit or insert state
 
 protected:
+    // Every event of the source's dataset. Only UpdateRecord may throw; the
+    // source keeps any other failure from unwinding into the dataset.
+    virtual void dataEvent(DataEvent event, const DataEventInfo& info);
+
     virtual void activeChanged() {}
     virtual void editingChanged() {}
+    virtual void dataSetChanged() {}
     // A field changed (field != null) or the whole record did (scroll,
     // open, cancel, post).
     virtual void recordChanged(Field* field) { (void)field; }
-    virtual void dataSetChanged() {}
-    // Called before a post: write the control's pending text into its
+    // Called before a post: write the control's pending value into its
     // field. May throw to refuse the post.
     virtual void updateData() {}
-    // Rows of the dataset as a grid follows them.
-    virtual void rowsReset() {}
-    virtual void rowInserted(int row) { (void)row; }
-    virtual void rowRemoved(int row) { (void)row; }
-    virtual void rowChanged(int row) { (void)row; }
-    virtual void currentRowChanged(int row) { (void)row; }
 
 private:
     friend class DataSource;
-    void attach();
     void detach();
-    void onStateChanged();
-    void reconnectRows();
+    void checkState();
     QPointer<DataSource> source_;
-    QList<QMetaObject::Connection> connections_;
-    QList<QMetaObject::Connection> rowConnections_;
     bool wasActive_ = false;
     bool wasEditing_ = false;
 };

@@ -25,8 +25,9 @@ DataSet::DataSet(QObject* parent, const QString& name) : QObject(parent)
 
 DataSet::~DataSet()
 {
-    for (DataSource* s : std::as_const(sources_))
-        s->dataSet_ = nullptr;
+    const QList<DataSource*> sources = std::exchange(sources_, {});
+    for (DataSource* s : sources)
+        s->takeDataSet(nullptr);
 }
 
 // ---- fields ---------------------------------------------------------------
@@ -136,7 +137,25 @@ void DataSet::setState(DataSetState s)
     if (state_ == s)
         return;
     state_ = s;
-    emit stateChanged();
+    notify(DataEvent::StateChanged);
+}
+
+void DataSet::notify(DataEvent event, const DataEventInfo& info)
+{
+    // A source may be unlinked while the event travels: only those still
+    // linked hear it.
+    const QList<DataSource*> sources = sources_;
+    for (DataSource* s : sources)
+        if (sources_.contains(s))
+            s->processEvent(event, info);
+}
+
+// Every row was read again (or dropped): one event, never one per row.
+void DataSet::announceReset()
+{
+    notify(DataEvent::DataSetChanged);
+    notify(DataEvent::Scrolled, {.row = cur_});
+    notify(DataEvent::RecordChanged);
 }
 
 void DataSet::requireActive(const char* what) const
@@ -190,9 +209,7 @@ void DataSet::open()
     bof_ = true;
     eof_ = rows_.isEmpty();
     setState(DataSetState::Browse);
-    emit rowsReset();
-    emit currentRowChanged(cur_);
-    emit dataChanged(nullptr);
+    announceReset();
     if (AfterOpen)
         AfterOpen(*this);
     primeCurrent();
@@ -215,9 +232,7 @@ void DataSet::close()
     bof_ = eof_ = true;
     clearDynamicFields();
     setState(DataSetState::Inactive);
-    emit rowsReset();
-    emit currentRowChanged(cur_);
-    emit dataChanged(nullptr);
+    announceReset();
     if (AfterClose)
         AfterClose(*this);
 }
@@ -235,9 +250,7 @@ void DataSet::refresh()
     cur_ = rows_.isEmpty() ? -1 : std::clamp(keep, 0, int(rows_.size()) - 1);
     bof_ = cur_ <= 0;
     eof_ = rows_.isEmpty();
-    emit rowsReset();
-    emit currentRowChanged(cur_);
-    emit dataChanged(nullptr);
+    announceReset();
     primeCurrent();
 }
 
@@ -252,8 +265,8 @@ void DataSet::checkBrowseMode()
 void DataSet::doScroll(int row)
 {
     cur_ = row;
-    emit currentRowChanged(cur_);
-    emit dataChanged(nullptr);
+    notify(DataEvent::Scrolled, {.row = cur_});
+    notify(DataEvent::RecordChanged);
     primeCurrent();
 }
 
@@ -335,18 +348,20 @@ void DataSet::moveTo(int row)
 
 void DataSet::startNewRecord(int pos)
 {
+    notify(DataEvent::RowAboutToBeInserted, {.row = pos});
     editBuf_ = Row(dataFieldCount_);
     oldBuf_.clear();
     editCalc_ = Row(calcFieldCount_);
     inserting_ = true;
     cur_ = pos;
-    emit rowInserted(pos);
-    setState(DataSetState::Insert);
+    state_ = DataSetState::Insert; // announced once the row is in place
+    notify(DataEvent::RowInserted, {.row = pos});
+    notify(DataEvent::StateChanged);
     if (OnNewRecord)
         OnNewRecord(*this);
     recalcEditRecord();
-    emit currentRowChanged(cur_);
-    emit dataChanged(nullptr);
+    notify(DataEvent::Scrolled, {.row = cur_});
+    notify(DataEvent::RecordChanged);
     if (AfterInsert)
         AfterInsert(*this);
     if (AfterScroll)
@@ -393,22 +408,16 @@ void DataSet::edit()
     editCalc_ = hasCalcFields() ? calcRow(cur_) : Row(calcFieldCount_);
     inserting_ = false;
     setState(DataSetState::Edit);
-    emit dataChanged(nullptr);
+    notify(DataEvent::RecordChanged);
     if (AfterEdit)
         AfterEdit(*this);
-}
-
-void DataSet::updateRecordFromControls()
-{
-    for (DataSource* s : std::as_const(sources_))
-        s->updateRecord();
 }
 
 void DataSet::post()
 {
     if (!isEditing())
         return; // nothing to post
-    updateRecordFromControls();
+    notify(DataEvent::UpdateRecord); // a control may refuse the post
     if (BeforePost)
         BeforePost(*this);
     const RecordChange change{inserting_ ? RecordChange::Kind::Insert : RecordChange::Kind::Update,
@@ -424,8 +433,8 @@ void DataSet::post()
     }
     discardEdit();
     setState(DataSetState::Browse);
-    emit rowChanged(cur_);
-    emit dataChanged(nullptr);
+    notify(DataEvent::RowChanged, {.row = cur_});
+    notify(DataEvent::RecordChanged);
     if (AfterPost)
         AfterPost(*this);
 }
@@ -444,19 +453,21 @@ void DataSet::cancel()
         return;
     if (BeforeCancel)
         BeforeCancel(*this);
-    const bool wasInsert = inserting_;
-    discardEdit();
-    if (wasInsert) {
+    if (inserting_) {
         const int removed = cur_;
+        notify(DataEvent::RowAboutToBeRemoved, {.row = removed});
+        discardEdit();
         cur_ = std::min(cur_, int(rows_.size()) - 1);
-        setState(DataSetState::Browse);
-        emit rowRemoved(removed);
+        state_ = DataSetState::Browse; // announced once the row is gone
+        notify(DataEvent::RowRemoved, {.row = removed});
+        notify(DataEvent::StateChanged);
     } else {
+        discardEdit();
         setState(DataSetState::Browse);
-        emit rowChanged(cur_);
+        notify(DataEvent::RowChanged, {.row = cur_});
     }
-    emit currentRowChanged(cur_);
-    emit dataChanged(nullptr);
+    notify(DataEvent::Scrolled, {.row = cur_});
+    notify(DataEvent::RecordChanged);
     primeCurrent();
     if (AfterCancel)
         AfterCancel(*this);
@@ -477,17 +488,21 @@ void DataSet::remove()
         BeforeScroll(*this);
     const Row& old = state_ == DataSetState::Edit ? oldBuf_ : rows_[cur_];
     internalPost(RecordChange{RecordChange::Kind::Delete, dataColumns(), old, {}});
-    discardEdit();
     const int removed = cur_;
+    notify(DataEvent::RowAboutToBeRemoved, {.row = removed});
+    discardEdit();
     rows_.removeAt(cur_);
     calc_.erase(calc_.begin() + removed);
     cur_ = rows_.isEmpty() ? -1 : std::min(cur_, int(rows_.size()) - 1);
     eof_ = rows_.isEmpty() || cur_ == int(rows_.size()) - 1;
     bof_ = cur_ <= 0;
-    setState(DataSetState::Browse);
-    emit rowRemoved(removed);
-    emit currentRowChanged(cur_);
-    emit dataChanged(nullptr);
+    const bool wasEditing = state_ != DataSetState::Browse;
+    state_ = DataSetState::Browse; // announced once the row is gone
+    notify(DataEvent::RowRemoved, {.row = removed});
+    if (wasEditing)
+        notify(DataEvent::StateChanged);
+    notify(DataEvent::Scrolled, {.row = cur_});
+    notify(DataEvent::RecordChanged);
     primeCurrent();
     if (AfterDelete)
         AfterDelete(*this);
@@ -614,16 +629,15 @@ QVariant DataSet::valueAt(int row, const Field& f) const
 {
     if (!isActive() || row < 0 || row >= rowCount())
         return {};
-    // The record being inserted is shown from the moment its row is
-    // announced, before the dataset reports the insert state.
-    if ((inserting_ || state_ == DataSetState::Edit) && row == cur_) {
+    // The record being edited or inserted reads from the edit buffer.
+    const int r = isEditRow(row) ? -1 : dataIndex(row);
+    if (r < 0) {
         switch (f.kind()) {
         case FieldKind::Data: return editBuf_[f.slot_];
         case FieldKind::Calculated: return editCalc_.value(f.slot_);
         case FieldKind::Lookup: return lookupValue(f, &editBuf_);
         }
     }
-    const int r = dataIndex(row);
     switch (f.kind()) {
     case FieldKind::Data: return rows_[r][f.slot_];
     case FieldKind::Calculated: return calcRow(r)[f.slot_];
@@ -644,8 +658,8 @@ void DataSet::storeCalcValue(Field& f, const QVariant& v)
 
 void DataSet::afterValueStored(Field& f)
 {
-    emit dataChanged(&f);
-    emit rowChanged(cur_);
+    notify(DataEvent::RecordChanged, {.field = &f});
+    notify(DataEvent::RowChanged, {.row = cur_});
     recalcEditRecord();
     notifyDerivedFields();
 }
@@ -654,7 +668,7 @@ void DataSet::notifyDerivedFields()
 {
     for (Field* f : std::as_const(fields_))
         if (f->kind() != FieldKind::Data)
-            emit dataChanged(f);
+            notify(DataEvent::RecordChanged, {.field = f});
 }
 
 // ---- searching --------------------------------------------------------------

@@ -2,7 +2,9 @@
 // The dataset: an ordered set of records with a cursor, edit states and the
 // events of a data-aware framework. Concrete datasets supply the records
 // (internalOpen) and take the writes (internalPost/internalDelete); the
-// public operations keep the state machine and the order of the events.
+// public operations keep the state machine and the order of the events,
+// which reach the data sources through notify.
+#include "DataEvent.h"
 #include "DataPacket.h"
 #include "Field.h"
 #include "ozorvikopr_export.h"
@@ -26,8 +28,8 @@ struct LocateOptions {
 
 class OZORVIKOPR_EXPORT DataSet : public QObject {
     Q_OBJECT
-    Q_PROPERTY(int state READ stateValue NOTIFY stateChanged)
-    Q_PROPERTY(bool active READ isActive WRITE setActive NOTIFY stateChanged)
+    Q_PROPERTY(int state READ stateValue)
+    Q_PROPERTY(bool active READ isActive WRITE setActive)
     Q_PROPERTY(int recordCount READ recordCount)
     Q_PROPERTY(int recNo READ recNo)
 
@@ -98,16 +100,10 @@ public:
     Event BeforeDelete, AfterDelete, BeforeScroll, AfterScroll;
     Event OnCalcFields;
 
-signals:
-    void stateChanged();
-    void dataChanged(zorvik::Field* field); // null: the whole record
-    void rowsReset();
-    void rowInserted(int row);
-    void rowRemoved(int row);
-    void rowChanged(int row);
-    void currentRowChanged(int row);
-
 protected:
+    // Sends `event` to every data source of this dataset. Only UpdateRecord
+    // may throw (a control refusing the post).
+    void notify(DataEvent event, const DataEventInfo& info = {});
     // Fill `rows` with the stored values, one entry per data field. A
     // dataset without persistent fields may first define its fields.
     virtual void internalOpen(QList<Row>& rows) = 0;
@@ -126,6 +122,7 @@ private:
     friend class DataSource;
 
     void setState(DataSetState s);
+    void announceReset();
     void doScroll(int row);
     void scrollTo(int row); // a move with its scroll events
     void startNewRecord(int pos);
@@ -133,7 +130,6 @@ private:
     void requireActive(const char* what) const;
     void rebuildIndexes();
     void clearDynamicFields();
-    void updateRecordFromControls();
     void notifyDerivedFields();
     void primeCurrent();
     void afterValueStored(Field& f);

@@ -1,5 +1,6 @@
 #include "DataSource.h"
 
+#include "Application.h"
 #include "DataLink.h"
 #include "DataSet.h"
 
@@ -14,10 +15,11 @@ DataSource::~DataSource()
 {
     // Whoever listens may be half destroyed already (a form deleting its
     // children): a source going away tells nobody.
-    blockSignals(true);
-    setDataSet(nullptr);
     for (DataLink* l : std::as_const(links_))
         l->source_ = nullptr;
+    links_.clear();
+    if (dataSet_)
+        dataSet_->sources_.removeAll(this);
 }
 
 int DataSource::state() const
@@ -29,30 +31,46 @@ void DataSource::setDataSet(DataSet* ds)
 {
     if (dataSet_ == ds)
         return;
-    for (const auto& c : std::as_const(connections_))
-        disconnect(c);
-    connections_.clear();
     if (dataSet_)
         dataSet_->sources_.removeAll(this);
-    dataSet_ = ds;
-    if (ds) {
+    if (ds)
         ds->sources_.append(this);
-        connections_ << connect(ds, &DataSet::stateChanged, this, &DataSource::stateChanged)
-                     << connect(ds, &DataSet::dataChanged, this, &DataSource::dataChanged)
-                     << connect(ds, &QObject::destroyed, this, [this] {
-                            connections_.clear();
-                            emit dataSetChanged();
-                            emit stateChanged();
-                        });
-    }
-    emit dataSetChanged();
-    emit stateChanged();
+    takeDataSet(ds);
 }
 
-void DataSource::updateRecord()
+// Every link now shows another dataset, or none.
+void DataSource::takeDataSet(DataSet* ds)
 {
-    for (DataLink* l : std::as_const(links_))
-        l->updateData();
+    dataSet_ = ds;
+    distribute(DataEvent::DataSetChanged, {});
+    distribute(DataEvent::RecordChanged, {});
+    distribute(DataEvent::StateChanged, {});
+    Application::guarded([this] { emit stateChanged(); });
+}
+
+void DataSource::processEvent(DataEvent event, const DataEventInfo& info)
+{
+    distribute(event, info);
+    switch (event) {
+    case DataEvent::StateChanged: Application::guarded([this] { emit stateChanged(); }); break;
+    case DataEvent::RecordChanged: Application::guarded([&] { emit dataChanged(info.field); }); break;
+    default: break;
+    }
+}
+
+void DataSource::distribute(DataEvent event, const DataEventInfo& info)
+{
+    // A link may go away while the event travels (a control that reacts by
+    // closing its window): only those still linked hear it.
+    const QList<DataLink*> links = links_;
+    for (DataLink* l : links) {
+        if (!links_.contains(l))
+            continue;
+        if (event == DataEvent::UpdateRecord)
+            l->dataEvent(event, info); // a refusal stops the post
+        else
+            Application::guarded([&] { l->dataEvent(event, info); });
+    }
 }
 
 } // namespace zorvik

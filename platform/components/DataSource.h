@@ -1,7 +1,9 @@
 #pragma once
-// Connects controls to a dataset. It relays the dataset's notifications (Qt
-// signals that never throw) to its links, and before a post asks every link
-// to hand over what its control holds (a direct call that may refuse).
+// Connects controls to a dataset. The dataset's events reach every link of
+// the source through processEvent; the form hears the state and data changes
+// as Qt signals after the links. No event unwinds into the dataset, except
+// that before a post a link may refuse it (UpdateRecord).
+#include "DataEvent.h"
 #include "ozorvikopr_export.h"
 
 #include <QList>
@@ -26,16 +28,16 @@ public:
 
 signals:
     void stateChanged();
-    void dataChanged(zorvik::Field* field);
-    void dataSetChanged();
+    void dataChanged(zorvik::Field* field); // null: the whole record
 
 private:
     friend class DataLink;
     friend class DataSet;
-    void updateRecord(); // asks each link to write its control's value
+    void processEvent(DataEvent event, const DataEventInfo& info);
+    void distribute(DataEvent event, const DataEventInfo& info);
+    void takeDataSet(DataSet* ds);
 
     QPointer<DataSet> dataSet_;
-    QList<QMetaObject::Connection> connections_;
     QList<DataLink*> links_;
 };
 

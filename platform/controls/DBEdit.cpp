@@ -6,23 +6,16 @@
 #include "Field.h"
 #include "Look.h"
 
-#include <QScopedValueRollback>
-
 namespace zorvik {
 
-DBEdit::DBEdit(QWidget* parent, const QString& name) : QLineEdit(parent)
+DBEdit::DBEdit(QWidget* parent, const QString& name)
+    : QLineEdit(parent), link_([this] { showValue(); }, [this](Field& f) { f.setValue(text()); })
 {
     setObjectName(name);
-    link_.onActiveChanged = [this] { showValue(); };
-    link_.onDataSetChanged = [this] { showValue(); };
-    link_.onRecordChanged = [this](Field* f) {
-        if (!f || f == field())
-            showValue();
-    };
-    link_.onUpdateData = [this] { commit(); };
     connect(this, &QLineEdit::textEdited, this, [this] { Application::guarded([this] { onTextEdited(); }); });
-    connect(this, &QLineEdit::editingFinished, this, [this] { onEditingFinished(); });
-    connect(this, &QLineEdit::returnPressed, this, [this] { onEditingFinished(); });
+    const auto commitGuarded = [this] { Application::guarded([this] { commit(); }); };
+    connect(this, &QLineEdit::editingFinished, this, commitGuarded);
+    connect(this, &QLineEdit::returnPressed, this, commitGuarded);
     applyReadOnly();
 }
 
@@ -31,19 +24,12 @@ DBEdit::~DBEdit() = default;
 void DBEdit::setDataSource(DataSource* source)
 {
     link_.setDataSource(source);
-    showValue();
+    link_.reset();
 }
 
 void DBEdit::setDataField(const QString& name)
 {
-    fieldName_ = name;
-    showValue();
-}
-
-Field* DBEdit::field() const
-{
-    const DataSet* ds = link_.dataSet();
-    return ds && !fieldName_.isEmpty() ? ds->findField(fieldName_) : nullptr;
+    link_.setFieldName(name);
 }
 
 void DBEdit::setReadOnly(bool readOnly)
@@ -55,7 +41,7 @@ void DBEdit::setReadOnly(bool readOnly)
 void DBEdit::setMaxLength(int length)
 {
     maxLength_ = length;
-    showValue();
+    link_.reset();
 }
 
 void DBEdit::setLocked(bool locked)
@@ -67,15 +53,12 @@ void DBEdit::setLocked(bool locked)
 
 void DBEdit::applyReadOnly()
 {
-    const Field* f = field();
-    const bool implicit = !link_.active() || !f || f->kind() != FieldKind::Data;
-    QLineEdit::setReadOnly(readOnly_ || locked_ || implicit);
+    link_.setReadOnly(readOnly_ || locked_);
+    QLineEdit::setReadOnly(!link_.canModify());
 }
 
 void DBEdit::showValue()
 {
-    if (startingEdit_)
-        return; // keep what the user just typed
     const Field* f = field();
     int width = maxLength_ > 0 ? maxLength_ : 32767;
     if (maxLength_ <= 0 && f && isTextType(f->dataType()) && f->size() > 0)
@@ -86,56 +69,32 @@ void DBEdit::showValue()
         setText(text);
         setCursorPosition(0);
     }
-    modified_ = false;
     applyReadOnly();
 }
 
 void DBEdit::onTextEdited()
 {
-    modified_ = true;
-    DataSet* ds = link_.dataSet();
-    if (!ds || !ds->isActive() || ds->isEditing())
+    link_.setModified();
+    if (!link_.active() || link_.editing())
         return;
-    // Typing into a browsed record starts its edit; what the dataset then
-    // announces must not replace the text being typed.
+    // Typing into a browsed record starts its edit, keeping the text typed.
     const QString typed = text();
     const int cursor = cursorPosition();
     try {
-        QScopedValueRollback guard(startingEdit_, true);
-        ds->edit();
+        link_.edit();
     } catch (...) {
-        showValue();
+        link_.reset();
         throw;
     }
     if (text() != typed) {
         setText(typed);
         setCursorPosition(cursor);
     }
-    modified_ = true;
-}
-
-void DBEdit::onEditingFinished()
-{
-    Application::guarded([this] { commit(); });
 }
 
 void DBEdit::commit()
 {
-    if (!modified_)
-        return;
-    Field* f = field();
-    DataSet* ds = link_.dataSet();
-    if (!f || !ds || !ds->isEditing() || isReadOnly()) {
-        showValue();
-        return;
-    }
-    try {
-        f->setValue(text());
-    } catch (...) {
-        showValue(); // the field keeps its value; so does the box
-        throw;
-    }
-    showValue();
+    link_.updateRecord();
 }
 
 } // namespace zorvik

@@ -1,8 +1,7 @@
 #pragma once
 // A data-bound edit box (TDBEdit): shows one field of the current record and
-// writes what the user typed into it. The field is found by name every time,
-// since dynamic fields are replaced whenever their dataset reopens.
-#include "ControlLink.h"
+// writes what the user typed into it, through its field link.
+#include "FieldDataLink.h"
 #include "ozorvikcontrols_export.h"
 
 #include <QLineEdit>
@@ -25,8 +24,8 @@ public:
     void setDataSource(DataSource* source);
     DataSource* dataSource() const { return link_.dataSource(); }
     void setDataField(const QString& name);
-    const QString& dataField() const { return fieldName_; }
-    Field* field() const; // null when the dataset has no such field now
+    const QString& dataField() const { return link_.fieldName(); }
+    Field* field() const { return link_.field(); } // null when the dataset has no such field now
 
     // Read-only as the screen sets it. It hides QLineEdit::setReadOnly so
     // that the screen's choice survives the implicit read-only of a closed
@@ -51,15 +50,11 @@ private:
     void showValue();
     void applyReadOnly();
     void onTextEdited();
-    void onEditingFinished();
 
-    ControlLink link_;
-    QString fieldName_;
+    FieldDataLink link_;
     int maxLength_ = 0;
     bool readOnly_ = false;
     bool locked_ = false;
-    bool modified_ = false;     // the text differs from the field's value
-    bool startingEdit_ = false; // the dataset enters edit because of typing
 };
 
 } // namespace zorvik

@@ -14,22 +14,22 @@ namespace {
 const QString kSeparator = QStringLiteral(" \u2014 ");
 }
 
-DBLookupComboBox::DBLookupComboBox(QWidget* parent, const QString& name) : QComboBox(parent)
+// A row being inserted joins the list once it gets values (RowChanged).
+void DBLookupComboBox::dataEvent(DataEvent event, const DataEventInfo& info)
+{
+    switch (event) {
+    case DataEvent::DataSetChanged:
+    case DataEvent::RowRemoved:
+    case DataEvent::RowChanged: reloadList(); break;
+    default: break;
+    }
+}
+
+DBLookupComboBox::DBLookupComboBox(QWidget* parent, const QString& name)
+    : QComboBox(parent), link_([this] { showValue(); }), listLink_(*this)
 {
     setObjectName(name);
     setItemDelegate(new LookupListDelegate(ListTextRole, this));
-    link_.onActiveChanged = [this] { showValue(); };
-    link_.onRecordChanged = [this](Field* f) {
-        if (!f || f == field())
-            showValue();
-    };
-    // The list follows its dataset's rows, not its cursor. A row being
-    // inserted joins the list once it gets values (rowChanged).
-    listLink_.onActiveChanged = [this] { reloadList(); };
-    listLink_.onDataSetChanged = [this] { reloadList(); };
-    listLink_.onRowsReset = [this] { reloadList(); };
-    listLink_.onRowRemoved = [this](int) { reloadList(); };
-    listLink_.onRowChanged = [this](int) { reloadList(); };
     connect(this, &QComboBox::activated, this, [this](int index) {
         Application::guarded([&] {
             try {
@@ -47,19 +47,12 @@ DBLookupComboBox::~DBLookupComboBox() = default;
 void DBLookupComboBox::setDataSource(DataSource* source)
 {
     link_.setDataSource(source);
-    showValue();
+    link_.reset();
 }
 
 void DBLookupComboBox::setDataField(const QString& name)
 {
-    fieldName_ = name;
-    showValue();
-}
-
-Field* DBLookupComboBox::field() const
-{
-    const DataSet* ds = link_.dataSet();
-    return ds && !fieldName_.isEmpty() ? ds->findField(fieldName_) : nullptr;
+    link_.setFieldName(name);
 }
 
 void DBLookupComboBox::setListSource(DataSource* source)
@@ -123,13 +116,11 @@ void DBLookupComboBox::showValue()
 void DBLookupComboBox::choose(int index)
 {
     Field* f = field();
-    DataSet* ds = link_.dataSet();
-    if (!f || !ds || !ds->isActive() || index < 0) {
+    if (!f || !link_.active() || index < 0) {
         showValue();
         return;
     }
-    if (!ds->isEditing())
-        ds->edit();
+    link_.edit();
     f->setValue(itemData(index, KeyRole));
 }
 

@@ -3,7 +3,8 @@
 // dataset and stores the chosen row's key in the data field. The closed box
 // shows the first list field (the name); the open list shows all of them,
 // name first ("Corriente — CRR").
-#include "ControlLink.h"
+#include "FieldDataLink.h"
+#include "OwnerLink.h"
 #include "ozorvikcontrols_export.h"
 
 #include <QComboBox>
@@ -13,7 +14,7 @@ namespace zorvik {
 class DataSource;
 class Field;
 
-class OZORVIKCONTROLS_EXPORT DBLookupComboBox : public QComboBox {
+class OZORVIKCONTROLS_EXPORT DBLookupComboBox : public QComboBox, private LinkOwner {
     Q_OBJECT
     Q_PROPERTY(QString DataField READ dataField WRITE setDataField)
     Q_PROPERTY(QString KeyField READ keyField WRITE setKeyField)
@@ -30,8 +31,8 @@ public:
     void setDataSource(DataSource* source);
     DataSource* dataSource() const { return link_.dataSource(); }
     void setDataField(const QString& name);
-    const QString& dataField() const { return fieldName_; }
-    Field* field() const;
+    const QString& dataField() const { return link_.fieldName(); }
+    Field* field() const { return link_.field(); }
 
     void setListSource(DataSource* source);
     DataSource* listSource() const { return listLink_.dataSource(); }
@@ -47,13 +48,16 @@ public:
     void showPopup() override;
 
 private:
+    // Events of the list source: the list follows its rows, not its cursor.
+    void dataEvent(DataEvent event, const DataEventInfo& info) override;
+    void activeChanged() override { reloadList(); }
     void reloadList();
     void showValue();
     void choose(int index);
 
-    ControlLink link_;
-    ControlLink listLink_;
-    QString fieldName_, keyField_, listFields_;
+    FieldDataLink link_;
+    OwnerLink listLink_;
+    QString keyField_, listFields_;
     int dropDownWidth_ = 0;
 };
 

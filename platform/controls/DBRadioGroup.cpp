@@ -13,18 +13,14 @@
 namespace zorvik {
 
 DBRadioGroup::DBRadioGroup(QWidget* parent, const QString& name)
-    : QGroupBox(parent), group_(new QButtonGroup(this)), layout_(new QGridLayout(this))
+    : QGroupBox(parent), link_([this] { showValue(); }), group_(new QButtonGroup(this)),
+      layout_(new QGridLayout(this))
 {
     setObjectName(name);
     // Tight: the screens give a two-item group about 150 x 40 pixels.
     layout_->setContentsMargins(4, 0, 2, 0);
     layout_->setHorizontalSpacing(2);
     layout_->setVerticalSpacing(0);
-    link_.onActiveChanged = [this] { showValue(); };
-    link_.onRecordChanged = [this](Field* f) {
-        if (!f || f == field())
-            showValue();
-    };
     connect(group_, &QButtonGroup::idToggled, this, [this](int, bool checked) {
         if (checked && !showing_ && OnChange)
             Application::guarded([this] { OnChange(); });
@@ -36,19 +32,12 @@ DBRadioGroup::~DBRadioGroup() = default;
 void DBRadioGroup::setDataSource(DataSource* source)
 {
     link_.setDataSource(source);
-    showValue();
+    link_.reset();
 }
 
 void DBRadioGroup::setDataField(const QString& name)
 {
-    fieldName_ = name;
-    showValue();
-}
-
-Field* DBRadioGroup::field() const
-{
-    const DataSet* ds = link_.dataSet();
-    return ds && !fieldName_.isEmpty() ? ds->findField(fieldName_) : nullptr;
+    link_.setFieldName(name);
 }
 
 void DBRadioGroup::setItems(const QStringList& captions, const QStringList& values)

@@ -3,7 +3,7 @@
 // out in columns; the item whose stored value equals the field's value is
 // selected. A choice by the user only fires OnChange: the screen decides
 // whether and how the field is written.
-#include "ControlLink.h"
+#include "FieldDataLink.h"
 #include "ozorvikcontrols_export.h"
 
 #include <QGroupBox>
@@ -31,8 +31,8 @@ public:
     void setDataSource(DataSource* source);
     DataSource* dataSource() const { return link_.dataSource(); }
     void setDataField(const QString& name);
-    const QString& dataField() const { return fieldName_; }
-    Field* field() const;
+    const QString& dataField() const { return link_.fieldName(); }
+    Field* field() const { return link_.field(); }
 
     // Captions and the values they stand for, item for item. Without
     // values an item stands for its caption.
@@ -55,8 +55,7 @@ private:
     void showValue();
     QString valueOf(int index) const;
 
-    ControlLink link_;
-    QString fieldName_;
+    FieldDataLink link_;
     QStringList captions_, values_;
     int columns_ = 1;
     QButtonGroup* group_;

@@ -11,48 +11,79 @@
 
 namespace zorvik {
 
-DataSetTableModel::DataSetTableModel(QObject* parent) : QAbstractTableModel(parent)
-{
-    link_.onRowsReset = [this] { reset(); };
-    link_.onDataSetChanged = [this] { reset(); };
-    link_.onActiveChanged = [this] { reset(); };
-    // The dataset has already changed when it announces a row: until the
-    // model has announced it too, views read the rows as they were.
-    link_.onRowInserted = [this](int row) {
-        QScopedValueRollback guard(restructuring_, true);
-        pending_ = {row, +1};
-        beginInsertRows({}, row, row);
-        pending_ = {};
-        rows_ = dataSet() ? dataSet()->rowCount() : 0;
-        endInsertRows();
-    };
-    link_.onRowRemoved = [this](int row) {
-        if (row < 0 || row >= rows_) {
-            reset();
-            return;
-        }
-        QScopedValueRollback guard(restructuring_, true);
-        pending_ = {row, -1};
-        beginRemoveRows({}, row, row);
-        pending_ = {};
-        rows_ = dataSet() ? dataSet()->rowCount() : 0;
-        endRemoveRows();
-    };
-    link_.onRowChanged = [this](int row) {
-        if (row >= 0 && row < rows_ && !columns_.isEmpty())
-            emit dataChanged(index(row, 0), index(row, int(columns_.size()) - 1));
-    };
-    // The cursor's row carries the indicator.
-    link_.onCurrentRowChanged = [this](int) { updateIndicator(); };
-    link_.onEditingChanged = [this] { updateIndicator(); };
-    // Display labels may be set after the dataset opened.
-    link_.onRecordChanged = [this](Field* f) {
-        if (!f && !columns_.isEmpty())
-            emit headerDataChanged(Qt::Horizontal, 0, int(columns_.size()) - 1);
-    };
-}
+DataSetTableModel::DataSetTableModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 DataSetTableModel::~DataSetTableModel() = default;
+
+void DataSetTableModel::activeChanged()
+{
+    reset();
+    emit cursorMoved();
+}
+
+void DataSetTableModel::dataEvent(DataEvent event, const DataEventInfo& info)
+{
+    switch (event) {
+    case DataEvent::DataSetChanged:
+        reset();
+        emit cursorMoved();
+        break;
+    case DataEvent::RowAboutToBeInserted:
+    case DataEvent::RowAboutToBeRemoved: beginRowChange(event, info.row); break;
+    case DataEvent::RowInserted:
+        endRowChange();
+        emit cursorMoved();
+        break;
+    case DataEvent::RowRemoved: endRowChange(); break;
+    case DataEvent::RowChanged:
+        if (info.row >= 0 && info.row < rows_ && !columns_.isEmpty())
+            emit dataChanged(index(info.row, 0), index(info.row, int(columns_.size()) - 1));
+        break;
+    case DataEvent::Scrolled:
+        // The cursor's row carries the indicator.
+        updateIndicator();
+        emit cursorMoved();
+        break;
+    case DataEvent::RecordChanged:
+        // Display labels may be set after the dataset opened.
+        if (!info.field && !columns_.isEmpty())
+            emit headerDataChanged(Qt::Horizontal, 0, int(columns_.size()) - 1);
+        break;
+    default: break;
+    }
+}
+
+// Between the dataset's two announcements views read the rows as they were,
+// and a view's cursor moves with them, not because the user moved it.
+void DataSetTableModel::beginRowChange(DataEvent event, int row)
+{
+    restructuring_ = true;
+    if (event == DataEvent::RowAboutToBeInserted && row >= 0 && row <= rows_) {
+        rowChange_ = RowChange::Insert;
+        beginInsertRows({}, row, row);
+    } else if (event == DataEvent::RowAboutToBeRemoved && row >= 0 && row < rows_) {
+        rowChange_ = RowChange::Remove;
+        beginRemoveRows({}, row, row);
+    } else {
+        rowChange_ = RowChange::Reset; // a row the views never saw
+    }
+}
+
+void DataSetTableModel::endRowChange()
+{
+    const RowChange change = std::exchange(rowChange_, RowChange::None);
+    const DataSet* ds = dataSet();
+    switch (change) {
+    case RowChange::Insert:
+    case RowChange::Remove:
+        rows_ = ds ? ds->rowCount() : 0;
+        change == RowChange::Insert ? endInsertRows() : endRemoveRows();
+        break;
+    case RowChange::Reset: reset(); break;
+    case RowChange::None: break;
+    }
+    restructuring_ = false;
+}
 
 void DataSetTableModel::setDataSource(DataSource* source)
 {
@@ -199,15 +230,6 @@ int DataSetTableModel::datasetRow(int row) const
 {
     const DataSet* ds = dataSet();
     if (!ds || !ds->isActive())
-        return -1;
-    if (pending_.row >= 0 && row >= pending_.row) {
-        if (pending_.delta < 0 && row == pending_.row)
-            return -1; // the row going away is gone already
-        row += pending_.delta;
-    }
-    // A new record is announced before the dataset enters its insert
-    // state, and cannot be read until then.
-    if (row == ds->currentRow() && ds->rowCount() > ds->recordCount() && ds->state() != DataSetState::Insert)
         return -1;
     return row >= 0 && row < ds->rowCount() ? row : -1;
 }

@@ -3,7 +3,9 @@
 // shows them (the record being inserted in its place), one column per grid
 // column. Values are read only for the cells asked for, so a grid over
 // 100 000 records computes display names only for the rows it paints.
-#include "ControlLink.h"
+// Rows come and go as the dataset announces them: its about-to/done pairs
+// are the model's begin/end pairs.
+#include "OwnerLink.h"
 #include "ozorvikcontrols_export.h"
 
 #include <QAbstractTableModel>
@@ -17,7 +19,7 @@ class DataSource;
 class Field;
 class GridColumn;
 
-class OZORVIKCONTROLS_EXPORT DataSetTableModel : public QAbstractTableModel {
+class OZORVIKCONTROLS_EXPORT DataSetTableModel : public QAbstractTableModel, private LinkOwner {
     Q_OBJECT
 public:
     explicit DataSetTableModel(QObject* parent = nullptr);
@@ -59,8 +61,16 @@ public:
 signals:
     // The set of columns, or a column's look, changed.
     void columnsChanged();
+    // The dataset's cursor may be on another row: it opened, closed,
+    // scrolled or took a new record.
+    void cursorMoved();
 
 private:
+    void dataEvent(DataEvent event, const DataEventInfo& info) override;
+    void activeChanged() override;
+    void editingChanged() override { updateIndicator(); }
+    void beginRowChange(DataEvent event, int row);
+    void endRowChange();
     void reset();
     bool syncAutoColumns();
     GridColumn* makeColumn(const QString& fieldName);
@@ -70,18 +80,16 @@ private:
     int datasetRow(int row) const; // -1: nothing to read
     bool isCell(const QModelIndex& index) const;
 
-    struct Shift {
-        int row = -1;  // first row of the announced change
-        int delta = 0; // +1 inserted, -1 removed
-    };
+    // What the announced row change began with the views.
+    enum class RowChange { None, Insert, Remove, Reset };
 
-    ControlLink link_;
+    OwnerLink link_{*this};
     QList<GridColumn*> columns_; // children of this model
     bool autoColumns_ = true;
     int rows_ = 0; // as last announced to the views
     int indicatorRow_ = -1;
     bool restructuring_ = false;
-    Shift pending_;
+    RowChange rowChange_ = RowChange::None;
     QColor rowColorA_, rowColorB_;
     bool editable_ = true;
 };

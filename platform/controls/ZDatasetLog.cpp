@@ -22,25 +22,30 @@ QString stateName(int s)
 ZDatasetLog::ZDatasetLog(QObject* parent, const QString& name) : QObject(parent)
 {
     setObjectName(name);
-    // The links are asked for their values as a post begins; a post that
-    // gets through then ends the edit.
-    link_.onUpdateData = [this] { postStarted_ = true; };
-    link_.onRecordChanged = [this](Field* f) {
-        if (f)
-            postStarted_ = false; // a refused post: the user goes on editing
-    };
 }
 
 ZDatasetLog::~ZDatasetLog() = default;
 
+// The links are asked for their values as a post begins; a post that gets
+// through then ends the edit.
+void ZDatasetLog::dataEvent(DataEvent event, const DataEventInfo& info)
+{
+    switch (event) {
+    case DataEvent::UpdateRecord: postStarted_ = true; break;
+    case DataEvent::RecordChanged:
+        if (info.field)
+            postStarted_ = false; // a refused post: the user goes on editing
+        break;
+    case DataEvent::StateChanged: onStateChanged(); break;
+    default: break;
+    }
+}
+
 void ZDatasetLog::setDataSource(DataSource* source)
 {
-    if (DataSource* old = link_.dataSource())
-        disconnect(old, nullptr, this, nullptr);
-    link_.setDataSource(source);
+    // The state the log starts from is not a change.
     lastState_ = source ? source->state() : 0;
-    if (source)
-        connect(source, &DataSource::stateChanged, this, [this] { onStateChanged(); });
+    link_.setDataSource(source);
 }
 
 void ZDatasetLog::setCapacity(int n)

@@ -1,7 +1,7 @@
 #pragma once
 // A dataset log for support (TZDatasetLog): the dataset's state changes and
 // writes, in memory, newest last, up to a fixed number of entries.
-#include "ControlLink.h"
+#include "OwnerLink.h"
 #include "ozorvikcontrols_export.h"
 
 #include <QDateTime>
@@ -12,7 +12,7 @@ namespace zorvik {
 
 class DataSource;
 
-class OZORVIKCONTROLS_EXPORT ZDatasetLog : public QObject {
+class OZORVIKCONTROLS_EXPORT ZDatasetLog : public QObject, private LinkOwner {
     Q_OBJECT
 public:
     enum class Event { State, Post, Cancel };
@@ -36,10 +36,11 @@ public:
     QString text() const; // one line per entry, for a support report
 
 private:
+    void dataEvent(DataEvent event, const DataEventInfo& info) override;
     void record(Event e);
     void onStateChanged();
 
-    ControlLink link_;
+    OwnerLink link_{*this};
     QList<Entry> entries_;
     int capacity_ = 500;
     int lastState_ = 0;

@@ -36,21 +36,28 @@ ZNavegador::ZNavegador(QWidget* parent, const QString& name) : QWidget(parent), 
         const auto which = Button(i);
         connect(b, &QToolButton::clicked, this, [this, which] { click(which); });
     }
-    link_.onActiveChanged = [this] { updateButtons(); };
-    link_.onEditingChanged = [this] { updateButtons(); };
-    link_.onRecordChanged = [this](Field* f) {
-        if (!f)
-            updateButtons();
-    };
-    link_.onRowsReset = [this] { updateButtons(); };
-    link_.onRowInserted = [this](int) { updateButtons(); };
-    link_.onRowRemoved = [this](int) { updateButtons(); };
-    link_.onCurrentRowChanged = [this](int) { updateButtons(); };
     setHints(hints_);
     updateButtons();
 }
 
 ZNavegador::~ZNavegador() = default;
+
+// What the buttons allow follows the state, the rows and the cursor.
+void ZNavegador::dataEvent(DataEvent event, const DataEventInfo& info)
+{
+    switch (event) {
+    case DataEvent::StateChanged:
+    case DataEvent::DataSetChanged:
+    case DataEvent::Scrolled:
+    case DataEvent::RowInserted:
+    case DataEvent::RowRemoved: updateButtons(); break;
+    case DataEvent::RecordChanged:
+        if (!info.field)
+            updateButtons();
+        break;
+    default: break;
+    }
+}
 
 QStringList ZNavegador::defaultHints()
 {

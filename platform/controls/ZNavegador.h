@@ -2,7 +2,7 @@
 // The record navigator (TZNavegador): buttons that move through, edit and
 // post the records of a data source. A button is enabled only when its
 // action makes sense in the dataset's state; delete asks first.
-#include "ControlLink.h"
+#include "OwnerLink.h"
 #include "ozorvikcontrols_export.h"
 
 #include <QStringList>
@@ -16,7 +16,7 @@ namespace zorvik {
 
 class DataSource;
 
-class OZORVIKCONTROLS_EXPORT ZNavegador : public QWidget {
+class OZORVIKCONTROLS_EXPORT ZNavegador : public QWidget, private LinkOwner {
     Q_OBJECT
     Q_PROPERTY(bool Flat READ isFlat WRITE setFlat)
     Q_PROPERTY(QStringList Hints READ hints WRITE setHints)
@@ -63,10 +63,11 @@ public:
     std::function<void(Button)> OnClick;
 
 private:
+    void dataEvent(DataEvent event, const DataEventInfo& info) override;
     void updateButtons();
     void run(Button b);
 
-    ControlLink link_;
+    OwnerLink link_{*this};
     std::array<QToolButton*, kButtonCount> buttons_{};
     Buttons visible_ = nbAll;
     bool flat_ = true;

@@ -33,10 +33,8 @@ ZorvikDBGrid::ZorvikDBGrid(QWidget* parent, const QString& name)
     verticalHeader()->setMinimumWidth(16);
     horizontalHeader()->setHighlightSections(false);
 
-    link_.onRowsReset = [this] { followDataSet(); };
-    link_.onCurrentRowChanged = [this](int) { followDataSet(); };
-    link_.onRowInserted = [this](int) { followDataSet(); };
-    link_.onActiveChanged = [this] { followDataSet(); };
+    // The view follows the dataset through its model, which hears it first.
+    connect(model_, &DataSetTableModel::cursorMoved, this, [this] { followDataSet(); });
     connect(model_, &DataSetTableModel::columnsChanged, this, [this] { applyColumnLayout(); });
 }
 
@@ -44,8 +42,7 @@ ZorvikDBGrid::~ZorvikDBGrid() = default;
 
 void ZorvikDBGrid::setDataSource(DataSource* source)
 {
-    model_->setDataSource(source); // first: the rows exist before the cursor moves
-    link_.setDataSource(source);
+    model_->setDataSource(source);
     applyColumnLayout();
     followDataSet();
 }

@@ -3,7 +3,6 @@
 // cursor on the current one. Clicking a row moves the dataset (posting a
 // pending edit); typing into a cell edits its field. Rows alternate between
 // ColorFilaA and ColorFilaB; the focused cell takes ColorFoco.
-#include "ControlLink.h"
 #include "ozorvikcontrols_export.h"
 
 #include <QColor>
@@ -67,7 +66,6 @@ private:
     void applyColumnLayout();
 
     DataSetTableModel* model_;
-    ControlLink link_;
     QColor colorA_, colorB_, colorFoco_;
     bool following_ = false; // the view moves because the dataset did
 };

@@ -236,15 +236,6 @@ TEST(DataSetInsert, newRecordTakesItsPlaceAndCancelRestoresCursor)
     EXPECT_TRUE(ds.writes[0].oldValues.isEmpty());
 }
 
-TEST(DataSetInsert, theNewRowReadsAsEmptyFromTheMomentItIsAnnounced)
-{
-    LoggedSet ds;
-    QVariant seen = QStringLiteral("not read");
-    QObject::connect(&ds, &DataSet::rowInserted, [&](int row) { seen = ds.valueAt(row, ds.fieldByName("NOM")); });
-    ds.insert();
-    EXPECT_TRUE(seen.isNull());
-}
-
 TEST(DataSetDelete, ofAnEditedRecordSendsTheValuesAsRead)
 {
     LoggedSet ds;
