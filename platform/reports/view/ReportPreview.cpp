@@ -5,14 +5,9 @@
 
 namespace zreport {
 
-QString previewWindowName(const Report& report)
-{
-    return report.objectName() + QStringLiteral("Preview");
-}
-
 PreviewWindow& showPreview(const Report& report, QWidget& owner)
 {
-    const QString name = previewWindowName(report);
+    const QString name = report.objectName() + QStringLiteral("Preview");
     auto* window = owner.findChild<PreviewWindow*>(name, Qt::FindDirectChildrenOnly);
     if (!window) {
         window = new PreviewWindow(&owner); // a window of its own, owned by the form

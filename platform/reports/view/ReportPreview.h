@@ -3,17 +3,12 @@
 // form that asks for it: one window per report and form, named after the
 // report, made on first use and shown again (with the new pages) after
 // the user closed it; it goes with the form.
-#include <QString>
-
 class QWidget;
 
 namespace zreport {
 
 class PreviewWindow;
 class Report;
-
-// The name of `report`'s preview window among the children of its form.
-QString previewWindowName(const Report& report);
 
 // Gives the window `report`'s prepared pages and preview options and shows
 // it, modeless, in front.
