@@ -252,12 +252,6 @@ const zreport::PreparedReport& TDtmNmECoPrReporte::prepararListado()
     return frxRptNmEcopr->prepareReport();
 }
 
-void TDtmNmECoPrReporte::mostrarListado()
-{
-    prepararListado();
-    frxRptNmEcopr->showPreparedReport();
-}
-
 zreport::ExportResult TDtmNmECoPrReporte::exportarPdf(const QString& path)
 {
     prepararListado();

@@ -3,7 +3,8 @@
 // header with the company's logo, name and tax number, one block per
 // parameter record, the record count, the footer with program and user),
 // its report datasets, its get-value handler, its exports, and the step
-// run before each record block.
+// run before each record block. It prepares and exports; the screen shows
+// the prepared pages in the report engine's preview.
 #include "DataSetSource.h"
 #include "ImageExporter.h"
 #include "PdfExporter.h"
@@ -29,8 +30,6 @@ public:
 
     // Prepares the pages afresh from the records the screen holds now.
     const zreport::PreparedReport& prepararListado();
-    // Prepares the pages afresh and shows them in the preview window.
-    void mostrarListado();
     // Prepares the pages afresh and writes them as PDF.
     zreport::ExportResult exportarPdf(const QString& path);
 

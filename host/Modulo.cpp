@@ -99,7 +99,7 @@ quint32 Modulo::cargar(const ParametrosCarga& p)
     try {
         DtmNmECoPr = new TDtmNmECoPr(&application); // owned by the application object
         FrmNmECoPr = new TFrmNmECoPr(*DtmNmECoPr);   // listed among its forms
-        RptNmECoPr = new TRptNmECoPr;
+        RptNmECoPr = new TRptNmECoPr(*DtmNmECoPr);   // listed among its forms
         Captura = new TCaptura;
         referenciaPantalla_ = FrmNmECoPr;
         return static_cast<quint32>(FrmNmECoPr->winId());

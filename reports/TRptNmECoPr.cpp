@@ -16,28 +16,21 @@ const QString kRegistros = QStringLiteral("QryNmECoPr");
 
 } // namespace
 
-TRptNmECoPr::TRptNmECoPr(QWidget* parent) : TRptReporteMaestro(parent)
+TRptNmECoPr::TRptNmECoPr(TDtmNmECoPr& dataModule, QWidget* parent)
+    : TRptReporteMaestro(parent), dtm_(&dataModule), registros_(dataModule.QryNmECoPr, kRegistros)
 {
     setObjectName(QStringLiteral("RptNmECoPr"));
     setWindowTitle(QStringLiteral("RptNmECoPr"));
     QCKReporte->definition().name = QStringLiteral("RptNmECoPr");
+    QCKReporte->definition().addDataSet(kRegistros, &registros_);
     cambiarEncabezadoYResumen();
     definirDetalle();
-    setDataModule(zorvik::Application::instance().findChild<TDtmNmECoPr*>(QStringLiteral("DtmNmECoPr"),
-                                                                            Qt::FindDirectChildrenOnly));
     zorvik::Application::instance().addForm(this);
 }
 
 TRptNmECoPr::~TRptNmECoPr()
 {
     zorvik::Application::instance().removeForm(this);
-}
-
-void TRptNmECoPr::setDataModule(TDtmNmECoPr* dataModule)
-{
-    dtm_ = dataModule;
-    registros_ = std::make_unique<zreport::DataSetSource>(dataModule ? dataModule->QryNmECoPr : nullptr, kRegistros);
-    QCKReporte->definition().addDataSet(kRegistros, registros_.get());
 }
 
 void TRptNmECoPr::cambiarEncabezadoYResumen()

@@ -5,7 +5,6 @@
 #include "TRptReporteMaestro.h"
 
 #include <QPointer>
-#include <memory>
 
 class TDtmNmECoPr;
 
@@ -16,13 +15,10 @@ class BandContext;
 class TRptNmECoPr : public TRptReporteMaestro {
     Q_OBJECT
 public:
-    // Reads the records of the data module "DtmNmECoPr" under the
-    // application object, when there is one.
-    explicit TRptNmECoPr(QWidget* parent = nullptr);
+    // Prints the records of `dataModule`'s QryNmECoPr; whoever creates
+    // both (the module's load) hands it over.
+    explicit TRptNmECoPr(TDtmNmECoPr& dataModule, QWidget* parent = nullptr);
     ~TRptNmECoPr() override;
-
-    // The data module whose QryNmECoPr the detail band prints.
-    void setDataModule(TDtmNmECoPr* dataModule);
 
     // The column header never prints in this listing.
     void ColumnHeaderBand1BeforePrint(zreport::BandContext& context) const;
@@ -34,6 +30,6 @@ private:
     void cambiarEncabezadoYResumen();
     void definirDetalle();
 
-    QPointer<TDtmNmECoPr> dtm_;
-    std::unique_ptr<zreport::DataSetSource> registros_;
+    QPointer<TDtmNmECoPr> dtm_; // guarded: printing after the data module went prints no captions
+    const zreport::DataSetSource registros_;
 };

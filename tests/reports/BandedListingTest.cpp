@@ -39,8 +39,7 @@ TEST(BandedListing, recordTypeKeepsItsCaptionForOtherTypes)
                           Case{{"", "S", "E"}, {"", sec, e}, {"", sec, e}}}) {
         Listing s(typesSql(c.types));
         ASSERT_TRUE(s.records().isActive());
-        TRptNmECoPr rpt;
-        rpt.setDataModule(s.dtm.get());
+        TRptNmECoPr rpt(*s.dtm);
         const QStringList banded = textsOf(rpt.prepararPaginas(), QStringLiteral("QRLblTipEcpr"));
         ASSERT_EQ(banded.size(), s.records().recordCount());
         EXPECT_EQ(banded.mid(0, 3), c.banded) << c.types.join(QLatin1Char(',')).toStdString();
@@ -49,11 +48,10 @@ TEST(BandedListing, recordTypeKeepsItsCaptionForOtherTypes)
     }
 }
 
-TEST(BandedListing, findsTheDataModuleByNameAndPrintsEveryRecord)
+TEST(BandedListing, printsEveryRecordOfTheDataModuleItIsHanded)
 {
     Listing s;
-    s.dtm->setObjectName(QStringLiteral("DtmNmECoPr"));
-    TRptNmECoPr rpt; // as the load creates it
+    TRptNmECoPr rpt(*s.dtm); // as the load creates it
     EXPECT_EQ(rpt.objectName(), QStringLiteral("RptNmECoPr"));
     EXPECT_TRUE(Application::instance().forms().contains(&rpt));
     const zreport::PreparedReport& pages = rpt.prepararPaginas();
@@ -70,8 +68,7 @@ TEST(BandedListing, findsTheDataModuleByNameAndPrintsEveryRecord)
 TEST(BandedListing, eachBandIsCaptionedAndNamedInItsRecordsOwnKind)
 {
     Listing s;
-    TRptNmECoPr rpt;
-    rpt.setDataModule(s.dtm.get());
+    TRptNmECoPr rpt(*s.dtm);
     const zreport::ReportDefinition& d = rpt.QCKReporte->definition();
     for (int inForce : {40, 10, 30, 20}) { // whatever kind the screen holds
         SCOPED_TRACE(inForce);

@@ -85,8 +85,7 @@ TEST(ListingExports, rtfEscapesItsSpecialCharacters)
 TEST(BandedListingExports, textHtmlAndCsvHoldTheRecords)
 {
     Listing s;
-    TRptNmECoPr rpt;
-    rpt.setDataModule(s.dtm.get());
+    TRptNmECoPr rpt(*s.dtm);
     const zreport::PreparedReport& pages = rpt.prepararPaginas();
     ASSERT_FALSE(pages.isEmpty());
     const QString text = rpt.QRTextFilter1.text(pages);

@@ -304,8 +304,7 @@ TEST(ListingFit, everyValuePrintsWholeInItsBox)
         SCOPED_TRACE(data.name);
         Listing s(data.sql);
         ASSERT_TRUE(s.records().isActive());
-        TRptNmECoPr banded;
-        banded.setDataModule(s.dtm.get());
+        TRptNmECoPr banded(*s.dtm);
         struct Printed {
             const char* listing;
             const zreport::PreparedReport& pages;

@@ -1,19 +1,15 @@
 #pragma once
-// A report component: its definition, the pages of its last preparation
-// and its preview window. Preparing discards the pages prepared before;
-// the preview window stays until the user closes it and goes with the
-// component.
+// A report component: its definition, how its preview opens, and the pages
+// of its last preparation. Preparing discards the pages prepared before.
+// It owns no window: the view (ZReportView) is given its prepared pages.
 #include "Exporter.h"
 #include "PreparedPage.h"
 #include "PreviewOptions.h"
 #include "ReportDefinition.h"
 
 #include <QObject>
-#include <memory>
 
 namespace zreport {
-
-class PreviewWindow;
 
 class Report : public QObject {
     Q_OBJECT
@@ -24,12 +20,10 @@ public:
     ReportDefinition& definition() { return definition_; }
     const ReportDefinition& definition() const { return definition_; }
     PreviewOptions& previewOptions() { return previewOptions_; }
+    const PreviewOptions& previewOptions() const { return previewOptions_; }
 
     const PreparedReport& prepareReport();
     const PreparedReport& preparedReport() const { return prepared_; }
-    // Shows the pages last prepared in the preview window (modeless).
-    void showPreparedReport();
-    PreviewWindow* previewWindow() const { return preview_.get(); }
 
     ExportResult exportTo(const Exporter& exporter, const QString& path) const;
 
@@ -37,7 +31,6 @@ private:
     ReportDefinition definition_;
     PreviewOptions previewOptions_;
     PreparedReport prepared_;
-    std::unique_ptr<PreviewWindow> preview_; // top-level, no parent
 };
 
 // Prepares `report` afresh and writes it as PDF (Letter and every other

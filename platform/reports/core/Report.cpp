@@ -2,7 +2,6 @@
 
 #include "Exporter.h"
 #include "PdfExporter.h"
-#include "PreviewWindow.h"
 #include "ReportRenderer.h"
 
 namespace zreport {
@@ -19,19 +18,6 @@ const PreparedReport& Report::prepareReport()
 {
     prepared_ = ReportRenderer(definition_).prepare();
     return prepared_;
-}
-
-void Report::showPreparedReport()
-{
-    if (!preview_) {
-        preview_ = std::make_unique<PreviewWindow>();
-        preview_->setObjectName(objectName() + QStringLiteral("Preview"));
-    }
-    preview_->setOptions(previewOptions_);
-    preview_->setReport(prepared_, definition_.name);
-    preview_->show();
-    preview_->raise();
-    preview_->activateWindow();
 }
 
 ExportResult Report::exportTo(const Exporter& exporter, const QString& path) const
