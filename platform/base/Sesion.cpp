@@ -12,7 +12,7 @@ using namespace zorvik;
 
 namespace {
 
-ClientDataSet* companyDataSet(QObject* owner, const QString& name, const QString& provider, Connection* connection)
+ClientDataSet* serverDataSet(QObject* owner, const QString& name, const QString& provider, Connection* connection)
 {
     auto* ds = new ClientDataSet(owner, name); // owned by the session
     ds->setProviderName(provider);
@@ -25,9 +25,8 @@ ClientDataSet* companyDataSet(QObject* owner, const QString& name, const QString
 TSesion::TSesion(ServerFactory servidor, QObject* parent)
     : QObject(parent),
       DCOMCnction(new Connection(this, QStringLiteral("DCOMCnction"))),
-      CdsGnEmpre(companyDataSet(this, QStringLiteral("CdsGnEmpre"), QStringLiteral("DtsPCdsGnEmpre"), DCOMCnction)),
-      CdsGnUempr(companyDataSet(this, QStringLiteral("CdsGnUempr"), QStringLiteral("DtsPCdsGnUempr"), DCOMCnction)),
-      CdsTemporal(companyDataSet(this, QStringLiteral("CdsTemporal"), QStringLiteral("DtsPTemporal"), DCOMCnction))
+      CdsGnEmpre(serverDataSet(this, QStringLiteral("CdsGnEmpre"), QStringLiteral("DtsPCdsGnEmpre"), DCOMCnction)),
+      CdsGnUempr(serverDataSet(this, QStringLiteral("CdsGnUempr"), QStringLiteral("DtsPCdsGnUempr"), DCOMCnction))
 {
     setObjectName(QStringLiteral("Sesion"));
     DCOMCnction->setProperty("ServerGUID", QStringLiteral("{C94262BF-9104-41D8-AF12-47DA9FCB849E}"));

@@ -22,7 +22,6 @@ public:
     struct Empresa {
         int codigo = 0;
         QString nombre;
-        bool operator==(const Empresa&) const = default;
     };
     // Runs after each company opened, before empresaAbierta is emitted. It
     // may refuse by throwing: the caller's company change ends there.
@@ -60,7 +59,6 @@ public:
     zorvik::Connection* const DCOMCnction;
     zorvik::ClientDataSet* const CdsGnEmpre; // every company, for names
     zorvik::ClientDataSet* const CdsGnUempr; // the companies the user may use
-    zorvik::ClientDataSet* const CdsTemporal;
 
 signals:
     // The company opened; the records, when given, are open on its rows.

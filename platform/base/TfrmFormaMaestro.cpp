@@ -2,7 +2,6 @@
 
 #include "Application.h"
 #include "ClientDataSet.h"
-#include "Connection.h"
 #include "DBEdit.h"
 #include "DataSource.h"
 #include "Sesion.h"
@@ -95,9 +94,11 @@ TfrmFormaMaestro::TfrmFormaMaestro(const QString& name, ServerFactory servidor, 
     DCOMCnction = Sesion->DCOMCnction;
     CdsGnEmpre = Sesion->CdsGnEmpre;
     CdsGnUempr = Sesion->CdsGnUempr;
-    CdsTemporal = Sesion->CdsTemporal;
     DtsGnEmpre = new DataSource(this, QStringLiteral("DtsGnEmpre"));
     DtsGnEmpre->setDataSet(CdsGnEmpre);
+    CdsTemporal = new ClientDataSet(this, QStringLiteral("CdsTemporal"));
+    CdsTemporal->setProviderName(QStringLiteral("DtsPTemporal"));
+    CdsTemporal->setRemoteServer(DCOMCnction);
     construirMarco();
     Application::instance().addForm(this);
 }

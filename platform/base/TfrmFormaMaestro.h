@@ -66,7 +66,7 @@ public:
     QScrollArea* ScBFrm;
     QWidget* ScBFrmContenido; // the edit panel's surface: controls go here
     zorvik::ZSDBQbe* DBQbe1;
-    zorvik::Connection* DCOMCnction;
+    zorvik::Connection* DCOMCnction; // the session's
     zorvik::ZNotas* NotasZorvik;
     zorvik::ZNavegador* ZNvgdrFrm;
     QToolButton* spbReporte;
@@ -95,7 +95,7 @@ public:
     zorvik::DataSource* DtsGnEmpre;
     zorvik::ClientDataSet* CdsGnEmpre;  // the session's: every company, for names
     zorvik::ClientDataSet* CdsGnUempr;  // the session's: the companies the user may use
-    zorvik::ClientDataSet* CdsTemporal; // the session's
+    zorvik::ClientDataSet* CdsTemporal;
 
     // The record dataset of dtsFrm, when it is a client dataset.
     zorvik::ClientDataSet* registros() const;
