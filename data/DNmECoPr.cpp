@@ -3,6 +3,7 @@
 
 #include "Connection.h"
 #include "NmECoPrScreenControls.h"
+#include "Sesion.h"
 
 using zorvik::ClientDataSet;
 using zorvik::DataSet;
@@ -139,6 +140,7 @@ TDtmNmECoPr::~TDtmNmECoPr()
     // The datasets go with their owner; no rule may run while they do.
     QryNmECoPr->AfterClose = nullptr;
     screen_ = nullptr;
+    setSesion(nullptr);
 }
 
 void TDtmNmECoPr::defineLookupDataSets()
@@ -249,6 +251,25 @@ void TDtmNmECoPr::setCompanyList(DataSet* companies)
 {
     QryNmECoPrDtfNmbEmpresa->setLookup(companies, QStringLiteral("COD_EMPR"), QStringLiteral("COD_EMPR"),
                                        QStringLiteral("NOM_EMPR"));
+}
+
+void TDtmNmECoPr::setSesion(TSesion* sesion)
+{
+    if (sesion_)
+        sesion_->AlAbrirEmpresa = nullptr;
+    sesion_ = sesion;
+    if (!sesion)
+        return;
+    setRemoteServer(sesion->DCOMCnction);
+    setCompanyList(sesion->CdsGnEmpre);
+    sesion->AlAbrirEmpresa = [this](TSesion& s) { leerEncabezadoEmpresa(s.empresa()); };
+}
+
+void TDtmNmECoPr::leerEncabezadoEmpresa(int empresa)
+{
+    QryGnEmpre2->close();
+    QryGnEmpre2->params().paramByName(QStringLiteral("PSM_COD_EMPR")).setAsSmallInt(empresa);
+    QryGnEmpre2->open();
 }
 
 void TDtmNmECoPr::setScreenControls(NmECoPrScreenControls* controls)

@@ -17,6 +17,7 @@ namespace zorvik {
 class Connection;
 }
 class NmECoPrScreenControls;
+class TSesion;
 struct RelatedFieldKind;
 
 class TDtmNmECoPr : public QObject {
@@ -34,6 +35,10 @@ public:
     // The screen's company list (COD_EMPR, NOM_EMPR) that DtfNmbEmpresa reads;
     // null: the company name reads empty.
     void setCompanyList(zorvik::DataSet* companies);
+    // Works in `sesion`: its connection becomes the remote server, its
+    // company list names companies, and each company it opens has the
+    // company header of the listings re-read. Null detaches from it.
+    void setSesion(TSesion* sesion);
     // The screen's controls that the related-field rule and the level change
     // shape; null detaches them.
     void setScreenControls(NmECoPrScreenControls* controls);
@@ -154,12 +159,15 @@ private:
     void reportCalculationError(const QString& message);
 
     NmECoPrScreenControls* screen() const;
+    // Re-reads QryGnEmpre2 for the session's current company.
+    void leerEncabezadoEmpresa(int empresa);
 
     QString stTabRela_, stCamRela_, stNomRela_;
     QVariant vrCamVRel_;
     QString lblCamRelaCaption_;
     NmECoPrScreenControls* screen_ = nullptr;
     QPointer<QObject> screenObject_; // guards screen_ when it is a QObject
+    QPointer<TSesion> sesion_;
     bool screenIsObject_ = false;
     RelatedCodeCatalog relatedCodes_;
     bool calcErrorPending_ = false;

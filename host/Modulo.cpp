@@ -1,5 +1,6 @@
 #include "Modulo.h"
 
+#include "AppServer.h"
 #include "Application.h"
 #include "DNmECoPr.h"
 #include "ExtraParams.h"
@@ -34,6 +35,15 @@ constinit bool moduloVivo = false;
 {
     if (moduloVivo)
         Modulo::instancia().descargar();
+}
+
+// The one choice of the application server the module talks to: the
+// in-process server, which reaches the SQLite file or the PostgreSQL
+// database that the load parameters (protocol, alias, server) name when the
+// screen's session signs in with them. The forms get only this factory.
+zorvik::ServerFactory servidorDeAplicaciones()
+{
+    return appsrv::createServer;
 }
 
 } // namespace
@@ -98,8 +108,8 @@ quint32 Modulo::cargar(const ParametrosCarga& p)
 
     try {
         DtmNmECoPr = new TDtmNmECoPr(&application); // owned by the application object
-        FrmNmECoPr = new TFrmNmECoPr(*DtmNmECoPr);   // listed among its forms
-        RptNmECoPr = new TRptNmECoPr(*DtmNmECoPr);   // listed among its forms
+        FrmNmECoPr = new TFrmNmECoPr(*DtmNmECoPr, servidorDeAplicaciones()); // listed among its forms
+        RptNmECoPr = new TRptNmECoPr(*DtmNmECoPr);                           // listed among its forms
         Captura = new TCaptura;
         referenciaPantalla_ = FrmNmECoPr;
         return static_cast<quint32>(FrmNmECoPr->winId());

@@ -8,7 +8,6 @@
 #include "DataSource.h"
 #include "GridColumn.h"
 #include "Look.h"
-#include "AppServer.h"
 #include "Ugnnorma.h"
 #include "ZInfoAyuda.h"
 #include "ZNavegador.h"
@@ -72,18 +71,16 @@ DBLookupComboBox* combo(QWidget* parent, DataSource* source, const QString& name
 
 } // namespace
 
-TFrmNmECoPr::TFrmNmECoPr(TDtmNmECoPr& dataModule, QWidget* parent)
-    : TfrmFormaMaestro(QStringLiteral("FrmNmECoPr"), parent), DtmNmECoPr(dataModule)
+TFrmNmECoPr::TFrmNmECoPr(TDtmNmECoPr& dataModule, ServerFactory servidor, QWidget* parent)
+    : TfrmFormaMaestro(QStringLiteral("FrmNmECoPr"), std::move(servidor), parent), DtmNmECoPr(dataModule)
 {
     setWindowTitle(QStringLiteral("GESTIÓN ADMÓN. DE REC. HUMANOS - Nómina - Parámetros por Campo Relacionado SIIF2"));
     resize(719, 455 + MMnFrm->sizeHint().height());
     DCOMCnction->setProperty("ServerName", QStringLiteral("ZNmECoPR.NmECoPRDmr"));
-    DCOMCnction->setServerFactory(appsrv::createServer);
 
-    // What the form file binds: the data module's datasets reach the server
-    // through this screen's connection, and its company list names companies.
-    DtmNmECoPr.setRemoteServer(DCOMCnction);
-    DtmNmECoPr.setCompanyList(CdsGnEmpre);
+    // What the form file binds: the data module works in this screen's
+    // session (its connection, its company list, its company changes).
+    DtmNmECoPr.setSesion(Sesion);
 
     NotasZorvik->TituloForma = kTitulo;
     NotasZorvik->Forma = QStringLiteral("FrmNmECoPr");

@@ -21,13 +21,15 @@ class TFrmNmECoPr : public TfrmFormaMaestro, public NmECoPrScreenControls {
     Q_OBJECT
 public:
     // Builds the form over the data module's records and runs its creation
-    // step, as the form's creation does.
-    explicit TFrmNmECoPr(TDtmNmECoPr& dataModule, QWidget* parent = nullptr);
+    // step, as the form's creation does. `servidor` makes the application
+    // server the form's session signs in to (the host chooses it).
+    TFrmNmECoPr(TDtmNmECoPr& dataModule, zorvik::ServerFactory servidor, QWidget* parent = nullptr);
     ~TFrmNmECoPr() override;
 
     void FormCreate(QObject* sender) override;
-    // After the base form's company change: re-reads the company header of
-    // the listing and ties four labels to the suite's related programs.
+    // After the base form's company change (which has the data module
+    // re-read the company header of the listing): ties four labels to the
+    // suite's related programs.
     void cmbEmpresaChange(QObject* sender) override;
     // Locks the four key fields' controls in browse and edit state and opens
     // them in every other state.

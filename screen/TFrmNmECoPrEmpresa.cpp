@@ -1,13 +1,11 @@
 // Company change of the screen: after the base form has made the company
-// current and opened its records, the company header of the listing is
-// re-read and four field labels are tied to the suite's related programs.
+// current, opened its records and had the data module re-read the company
+// header of the listing, four field labels are tied to the suite's related
+// programs.
 #include "TFrmNmECoPr.h"
 
-#include "Application.h"
-#include "ClientDataSet.h"
 #include "CommaText.h"
 #include "Connection.h"
-#include "DNmECoPr.h"
 #include "Ugnnorma.h"
 #include "UserError.h"
 #include "ZInfoAyuda.h"
@@ -24,12 +22,6 @@ const QString kProgramas = QStringLiteral("\"ZGnInfSc\",\"ZNmNccon\",\"ZNmEntid\
 void TFrmNmECoPr::cmbEmpresaChange(QObject* sender)
 {
     TfrmFormaMaestro::cmbEmpresaChange(sender);
-    const int company = zorvik::Application::instance().tag();
-
-    zorvik::ClientDataSet& header = *DtmNmECoPr.QryGnEmpre2;
-    header.close();
-    header.params().paramByName(QStringLiteral("PSM_COD_EMPR")).setAsSmallInt(company);
-    header.open();
 
     using namespace Ugnnorma;
     // The user type and code go by reference: what the server leaves in

@@ -1,19 +1,21 @@
 // zlisting [--company N] [--output FILE]
 // Signs in on the demo database as the demo user, opens company N (1 by
-// default) on the maintenance screen (not shown) and writes the parameter
-// listing that the print commands preview to FILE (out/listing.pdf).
+// default) with the records of the data module, as the screen's session
+// would, and writes the parameter listing that the print commands preview
+// to FILE (out/listing.pdf). No screen is made.
 #include "AppServer.h"
 #include "Application.h"
 #include "DNmECoPr.h"
 #include "DNmECoPrReporte.h"
-#include "TFrmNmECoPr.h"
+#include "Sesion.h"
 #include "Ugnnorma.h"
+#include "UserError.h"
 
-#include <QApplication>
-#include <QComboBox>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -31,8 +33,8 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("zlisting"));
+    QGuiApplication app(argc, argv); // fonts and painting for the PDF
+    QGuiApplication::setApplicationName(QStringLiteral("zlisting"));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Writes the parameter listing of a demo company to a PDF."));
@@ -63,25 +65,29 @@ int main(int argc, char** argv)
 
     int status = 0;
     {
+        TSesion sesion(appsrv::createServer); // outlives the data module working in it
         auto dtm = std::make_unique<TDtmNmECoPr>(&zorvik::Application::instance());
-        auto frm = std::make_unique<TFrmNmECoPr>(*dtm);
-        const int index = frm->cmbEmpresa->findData(code);
-        if (!messages.isEmpty()) {
-            status = fail(messages.join(QLatin1Char('\n')));
-        } else if (index < 0) {
-            status = fail(QStringLiteral("user %1 may not work on company %2").arg(signIn.user).arg(code));
-        } else {
-            frm->cmbEmpresa->setCurrentIndex(index);
-            const QString path = parser.value(output);
-            QDir().mkpath(QFileInfo(path).absolutePath());
-            const zreport::ExportResult result = dtm->DtmNmECoPrReporte->exportarPdf(path);
-            if (!result.ok || !messages.isEmpty())
-                status = fail(result.ok ? messages.join(QLatin1Char('\n')) : result.error);
-            else
-                std::printf("%s\n", qPrintable(result.files.value(0)));
+        dtm->setSesion(&sesion);
+        try {
+            sesion.iniciar();
+            const QList<TSesion::Empresa>& empresas = sesion.leerEmpresas();
+            const bool allowed = std::any_of(empresas.begin(), empresas.end(),
+                                             [code](const TSesion::Empresa& e) { return e.codigo == code; });
+            if (!allowed) {
+                status = fail(QStringLiteral("user %1 may not work on company %2").arg(signIn.user).arg(code));
+            } else {
+                sesion.abrirEmpresa(code, dtm->QryNmECoPr);
+                const QString path = parser.value(output);
+                QDir().mkpath(QFileInfo(path).absolutePath());
+                const zreport::ExportResult result = dtm->DtmNmECoPrReporte->exportarPdf(path);
+                if (!result.ok || !messages.isEmpty())
+                    status = fail(result.ok ? messages.join(QLatin1Char('\n')) : result.error);
+                else
+                    std::printf("%s\n", qPrintable(result.files.value(0)));
+            }
+        } catch (const std::exception& e) {
+            status = fail(zorvik::messageOf(e));
         }
-        frm.reset();
-        dtm.reset();
     }
     zorvik::Application::instance().setMessageHandler(nullptr);
     return status;

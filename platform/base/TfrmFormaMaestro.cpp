@@ -2,10 +2,9 @@
 
 #include "Application.h"
 #include "ClientDataSet.h"
-#include "Connection.h"
 #include "DBEdit.h"
 #include "DataSource.h"
-#include "Secret.h"
+#include "Sesion.h"
 #include "Ugnnorma.h"
 #include "UserError.h"
 #include "ZDatasetLog.h"
@@ -22,7 +21,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
-#include <QScopeGuard>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -85,23 +83,19 @@ QString estadoTexto(int state)
 
 } // namespace
 
-TfrmFormaMaestro::TfrmFormaMaestro(const QString& name, QWidget* parent) : QWidget(parent)
+TfrmFormaMaestro::TfrmFormaMaestro(const QString& name, ServerFactory servidor, QWidget* parent)
+    : QWidget(parent), Sesion(new TSesion(std::move(servidor), this))
 {
     setObjectName(name);
     // The suite's screens are laid out for a small 8-point face; larger
     // text would clip the captions of the fixed-size controls.
     setFont(QFont(QStringLiteral("DejaVu Sans"), 8));
     dtsFrm = new DataSource(this, QStringLiteral("dtsFrm"));
-    DCOMCnction = new Connection(this, QStringLiteral("DCOMCnction"));
-    DCOMCnction->setProperty("ServerGUID", QStringLiteral("{C94262BF-9104-41D8-AF12-47DA9FCB849E}"));
+    DCOMCnction = Sesion->DCOMCnction;
+    CdsGnEmpre = Sesion->CdsGnEmpre;
+    CdsGnUempr = Sesion->CdsGnUempr;
     DtsGnEmpre = new DataSource(this, QStringLiteral("DtsGnEmpre"));
-    CdsGnEmpre = new ClientDataSet(this, QStringLiteral("CdsGnEmpre"));
-    CdsGnEmpre->setProviderName(QStringLiteral("DtsPCdsGnEmpre"));
-    CdsGnEmpre->setRemoteServer(DCOMCnction);
     DtsGnEmpre->setDataSet(CdsGnEmpre);
-    CdsGnUempr = new ClientDataSet(this, QStringLiteral("CdsGnUempr"));
-    CdsGnUempr->setProviderName(QStringLiteral("DtsPCdsGnUempr"));
-    CdsGnUempr->setRemoteServer(DCOMCnction);
     CdsTemporal = new ClientDataSet(this, QStringLiteral("CdsTemporal"));
     CdsTemporal->setProviderName(QStringLiteral("DtsPTemporal"));
     CdsTemporal->setRemoteServer(DCOMCnction);
@@ -112,7 +106,7 @@ TfrmFormaMaestro::TfrmFormaMaestro(const QString& name, QWidget* parent) : QWidg
 TfrmFormaMaestro::~TfrmFormaMaestro()
 {
     // The frame's handlers must not run while the children go.
-    for (QObject* sender : {static_cast<QObject*>(dtsFrm), static_cast<QObject*>(cmbEmpresa)})
+    for (QObject* sender : {static_cast<QObject*>(dtsFrm), static_cast<QObject*>(cmbEmpresa), static_cast<QObject*>(Sesion)})
         disconnect(sender, nullptr, this, nullptr);
     Application::instance().removeForm(this);
 }
@@ -278,6 +272,7 @@ void TfrmFormaMaestro::construirMarco()
         Application::guarded([this] { cmbEmpresaChange(TBtnFiltro); });
     });
     connect(cmbEmpresa, &QComboBox::currentIndexChanged, this, &TfrmFormaMaestro::onEmpresaElegida);
+    connect(Sesion, &TSesion::empresaAbierta, this, &TfrmFormaMaestro::mostrarEmpresa);
     connect(dtsFrm, &DataSource::stateChanged, this, [this] {
         actualizarEstado();
         actualizarAuditoria();
@@ -317,7 +312,7 @@ void TfrmFormaMaestro::FormCreate(QObject* sender)
         }
     }
     try {
-        iniciarSesion();
+        Sesion->iniciar();
     } catch (const std::exception& e) {
         // The user sees why; the screen stays without data.
         Application::instance().handleException(e);
@@ -326,55 +321,32 @@ void TfrmFormaMaestro::FormCreate(QObject* sender)
     llenarEmpresas();
 }
 
-void TfrmFormaMaestro::iniciarSesion()
-{
-    using namespace Ugnnorma;
-    // The password serves this sign-in only: once the server holds its
-    // connections, neither global keeps it, whether the sign-in succeeded or not.
-    const auto olvidarClave = qScopeGuard([] {
-        wipe(gStParPas);
-        wipe(gStPassUsua);
-    });
-    ConnectionParams params{gStProtocolo, gStAliasCnx, gStParSrv, gStParUsu, gStParPas};
-    DCOMCnction->open(params);
-    const SessionInfo s = DCOMCnction->session();
-    gStCodiUsua = s.userCode;
-    gStTipoUsuario = s.userType;
-}
-
 void TfrmFormaMaestro::llenarEmpresas()
 {
-    CdsGnEmpre->close();
-    CdsGnEmpre->open();
-    CdsGnUempr->close();
-    CdsGnUempr->open();
+    const QList<TSesion::Empresa>& empresas = Sesion->leerEmpresas();
     {
         const QSignalBlocker block(cmbEmpresa);
         llenandoEmpresas_ = true;
         cmbEmpresa->clear();
-        for (CdsGnUempr->first(); !CdsGnUempr->eof(); CdsGnUempr->next()) {
-            const int code = CdsGnUempr->fieldByName(QStringLiteral("COD_EMPR")).asInteger();
-            const QString name = CdsGnUempr->fieldByName(QStringLiteral("NOM_EMPR")).displayText();
-            cmbEmpresa->addItem(QStringLiteral("%1 - %2").arg(code).arg(name), code);
-        }
+        for (const TSesion::Empresa& e : empresas)
+            cmbEmpresa->addItem(QStringLiteral("%1 - %2").arg(e.codigo).arg(e.nombre), e.codigo);
         llenandoEmpresas_ = false;
     }
-    if (cmbEmpresa->count() == 0) {
+    const std::optional<int> inicial = Sesion->empresaInicial();
+    if (!inicial) {
         Application::instance().showMessage(MessageKind::Information,
                                             QStringLiteral("El usuario %1 no tiene empresas asignadas.")
                                                 .arg(Ugnnorma::gStCodiUsua));
         return;
     }
-    bool ok = false;
-    const int wanted = Ugnnorma::gStParEmp.trimmed().toInt(&ok);
-    int index = ok ? cmbEmpresa->findData(wanted) : -1;
-    if (index < 0)
-        index = 0;
-    {
-        const QSignalBlocker block(cmbEmpresa);
-        cmbEmpresa->setCurrentIndex(index);
-    }
+    mostrarEmpresa(*inicial);
     cmbEmpresaChange(cmbEmpresa);
+}
+
+void TfrmFormaMaestro::mostrarEmpresa(int empresa)
+{
+    const QSignalBlocker block(cmbEmpresa);
+    cmbEmpresa->setCurrentIndex(cmbEmpresa->findData(empresa));
 }
 
 void TfrmFormaMaestro::onEmpresaElegida(int index)
@@ -389,28 +361,14 @@ void TfrmFormaMaestro::cmbEmpresaChange(QObject* sender)
     (void)sender;
     if (cmbEmpresa->currentIndex() < 0)
         return;
-    const int company = cmbEmpresa->currentData().toInt();
-    ClientDataSet* ds = registros();
-    // A record being typed belongs to the company it was started in: it is
-    // posted there before anything of the chosen company is set. A refused
-    // post keeps the record for a retry and the selector on its company.
-    if (ds && ds->isEditing()) {
-        try {
-            ds->post();
-        } catch (...) {
-            const QSignalBlocker block(cmbEmpresa);
-            cmbEmpresa->setCurrentIndex(cmbEmpresa->findData(Application::instance().tag()));
-            throw;
-        }
+    try {
+        Sesion->abrirEmpresa(cmbEmpresa->currentData().toInt(), registros());
+    } catch (...) {
+        // A refused post keeps the record for a retry and the selector on
+        // the company it belongs to.
+        mostrarEmpresa(Sesion->empresa());
+        throw;
     }
-    Application::instance().setTag(company);
-    Ugnnorma::gStCodiEmpr = QString::number(company);
-    if (!ds)
-        return;
-    ds->close();
-    ds->params().clear(); // a filter of the previous company does not carry over
-    ds->params().add(QStringLiteral("COD_EMPR"), FieldType::SmallInt).setValue(company);
-    ds->open();
 }
 
 void TfrmFormaMaestro::CambiarTamano(int a, int b)

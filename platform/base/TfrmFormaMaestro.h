@@ -5,7 +5,9 @@
 // (one shown at a time), filter by example, audit and status panels, menu,
 // print buttons and export of the grid. Screens derive from it, place their
 // controls on the edit panel `ScBFrm` and the grid's columns, and bind
-// `dtsFrm` to their record dataset.
+// `dtsFrm` to their record dataset. Sign-in, companies and the opening of
+// a company are the session's (Sesion.h); the form shows them.
+#include "RemoteServer.h"
 #include "ozgnnormaforms_export.h"
 
 #include <QWidget>
@@ -19,6 +21,7 @@ class QStackedWidget;
 class QToolButton;
 class QAction;
 class QFrame;
+class TSesion;
 
 namespace zorvik {
 class ClientDataSet;
@@ -35,16 +38,18 @@ class ZSDBQbe;
 class OZGNNORMAFORMS_EXPORT TfrmFormaMaestro : public QWidget {
     Q_OBJECT
 public:
-    explicit TfrmFormaMaestro(const QString& name, QWidget* parent = nullptr);
+    // `servidor` makes the application server the session signs in to; the
+    // host chooses it.
+    TfrmFormaMaestro(const QString& name, zorvik::ServerFactory servidor, QWidget* parent = nullptr);
     ~TfrmFormaMaestro() override;
 
-    // Creation step: signs in through the application server with the
-    // host's login data, fills the company selector and opens the records
-    // of the preselected company. A refused sign-in is shown and leaves the
-    // screen empty of data.
+    // Creation step: the session signs in with the host's login data, the
+    // company selector is filled with the user's companies and the records
+    // of the preselected company open. A refused sign-in is shown and leaves
+    // the screen empty of data.
     virtual void FormCreate(QObject* sender);
-    // Makes the chosen company current (the application object's Tag) and
-    // opens the record dataset for it.
+    // Has the session open the chosen company with the record dataset. A
+    // refused post of a record being typed puts the selector back.
     virtual void cmbEmpresaChange(QObject* sender);
     // Resizes the form to width a and height b.
     void CambiarTamano(int a, int b);
@@ -55,12 +60,13 @@ public:
     bool grillaVisible() const;
 
     // Members the screens use by name.
+    TSesion* const Sesion;
     zorvik::DataSource* dtsFrm;
     zorvik::ZorvikDBGrid* DBGFrm;
     QScrollArea* ScBFrm;
     QWidget* ScBFrmContenido; // the edit panel's surface: controls go here
     zorvik::ZSDBQbe* DBQbe1;
-    zorvik::Connection* DCOMCnction;
+    zorvik::Connection* DCOMCnction; // the session's
     zorvik::ZNotas* NotasZorvik;
     zorvik::ZNavegador* ZNvgdrFrm;
     QToolButton* spbReporte;
@@ -87,8 +93,8 @@ public:
     QToolButton* TBtnVista;
     zorvik::ZDatasetLog* ZDtstLgFrm;
     zorvik::DataSource* DtsGnEmpre;
-    zorvik::ClientDataSet* CdsGnEmpre;  // every company, for names
-    zorvik::ClientDataSet* CdsGnUempr;  // the companies the user may use
+    zorvik::ClientDataSet* CdsGnEmpre;  // the session's: every company, for names
+    zorvik::ClientDataSet* CdsGnUempr;  // the session's: the companies the user may use
     zorvik::ClientDataSet* CdsTemporal;
 
     // The record dataset of dtsFrm, when it is a client dataset.
@@ -100,8 +106,8 @@ signals:
 
 private:
     void construirMarco();
-    void iniciarSesion();
     void llenarEmpresas();
+    void mostrarEmpresa(int empresa);
     void actualizarEstado();
     void actualizarAuditoria();
     void exportarGrilla();

@@ -1,7 +1,8 @@
 #pragma once
 // The maintenance screen over a fresh demo database, signed in as a demo
-// user (all demo users share the password set here), with every message
-// that would be shown captured.
+// user (all demo users share the password set here) through the in-process
+// application server that the host hands in, with every message that would
+// be shown captured.
 #include "AppServer.h"
 #include "Application.h"
 #include "ClientDataSet.h"
@@ -41,7 +42,7 @@ struct Screen {
         Ugnnorma::gStParPas = password;
         Ugnnorma::gStParEmp = company;
         dtm = std::make_unique<TDtmNmECoPr>(&Application::instance());
-        frm = std::make_unique<TFrmNmECoPr>(*dtm);
+        frm = std::make_unique<TFrmNmECoPr>(*dtm, appsrv::createServer);
     }
     ~Screen()
     {

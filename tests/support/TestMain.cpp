@@ -1,9 +1,17 @@
 // Shared main of every test binary: one QApplication per process, offscreen
 // unless a platform was chosen, so that widget tests run without a display
 // (gtest_discover_tests runs the binaries without the test environment).
+// Built with ZORVIK_TEST_CORE_ONLY it makes a QCoreApplication instead, for
+// the parts that must work without any screen.
 #include <gtest/gtest.h>
 
+#ifdef ZORVIK_TEST_CORE_ONLY
+#include <QCoreApplication>
+using TestApplication = QCoreApplication;
+#else
 #include <QApplication>
+using TestApplication = QApplication;
+#endif
 #include <QDir>
 #include <QFile>
 #include <unistd.h>
@@ -19,6 +27,6 @@ int main(int argc, char** argv)
         qputenv("XDG_RUNTIME_DIR", dir.toLocal8Bit());
     }
     ::testing::InitGoogleTest(&argc, argv);
-    QApplication app(argc, argv);
+    TestApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,97 @@
+#include "Sesion.h"
+
+#include "Application.h"
+#include "ClientDataSet.h"
+#include "Connection.h"
+#include "Secret.h"
+#include "Ugnnorma.h"
+
+#include <QScopeGuard>
+
+using namespace zorvik;
+
+namespace {
+
+ClientDataSet* serverDataSet(QObject* owner, const QString& name, const QString& provider, Connection* connection)
+{
+    auto* ds = new ClientDataSet(owner, name); // owned by the session
+    ds->setProviderName(provider);
+    ds->setRemoteServer(connection);
+    return ds;
+}
+
+} // namespace
+
+TSesion::TSesion(ServerFactory servidor, QObject* parent)
+    : QObject(parent),
+      DCOMCnction(new Connection(this, QStringLiteral("DCOMCnction"))),
+      CdsGnEmpre(serverDataSet(this, QStringLiteral("CdsGnEmpre"), QStringLiteral("DtsPCdsGnEmpre"), DCOMCnction)),
+      CdsGnUempr(serverDataSet(this, QStringLiteral("CdsGnUempr"), QStringLiteral("DtsPCdsGnUempr"), DCOMCnction))
+{
+    setObjectName(QStringLiteral("Sesion"));
+    DCOMCnction->setProperty("ServerGUID", QStringLiteral("{C94262BF-9104-41D8-AF12-47DA9FCB849E}"));
+    DCOMCnction->setServerFactory(std::move(servidor));
+}
+
+TSesion::~TSesion() = default;
+
+void TSesion::iniciar()
+{
+    using namespace Ugnnorma;
+    const auto olvidarClave = qScopeGuard([] {
+        wipe(gStParPas);
+        wipe(gStPassUsua);
+    });
+    ConnectionParams params{gStProtocolo, gStAliasCnx, gStParSrv, gStParUsu, gStParPas};
+    DCOMCnction->open(params);
+    const SessionInfo s = DCOMCnction->session();
+    gStCodiUsua = s.userCode;
+    gStTipoUsuario = s.userType;
+}
+
+const QList<TSesion::Empresa>& TSesion::leerEmpresas()
+{
+    CdsGnEmpre->close();
+    CdsGnEmpre->open();
+    CdsGnUempr->close();
+    CdsGnUempr->open();
+    empresas_.clear();
+    for (CdsGnUempr->first(); !CdsGnUempr->eof(); CdsGnUempr->next())
+        empresas_.append({CdsGnUempr->fieldByName(QStringLiteral("COD_EMPR")).asInteger(),
+                          CdsGnUempr->fieldByName(QStringLiteral("NOM_EMPR")).displayText()});
+    return empresas_;
+}
+
+std::optional<int> TSesion::empresaInicial() const
+{
+    if (empresas_.isEmpty())
+        return std::nullopt;
+    bool ok = false;
+    const int pedida = Ugnnorma::gStParEmp.trimmed().toInt(&ok);
+    for (const Empresa& e : empresas_)
+        if (ok && e.codigo == pedida)
+            return pedida;
+    return empresas_.first().codigo;
+}
+
+void TSesion::abrirEmpresa(int empresa, ClientDataSet* registros)
+{
+    if (registros && registros->isEditing())
+        registros->post();
+    Application::instance().setTag(empresa);
+    Ugnnorma::gStCodiEmpr = QString::number(empresa);
+    if (registros) {
+        registros->close();
+        registros->params().clear(); // a filter of the previous company does not carry over
+        registros->params().add(QStringLiteral("COD_EMPR"), FieldType::SmallInt).setValue(empresa);
+        registros->open();
+    }
+    if (AlAbrirEmpresa)
+        AlAbrirEmpresa(*this);
+    emit empresaAbierta(empresa);
+}
+
+int TSesion::empresa() const
+{
+    return Application::instance().tag();
+}
