@@ -35,6 +35,8 @@ fi
 jobs=$(nproc)
 echo "== build (RelWithDebInfo)"
 scripts/build.sh build
+echo "== layers"
+scripts/check-layers.sh build
 echo "== tests"
 (cd build && ctest --output-on-failure -j"$jobs" --timeout 300)
 
