@@ -21,6 +21,11 @@ QString notNull(const QString& what)
 
 enum class Backend { SQLite, PostgreSQL };
 
+void PrintTo(Backend b, std::ostream* os)
+{
+    *os << (b == Backend::SQLite ? "SQLite" : "PostgreSQL");
+}
+
 // Posting runs on each backend: the stamp and the where-all-values write
 // must come back the same from both.
 class PostingTest : public DataModuleTest, public ::testing::WithParamInterface<Backend> {
