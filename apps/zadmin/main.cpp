@@ -147,8 +147,8 @@ private:
     int install()
     {
         auto d = connect(true);
-        const appsrv::InstallOutcome r =
-            appsrv::installDatabase(d->db(), d->backend(), o_.parser.isSet(o_.demo), d->db().userName());
+        // The administrator is not made a user of the suite: `usuario agregar` does that.
+        const appsrv::InstallOutcome r = appsrv::installDatabase(d->db(), d->backend(), o_.parser.isSet(o_.demo));
         if (!r.installed) {
             out_ << QStringLiteral("zadmin: %1 ya tiene el esquema de Zorvik (versión %2); no se cambió nada.\n")
                         .arg(d->description())
@@ -202,6 +202,14 @@ private:
         return 2;
     }
 
+    // The users' tables as this program knows them, or a clear refusal.
+    std::unique_ptr<zadmin::AdminDatabase> connectForUsers()
+    {
+        auto d = connect(false);
+        appsrv::requireCurrentSchema(d->db());
+        return d;
+    }
+
     int user(const QStringList& words)
     {
         const QString sub = words.value(1);
@@ -212,7 +220,7 @@ private:
                 throw UserError(QStringLiteral("usuario agregar necesita --nombre y --empresas."));
             zadmin::NewUser u{code, o_.parser.value(o_.name), o_.parser.isSet(o_.type) ? o_.parser.value(o_.type).toUpper() : QStringLiteral("U"),
                               zadmin::companyList(o_.parser.value(o_.companies)), {}};
-            auto d = connect(false);
+            auto d = connectForUsers();
             const QString variable = o_.parser.value(o_.userPasswordEnv);
             if (o_.parser.isSet(o_.userPasswordEnv) && !qEnvironmentVariableIsSet(variable.toLocal8Bit().constData()))
                 throw UserError(QStringLiteral("La variable de entorno %1 de --clave-usuario-env no está definida.").arg(variable));
@@ -228,21 +236,21 @@ private:
             const QStringList args = operands(words, 2, 2, QStringLiteral("usuario empresas CODIGO 1,3"));
             const QString code = zadmin::userCode(args[0]);
             const QList<int> companies = zadmin::companyList(args[1]);
-            auto d = connect(false);
+            auto d = connectForUsers();
             zadmin::UserAdmin(*d).setCompanies(code, companies);
             out_ << QStringLiteral("zadmin: el usuario %1 trabaja ahora en las empresas %2.\n").arg(code, args[1]);
             return 0;
         }
         if (sub == QLatin1String("quitar")) {
             const QString code = zadmin::userCode(operands(words, 2, 1, QStringLiteral("usuario quitar CODIGO"))[0]);
-            auto d = connect(false);
+            auto d = connectForUsers();
             const QString what = zadmin::UserAdmin(*d).remove(code);
             out_ << QStringLiteral("zadmin: usuario %1 quitado; %2.\n").arg(code, what);
             return 0;
         }
         if (sub == QLatin1String("lista")) {
             operands(words, 2, 0, QStringLiteral("usuario lista"));
-            auto d = connect(false);
+            auto d = connectForUsers();
             out_ << QStringLiteral("CODIGO   TIPO ENTRA EMPRESAS     NOMBRE\n");
             for (const zadmin::UserRow& u : zadmin::UserAdmin(*d).list()) {
                 QStringList companies;

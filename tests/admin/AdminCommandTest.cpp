@@ -232,16 +232,24 @@ TEST_P(Versions, anOldDatabaseIsRefusedUntilUpgradedAndKeepsEverything)
 TEST_P(Versions, aNewerDatabaseIsRefusedAndLeftAlone)
 {
     ASSERT_EQ(admin({QStringLiteral("instalar"), QStringLiteral("--demo")}).exitCode, 0);
+    ASSERT_EQ(admin({QStringLiteral("usuario"), QStringLiteral("agregar"), QStringLiteral("ZADM_A"), QStringLiteral("--nombre"),
+                     QStringLiteral("Ana Prueba"), QStringLiteral("--empresas"), QStringLiteral("1")},
+                    kPassword)
+                  .exitCode,
+              0);
     otherProgram(QStringLiteral("INSERT INTO GN_VESQU (VER_ESQU, FEC_ESQU) VALUES (3, CURRENT_TIMESTAMP)"));
     const QStringList before = contents();
 
-    const QString refused = refusalOf([&] { appsrv::createServer(adminSignIn()); });
+    const QString refused = refusalOf([&] { connect(QStringLiteral("ZADM_A"), kPassword); });
     EXPECT_TRUE(refused.contains(QStringLiteral("versión 3")) && refused.contains(QStringLiteral("versión 2"))
                 && refused.contains(QStringLiteral("más nueva")))
         << refused.toStdString();
-    const ZadminResult up = admin({QStringLiteral("actualizar")});
-    EXPECT_EQ(up.exitCode, 1);
-    EXPECT_TRUE(up.err.contains(QStringLiteral("más nueva"))) << up.all().toStdString();
+    for (const QStringList& command : {QStringList{QStringLiteral("actualizar")},
+                                       QStringList{QStringLiteral("usuario"), QStringLiteral("quitar"), QStringLiteral("ZADM_A")}}) {
+        const ZadminResult r = admin(command);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_TRUE(r.err.contains(QStringLiteral("más nueva"))) << r.all().toStdString();
+    }
     EXPECT_EQ(contents(), before);
     EXPECT_EQ(otherProgram(QStringLiteral("SELECT MAX(VER_ESQU) FROM GN_VESQU")), QStringList{QStringLiteral("3")});
 }
