@@ -2,6 +2,7 @@
 // as the server then sees them, upgrading an old schema, refusing a newer
 // one, and what `verificar` finds on a broken database.
 #include "AdminFixture.h"
+#include "ServerFixture.h"
 
 #include "AppServer.h"
 #include "DbConnection.h"
@@ -21,6 +22,7 @@
 namespace admintest {
 namespace {
 
+using appsrv::test::refusal;
 using zorvik::ColumnDef;
 using zorvik::FieldType;
 using zorvik::RecordChange;
@@ -84,10 +86,8 @@ using Users = AdminTest;
 TEST_P(Users, aUserSeesExactlyTheirCompaniesUntilTheyChangeOrTheUserIsRemoved)
 {
     ASSERT_EQ(admin({QStringLiteral("instalar"), QStringLiteral("--demo")}).exitCode, 0);
-    const ZadminResult added = admin({QStringLiteral("usuario"), QStringLiteral("agregar"), QStringLiteral("zadm_a"),
-                                      QStringLiteral("--nombre"), QStringLiteral("Ana Prueba"), QStringLiteral("--empresas"),
-                                      QStringLiteral("1,3")},
-                                     kPassword);
+    const ZadminResult added =
+        admin(addUserArguments(QStringLiteral("zadm_a"), QStringLiteral("1,3"), QStringLiteral("Ana Prueba")), kPassword);
     ASSERT_EQ(added.exitCode, 0) << added.all().toStdString();
     EXPECT_TRUE(admin({QStringLiteral("usuario"), QStringLiteral("lista")})
                     .out.contains(QRegularExpression(QStringLiteral("ZADM_A +U +sí +1,3 +Ana Prueba"))));
@@ -98,23 +98,23 @@ TEST_P(Users, aUserSeesExactlyTheirCompaniesUntilTheyChangeOrTheUserIsRemoved)
     EXPECT_EQ(companiesOffered(*open), (QSet<int>{1, 3}));
     EXPECT_EQ(companiesOfRecords(*open), (QSet<int>{1, 3}));
     open->applyChange(QStringLiteral("DtsPGnNotas"), noteFor(1, QStringLiteral("antes")));
-    EXPECT_EQ(refusalOf([&] { connect(QStringLiteral("ZADM_A"), kPassword + QStringLiteral("x")); }), kBadSignIn);
+    EXPECT_EQ(refusal([&] { connect(QStringLiteral("ZADM_A"), kPassword + QStringLiteral("x")); }), kBadSignIn);
 
     ASSERT_EQ(admin({QStringLiteral("usuario"), QStringLiteral("empresas"), QStringLiteral("ZADM_A"), QStringLiteral("2")}).exitCode, 0);
     EXPECT_EQ(companiesOffered(*connect(QStringLiteral("ZADM_A"), kPassword)), QSet<int>{2});
     // The session already open: company 1 is out of reach at once.
     EXPECT_EQ(companiesOffered(*open), QSet<int>{2});
     EXPECT_EQ(companiesOfRecords(*open), QSet<int>{2});
-    EXPECT_TRUE(refusalOf([&] { open->applyChange(QStringLiteral("DtsPGnNotas"), noteFor(1, QStringLiteral("despues"))); })
+    EXPECT_TRUE(refusal([&] { open->applyChange(QStringLiteral("DtsPGnNotas"), noteFor(1, QStringLiteral("despues"))); })
                     .contains(QStringLiteral("no tiene asignada la empresa 1")));
 
     const ZadminResult removed = admin({QStringLiteral("usuario"), QStringLiteral("quitar"), QStringLiteral("ZADM_A")});
     ASSERT_EQ(removed.exitCode, 0) << removed.all().toStdString();
-    EXPECT_EQ(refusalOf([&] { connect(QStringLiteral("ZADM_A"), kPassword); }), kBadSignIn);
+    EXPECT_EQ(refusal([&] { connect(QStringLiteral("ZADM_A"), kPassword); }), kBadSignIn);
     EXPECT_EQ(otherProgram(QStringLiteral("SELECT COUNT(*) FROM GN_UEMPR WHERE COD_USUA = 'ZADM_A'")), QStringList{QStringLiteral("0")});
     // The open session writes nothing more, not even to its last company,
     // and reads no company's data.
-    EXPECT_FALSE(refusalOf([&] { open->applyChange(QStringLiteral("DtsPGnNotas"), noteFor(2, QStringLiteral("quitado"))); }).isEmpty());
+    EXPECT_FALSE(refusal([&] { open->applyChange(QStringLiteral("DtsPGnNotas"), noteFor(2, QStringLiteral("quitado"))); }).isEmpty());
     EXPECT_EQ(otherProgram(QStringLiteral("SELECT COUNT(*) FROM GN_NOTAS WHERE LLA_NOTA = 'quitado'")), QStringList{QStringLiteral("0")});
     try {
         EXPECT_TRUE(companiesOfRecords(*open).isEmpty());
@@ -135,16 +135,10 @@ struct BadAdd {
 TEST_P(Users, aRefusedAdditionSaysWhyAndChangesNothing)
 {
     ASSERT_EQ(admin({QStringLiteral("instalar"), QStringLiteral("--demo")}).exitCode, 0);
-    ASSERT_EQ(admin({QStringLiteral("usuario"), QStringLiteral("agregar"), QStringLiteral("ZADM_B"), QStringLiteral("--nombre"),
-                     QStringLiteral("Beto"), QStringLiteral("--empresas"), QStringLiteral("2")},
-                    kPassword)
-                  .exitCode,
-              0);
+    ASSERT_EQ(admin(addUserArguments(QStringLiteral("ZADM_B"), QStringLiteral("2")), kPassword).exitCode, 0);
     const QStringList before = contents();
     const auto add = [](const char* code, const char* companies) {
-        return QStringList{QStringLiteral("usuario"), QStringLiteral("agregar"), QString::fromLatin1(code),
-                           QStringLiteral("--nombre"), QStringLiteral("Alguien"), QStringLiteral("--empresas"),
-                           QString::fromLatin1(companies)};
+        return addUserArguments(QString::fromLatin1(code), QString::fromLatin1(companies));
     };
     const BadAdd cases[] = {
         {"a company that does not exist", add("ZADM_A", "1,9"), kPassword, "La empresa 9 no exist"},
@@ -203,7 +197,7 @@ TEST_P(Versions, anOldDatabaseIsRefusedUntilUpgradedAndKeepsEverything)
     otherProgram(QStringLiteral("INSERT INTO GN_NOTAS (COD_EMPR, NOM_FORM, LLA_NOTA, TXT_NOTA) VALUES (1, 'FrmNmECoPr', 'vieja', 'Escrita en la versión 1')"));
     const QStringList before = contents();
 
-    const QString refused = refusalOf([&] { appsrv::createServer(adminSignIn()); });
+    const QString refused = refusal([&] { appsrv::createServer(adminSignIn()); });
     EXPECT_TRUE(refused.contains(QStringLiteral("versión 1")) && refused.contains(QStringLiteral("versión 2"))
                 && refused.contains(QStringLiteral("zadmin actualizar")))
         << refused.toStdString();
@@ -232,15 +226,11 @@ TEST_P(Versions, anOldDatabaseIsRefusedUntilUpgradedAndKeepsEverything)
 TEST_P(Versions, aNewerDatabaseIsRefusedAndLeftAlone)
 {
     ASSERT_EQ(admin({QStringLiteral("instalar"), QStringLiteral("--demo")}).exitCode, 0);
-    ASSERT_EQ(admin({QStringLiteral("usuario"), QStringLiteral("agregar"), QStringLiteral("ZADM_A"), QStringLiteral("--nombre"),
-                     QStringLiteral("Ana Prueba"), QStringLiteral("--empresas"), QStringLiteral("1")},
-                    kPassword)
-                  .exitCode,
-              0);
+    ASSERT_EQ(admin(addUserArguments(QStringLiteral("ZADM_A"), QStringLiteral("1")), kPassword).exitCode, 0);
     otherProgram(QStringLiteral("INSERT INTO GN_VESQU (VER_ESQU, FEC_ESQU) VALUES (3, CURRENT_TIMESTAMP)"));
     const QStringList before = contents();
 
-    const QString refused = refusalOf([&] { connect(QStringLiteral("ZADM_A"), kPassword); });
+    const QString refused = refusal([&] { connect(QStringLiteral("ZADM_A"), kPassword); });
     EXPECT_TRUE(refused.contains(QStringLiteral("versión 3")) && refused.contains(QStringLiteral("versión 2"))
                 && refused.contains(QStringLiteral("más nueva")))
         << refused.toStdString();

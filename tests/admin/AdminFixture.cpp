@@ -108,15 +108,4 @@ QSet<int> companiesOffered(zorvik::RemoteServer& s)
     return out;
 }
 
-QString refusalOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const zorvik::UserError& e) {
-        return e.message();
-    }
-    ADD_FAILURE() << "expected a refusal";
-    return {};
-}
-
 } // namespace admintest

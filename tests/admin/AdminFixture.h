@@ -50,7 +50,4 @@ private:
 // The companies the signed-in user is offered (DtsPCdsGnUempr).
 QSet<int> companiesOffered(zorvik::RemoteServer& s);
 
-// The message of the UserError that `f` throws; empty (and a failure) when none.
-QString refusalOf(const std::function<void()>& f);
-
 } // namespace admintest

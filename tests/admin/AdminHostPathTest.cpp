@@ -39,10 +39,7 @@ protected:
 
     void add(const char* code, const char* companies) const
     {
-        const ZadminResult r = run({QStringLiteral("usuario"), QStringLiteral("agregar"), QString::fromLatin1(code),
-                                    QStringLiteral("--nombre"), QStringLiteral("Prueba %1").arg(QLatin1String(code)),
-                                    QStringLiteral("--empresas"), QString::fromLatin1(companies)},
-                                   kPassword);
+        const ZadminResult r = run(addUserArguments(QString::fromLatin1(code), QString::fromLatin1(companies)), kPassword);
         ASSERT_EQ(r.exitCode, 0) << r.all().toStdString();
     }
 

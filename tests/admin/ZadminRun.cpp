@@ -11,6 +11,12 @@ QString pgServer()
     return qEnvironmentVariable("ZORVIK_PG_HOST") + QLatin1Char(':') + qEnvironmentVariable("ZORVIK_PG_PORT");
 }
 
+QStringList addUserArguments(const QString& code, const QString& companies, const QString& name)
+{
+    return {QStringLiteral("usuario"), QStringLiteral("agregar"), code, QStringLiteral("--nombre"), name,
+            QStringLiteral("--empresas"), companies};
+}
+
 QStringList connectionOptions(const QString& sqliteFile)
 {
     if (!sqliteFile.isEmpty())

@@ -22,7 +22,10 @@ QStringList connectionOptions(const QString& sqliteFile);
 // password (through --clave-usuario-env).
 ZadminResult zadmin(const QStringList& arguments, const QString& newPassword = {});
 
-// The throwaway server's superuser.
+// `usuario agregar CODE --nombre NAME --empresas COMPANIES`.
+QStringList addUserArguments(const QString& code, const QString& companies, const QString& name = QStringLiteral("Prueba"));
+
+// host:port of the throwaway PostgreSQL server.
 QString pgServer();
 
 } // namespace admintest
