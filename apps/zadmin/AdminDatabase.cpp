@@ -5,7 +5,10 @@
 #include "postgresql/PgDriver.h"
 #include "sqlite/SqliteDriver.h"
 
+#include "UserError.h"
+
 #include <QDir>
+#include <QFileInfo>
 
 namespace zadmin {
 
@@ -18,6 +21,9 @@ AdminDatabase::AdminDatabase(const zorvik::ConnectionParams& params, bool create
     if (backend_ == Backend::SQLite) {
         const QString file = appsrv::sqliteFile(params);
         description_ = QStringLiteral("la base de datos del archivo %1").arg(QDir::toNativeSeparators(file));
+        if (!createFile && !QFileInfo::exists(file))
+            throw zorvik::UserError(QStringLiteral("No existe el archivo %1; créelo con zadmin instalar.")
+                                        .arg(QDir::toNativeSeparators(file)));
         connection_ = std::make_unique<appsrv::DbConnection>(QStringLiteral("QSQLITE"));
         appsrv::SqliteDriver::openMaintenance(*connection_, file,
                                               createFile ? appsrv::SqliteDriver::MissingFile::CreateEmpty

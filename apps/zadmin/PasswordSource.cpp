@@ -61,15 +61,17 @@ private:
 
 } // namespace
 
-QString readPassword(const QString& variable, const QString& prompt, bool confirm)
+QString readPassword(const QString& variable, const QString& prompt, Need need)
 {
+    const bool confirm = need == Need::NewUser;
     if (!variable.isEmpty() && qEnvironmentVariableIsSet(variable.toLocal8Bit().constData()))
         return qEnvironmentVariable(variable.toLocal8Bit().constData());
     Terminal tty;
+    if (!tty.available() && !confirm)
+        return {};
     if (!tty.available())
-        throw UserError(QStringLiteral("No hay una terminal donde pedir la contraseña; póngala en una variable de "
-                                       "entorno y nómbrela con %1.")
-                            .arg(confirm ? QStringLiteral("--clave-usuario-env") : QStringLiteral("--password-env")));
+        throw UserError(QStringLiteral("No hay una terminal donde pedir la contraseña del usuario nuevo; póngala en una "
+                                       "variable de entorno y nómbrela con --clave-usuario-env."));
     QString first = tty.readHidden(prompt);
     if (confirm) {
         QString again = tty.readHidden(QStringLiteral("Repita la contraseña: "));

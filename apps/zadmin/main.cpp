@@ -43,8 +43,9 @@ const QString kUsage = QStringLiteral(
     "\n"
     "PostgreSQL: conéctese como el superusuario que instala (instalar crea roles y retira\n"
     "funciones a PUBLIC). La contraseña del administrador se toma de la variable que nombra\n"
-    "--password-env, o de ZORVIK_PASSWORD, o se pide en la terminal; la del usuario nuevo, de\n"
-    "la variable que nombra --clave-usuario-env, o se pide dos veces en la terminal.\n"
+    "--password-env, o de ZORVIK_PASSWORD, o se pide en la terminal (sin terminal, libpq la\n"
+    "busca en PGPASSWORD o ~/.pgpass); la del usuario nuevo, de la variable que nombra\n"
+    "--clave-usuario-env, o se pide dos veces en la terminal.\n"
     "SQLite: --server es el archivo (por omisión la base de demostración); sus permisos de\n"
     "archivo son el acceso del administrador.");
 
@@ -137,7 +138,7 @@ private:
                                                                      : QStringLiteral("ZORVIK_PASSWORD");
             if (o_.parser.isSet(o_.passwordEnv) && !qEnvironmentVariableIsSet(variable.toLocal8Bit().constData()))
                 throw UserError(QStringLiteral("La variable de entorno %1 de --password-env no está definida.").arg(variable));
-            p.password = zadmin::readPassword(variable, QStringLiteral("Contraseña de %1: ").arg(p.user), false);
+            p.password = zadmin::readPassword(variable, QStringLiteral("Contraseña de %1: ").arg(p.user), zadmin::Need::Optional);
         }
         auto database = std::make_unique<zadmin::AdminDatabase>(p, createFile);
         zorvik::wipe(p.password);
@@ -224,7 +225,7 @@ private:
             const QString variable = o_.parser.value(o_.userPasswordEnv);
             if (o_.parser.isSet(o_.userPasswordEnv) && !qEnvironmentVariableIsSet(variable.toLocal8Bit().constData()))
                 throw UserError(QStringLiteral("La variable de entorno %1 de --clave-usuario-env no está definida.").arg(variable));
-            u.password = zadmin::readPassword(variable, QStringLiteral("Contraseña del usuario %1: ").arg(code), true);
+            u.password = zadmin::readPassword(variable, QStringLiteral("Contraseña del usuario %1: ").arg(code), zadmin::Need::NewUser);
             zadmin::UserAdmin(*d).add(u);
             zorvik::wipe(u.password);
             out_ << QStringLiteral("zadmin: usuario %1 agregado con las empresas %2%3.\n")
