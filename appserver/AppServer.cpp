@@ -1,10 +1,10 @@
 #include "AppServer.h"
 
 #include "DbConnection.h"
-#include "DemoData.h"
 #include "DemoUsers.h"
 #include "Resources.h"
-#include "Schema.h"
+#include "SchemaInstall.h"
+#include "SchemaVersion.h"
 #include "Server.h"
 #include "UserError.h"
 #include "WriteTransaction.h"
@@ -20,6 +20,18 @@ using zorvik::ConnectionParams;
 using zorvik::UserError;
 
 namespace {
+
+// Only the demo file's own place makes a new database: a mistyped path is
+// refused, not answered with a fresh copy of the demo users.
+SqliteDriver::MissingFile onMissingFile(const QString& file)
+{
+    const auto same = [](const QString& a, const QString& b) {
+        return QDir::cleanPath(QFileInfo(a).absoluteFilePath()) == QDir::cleanPath(QFileInfo(b).absoluteFilePath());
+    };
+    return same(file, demoDatabaseFile()) ? SqliteDriver::MissingFile::CreateDemo : SqliteDriver::MissingFile::Refuse;
+}
+
+} // namespace
 
 Backend backendOf(const ConnectionParams& params)
 {
@@ -38,18 +50,6 @@ QString sqliteFile(const ConnectionParams& params)
     return f.isEmpty() ? demoDatabaseFile() : f;
 }
 
-// Only the demo file's own place makes a new database: a mistyped path is
-// refused, not answered with a fresh copy of the demo users.
-SqliteDriver::MissingFile onMissingFile(const QString& file)
-{
-    const auto same = [](const QString& a, const QString& b) {
-        return QDir::cleanPath(QFileInfo(a).absoluteFilePath()) == QDir::cleanPath(QFileInfo(b).absoluteFilePath());
-    };
-    return same(file, demoDatabaseFile()) ? SqliteDriver::MissingFile::CreateDemo : SqliteDriver::MissingFile::Refuse;
-}
-
-} // namespace
-
 std::unique_ptr<zorvik::RemoteServer> createServer(const ConnectionParams& params)
 {
     ensureResources();
@@ -60,6 +60,9 @@ std::unique_ptr<zorvik::RemoteServer> createServer(const ConnectionParams& param
     } else {
         driver = std::make_unique<PgDriver>(params);
     }
+    // A schema of another version may lack what the providers read or
+    // write, or hold what they do not know: refused before any use.
+    requireCurrentSchema(driver->database());
     return std::make_unique<Server>(std::move(driver));
 }
 
@@ -91,7 +94,8 @@ void installDemoDatabase(const ConnectionParams& params)
     }
     DbConnection c(QStringLiteral("QPSQL"));
     PgDriver::openMaintenance(c, params);
-    installPostgresDemo(c.db());
+    if (!installDatabase(c.db(), Backend::PostgreSQL, true, c.db().userName()).installed)
+        throw UserError(QStringLiteral("La base de datos %1 ya tiene las tablas de Zorvik.").arg(c.db().databaseName()));
 }
 
 } // namespace appsrv

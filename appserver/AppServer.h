@@ -11,6 +11,7 @@
 // Either way the user signs in when the server is created. A server holds
 // its own database connections and is used from the thread that made it.
 #include "RemoteServer.h"
+#include "Schema.h"
 
 #include <QString>
 #include <memory>
@@ -18,8 +19,16 @@
 namespace appsrv {
 
 // Fits zorvik::ServerFactory. Throws UserError when the data cannot be
-// reached or the sign-in is refused ("Usuario o contraseña incorrectos.").
+// reached, the sign-in is refused ("Usuario o contraseña incorrectos.") or
+// the database's schema is of another version than this program's
+// (kSchemaVersion, Schema.h).
 std::unique_ptr<zorvik::RemoteServer> createServer(const zorvik::ConnectionParams& params);
+
+// The backend the protocol names; throws UserError for another protocol.
+Backend backendOf(const zorvik::ConnectionParams& params);
+
+// The SQLite file of `params`: `server`, or the demo file when empty.
+QString sqliteFile(const zorvik::ConnectionParams& params);
 
 // $ZORVIK_DATA_DIR/demo.sqlite; ZORVIK_DATA_DIR defaults to ~/.local/share/CNmECoPR.
 QString demoDatabaseFile();

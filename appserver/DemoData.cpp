@@ -278,19 +278,4 @@ void insertDemoData(QSqlDatabase& db, Backend backend, const DemoUsers& demo, co
     users(db, backend, demo, ownRole);
 }
 
-void installPostgresDemo(QSqlDatabase& db)
-{
-    if (hasSchema(db))
-        throw UserError(QStringLiteral("La base de datos %1 ya tiene las tablas de Zorvik.").arg(db.databaseName()));
-    execOrThrow(db, QStringLiteral("BEGIN"));
-    try {
-        createSchema(db, Backend::PostgreSQL);
-        insertDemoData(db, Backend::PostgreSQL, loadDemoUsers(), db.userName());
-        execOrThrow(db, QStringLiteral("COMMIT"));
-    } catch (...) {
-        QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
-        throw;
-    }
-}
-
 } // namespace appsrv

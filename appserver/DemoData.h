@@ -17,9 +17,4 @@ namespace appsrv {
 // company.
 void insertDemoData(QSqlDatabase& db, Backend backend, const DemoUsers& users, const QString& ownRole = {});
 
-// Schema and demo data in one transaction on an empty PostgreSQL database;
-// the connected role becomes an administrator user. Throws UserError, also
-// when the tables are there already.
-void installPostgresDemo(QSqlDatabase& db);
-
 } // namespace appsrv

@@ -5,8 +5,7 @@
 #include "DbConnection.h"
 #include "Driver.h"
 #include "Resources.h"
-#include "DemoData.h"
-#include "Schema.h"
+#include "SchemaInstall.h"
 #include "UserError.h"
 #include "postgresql/PgDriver.h"
 #include "sqlite/SqliteDriver.h"
@@ -206,8 +205,7 @@ void generateLoad(const zorvik::ConnectionParams& params, const LoadSpec& carga)
         execOrThrow(db, QStringLiteral("PRAGMA cache_size = -262144"));
     } else {
         PgDriver::openMaintenance(c, params);
-        if (!hasSchema(db))
-            installPostgresDemo(db);
+        installDatabase(db, Backend::PostgreSQL, true, db.userName()); // nothing when installed already
     }
     execOrThrow(db, sqlite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
     try {

@@ -1,8 +1,10 @@
 #include "Schema.h"
 
+#include "ColumnTypes.h"
 #include "Driver.h"
 #include "UserError.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSqlError>
@@ -31,14 +33,25 @@ void execOrThrow(QSqlDatabase& db, const QString& statement, const QVariantList&
 
 namespace {
 
+QString scriptText(const QString& resource)
+{
+    QFile file(resource);
+    if (!file.open(QIODevice::ReadOnly))
+        throw UserError(QStringLiteral("Falta el esquema de la base de datos en el servidor de aplicaciones (%1).")
+                            .arg(resource));
+    return QString::fromUtf8(file.readAll());
+}
+
+QString stepResource(int version, const char* suffix)
+{
+    return QStringLiteral(":/appsrv/migrations/%1%2.sql").arg(version, 3, 10, QLatin1Char('0')).arg(QLatin1String(suffix));
+}
+
 // Runs a compiled-in script whose statements are separated by lines holding
 // only ";".
 void runScript(QSqlDatabase& db, const QString& resource, Backend backend)
 {
-    QFile file(resource);
-    if (!file.open(QIODevice::ReadOnly))
-        throw UserError(QStringLiteral("Falta el esquema de la base de datos en el servidor de aplicaciones."));
-    QString text = QString::fromUtf8(file.readAll());
+    QString text = scriptText(resource);
     text.replace(QLatin1String("${BLOB}"), backend == Backend::PostgreSQL ? QLatin1String("BYTEA") : QLatin1String("BLOB"));
     static const QRegularExpression separator(QStringLiteral("\\n;[ \\t]*(\\n|$)"));
     for (const QString& statement : text.split(separator, Qt::SkipEmptyParts))
@@ -59,20 +72,51 @@ void requireSuperuser(QSqlDatabase& db)
 
 } // namespace
 
-void createSchema(QSqlDatabase& db, Backend backend)
+void createSchema(QSqlDatabase& db, Backend backend, int version)
 {
     if (backend == Backend::PostgreSQL)
         requireSuperuser(db);
     runScript(db, QStringLiteral(":/appsrv/schema.sql"), backend);
     if (backend == Backend::PostgreSQL)
         runScript(db, QStringLiteral(":/appsrv/access-postgresql.sql"), backend);
+    for (int step = 2; step <= version; ++step)
+        applySchemaStep(db, backend, step);
+}
+
+void applySchemaStep(QSqlDatabase& db, Backend backend, int version)
+{
+    if (version < 2 || version > kSchemaVersion)
+        throw UserError(QStringLiteral("Este programa no tiene el paso a la versión %1 del esquema.").arg(version));
+    runScript(db, stepResource(version, ""), backend);
+    if (backend == Backend::PostgreSQL && QFile::exists(stepResource(version, "-postgresql")))
+        runScript(db, stepResource(version, "-postgresql"), backend);
+    execOrThrow(db, QStringLiteral("INSERT INTO GN_VESQU (VER_ESQU, FEC_ESQU) VALUES (?, ?)"),
+                {version, storedDateTimeText(QDateTime::currentDateTime())});
+}
+
+bool hasTable(QSqlDatabase& db, const QString& name)
+{
+    const QStringList tables = db.tables();
+    return std::any_of(tables.begin(), tables.end(),
+                       [&](const QString& t) { return t.compare(name, Qt::CaseInsensitive) == 0; });
 }
 
 bool hasSchema(QSqlDatabase& db)
 {
-    const QStringList tables = db.tables();
-    return std::any_of(tables.begin(), tables.end(),
-                       [](const QString& t) { return t.compare(QLatin1String("GN_USUAR"), Qt::CaseInsensitive) == 0; });
+    return hasTable(db, QStringLiteral("GN_USUAR"));
+}
+
+QStringList schemaTables()
+{
+    static const QRegularExpression create(QStringLiteral("CREATE TABLE (\\w+)"));
+    QStringList scripts{scriptText(QStringLiteral(":/appsrv/schema.sql"))};
+    for (int step = 2; step <= kSchemaVersion; ++step)
+        scripts << scriptText(stepResource(step, ""));
+    QStringList out;
+    for (const QString& text : scripts)
+        for (const QRegularExpressionMatch& m : create.globalMatch(text))
+            out << m.captured(1);
+    return out;
 }
 
 } // namespace appsrv

@@ -79,15 +79,6 @@ zorvik::SessionInfo lookUpUser(QSqlDatabase& db)
     return {rightTrimmed(q.value(0).toString()), rightTrimmed(q.value(1).toString()), rightTrimmed(q.value(2).toString())};
 }
 
-PGconn* libpqConnection(QSqlDatabase& db)
-{
-    const QVariant h = db.driver()->handle();
-    // Qt names the type by the typedef or by the struct behind it.
-    if (!h.isValid() || (qstrcmp(h.typeName(), "PGconn*") != 0 && qstrcmp(h.typeName(), "pg_conn*") != 0))
-        throw UserError(QStringLiteral("El controlador de PostgreSQL no da acceso a su conexión libpq."));
-    return *static_cast<PGconn* const*>(h.constData());
-}
-
 // The reader connection becomes the reader role, and is refused when the
 // database lets that role switch back (set_config('role', ...) still open to
 // PUBLIC: a database installed without the rights of the reader role).
@@ -110,6 +101,15 @@ void becomeReader(PGconn* conn, const QString& user)
 }
 
 } // namespace
+
+PGconn* libpqConnection(QSqlDatabase& db)
+{
+    const QVariant h = db.driver()->handle();
+    // Qt names the type by the typedef or by the struct behind it.
+    if (!h.isValid() || (qstrcmp(h.typeName(), "PGconn*") != 0 && qstrcmp(h.typeName(), "pg_conn*") != 0))
+        throw UserError(QStringLiteral("El controlador de PostgreSQL no da acceso a su conexión libpq."));
+    return *static_cast<PGconn* const*>(h.constData());
+}
 
 PgAddress pgAddress(const zorvik::ConnectionParams& params)
 {

@@ -23,6 +23,10 @@ struct PgAddress {
 // `server` is "host[:port]", `alias` the database name.
 PgAddress pgAddress(const zorvik::ConnectionParams& params);
 
+// libpq's own connection under a Qt PostgreSQL connection; throws UserError
+// when the driver does not give it.
+PGconn* libpqConnection(QSqlDatabase& db);
+
 class PgDriver final : public Driver {
 public:
     explicit PgDriver(const zorvik::ConnectionParams& params);

@@ -1,5 +1,6 @@
--- Schema of the Zorvik payroll database, shared by the embedded SQLite file and
--- PostgreSQL. Statements are separated by a line holding only ";".
+-- Schema of the Zorvik payroll database at its first version (version 1),
+-- shared by the embedded SQLite file and PostgreSQL; the steps in migrations/
+-- bring it to the current one. Statements are separated by a line holding only ";".
 -- ${BLOB} is the backend's binary type (BLOB / BYTEA). Fixed text is CHAR(n):
 -- PostgreSQL pads it, SQLite keeps it as TEXT, stored right-trimmed by the
 -- server. TIMESTAMP(3) keeps milliseconds, the precision clients read, so that

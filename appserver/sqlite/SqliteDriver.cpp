@@ -1,11 +1,10 @@
 #include "SqliteDriver.h"
 
 #include "ColumnTypes.h"
-#include "DemoData.h"
 #include "PasswordHash.h"
 #include "PrivateFile.h"
 #include "Refusals.h"
-#include "Schema.h"
+#include "SchemaInstall.h"
 #include "UserError.h"
 
 #include <QDir>
@@ -56,27 +55,16 @@ QString notOurs(const QString& file)
     return QStringLiteral("El archivo %1 no es una base de datos de Zorvik.").arg(file);
 }
 
-// Creates schema and demo data when the file holds no tables yet and the
-// caller may create it; refuses a file that holds something else.
+// Installs schema and demo data when the file holds no tables yet and the
+// caller asks for it; refuses a file that holds something else.
 void ensureDemoDatabase(QSqlDatabase& db, const QString& file, SqliteDriver::MissingFile missing)
 {
-    QSqlQuery q(db);
-    // IMMEDIATE: two processes starting on a new file do not both create it.
-    if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
-        throw UserError(QStringLiteral("No se pudo preparar la base de datos %1: %2").arg(file, q.lastError().text()));
-    try {
-        if (!hasSchema(db)) {
-            if (!db.tables().isEmpty() || missing == SqliteDriver::MissingFile::Refuse)
-                throw UserError(notOurs(file));
-            createSchema(db, Backend::SQLite);
-            insertDemoData(db, Backend::SQLite, loadDemoUsers());
-        }
-        if (!q.exec(QStringLiteral("COMMIT")))
-            throw UserError(QStringLiteral("No se pudo crear la base de datos %1: %2").arg(file, q.lastError().text()));
-    } catch (...) {
-        q.exec(QStringLiteral("ROLLBACK"));
-        throw;
-    }
+    if (!hasSchema(db) && (!db.tables().isEmpty() || missing == SqliteDriver::MissingFile::Refuse))
+        throw UserError(notOurs(file));
+    // Two processes starting on a new file: the installer's transaction
+    // takes the write lock, and the second finds the schema there.
+    if (missing == SqliteDriver::MissingFile::CreateDemo)
+        installDatabase(db, Backend::SQLite, true);
 }
 
 void prepareFile(DbConnection& rw, const QString& file, SqliteDriver::MissingFile missing)
@@ -172,9 +160,9 @@ QString SqliteDriver::readFailure(const QSqlError& error) const
     return Driver::readFailure(error);
 }
 
-void SqliteDriver::openMaintenance(DbConnection& connection, const QString& file)
+void SqliteDriver::openMaintenance(DbConnection& connection, const QString& file, MissingFile missing)
 {
-    prepareFile(connection, file, MissingFile::CreateDemo);
+    prepareFile(connection, file, missing);
 }
 
 SqliteDriver::~SqliteDriver() = default;

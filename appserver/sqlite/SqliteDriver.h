@@ -18,17 +18,19 @@ class SqliteDriver final : public Driver {
 public:
     // What opening does with a file that is not there, or is empty.
     enum class MissingFile {
-        CreateDemo, // create it (0600, in 0700 folders) with the schema and the demo data
-        Refuse,     // refuse it with a clear message
+        CreateDemo,  // create it (0600, in 0700 folders) with the schema and the demo data
+        CreateEmpty, // create it as CreateDemo does, without any table
+        Refuse,      // refuse it with a clear message
     };
 
     // Opens `file` and signs `user` in; throws UserError with a clear
     // message when either fails.
     SqliteDriver(const QString& file, MissingFile missing, const QString& user, const QString& password);
 
-    // Opens `file` for maintenance tools, creating schema and demo data when
-    // it is new; no sign-in. The connection is the caller's.
-    static void openMaintenance(DbConnection& connection, const QString& file);
+    // Opens `file` for maintenance tools, doing with a new file what
+    // `missing` says; no sign-in. The connection is the caller's.
+    static void openMaintenance(DbConnection& connection, const QString& file,
+                                MissingFile missing = MissingFile::CreateDemo);
 
     ~SqliteDriver() override;
 

@@ -1,0 +1,35 @@
+#pragma once
+// zadmin's commands: instalar, actualizar, usuario …, verificar. Each
+// connects as the administrator, does its work and says what it did.
+#include "AdminDatabase.h"
+#include "AdminOptions.h"
+
+#include <QStringList>
+#include <QTextStream>
+#include <memory>
+
+namespace zadmin {
+
+class AdminCommands {
+public:
+    AdminCommands(AdminOptions& options, QTextStream& out) : o_(options), out_(out) {}
+
+    // The exit status: 0 done, 2 when `verificar` finds problems. Throws
+    // UserError for a command refused or failed.
+    int run(const QStringList& words);
+
+private:
+    // Connects as the administrator; the password stays in memory no longer than that.
+    std::unique_ptr<AdminDatabase> connect(bool createFile);
+    int install();
+    int upgrade();
+    int verify();
+    // The users' tables as this program knows them, or a clear refusal.
+    std::unique_ptr<AdminDatabase> connectForUsers();
+    int user(const QStringList& words);
+
+    AdminOptions& o_;
+    QTextStream& out_;
+};
+
+} // namespace zadmin

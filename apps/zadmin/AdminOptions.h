@@ -1,0 +1,43 @@
+#pragma once
+// zadmin's command line: zhost's connection options, the options of the
+// commands, and the help text. Passwords are named by environment variables,
+// never given.
+#include "RemoteServer.h"
+
+#include <QCommandLineParser>
+
+namespace zadmin {
+
+struct AdminOptions {
+    QCommandLineParser parser;
+    QCommandLineOption protocol{QStringLiteral("protocol"), QStringLiteral("SQLite o PostgreSQL (por omisión SQLite)."),
+                                QStringLiteral("protocolo")};
+    QCommandLineOption server{QStringLiteral("server"), QStringLiteral("Archivo SQLite, o host[:puerto] de PostgreSQL."),
+                              QStringLiteral("servidor")};
+    QCommandLineOption alias{QStringLiteral("alias"), QStringLiteral("Base de datos PostgreSQL."), QStringLiteral("base")};
+    QCommandLineOption user{QStringLiteral("user"), QStringLiteral("Rol de PostgreSQL del administrador."),
+                            QStringLiteral("rol")};
+    QCommandLineOption passwordEnv{QStringLiteral("password-env"),
+                                   QStringLiteral("Toma la contraseña del administrador de la variable de entorno VAR."),
+                                   QStringLiteral("VAR")};
+    QCommandLineOption demo{QStringLiteral("demo"), QStringLiteral("Con instalar: agrega los datos de demostración.")};
+    QCommandLineOption name{QStringLiteral("nombre"), QStringLiteral("Con usuario agregar: nombre del usuario."),
+                            QStringLiteral("nombre")};
+    QCommandLineOption companies{QStringLiteral("empresas"),
+                                 QStringLiteral("Con usuario agregar: empresas del usuario, separadas por comas."),
+                                 QStringLiteral("1,2")};
+    QCommandLineOption type{QStringLiteral("tipo"),
+                            QStringLiteral("Con usuario agregar: A (administrador) o U (usuario, por omisión)."),
+                            QStringLiteral("A|U")};
+    QCommandLineOption userPasswordEnv{QStringLiteral("clave-usuario-env"),
+                                       QStringLiteral("Con usuario agregar: toma la contraseña del usuario nuevo de la "
+                                                      "variable de entorno VAR."),
+                                       QStringLiteral("VAR")};
+
+    AdminOptions();
+
+    // What the connection options say; no password.
+    zorvik::ConnectionParams connection() const;
+};
+
+} // namespace zadmin

@@ -1,0 +1,312 @@
+// zadmin end to end on both backends: installing, users and their companies
+// as the server then sees them, upgrading an old schema, refusing a newer
+// one, and what `verificar` finds on a broken database.
+#include "AdminFixture.h"
+#include "ServerFixture.h"
+
+#include "AppServer.h"
+#include "DbConnection.h"
+#include "DemoData.h"
+#include "DemoUsers.h"
+#include "MaintenanceTransaction.h"
+#include "Resources.h"
+#include "SchemaVersion.h"
+#include "postgresql/PgDriver.h"
+#include "sqlite/SqliteDriver.h"
+#include "UserError.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QRegularExpression>
+
+namespace admintest {
+namespace {
+
+using appsrv::test::refusal;
+using zorvik::ColumnDef;
+using zorvik::FieldType;
+using zorvik::RecordChange;
+
+const QString kPassword = QStringLiteral("clave-de-prueba-1");
+const QString kBadSignIn = QStringLiteral("Usuario o contraseña incorrectos.");
+
+QSet<int> companiesOfRecords(zorvik::RemoteServer& s)
+{
+    const zorvik::DataPacket p = s.fetch(QStringLiteral("DtsPNmECoPr"), QStringLiteral("SELECT * FROM NM_ECOPR"), {});
+    QSet<int> out;
+    const int col = p.columnIndex(QStringLiteral("COD_EMPR"));
+    for (const zorvik::Row& r : p.rows)
+        out.insert(r[col].toInt());
+    return out;
+}
+
+RecordChange noteFor(int company, const QString& key)
+{
+    RecordChange add;
+    add.kind = RecordChange::Kind::Insert;
+    for (const char* c : {"COD_EMPR", "NOM_FORM", "LLA_NOTA", "TXT_NOTA", "ACT_USUA", "ACT_HORA"})
+        add.columns.append(ColumnDef{QString::fromLatin1(c), FieldType::Text, 0, false});
+    add.newValues = {company, QStringLiteral("FrmNmECoPr"), key, QStringLiteral("Nota"), QStringLiteral("ZADM_A"),
+                     QDateTime(QDate(2025, 1, 2), QTime(3, 4, 5))};
+    return add;
+}
+
+using Install = AdminTest;
+
+TEST_P(Install, installsOnceAndASecondRunChangesNothing)
+{
+    const ZadminResult first = admin({QStringLiteral("instalar"), QStringLiteral("--demo")});
+    ASSERT_EQ(first.exitCode, 0) << first.all().toStdString();
+    EXPECT_TRUE(first.out.contains(QStringLiteral("instalado el esquema de Zorvik, versión 2"))) << first.out.toStdString();
+    EXPECT_EQ(otherProgram(QStringLiteral("SELECT VER_ESQU FROM GN_VESQU")), QStringList{QStringLiteral("2")});
+    const QStringList before = contents();
+
+    const ZadminResult again = admin({QStringLiteral("instalar"), QStringLiteral("--demo")});
+    ASSERT_EQ(again.exitCode, 0) << again.all().toStdString();
+    EXPECT_TRUE(again.out.contains(QStringLiteral("ya tiene el esquema de Zorvik (versión 2); no se cambió nada")))
+        << again.out.toStdString();
+    EXPECT_EQ(contents(), before);
+
+    const ZadminResult check = admin({QStringLiteral("verificar")});
+    EXPECT_EQ(check.exitCode, 0) << check.all().toStdString();
+    EXPECT_FALSE(check.out.contains(QStringLiteral("ERROR"))) << check.out.toStdString();
+}
+
+TEST_P(Install, withoutDemoLeavesTheTablesEmpty)
+{
+    const ZadminResult r = admin({QStringLiteral("instalar")});
+    ASSERT_EQ(r.exitCode, 0) << r.all().toStdString();
+    EXPECT_EQ(otherProgram(QStringLiteral("SELECT COUNT(*) FROM GN_EMPRE")), QStringList{QStringLiteral("0")});
+    EXPECT_EQ(otherProgram(QStringLiteral("SELECT COUNT(*) FROM GN_USUAR")), QStringList{QStringLiteral("0")});
+    EXPECT_EQ(admin({QStringLiteral("verificar")}).exitCode, 0);
+}
+
+using Users = AdminTest;
+
+TEST_P(Users, aUserSeesExactlyTheirCompaniesUntilTheyChangeOrTheUserIsRemoved)
+{
+    ASSERT_EQ(admin({QStringLiteral("instalar"), QStringLiteral("--demo")}).exitCode, 0);
+    const ZadminResult added =
+        admin(addUserArguments(QStringLiteral("zadm_a"), QStringLiteral("1,3"), QStringLiteral("Ana Prueba")), kPassword);
+    ASSERT_EQ(added.exitCode, 0) << added.all().toStdString();
+    EXPECT_TRUE(admin({QStringLiteral("usuario"), QStringLiteral("lista")})
+                    .out.contains(QRegularExpression(QStringLiteral("ZADM_A +U +sí +1,3 +Ana Prueba"))));
+
+    std::unique_ptr<zorvik::RemoteServer> open = connect(QStringLiteral("ZADM_A"), kPassword);
+    ASSERT_TRUE(open);
+    EXPECT_EQ(open->session().userCode, QStringLiteral("ZADM_A"));
+    EXPECT_EQ(companiesOffered(*open), (QSet<int>{1, 3}));
+    EXPECT_EQ(companiesOfRecords(*open), (QSet<int>{1, 3}));
+    open->applyChange(QStringLiteral("DtsPGnNotas"), noteFor(1, QStringLiteral("antes")));
+    EXPECT_EQ(refusal([&] { connect(QStringLiteral("ZADM_A"), kPassword + QStringLiteral("x")); }), kBadSignIn);
+
+    ASSERT_EQ(admin({QStringLiteral("usuario"), QStringLiteral("empresas"), QStringLiteral("ZADM_A"), QStringLiteral("2")}).exitCode, 0);
+    EXPECT_EQ(companiesOffered(*connect(QStringLiteral("ZADM_A"), kPassword)), QSet<int>{2});
+    // The session already open: company 1 is out of reach at once.
+    EXPECT_EQ(companiesOffered(*open), QSet<int>{2});
+    EXPECT_EQ(companiesOfRecords(*open), QSet<int>{2});
+    EXPECT_TRUE(refusal([&] { open->applyChange(QStringLiteral("DtsPGnNotas"), noteFor(1, QStringLiteral("despues"))); })
+                    .contains(QStringLiteral("no tiene asignada la empresa 1")));
+
+    const ZadminResult removed = admin({QStringLiteral("usuario"), QStringLiteral("quitar"), QStringLiteral("ZADM_A")});
+    ASSERT_EQ(removed.exitCode, 0) << removed.all().toStdString();
+    EXPECT_EQ(refusal([&] { connect(QStringLiteral("ZADM_A"), kPassword); }), kBadSignIn);
+    EXPECT_EQ(otherProgram(QStringLiteral("SELECT COUNT(*) FROM GN_UEMPR WHERE COD_USUA = 'ZADM_A'")), QStringList{QStringLiteral("0")});
+    // The open session writes nothing more, not even to its last company,
+    // and reads no company's data.
+    EXPECT_FALSE(refusal([&] { open->applyChange(QStringLiteral("DtsPGnNotas"), noteFor(2, QStringLiteral("quitado"))); }).isEmpty());
+    EXPECT_EQ(otherProgram(QStringLiteral("SELECT COUNT(*) FROM GN_NOTAS WHERE LLA_NOTA = 'quitado'")), QStringList{QStringLiteral("0")});
+    try {
+        EXPECT_TRUE(companiesOfRecords(*open).isEmpty());
+    } catch (const zorvik::UserError&) {
+        SUCCEED() << "PostgreSQL ended the session";
+    }
+    if (isPostgres())
+        EXPECT_TRUE(otherProgram(QStringLiteral("SELECT rolname FROM pg_roles WHERE rolname = 'zadm_a'")).isEmpty());
+}
+
+struct BadAdd {
+    const char* what;
+    QStringList arguments;
+    QString password;
+    const char* message;
+};
+
+TEST_P(Users, aRefusedAdditionSaysWhyAndChangesNothing)
+{
+    ASSERT_EQ(admin({QStringLiteral("instalar"), QStringLiteral("--demo")}).exitCode, 0);
+    ASSERT_EQ(admin(addUserArguments(QStringLiteral("ZADM_B"), QStringLiteral("2")), kPassword).exitCode, 0);
+    const QStringList before = contents();
+    const auto add = [](const char* code, const char* companies) {
+        return addUserArguments(QString::fromLatin1(code), QString::fromLatin1(companies));
+    };
+    const BadAdd cases[] = {
+        {"a company that does not exist", add("ZADM_A", "1,9"), kPassword, "La empresa 9 no exist"},
+        {"a user already there", add("zadm_b", "1"), kPassword, "El usuario ZADM_B ya existe"},
+        {"a code that is no user code", add("1ZADM", "1"), kPassword, "no es válido"},
+        {"no password and no terminal to ask it at", add("ZADM_A", "1"), {}, "No hay una terminal"},
+        {"a company list that is not one", add("ZADM_A", "uno"), kPassword, "no es un código de empresa"},
+        {"a type other than A or U",
+         add("ZADM_A", "1") + QStringList{QStringLiteral("--tipo"), QStringLiteral("X")}, kPassword, "El tipo de usuario"},
+    };
+    for (const BadAdd& c : cases) {
+        const ZadminResult r = admin(c.arguments, c.password);
+        EXPECT_EQ(r.exitCode, 1) << c.what;
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.message))) << c.what << ": " << r.all().toStdString();
+    }
+    EXPECT_EQ(contents(), before);
+    if (isPostgres())
+        EXPECT_TRUE(otherProgram(QStringLiteral("SELECT rolname FROM pg_roles WHERE rolname = 'zadm_a'")).isEmpty());
+}
+
+class Versions : public AdminTest {
+protected:
+    // A database as the first version of the schema made it, with the demo
+    // data and one user of its own.
+    void createAtVersionOne()
+    {
+        appsrv::ensureResources();
+        const appsrv::Backend backend = isPostgres() ? appsrv::Backend::PostgreSQL : appsrv::Backend::SQLite;
+        appsrv::DbConnection c(isPostgres() ? QStringLiteral("QPSQL") : QStringLiteral("QSQLITE"));
+        if (isPostgres())
+            appsrv::PgDriver::openMaintenance(c, signIn(qEnvironmentVariable("ZORVIK_PG_USER"), qEnvironmentVariable("ZORVIK_PG_PASSWORD")));
+        else
+            appsrv::SqliteDriver::openMaintenance(c, sqliteFile(), appsrv::SqliteDriver::MissingFile::CreateEmpty);
+        appsrv::MaintenanceTransaction t(c.db(), backend);
+        appsrv::createSchema(c.db(), backend, 1);
+        appsrv::insertDemoData(c.db(), backend, appsrv::loadDemoUsers(),
+                               isPostgres() ? qEnvironmentVariable("ZORVIK_PG_USER") : QString());
+        t.commit();
+        ASSERT_EQ(appsrv::schemaVersion(c.db()), 1);
+    }
+
+    zorvik::ConnectionParams adminSignIn() const
+    {
+        if (isPostgres())
+            return signIn(qEnvironmentVariable("ZORVIK_PG_USER"), qEnvironmentVariable("ZORVIK_PG_PASSWORD"));
+        const appsrv::DemoSignIn demo = appsrv::demoSignIn();
+        return signIn(demo.user, demo.password);
+    }
+};
+
+TEST_P(Versions, anOldDatabaseIsRefusedUntilUpgradedAndKeepsEverything)
+{
+    createAtVersionOne();
+    if (HasFatalFailure())
+        return;
+    otherProgram(QStringLiteral("INSERT INTO GN_NOTAS (COD_EMPR, NOM_FORM, LLA_NOTA, TXT_NOTA) VALUES (1, 'FrmNmECoPr', 'vieja', 'Escrita en la versión 1')"));
+    const QStringList before = contents();
+
+    const QString refused = refusal([&] { appsrv::createServer(adminSignIn()); });
+    EXPECT_TRUE(refused.contains(QStringLiteral("versión 1")) && refused.contains(QStringLiteral("versión 2"))
+                && refused.contains(QStringLiteral("zadmin actualizar")))
+        << refused.toStdString();
+    const ZadminResult check = admin({QStringLiteral("verificar")});
+    EXPECT_EQ(check.exitCode, 2);
+    EXPECT_TRUE(check.out.contains(QStringLiteral("versión 1"))) << check.out.toStdString();
+    const ZadminResult install = admin({QStringLiteral("instalar")});
+    EXPECT_TRUE(install.out.contains(QStringLiteral("zadmin actualizar"))) << install.all().toStdString();
+
+    const ZadminResult up = admin({QStringLiteral("actualizar")});
+    ASSERT_EQ(up.exitCode, 0) << up.all().toStdString();
+    EXPECT_TRUE(up.out.contains(QStringLiteral("pasó de la versión 1 a la 2"))) << up.out.toStdString();
+    EXPECT_EQ(contents(), before);
+    EXPECT_EQ(otherProgram(QStringLiteral("SELECT VER_ESQU FROM GN_VESQU")), QStringList{QStringLiteral("2")});
+    std::unique_ptr<zorvik::RemoteServer> s = appsrv::createServer(adminSignIn());
+    ASSERT_TRUE(s);
+    EXPECT_FALSE(companiesOffered(*s).isEmpty());
+    const ZadminResult checked = admin({QStringLiteral("verificar")});
+    EXPECT_EQ(checked.exitCode, 0) << checked.all().toStdString();
+
+    const ZadminResult again = admin({QStringLiteral("actualizar")});
+    EXPECT_EQ(again.exitCode, 0);
+    EXPECT_TRUE(again.out.contains(QStringLiteral("ya está en la versión 2"))) << again.out.toStdString();
+}
+
+TEST_P(Versions, aNewerDatabaseIsRefusedAndLeftAlone)
+{
+    ASSERT_EQ(admin({QStringLiteral("instalar"), QStringLiteral("--demo")}).exitCode, 0);
+    ASSERT_EQ(admin(addUserArguments(QStringLiteral("ZADM_A"), QStringLiteral("1")), kPassword).exitCode, 0);
+    otherProgram(QStringLiteral("INSERT INTO GN_VESQU (VER_ESQU, FEC_ESQU) VALUES (3, CURRENT_TIMESTAMP)"));
+    const QStringList before = contents();
+
+    const QString refused = refusal([&] { connect(QStringLiteral("ZADM_A"), kPassword); });
+    EXPECT_TRUE(refused.contains(QStringLiteral("versión 3")) && refused.contains(QStringLiteral("versión 2"))
+                && refused.contains(QStringLiteral("más nueva")))
+        << refused.toStdString();
+    for (const QStringList& command : {QStringList{QStringLiteral("actualizar")},
+                                       QStringList{QStringLiteral("usuario"), QStringLiteral("quitar"), QStringLiteral("ZADM_A")}}) {
+        const ZadminResult r = admin(command);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_TRUE(r.err.contains(QStringLiteral("más nueva"))) << r.all().toStdString();
+    }
+    EXPECT_EQ(contents(), before);
+    EXPECT_EQ(otherProgram(QStringLiteral("SELECT MAX(VER_ESQU) FROM GN_VESQU")), QStringList{QStringLiteral("3")});
+}
+
+struct Breakage {
+    const char* what;
+    bool postgresOnly;
+    const char* sql;
+    const char* finding;
+    const char* postgresSql = nullptr; // when PostgreSQL needs other words
+};
+
+// Whether a line of the report is an error that says `finding`.
+bool reportsError(const QString& report, const QString& finding)
+{
+    const QStringList lines = report.split(QLatin1Char('\n'));
+    return std::any_of(lines.begin(), lines.end(), [&](const QString& l) {
+        return l.startsWith(QLatin1String("ERROR: ")) && l.contains(finding);
+    });
+}
+
+using Check = AdminTest;
+
+TEST_P(Check, verificarNamesWhatIsBroken)
+{
+    const Breakage cases[] = {
+        {"a missing table", false, "DROP TABLE GN_NOTAS", "Falta la tabla GN_NOTAS."},
+        // Past the foreign key, as a restore without checks could leave it.
+        {"a user's company that does not exist", false, "INSERT INTO GN_UEMPR (COD_USUA, COD_EMPR) VALUES ('LUCIA', 77)",
+         "El usuario LUCIA tiene asignada la empresa 77, que no existe.",
+         "SET session_replication_role = replica; INSERT INTO GN_UEMPR (COD_USUA, COD_EMPR) VALUES ('LUCIA', 77)"},
+        {"the reader may not read a table", true, "REVOKE SELECT ON NM_ECOPR FROM zorvik_lector",
+         "El rol zorvik_lector no puede leer la tabla NM_ECOPR"},
+        {"the reader may read the password hashes", true, "GRANT SELECT (HAS_USUA) ON GN_USUAR TO zorvik_lector",
+         "puede leer la columna de contraseñas HAS_USUA"},
+        {"users may not write the notes", true, "REVOKE INSERT ON GN_NOTAS FROM zorvik_usuario",
+         "El rol zorvik_usuario no tiene INSERT sobre la tabla GN_NOTAS"},
+        {"set_config open to everyone", true, "GRANT EXECUTE ON FUNCTION set_config(text, text, boolean) TO PUBLIC",
+         "set_config"},
+        {"a company table without row security", true, "ALTER TABLE GN_TERCE DISABLE ROW LEVEL SECURITY",
+         "La tabla GN_TERCE no tiene la seguridad por filas"},
+        {"the user role without the reader", true, "REVOKE zorvik_lector FROM zorvik_usuario",
+         "no tiene el rol zorvik_lector"},
+    };
+    for (const Breakage& c : cases) {
+        if (c.postgresOnly && !isPostgres())
+            continue;
+        SetUp();
+        if (HasFatalFailure())
+            return;
+        if (!isPostgres())
+            QFile::remove(sqliteFile());
+        ASSERT_EQ(admin({QStringLiteral("instalar"), QStringLiteral("--demo")}).exitCode, 0) << c.what;
+        otherProgram(QString::fromLatin1(isPostgres() && c.postgresSql ? c.postgresSql : c.sql));
+        const ZadminResult r = admin({QStringLiteral("verificar")});
+        EXPECT_EQ(r.exitCode, 2) << c.what << ": " << r.all().toStdString();
+        EXPECT_TRUE(reportsError(r.out, QString::fromUtf8(c.finding)))
+            << c.what << ": " << r.all().toStdString();
+        if (isPostgres())
+            otherProgram(QStringLiteral("GRANT zorvik_lector TO zorvik_usuario")); // roles outlive the database
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, Install, ::testing::Values(Backend::SQLite, Backend::PostgreSQL), backendName);
+INSTANTIATE_TEST_SUITE_P(Backends, Users, ::testing::Values(Backend::SQLite, Backend::PostgreSQL), backendName);
+INSTANTIATE_TEST_SUITE_P(Backends, Versions, ::testing::Values(Backend::SQLite, Backend::PostgreSQL), backendName);
+INSTANTIATE_TEST_SUITE_P(Backends, Check, ::testing::Values(Backend::SQLite, Backend::PostgreSQL), backendName);
+
+} // namespace
+} // namespace admintest
