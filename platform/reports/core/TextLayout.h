@@ -4,6 +4,7 @@
 // from one pixel size to the next; texts are therefore laid out and drawn
 // at the reference resolution and only scaled to the device, so that a
 // line is as wide on screen, paper, picture and PDF as it was measured.
+// It memoises what it shapes, so one instance serves one thread.
 #include "BoundedCache.h"
 #include "FontCache.h"
 #include "FontSpec.h"
