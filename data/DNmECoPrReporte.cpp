@@ -245,15 +245,20 @@ void TDtmNmECoPrReporte::MasterData1OnBeforePrint(zreport::BandContext& context)
                         dtm_.relatedReportCaptionOf(context.fieldValue(kNmEcopr, QStringLiteral("COD_CONT"))));
 }
 
-const zreport::PreparedReport& TDtmNmECoPrReporte::prepararListado()
+void TDtmNmECoPrReporte::tomarFormatoFecha()
 {
     const QString format = zorvik::Application::instance().shortDateFormat();
     frxRptNmEcopr->definition().dateFormat = format.isEmpty() ? QStringLiteral("dd/MM/yyyy") : format;
+}
+
+const zreport::PreparedReport& TDtmNmECoPrReporte::prepararListado()
+{
+    tomarFormatoFecha();
     return frxRptNmEcopr->prepareReport();
 }
 
 zreport::ExportResult TDtmNmECoPrReporte::exportarPdf(const QString& path)
 {
-    prepararListado();
-    return frxRptNmEcopr->exportTo(frxPDFExport1, path);
+    tomarFormatoFecha();
+    return frxRptNmEcopr->prepareToPdf(frxPDFExport1, path);
 }

@@ -30,7 +30,8 @@ public:
 
     // Prepares the pages afresh from the records the screen holds now.
     const zreport::PreparedReport& prepararListado();
-    // Prepares the pages afresh and writes them as PDF.
+    // Prepares the pages afresh into a PDF, each written as it is made;
+    // the pages prepared for the preview are left as they were.
     zreport::ExportResult exportarPdf(const QString& path);
 
     // Report variables by their exact names; any other name leaves `Value`.
@@ -47,6 +48,8 @@ public:
     const zreport::ImageExporter frxBMPExport1;
 
 private:
+    // The date format of [DATE], the application's as it is now.
+    void tomarFormatoFecha();
     void definirReporte();
     void definirEncabezado();
     void definirDetalle();

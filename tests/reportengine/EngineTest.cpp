@@ -1,19 +1,24 @@
 // The report engine alone: expressions, the count of printed bands, page
 // breaks and page numbers, suppressed bands, growing and moving objects,
-// the breaking of texts into lines and their painting at any resolution.
+// the breaking of texts into lines and their painting at any resolution,
+// pages handed over as they are made, a picture shared by its pages.
 #include "VectorSource.h"
 
 #include "BandContext.h"
 #include "Expression.h"
+#include "PdfExporter.h"
 #include "ReportDefinition.h"
 #include "ReportRenderer.h"
 #include "TextLayout.h"
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QFile>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
+#include <QTemporaryDir>
 
 using namespace zreport;
 using zreport::test::VectorSource;
@@ -340,3 +345,86 @@ TEST(ReportText, paintsAsWideAsItWasMeasuredAtEveryResolution)
 }
 
 } // namespace
+
+TEST(ReportText, aTextLeavingItsBoxIsCutAtTheBox)
+{
+    // Lines as given are drawn as they are; one wider or taller than its
+    // box ends one device pixel outside it.
+    const TextLayout layout;
+    const FontSpec font = FontSpec{}.withSize(10);
+    const int dpi = 150;
+    const auto inkRight = [&](const QStringList& lines, const QRectF& box) {
+        QImage image(int(120 / 25.4 * dpi), int(40 / 25.4 * dpi), QImage::Format_RGB32);
+        image.setDotsPerMeterX(int(dpi / 0.0254));
+        image.setDotsPerMeterY(int(dpi / 0.0254));
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            layout.draw(painter, dpi, dpi, box, font, lines, Qt::AlignLeft | Qt::AlignTop);
+        }
+        QPoint ink(-1, -1);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qGray(image.pixel(x, y)) < 200)
+                    ink = QPoint(std::max(ink.x(), x), std::max(ink.y(), y));
+        return ink;
+    };
+    const QString wide(30, QLatin1Char('W'));
+    const QPoint whole = inkRight({wide}, QRectF(0, 0, 118, 8));
+    ASSERT_GT(whole.x() * 25.4 / dpi, 60.0) << "fits: drawn whole";
+    const QPoint cut = inkRight({wide}, QRectF(0, 0, 40, 8));
+    EXPECT_LE(cut.x(), int(40 / 25.4 * dpi) + 1) << "too wide: cut at the right edge";
+    const QPoint low = inkRight({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}, QRectF(0, 0, 40, 4));
+    EXPECT_LE(low.y(), int(4 / 25.4 * dpi) + 1) << "too many lines: cut at the bottom";
+}
+
+TEST(ReportPages, handedOverOneByOneAsThoseKept)
+{
+    Fixture f(5, 100);
+    const PreparedReport kept = ReportRenderer(f.def).prepare();
+    std::vector<PreparedPage> handed;
+    ReportRenderer(f.def).prepare([&handed](PreparedPage&& page) { handed.push_back(std::move(page)); });
+    ASSERT_EQ(int(handed.size()), kept.pageCount());
+    for (std::size_t p = 0; p < handed.size(); ++p) {
+        ASSERT_EQ(handed[p].items.size(), kept.pages[p].items.size()) << p;
+        for (std::size_t i = 0; i < handed[p].items.size(); ++i) {
+            EXPECT_EQ(handed[p].items[i].text, kept.pages[p].items[i].text);
+            EXPECT_EQ(handed[p].items[i].rectMm, kept.pages[p].items[i].rectMm);
+        }
+        EXPECT_EQ(textsOf(handed[p], QStringLiteral("Foot")), QStringList{QStringLiteral("Fin de página %1").arg(p + 1)})
+            << "complete, footer included, when handed over";
+    }
+}
+
+TEST(ReportPictures, aLogoOnEveryPageIsOneImage)
+{
+    // The page header shows a picture from a field on every page: decoded
+    // once, one image in the PDF however many pages show it.
+    Fixture f(5, 100);
+    QImage logo(60, 30, QImage::Format_RGB32);
+    logo.fill(Qt::darkBlue);
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(logo.save(&buffer, "PNG"));
+    }
+    VectorSource company({QStringLiteral("LOGO")}, QList<QVariantList>{QVariantList{png}});
+    f.def.addDataSet(QStringLiteral("E"), &company);
+    f.def.bands.front().objects.push_back(
+        pictureObject(QStringLiteral("Logo"), QRectF(100, 0, 20, 10), QStringLiteral("E"), QStringLiteral("LOGO")));
+    const PreparedReport r = ReportRenderer(f.def).prepare();
+    ASSERT_EQ(r.pageCount(), 3);
+    for (const PreparedPage& page : r.pages) {
+        const PreparedItem* item = itemOf(page, QStringLiteral("Logo"));
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->image.size(), logo.size());
+        EXPECT_EQ(item->image.cacheKey(), itemOf(r.pages.front(), QStringLiteral("Logo"))->image.cacheKey());
+    }
+    const QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("logo.pdf"));
+    ASSERT_TRUE(PdfExporter().exportReport(r, path).ok);
+    QFile pdf(path);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_EQ(pdf.readAll().count("/Subtype /Image"), 1);
+}

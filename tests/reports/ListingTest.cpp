@@ -87,7 +87,7 @@ TEST(ParameterListing, footerShowsProgramAndUserOnEveryPage)
 {
     Listing s;
     const QString text = s.pdfText();
-    const int pages = s.report().frxRptNmEcopr->preparedReport().pageCount();
+    const int pages = s.report().prepararListado().pageCount();
     ASSERT_GE(pages, 2) << "five blocks of 6.3 cm need a second page";
     EXPECT_EQ(zorvik::test::countOf(text, QStringLiteral("Zorvik: ZNmEcopr")), pages);
     EXPECT_EQ(zorvik::test::countOf(text, QStringLiteral("Usuario: ANA")), pages);
@@ -129,7 +129,7 @@ TEST(ParameterListing, followsTheCompanyChosen)
     EXPECT_TRUE(text.contains(QStringLiteral("NIT: ") + nit)) << text.toStdString();
     EXPECT_FALSE(text.contains(firstName));
 
-    const zreport::PreparedPage& page = s.report().frxRptNmEcopr->preparedReport().pages.front();
+    const zreport::PreparedPage& page = s.report().prepararListado().pages.front();
     auto logo = std::find_if(page.items.begin(), page.items.end(),
                              [](const zreport::PreparedItem& i) { return i.name == QStringLiteral("Picture1"); });
     ASSERT_NE(logo, page.items.end());

@@ -67,7 +67,12 @@ QString FontSpec::installedFamily(const QString& family)
 
 QFont FontSpec::toFont() const
 {
-    QFont f(installedFamily(family));
+    return toFont(installedFamily(family));
+}
+
+QFont FontSpec::toFont(const QString& installed) const
+{
+    QFont f(installed);
     f.setPointSizeF(pointSize);
     f.setBold(bold);
     f.setItalic(italic);

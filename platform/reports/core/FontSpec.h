@@ -21,6 +21,8 @@ struct FontSpec {
     FontSpec withFamily(const QString& f) const;
 
     QFont toFont() const;
+    // The font drawn with `installed`, the face that stands in for `family`.
+    QFont toFont(const QString& installed) const;
     // The installed face that stands in for `family`.
     static QString installedFamily(const QString& family);
 };

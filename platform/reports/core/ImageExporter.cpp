@@ -33,7 +33,7 @@ QImage ImageExporter::renderPage(const PreparedReport& report, int page) const
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    PagePainter(report).paintPage(page, painter);
+    PagePainter().paintPage(report, page, painter);
     return image;
 }
 

@@ -22,13 +22,9 @@ void paintText(QPainter& p, const Scale& s, const TextLayout& layout, const Prep
 {
     if (item.lines.isEmpty())
         return;
-    p.save();
-    p.setFont(item.font.toFont());
     p.setPen(item.font.color);
-    p.setClipRect(s.rect(item.rectMm).adjusted(-1, -1, 1, 1), Qt::IntersectClip);
     // The lines as preparation broke them, drawn as they were measured.
     layout.draw(p, s.dpiX, s.dpiY, item.rectMm, item.font, item.lines, item.alignment);
-    p.restore();
 }
 
 void paintPicture(QPainter& p, const Scale& s, const PreparedItem& item)
@@ -65,20 +61,24 @@ void paintLine(QPainter& p, const Scale& s, const PreparedItem& item)
 
 } // namespace
 
-PagePainter::PagePainter(const PreparedReport& report) : report_(report) {}
-
-void PagePainter::paintPage(int page, QPainter& painter) const
+void PagePainter::paint(const PreparedPage& page, QPainter& painter) const
 {
-    if (page < 0 || page >= report_.pageCount() || !painter.device())
+    if (!painter.device())
         return;
     const Scale s{double(painter.device()->logicalDpiX()), double(painter.device()->logicalDpiY())};
-    for (const PreparedItem& item : report_.pages[std::size_t(page)].items) {
+    for (const PreparedItem& item : page.items) {
         switch (item.kind) {
         case ObjectKind::Text: paintText(painter, s, textLayout_, item); break;
         case ObjectKind::Picture: paintPicture(painter, s, item); break;
         case ObjectKind::Line: paintLine(painter, s, item); break;
         }
     }
+}
+
+void PagePainter::paintPage(const PreparedReport& report, int page, QPainter& painter) const
+{
+    if (page >= 0 && page < report.pageCount())
+        paint(report.pages[std::size_t(page)], painter);
 }
 
 } // namespace zreport

@@ -12,15 +12,12 @@ namespace zreport {
 
 class PagePainter {
 public:
-    explicit PagePainter(const PreparedReport& report);
-
-    int pageCount() const { return report_.pageCount(); }
-    // Paints page `page` (0-based) with its top left corner at the
-    // painter's origin. Nothing for a page that does not exist.
-    void paintPage(int page, QPainter& painter) const;
+    // Paints `page` with its top left corner at the painter's origin.
+    void paint(const PreparedPage& page, QPainter& painter) const;
+    // Page `page` (0-based) of `report`; nothing for a page that does not exist.
+    void paintPage(const PreparedReport& report, int page, QPainter& painter) const;
 
 private:
-    const PreparedReport& report_;
     TextLayout textLayout_;
 };
 

@@ -2,6 +2,7 @@
 
 #include "Exporter.h"
 #include "PdfExporter.h"
+#include "PdfPageStream.h"
 #include "ReportRenderer.h"
 
 namespace zreport {
@@ -25,11 +26,18 @@ ExportResult Report::exportTo(const Exporter& exporter, const QString& path) con
     return exporter.exportReport(prepared_, path);
 }
 
+ExportResult Report::prepareToPdf(const PdfExporter& exporter, const QString& path) const
+{
+    PdfPageStream out(exporter.settings(), path);
+    ReportRenderer(definition_).prepare([&out](PreparedPage&& page) { out.add(page); });
+    return out.finish();
+}
+
 ExportResult writePdf(Report& report, const QString& path)
 {
     PdfExporter::Settings settings;
     settings.title = report.definition().name;
-    return PdfExporter(settings).exportReport(report.prepareReport(), path);
+    return report.prepareToPdf(PdfExporter(settings), path);
 }
 
 } // namespace zreport

@@ -3,6 +3,7 @@
 // of its last preparation. Preparing discards the pages prepared before.
 // It owns no window: the view (ZReportView) is given its prepared pages.
 #include "Exporter.h"
+#include "PdfExporter.h"
 #include "PreparedPage.h"
 #include "PreviewOptions.h"
 #include "ReportDefinition.h"
@@ -26,6 +27,9 @@ public:
     const PreparedReport& preparedReport() const { return prepared_; }
 
     ExportResult exportTo(const Exporter& exporter, const QString& path) const;
+    // Prepares afresh straight into a PDF, each page written as it is
+    // made and then dropped; the pages of the last preparation stay.
+    ExportResult prepareToPdf(const PdfExporter& exporter, const QString& path) const;
 
 private:
     ReportDefinition definition_;

@@ -80,7 +80,7 @@ ReportRenderer::LaidOutBand ReportRenderer::layout(RunState& state, const Band& 
             if (o->pictureDataSet.isEmpty())
                 item.image = o->image;
             else
-                item.image = QImage::fromData(state.fieldBytes(o->pictureDataSet, o->pictureField));
+                item.image = state.picture(o->pictureDataSet, o->pictureField);
             break;
         case ObjectKind::Line:
             break;
@@ -114,7 +114,7 @@ ReportRenderer::LaidOutBand ReportRenderer::layout(RunState& state, const Band& 
 
 void ReportRenderer::place(Cursor& cursor, const LaidOutBand& band) const
 {
-    PreparedPage& page = cursor.report->pages.back();
+    PreparedPage& page = cursor.page;
     const double left = page.setup.marginsMm.left();
     for (PreparedItem item : band.items) {
         item.rectMm.translate(left, cursor.y);
@@ -133,8 +133,8 @@ double ReportRenderer::footerTopMm(const RunState& state) const
 
 void ReportRenderer::startPage(RunState& state, Cursor& cursor) const
 {
-    cursor.report->pages.push_back(PreparedPage{definition_.page, {}});
-    state.setPage(cursor.report->pageCount());
+    cursor.page = PreparedPage{definition_.page, {}};
+    state.setPage(++cursor.pageCount);
     cursor.y = definition_.page.printableRectMm().top();
     cursor.dataOnPage = false;
     for (BandKind kind : {BandKind::PageHeader, BandKind::ColumnHeader}) {
@@ -152,19 +152,26 @@ void ReportRenderer::endPage(RunState& state, Cursor& cursor) const
         place(cursor, layout(state, *b));
         state.notePrinted(b->name);
     }
+    (*cursor.sink)(std::move(cursor.page));
 }
 
 PreparedReport ReportRenderer::prepare(const QDateTime& started) const
 {
     PreparedReport report;
+    prepare([&report](PreparedPage&& page) { report.pages.push_back(std::move(page)); }, started);
+    return report;
+}
+
+void ReportRenderer::prepare(const PageSink& sink, const QDateTime& started) const
+{
     RunState state(definition_, started);
     Band* data = findDataBand(state);
     const ReportDataSource* source = data ? definition_.dataSet(data->dataSet) : nullptr;
     const int rows = source ? source->rowCount() : 0;
     if (rows == 0 && !definition_.printIfEmpty)
-        return report;
+        return;
 
-    Cursor cursor{&report};
+    Cursor cursor{&sink};
     startPage(state, cursor);
     const double limit = footerTopMm(state);
     const auto fits = [&](const LaidOutBand& b) { return cursor.y + b.heightMm <= limit + kEpsilon; };
@@ -193,7 +200,6 @@ PreparedReport ReportRenderer::prepare(const QDateTime& started) const
         state.notePrinted(summary->name);
     }
     endPage(state, cursor);
-    return report;
 }
 
 } // namespace zreport

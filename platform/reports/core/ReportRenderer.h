@@ -8,6 +8,7 @@
 #include "TextLayout.h"
 
 #include <QDateTime>
+#include <functional>
 
 namespace zreport {
 
@@ -19,8 +20,14 @@ class ReportRenderer {
 public:
     explicit ReportRenderer(const ReportDefinition& definition);
 
+    // Takes each page as soon as it is complete.
+    using PageSink = std::function<void(PreparedPage&& page)>;
+
     // `started` is the date and time that [DATE] and [TIME] show.
     PreparedReport prepare(const QDateTime& started = QDateTime::currentDateTime()) const;
+    // The same pages, handed over one by one rather than kept: memory
+    // stays that of one page whatever the page count.
+    void prepare(const PageSink& sink, const QDateTime& started = QDateTime::currentDateTime()) const;
 
 private:
     struct LaidOutBand {
@@ -28,7 +35,9 @@ private:
         std::vector<PreparedItem> items; // relative to the band's top left corner
     };
     struct Cursor {
-        PreparedReport* report = nullptr;
+        const PageSink* sink = nullptr;
+        PreparedPage page; // the one being filled
+        int pageCount = 0;
         double y = 0.0; // page-absolute top of the next band
         bool dataOnPage = false;
     };

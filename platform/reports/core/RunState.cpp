@@ -65,6 +65,16 @@ QByteArray RunState::fieldBytes(const QString& dataSet, const QString& field) co
     return source->bytes(row, field);
 }
 
+QImage RunState::picture(const QString& dataSet, const QString& field)
+{
+    const QByteArray bytes = fieldBytes(dataSet, field);
+    const QString key = dataSet + QLatin1Char('.') + field;
+    auto it = pictures_.find(key);
+    if (it == pictures_.end() || it->second.bytes != bytes)
+        it = pictures_.insert_or_assign(key, Picture{bytes, QImage::fromData(bytes)}).first;
+    return it->second.image;
+}
+
 std::optional<QString> RunState::resolve(const QString& expression) const
 {
     const QString e = expression.trimmed();

@@ -5,7 +5,9 @@
 // count of printed bands. It evaluates the expressions of texts.
 #include "Band.h"
 
+#include <QByteArray>
 #include <QDateTime>
+#include <QImage>
 #include <QString>
 #include <QVariant>
 #include <map>
@@ -41,6 +43,9 @@ public:
     QVariant fieldValue(const QString& dataSet, const QString& field) const;
     QString fieldText(const QString& dataSet, const QString& field) const;
     QByteArray fieldBytes(const QString& dataSet, const QString& field) const;
+    // The picture a field holds, decoded once while its bytes stay the
+    // same: every page header shows the one image (and a PDF holds it once).
+    QImage picture(const QString& dataSet, const QString& field);
 
     std::optional<QString> resolve(const QString& expression) const;
     QString evaluate(const QString& text) const;
@@ -52,6 +57,11 @@ private:
     std::map<QString, QVariant> script_;
     std::map<QString, int> rows_;
     std::map<QString, int> counts_;
+    struct Picture {
+        QByteArray bytes;
+        QImage image;
+    };
+    std::map<QString, Picture> pictures_; // by dataset and field
     int page_ = 0;
 };
 

@@ -4,9 +4,14 @@
 // from one pixel size to the next; texts are therefore laid out and drawn
 // at the reference resolution and only scaled to the device, so that a
 // line is as wide on screen, paper, picture and PDF as it was measured.
+// It memoises what it shapes, so one instance serves one thread.
+#include "BoundedCache.h"
+#include "FontCache.h"
 #include "FontSpec.h"
 
+#include <QGlyphRun>
 #include <QImage>
+#include <QList>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
@@ -30,8 +35,34 @@ public:
     void draw(QPainter& painter, double dpiX, double dpiY, const QRectF& boxMm, const FontSpec& font,
               const QStringList& lines, Qt::Alignment alignment) const;
 
+    // What shaping a text gives for a font, box width, wrap or alignment.
+    struct Key {
+        QString family;
+        double pointSize;
+        bool bold, italic;
+        double width;
+        int options;
+        QString text;
+        bool operator==(const Key&) const = default;
+    };
+
 private:
+    // The lines as drawn: glyphs placed at the reference resolution.
+    struct Shaped {
+        QList<QGlyphRun> runs;
+        double widest = 0.0;
+        double height = 0.0;
+    };
+    Shaped shape(const FontSpec& font, double widthMm, const QStringList& lines, Qt::Alignment alignment) const;
+
     QImage device_; // at the reference resolution
+    FontCache fonts_;
+    // Shaping is most of a text's cost, and a listing prints the same labels
+    // and names over and over.
+    mutable BoundedCache<Key, QStringList> lines_{512};
+    mutable BoundedCache<Key, Shaped> shaped_{512};
 };
+
+size_t qHash(const TextLayout::Key& key, size_t seed = 0);
 
 } // namespace zreport

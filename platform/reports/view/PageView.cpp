@@ -82,7 +82,7 @@ void PageView::paintEvent(QPaintEvent* event)
     p.setRenderHint(QPainter::TextAntialiasing);
     p.translate(sheet.topLeft());
     p.scale(zoom_, zoom_);
-    PagePainter(*report_).paintPage(page_, p);
+    PagePainter().paintPage(*report_, page_, p);
 }
 
 } // namespace zreport

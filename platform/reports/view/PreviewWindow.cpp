@@ -186,13 +186,13 @@ void PreviewWindow::printOn(QPrinter& printer) const
     QPainter painter;
     if (!painter.begin(&printer))
         return;
-    const PagePainter pages(report_);
+    const PagePainter pages;
     const int from = printer.fromPage() > 0 ? printer.fromPage() - 1 : 0;
     const int to = printer.toPage() > 0 ? std::min(printer.toPage(), report_.pageCount()) - 1 : report_.pageCount() - 1;
     for (int i = from; i <= to; ++i) {
         if (i > from)
             printer.newPage();
-        pages.paintPage(i, painter);
+        pages.paintPage(report_, i, painter);
     }
     painter.end();
 }

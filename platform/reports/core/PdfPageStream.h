@@ -1,0 +1,38 @@
+#pragma once
+// A PDF written page by page as pages come: each page is painted and may
+// be dropped at once, so a long report needs the memory of one page.
+// The file opens with the first page's paper.
+#include "Exporter.h"
+#include "PagePainter.h"
+#include "PdfExporter.h"
+
+#include <QPainter>
+#include <QPdfWriter>
+#include <memory>
+
+namespace zreport {
+
+class PdfPageStream {
+public:
+    PdfPageStream(PdfExporter::Settings settings, QString path);
+    ~PdfPageStream();
+    PdfPageStream(const PdfPageStream&) = delete;
+    PdfPageStream& operator=(const PdfPageStream&) = delete;
+
+    void add(const PreparedPage& page);
+    // Closes the file; fails when no page came or the file could not be written.
+    ExportResult finish();
+
+private:
+    bool open(const PageSetup& setup);
+
+    const PdfExporter::Settings settings_;
+    const QString path_;
+    std::unique_ptr<QPdfWriter> writer_;
+    QPainter painter_;
+    PagePainter pagePainter_;
+    int pages_ = 0;
+    bool failed_ = false;
+};
+
+} // namespace zreport
