@@ -80,6 +80,10 @@ quint32 Modulo::cargar(const ParametrosCarga& p)
     // A host without Qt gets an application object owned by the module.
     if (!QCoreApplication::instance())
         app_ = std::make_unique<QApplication>(gArgc, gArgv);
+    // The application object's code lives in a library that goes when the
+    // host closes the module: one the module made goes with the unload.
+    aplicacionPropia_ = !QCoreApplication::instance()->findChild<zorvik::Application*>(
+        QStringLiteral("Application"), Qt::FindDirectChildrenOnly);
     zorvik::Application& application = zorvik::Application::instance();
     // Whatever the host, every refusal and question reaches the user.
     zorvik::installDefaultMessages();
@@ -124,6 +128,10 @@ void Modulo::descargar() noexcept
 {
     if (DtmNmECoPr)
         liberarObjetos();
+    if (aplicacionPropia_ && !app_ && QCoreApplication::instance())
+        delete QCoreApplication::instance()->findChild<zorvik::Application*>(QStringLiteral("Application"),
+                                                                             Qt::FindDirectChildrenOnly);
+    aplicacionPropia_ = false;
     app_.reset(); // with it the application object and whatever it still owned
 }
 

@@ -55,6 +55,7 @@ private:
 
     QPointer<TFrmNmECoPr> referenciaPantalla_; // kept after unload, as the host expects
     std::unique_ptr<QApplication> app_;        // only when the host had none
+    bool aplicacionPropia_ = false;            // the application object was made by this load
 };
 
 } // namespace CNmECoPR

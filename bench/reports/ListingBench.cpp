@@ -59,7 +59,7 @@ struct OpenScreen {
         Ugnnorma::gStParPas = QString(signIn.password.constData(), signIn.password.size());
         Ugnnorma::gStParEmp = QString::number(kCompany);
         dtm = std::make_unique<TDtmNmECoPr>(&zorvik::Application::instance());
-        frm = std::make_unique<TFrmNmECoPr>(*dtm);
+        frm = std::make_unique<TFrmNmECoPr>(*dtm, appsrv::createServer);
         frm->cmbEmpresa->setCurrentIndex(frm->cmbEmpresa->findData(kCompany));
     }
 };
