@@ -43,12 +43,15 @@ bool ReportRenderer::beforePrint(RunState& state, Band& band) const
         return true;
     BandContext context(state, band);
     band.beforePrint(context);
+    if (!context.printBand())
+        state.takeOutlineEntry(); // a suppressed band names no block
     return context.printBand();
 }
 
 ReportRenderer::LaidOutBand ReportRenderer::layout(RunState& state, const Band& band) const
 {
     LaidOutBand out;
+    out.outlineEntry = state.takeOutlineEntry(); // named by the step that just ran
     std::vector<const ReportObject*> objects;
     for (const ReportObject& o : band.objects) {
         if (o.visible)
@@ -114,6 +117,8 @@ ReportRenderer::LaidOutBand ReportRenderer::layout(RunState& state, const Band& 
 
 void ReportRenderer::place(Cursor& cursor, const LaidOutBand& band) const
 {
+    if (band.outlineEntry)
+        cursor.report->outline.push_back(OutlineEntry{*band.outlineEntry, cursor.report->pageCount() - 1, cursor.y});
     PreparedPage& page = cursor.report->pages.back();
     const double left = page.setup.marginsMm.left();
     for (PreparedItem item : band.items) {

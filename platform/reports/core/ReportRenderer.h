@@ -8,6 +8,7 @@
 #include "TextLayout.h"
 
 #include <QDateTime>
+#include <optional>
 
 namespace zreport {
 
@@ -26,6 +27,7 @@ private:
     struct LaidOutBand {
         double heightMm = 0.0;
         std::vector<PreparedItem> items; // relative to the band's top left corner
+        std::optional<QString> outlineEntry;
     };
     struct Cursor {
         PreparedReport* report = nullptr;

@@ -10,6 +10,7 @@
 #include <QVariant>
 #include <map>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace zreport {
@@ -42,6 +43,11 @@ public:
     QString fieldText(const QString& dataSet, const QString& field) const;
     QByteArray fieldBytes(const QString& dataSet, const QString& field) const;
 
+    // The outline title a before-print step gave the band about to print;
+    // taking it clears it.
+    void setOutlineEntry(const QString& title) { outlineEntry_ = title; }
+    std::optional<QString> takeOutlineEntry() { return std::exchange(outlineEntry_, std::nullopt); }
+
     std::optional<QString> resolve(const QString& expression) const;
     QString evaluate(const QString& text) const;
 
@@ -53,6 +59,7 @@ private:
     std::map<QString, int> rows_;
     std::map<QString, int> counts_;
     int page_ = 0;
+    std::optional<QString> outlineEntry_;
 };
 
 } // namespace zreport
