@@ -449,17 +449,32 @@ bool PreviewWindow::loadPages(const QString& path)
     return true;
 }
 
+namespace {
+// The file of the save and open commands, from a dialog of its own name.
+QString choosePagesFile(QWidget* parent, QFileDialog::AcceptMode mode)
+{
+    const bool saving = mode == QFileDialog::AcceptSave;
+    QFileDialog dialog(parent, saving ? QStringLiteral("Guardar páginas") : QStringLiteral("Abrir páginas guardadas"),
+                       QString(), kPagesFilter);
+    dialog.setObjectName(saving ? QStringLiteral("DlgGuardarPaginas") : QStringLiteral("DlgAbrirPaginas"));
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(saving ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setDefaultSuffix(kPagesSuffix);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().front();
+}
+} // namespace
+
 void PreviewWindow::saveWithDialog()
 {
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Guardar páginas"), QString(), kPagesFilter);
-    if (!path.isEmpty())
+    if (const QString path = choosePagesFile(this, QFileDialog::AcceptSave); !path.isEmpty())
         savePages(withSuffix(path, kPagesSuffix));
 }
 
 void PreviewWindow::loadWithDialog()
 {
-    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Abrir páginas guardadas"), QString(), kPagesFilter);
-    if (!path.isEmpty())
+    if (const QString path = choosePagesFile(this, QFileDialog::AcceptOpen); !path.isEmpty())
         loadPages(path);
 }
 
