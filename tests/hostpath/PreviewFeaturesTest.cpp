@@ -87,6 +87,9 @@ TEST_P(PreviewFeatures, findsNominaOnEveryPageAndJumpsThroughThem)
     const int total = count->text().section(QLatin1Char(' '), 2, 2).toInt();
     EXPECT_TRUE(count->text().startsWith(QStringLiteral("1 de "))) << count->text().toStdString();
     EXPECT_GE(total, 2 * pageCount);
+    // ZORVIK_PICTURES=<folder> keeps a picture of the preview, to look at.
+    if (const QString dir = qEnvironmentVariable("ZORVIK_PICTURES"); !dir.isEmpty())
+        window->grab().save(QDir(dir).filePath(QStringLiteral("preview-find.png")));
 
     QSet<int> visited{pageShown(window)};
     for (int i = 1; i < total; ++i) {
@@ -110,6 +113,8 @@ TEST_P(PreviewFeatures, savedPagesLoadBackTheSameAndBadFilesAreRefused)
     const QList<QImage> shown = pictures(window);
     auto* outline = window->findChild<QListWidget*>(QStringLiteral("LstIndice"));
     EXPECT_EQ(outline->count(), rowsShown()) << "one outline entry per record";
+    ASSERT_GT(outline->count(), 0);
+    EXPECT_TRUE(outline->item(0)->text().contains(QStringLiteral(" · "))) << outline->item(0)->text().toStdString();
 
     choose("DlgGuardarPaginas", file);
     press(window, QKeySequence::Save);

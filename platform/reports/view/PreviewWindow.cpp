@@ -119,7 +119,12 @@ void PreviewWindow::buildToolBar()
                           isOutline ? QKeySequence(Qt::Key_F9) : QKeySequence(Qt::Key_F10)});
         bar->addAction(toggle);
     }
-    bar->addSeparator();
+    // Pages and zoom on a row of their own, so that every button shows.
+    addToolBarBreak();
+    QToolBar* const commands = bar;
+    bar = addToolBar(QStringLiteral("Páginas y zoom"));
+    bar->setObjectName(QStringLiteral("NavigationToolBar"));
+    bar->setMovable(false);
 
     addCommand(bar, {QStringLiteral("ActPrimera"), QStringLiteral("|<"), QStringLiteral("Primera página"),
                      QKeySequence(Qt::CTRL | Qt::Key_Home)},
@@ -171,9 +176,10 @@ void PreviewWindow::buildToolBar()
                      QKeySequence(Qt::CTRL | Qt::Key_W)},
                [this] { close(); });
     // Tab reaches every button, not only the shortcuts.
-    for (QAction* a : bar->actions())
-        if (QWidget* w = bar->widgetForAction(a))
-            w->setFocusPolicy(Qt::TabFocus);
+    for (QToolBar* b : {commands, bar})
+        for (QAction* a : b->actions())
+            if (QWidget* w = b->widgetForAction(a))
+                w->setFocusPolicy(Qt::TabFocus);
 
     // Next and previous hit work with the bar closed too (they open it).
     QAction* previous = addCommand(this,

@@ -92,8 +92,12 @@ Thumbnails::Thumbnails(QWidget* parent)
     setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable);
     list_->setObjectName(QStringLiteral("LstMiniaturas"));
     list_->setModel(model_);
-    list_->setViewMode(QListView::ListMode);
+    // One column of pictures, each with its page number under it.
+    list_->setViewMode(QListView::IconMode);
     list_->setFlow(QListView::TopToBottom);
+    list_->setWrapping(false);
+    list_->setMovement(QListView::Static);
+    list_->setResizeMode(QListView::Adjust);
     list_->setUniformItemSizes(true);
     list_->setSpacing(4);
     list_->setToolTip(QStringLiteral("Páginas: clic o Intro para ir a una"));
