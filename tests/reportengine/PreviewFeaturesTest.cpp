@@ -231,7 +231,7 @@ TEST_F(Preview, findBarCountsHighlightsAndJumpsPageToPage)
     // them than without.
     window.showPage(0);
     const QImage marked = view->grab().toImage();
-    EXPECT_NE(marked, before) << "the current hit moved from the header to the first block";
+    EXPECT_NE(marked, before) << "the current hit is on another page now: none is marked as current here";
     findEdit()->setFocus();
     press(QKeySequence(Qt::Key_Escape));
     EXPECT_TRUE(!findEdit()->isVisible());

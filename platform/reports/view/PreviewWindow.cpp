@@ -211,7 +211,9 @@ void PreviewWindow::setReport(PreparedReport report, const QString& title)
     outline_->setOutline(report_.outline);
     thumbnails_->setReport(&report_);
     updatePageControls();
-    applyZoomMode();
+    // The zoom the user chose stays; a fit is made again for the new pages.
+    if (zoomMode_ != PreviewOptions::Zoom::Percent)
+        applyZoomMode();
     searchFor(needle_);
 }
 
@@ -277,7 +279,7 @@ void PreviewWindow::fitWholePage()
 void PreviewWindow::applyZoomMode()
 {
     switch (zoomMode_) {
-    case PreviewOptions::Zoom::Percent: applyZoom(zoomMode_ == options_.zoomMode ? options_.zoomPercent / 100.0 : zoom()); break;
+    case PreviewOptions::Zoom::Percent: applyZoom(options_.zoomPercent / 100.0); break;
     case PreviewOptions::Zoom::PageWidth: fitPageWidth(); break;
     case PreviewOptions::Zoom::WholePage: fitWholePage(); break;
     }

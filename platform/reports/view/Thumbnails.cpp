@@ -1,6 +1,6 @@
 #include "Thumbnails.h"
 
-#include "PagePainter.h"
+#include "ImageExporter.h"
 #include "PreparedPage.h"
 #include "Units.h"
 
@@ -13,7 +13,7 @@
 namespace zreport {
 
 namespace {
-constexpr int kThumbnailWidth = 110; // pixels
+constexpr int kThumbnailDpi = 13; // a Letter page 110 pixels wide
 constexpr int kCachedPages = 200;
 } // namespace
 
@@ -50,7 +50,8 @@ public:
     QSize pictureSize() const
     {
         const QSizeF mm = report_ && !report_->isEmpty() ? report_->pages.front().setup.sizeMm() : QSizeF(215.9, 279.4);
-        return QSize(kThumbnailWidth, int(kThumbnailWidth * mm.height() / mm.width()));
+        return QSize(int(units::mmToPixels(mm.width(), kThumbnailDpi) + 0.5),
+                     int(units::mmToPixels(mm.height(), kThumbnailDpi) + 0.5));
     }
 
 private:
@@ -58,20 +59,11 @@ private:
     {
         if (const QPixmap* cached = cache_.object(page))
             return *cached;
-        // The page painted at the resolution that makes it the thumbnail's
-        // width, so that the painter needs no scaling of its own.
-        const QSizeF mm = report_->pages[std::size_t(page)].setup.sizeMm();
-        const double dpi = kThumbnailWidth * units::kMmPerInch / mm.width();
-        QImage image(kThumbnailWidth, int(units::mmToPixels(mm.height(), dpi)), QImage::Format_RGB32);
-        const int dpm = int(dpi / 0.0254 + 0.5);
-        image.setDotsPerMeterX(dpm);
-        image.setDotsPerMeterY(dpm);
-        image.fill(Qt::white);
+        // The page as the image export paints it, at a resolution that
+        // makes it thumbnail sized.
+        QImage image = ImageExporter(ImageExporter::Settings{kThumbnailDpi, "PNG"}).renderPage(*report_, page);
         {
             QPainter p(&image);
-            p.setRenderHint(QPainter::Antialiasing);
-            p.setRenderHint(QPainter::TextAntialiasing);
-            PagePainter(*report_).paintPage(page, p);
             p.setPen(Qt::gray);
             p.drawRect(image.rect().adjusted(0, 0, -1, -1));
         }
