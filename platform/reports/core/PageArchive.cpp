@@ -41,21 +41,17 @@ public:
         return index;
     }
 
+    // A report uses a handful of fonts and page setups: a look along the
+    // table finds them.
     quint32 font(const FontSpec& f)
     {
-        const QString key = QStringLiteral("%1|%2|%3|%4|%5")
-                                .arg(f.family)
-                                .arg(f.pointSize, 0, 'g', 17)
-                                .arg(int(f.bold))
-                                .arg(int(f.italic))
-                                .arg(f.color.rgba());
-        const auto it = fonts_.constFind(key);
-        if (it != fonts_.constEnd())
-            return *it;
-        const auto index = quint32(fontList_.size());
-        fonts_.insert(key, index);
-        fontList_.push_back(f);
-        string(f.family);
+        const std::size_t known = fontList_.size();
+        const quint32 index = indexIn(fontList_, f, [](const FontSpec& a, const FontSpec& b) {
+            return a.pointSize == b.pointSize && a.bold == b.bold && a.italic == b.italic && a.color == b.color &&
+                   a.family == b.family;
+        });
+        if (fontList_.size() > known)
+            string(f.family); // the font table names its family by index
         return index;
     }
 
@@ -85,13 +81,9 @@ public:
 
     quint32 setup(const PageSetup& s)
     {
-        for (std::size_t i = 0; i < setupList_.size(); ++i) {
-            const PageSetup& t = setupList_[i];
-            if (t.paperMm == s.paperMm && t.orientation == s.orientation && t.marginsMm == s.marginsMm)
-                return quint32(i);
-        }
-        setupList_.push_back(s);
-        return quint32(setupList_.size() - 1);
+        return indexIn(setupList_, s, [](const PageSetup& a, const PageSetup& b) {
+            return a.paperMm == b.paperMm && a.orientation == b.orientation && a.marginsMm == b.marginsMm;
+        });
     }
 
     void writeTables(QDataStream& out) const
@@ -128,9 +120,18 @@ public:
 private:
     quint32 stringIndex(const QString& s) const { return strings_.value(s); }
 
+    template <class T, class Equal>
+    static quint32 indexIn(std::vector<T>& table, const T& value, const Equal& equal)
+    {
+        for (std::size_t i = 0; i < table.size(); ++i)
+            if (equal(table[i], value))
+                return quint32(i);
+        table.push_back(value);
+        return quint32(table.size() - 1);
+    }
+
     QHash<QString, quint32> strings_;
     std::vector<QString> stringList_;
-    QHash<QString, quint32> fonts_;
     std::vector<FontSpec> fontList_;
     std::unordered_map<qint64, quint32> byCacheKey_;
     std::unordered_multimap<size_t, quint32> byContent_;
