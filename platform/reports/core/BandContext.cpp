@@ -44,4 +44,9 @@ void BandContext::setObjectText(const QString& objectName, const QString& text)
         o->text = text;
 }
 
+void BandContext::setOutlineEntry(const QString& title)
+{
+    state_.setOutlineEntry(title);
+}
+
 } // namespace zreport

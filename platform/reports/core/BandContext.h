@@ -32,6 +32,9 @@ public:
     QString objectText(const QString& objectName) const;
     void setObjectText(const QString& objectName, const QString& text);
 
+    // Names the block this band prints in the pages' outline.
+    void setOutlineEntry(const QString& title);
+
 private:
     RunState& state_;
     Band& band_;

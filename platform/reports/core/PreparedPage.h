@@ -3,6 +3,7 @@
 // painted or exported. Positions in millimetres from the page's top left
 // corner (margins included).
 #include "FontSpec.h"
+#include "Outline.h"
 #include "PageSetup.h"
 #include "ReportObject.h"
 
@@ -35,6 +36,7 @@ struct PreparedPage {
 
 struct PreparedReport {
     std::vector<PreparedPage> pages;
+    std::vector<OutlineEntry> outline;
 
     int pageCount() const { return int(pages.size()); }
     bool isEmpty() const { return pages.empty(); }

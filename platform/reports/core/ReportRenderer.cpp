@@ -43,12 +43,15 @@ bool ReportRenderer::beforePrint(RunState& state, Band& band) const
         return true;
     BandContext context(state, band);
     band.beforePrint(context);
+    if (!context.printBand())
+        state.takeOutlineEntry(); // a suppressed band names no block
     return context.printBand();
 }
 
 ReportRenderer::LaidOutBand ReportRenderer::layout(RunState& state, const Band& band) const
 {
     LaidOutBand out;
+    out.outlineEntry = state.takeOutlineEntry(); // named by the step that just ran
     std::vector<const ReportObject*> objects;
     for (const ReportObject& o : band.objects) {
         if (o.visible)
@@ -114,6 +117,8 @@ ReportRenderer::LaidOutBand ReportRenderer::layout(RunState& state, const Band& 
 
 void ReportRenderer::place(Cursor& cursor, const LaidOutBand& band) const
 {
+    if (band.outlineEntry && cursor.outline)
+        cursor.outline->push_back(OutlineEntry{*band.outlineEntry, cursor.pageCount - 1, cursor.y});
     PreparedPage& page = cursor.page;
     const double left = page.setup.marginsMm.left();
     for (PreparedItem item : band.items) {
@@ -158,11 +163,11 @@ void ReportRenderer::endPage(RunState& state, Cursor& cursor) const
 PreparedReport ReportRenderer::prepare(const QDateTime& started) const
 {
     PreparedReport report;
-    prepare([&report](PreparedPage&& page) { report.pages.push_back(std::move(page)); }, started);
+    prepare([&report](PreparedPage&& page) { report.pages.push_back(std::move(page)); }, started, &report.outline);
     return report;
 }
 
-void ReportRenderer::prepare(const PageSink& sink, const QDateTime& started) const
+void ReportRenderer::prepare(const PageSink& sink, const QDateTime& started, std::vector<OutlineEntry>* outline) const
 {
     RunState state(definition_, started);
     Band* data = findDataBand(state);
@@ -171,7 +176,7 @@ void ReportRenderer::prepare(const PageSink& sink, const QDateTime& started) con
     if (rows == 0 && !definition_.printIfEmpty)
         return;
 
-    Cursor cursor{&sink};
+    Cursor cursor{&sink, outline};
     startPage(state, cursor);
     const double limit = footerTopMm(state);
     const auto fits = [&](const LaidOutBand& b) { return cursor.y + b.heightMm <= limit + kEpsilon; };

@@ -9,6 +9,7 @@
 
 #include <QDateTime>
 #include <functional>
+#include <optional>
 
 namespace zreport {
 
@@ -26,16 +27,20 @@ public:
     // `started` is the date and time that [DATE] and [TIME] show.
     PreparedReport prepare(const QDateTime& started = QDateTime::currentDateTime()) const;
     // The same pages, handed over one by one rather than kept: memory
-    // stays that of one page whatever the page count.
-    void prepare(const PageSink& sink, const QDateTime& started = QDateTime::currentDateTime()) const;
+    // stays that of one page whatever the page count. The outline of the
+    // record blocks goes to `outline` when one is given.
+    void prepare(const PageSink& sink, const QDateTime& started = QDateTime::currentDateTime(),
+                 std::vector<OutlineEntry>* outline = nullptr) const;
 
 private:
     struct LaidOutBand {
         double heightMm = 0.0;
         std::vector<PreparedItem> items; // relative to the band's top left corner
+        std::optional<QString> outlineEntry;
     };
     struct Cursor {
         const PageSink* sink = nullptr;
+        std::vector<OutlineEntry>* outline = nullptr;
         PreparedPage page; // the one being filled
         int pageCount = 0;
         double y = 0.0; // page-absolute top of the next band

@@ -12,6 +12,7 @@
 #include <QVariant>
 #include <map>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace zreport {
@@ -47,6 +48,11 @@ public:
     // same: every page header shows the one image (and a PDF holds it once).
     QImage picture(const QString& dataSet, const QString& field);
 
+    // The outline title a before-print step gave the band about to print;
+    // taking it clears it.
+    void setOutlineEntry(const QString& title) { outlineEntry_ = title; }
+    std::optional<QString> takeOutlineEntry() { return std::exchange(outlineEntry_, std::nullopt); }
+
     std::optional<QString> resolve(const QString& expression) const;
     QString evaluate(const QString& text) const;
 
@@ -63,6 +69,7 @@ private:
     };
     std::map<QString, Picture> pictures_; // by dataset and field
     int page_ = 0;
+    std::optional<QString> outlineEntry_;
 };
 
 } // namespace zreport

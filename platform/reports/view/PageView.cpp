@@ -3,8 +3,10 @@
 #include "PagePainter.h"
 #include "PreparedPage.h"
 #include "Units.h"
+#include "ZoomSteps.h"
 
 #include <QPainter>
+#include <QWheelEvent>
 
 namespace zreport {
 
@@ -22,6 +24,7 @@ void PageView::setReport(const PreparedReport* report)
 {
     report_ = report;
     page_ = 0;
+    highlights_.clear();
     updateGeometry();
     resize(sizeHint());
     update();
@@ -31,13 +34,15 @@ void PageView::setPage(int page)
 {
     if (!report_ || page < 0 || page >= report_->pageCount())
         return;
+    if (page != page_)
+        highlights_.clear();
     page_ = page;
     update();
 }
 
 void PageView::setZoom(double factor)
 {
-    zoom_ = std::clamp(factor, 0.1, 8.0);
+    zoom_ = std::clamp(factor, zoomsteps::kMinimum, zoomsteps::kMaximum);
     updateGeometry();
     resize(sizeHint());
     update();
@@ -83,6 +88,45 @@ void PageView::paintEvent(QPaintEvent* event)
     p.translate(sheet.topLeft());
     p.scale(zoom_, zoom_);
     PagePainter().paintPage(*report_, page_, p);
+    if (highlights_.empty())
+        return;
+    p.resetTransform();
+    p.setPen(Qt::NoPen);
+    for (std::size_t i = 0; i < highlights_.size(); ++i) {
+        const bool current = int(i) == currentHighlight_;
+        const QRectF r(toWidget(highlights_[i].topLeft()), toWidget(highlights_[i].bottomRight()));
+        p.setBrush(current ? QColor(255, 140, 0, 110) : QColor(255, 230, 0, 100));
+        p.drawRect(r.adjusted(-1, 0, 1, 0));
+        if (current) {
+            p.setPen(QPen(QColor(220, 90, 0), 1.5));
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(r.adjusted(-2, -1, 2, 1));
+            p.setPen(Qt::NoPen);
+        }
+    }
+}
+
+void PageView::setHighlights(std::vector<QRectF> rectsMm, int current)
+{
+    highlights_ = std::move(rectsMm);
+    currentHighlight_ = current;
+    update();
+}
+
+QPointF PageView::toWidget(const QPointF& mm) const
+{
+    return QPointF(kBorder + units::mmToPixels(mm.x(), logicalDpiX()) * zoom_,
+                   kBorder + units::mmToPixels(mm.y(), logicalDpiY()) * zoom_);
+}
+
+void PageView::wheelEvent(QWheelEvent* event)
+{
+    if (!(event->modifiers() & Qt::ControlModifier) || event->angleDelta().y() == 0) {
+        event->ignore(); // the scroll area scrolls
+        return;
+    }
+    emit zoomStepRequested(event->angleDelta().y() > 0 ? 1 : -1);
+    event->accept();
 }
 
 } // namespace zreport

@@ -1,9 +1,15 @@
 #include "PreviewWindow.h"
 
 #include "Application.h"
+#include "Commands.h"
 #include "Exporter.h"
+#include "FindBar.h"
+#include "OutlinePanel.h"
+#include "PageArchive.h"
 #include "PagePainter.h"
 #include "PageView.h"
+#include "Thumbnails.h"
+#include "ZoomSteps.h"
 
 #include <QAction>
 #include <QFileDialog>
@@ -15,6 +21,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QToolBar>
 #include <QToolButton>
@@ -23,13 +30,12 @@ namespace zreport {
 
 namespace {
 
-QAction* addCommand(QToolBar* bar, const QString& name, const QString& text, QObject* receiver,
-                   const std::function<void()>& slot)
+const QString kPagesFilter = QStringLiteral("Páginas de reporte guardadas (*.zpg)");
+const QString kPagesSuffix = QStringLiteral("zpg");
+
+QString withSuffix(const QString& path, const QString& suffix)
 {
-    QAction* a = bar->addAction(text);
-    a->setObjectName(name);
-    QObject::connect(a, &QAction::triggered, receiver, [slot] { zorvik::Application::guarded(slot); });
-    return a;
+    return QFileInfo(path).suffix().isEmpty() ? path + QLatin1Char('.') + suffix : path;
 }
 
 } // namespace
@@ -44,68 +50,177 @@ PreviewWindow::PreviewWindow(QWidget* parent)
     scroll_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     scroll_->setBackgroundRole(QPalette::Dark);
     setCentralWidget(scroll_);
+    connect(view_, &PageView::zoomStepRequested, this, [this](int direction) {
+        setZoom(direction > 0 ? zoomsteps::larger(zoom()) : zoomsteps::smaller(zoom()));
+    });
+    buildPanels();
     buildToolBar();
-    resize(900, 1000);
+    resize(1100, 1000);
 }
 
 PreviewWindow::~PreviewWindow() = default;
+
+void PreviewWindow::buildPanels()
+{
+    outline_ = new OutlinePanel(this);
+    thumbnails_ = new Thumbnails(this);
+    addDockWidget(Qt::LeftDockWidgetArea, outline_);
+    addDockWidget(Qt::LeftDockWidgetArea, thumbnails_);
+    splitDockWidget(outline_, thumbnails_, Qt::Vertical);
+    resizeDocks({outline_}, {260}, Qt::Horizontal);
+    connect(outline_, &OutlinePanel::entryChosen, this, &PreviewWindow::showOutlineEntry);
+    connect(thumbnails_, &Thumbnails::pageChosen, this, &PreviewWindow::showPage);
+}
 
 void PreviewWindow::buildToolBar()
 {
     QToolBar* bar = addToolBar(QStringLiteral("Vista previa"));
     bar->setObjectName(QStringLiteral("PreviewToolBar"));
     bar->setMovable(false);
-    addCommand(bar, QStringLiteral("ActImprimir"), QStringLiteral("Imprimir"), this, [this] { print(); });
-    addCommand(bar, QStringLiteral("ActConfigurarPagina"), QStringLiteral("Configurar página"), this,
-              [this] { pageSetup(); });
+    addCommand(bar, {QStringLiteral("ActImprimir"), QStringLiteral("Imprimir"), QStringLiteral("Imprimir"),
+                     QKeySequence::Print},
+               [this] { print(); });
+    addCommand(bar,
+               {QStringLiteral("ActConfigurarPagina"), QStringLiteral("Configurar página"),
+                QStringLiteral("Configurar la página para imprimir"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P)},
+               [this] { pageSetup(); });
+    addCommand(bar, {QStringLiteral("ActAbrir"), QStringLiteral("Abrir"), QStringLiteral("Abrir páginas guardadas"),
+                     QKeySequence::Open},
+               [this] { loadWithDialog(); });
+    addCommand(bar, {QStringLiteral("ActGuardar"), QStringLiteral("Guardar"),
+                     QStringLiteral("Guardar las páginas en un archivo"), QKeySequence::Save},
+               [this] { saveWithDialog(); });
+
     auto* exportButton = new QToolButton(bar);
     exportButton->setObjectName(QStringLiteral("BtnExportar"));
     exportButton->setText(QStringLiteral("Exportar"));
     exportButton->setPopupMode(QToolButton::InstantPopup);
     exportButton->setMenu(new QMenu(exportButton));
     exportButton->menu()->setObjectName(QStringLiteral("MnuExportar"));
+    const Command exportCommand{QStringLiteral("ActExportar"), {}, QStringLiteral("Exportar a otro formato"),
+                                QKeySequence(Qt::CTRL | Qt::Key_E)};
+    exportButton->setToolTip(tooltipWithShortcut(exportCommand.description, exportCommand.keys));
     bar->addWidget(exportButton);
+    addCommand(this, exportCommand, [exportButton] {
+        if (exportButton->isEnabled())
+            exportButton->showMenu();
+    });
     bar->addSeparator();
-    addCommand(bar, QStringLiteral("ActPrimera"), QStringLiteral("|<"), this, [this] { showPage(0); });
-    addCommand(bar, QStringLiteral("ActAnterior"), QStringLiteral("<"), this, [this] { showPage(currentPage() - 1); });
+
+    addCommand(bar, {QStringLiteral("ActBuscar"), QStringLiteral("Buscar"), QStringLiteral("Buscar un texto"),
+                     QKeySequence::Find},
+               [this] { openFind(); });
+    for (QAction* toggle : {outline_->toggleViewAction(), thumbnails_->toggleViewAction()}) {
+        const bool isOutline = toggle == outline_->toggleViewAction();
+        describe(toggle, {isOutline ? QStringLiteral("ActIndice") : QStringLiteral("ActMiniaturas"),
+                          isOutline ? QStringLiteral("Índice") : QStringLiteral("Miniaturas"),
+                          isOutline ? QStringLiteral("Mostrar u ocultar el índice de bloques")
+                                    : QStringLiteral("Mostrar u ocultar las miniaturas de las páginas"),
+                          isOutline ? QKeySequence(Qt::Key_F9) : QKeySequence(Qt::Key_F10)});
+        bar->addAction(toggle);
+    }
+    // Pages and zoom on a row of their own, so that every button shows.
+    addToolBarBreak();
+    QToolBar* const commands = bar;
+    bar = addToolBar(QStringLiteral("Páginas y zoom"));
+    bar->setObjectName(QStringLiteral("NavigationToolBar"));
+    bar->setMovable(false);
+
+    addCommand(bar, {QStringLiteral("ActPrimera"), QStringLiteral("|<"), QStringLiteral("Primera página"),
+                     QKeySequence(Qt::CTRL | Qt::Key_Home)},
+               [this] { showPage(0); });
+    addCommand(bar, {QStringLiteral("ActAnterior"), QStringLiteral("<"), QStringLiteral("Página anterior"),
+                     QKeySequence(Qt::Key_PageUp)},
+               [this] { showPage(currentPage() - 1); });
     pageBox_ = new QSpinBox(bar);
     pageBox_->setObjectName(QStringLiteral("SpnPagina"));
     pageBox_->setMinimum(1);
+    const Command goTo{QStringLiteral("ActIrAPagina"), {}, QStringLiteral("Ir a la página"), QKeySequence(Qt::CTRL | Qt::Key_G)};
+    pageBox_->setToolTip(tooltipWithShortcut(goTo.description, goTo.keys));
     bar->addWidget(pageBox_);
+    addCommand(this, goTo, [this] {
+        pageBox_->setFocus(Qt::ShortcutFocusReason);
+        pageBox_->selectAll();
+    });
     connect(pageBox_, &QSpinBox::valueChanged, this, [this](int v) { showPage(v - 1); });
     pageCount_ = new QLabel(bar);
     pageCount_->setObjectName(QStringLiteral("LblPaginas"));
     bar->addWidget(pageCount_);
-    addCommand(bar, QStringLiteral("ActSiguiente"), QStringLiteral(">"), this, [this] { showPage(currentPage() + 1); });
-    addCommand(bar, QStringLiteral("ActUltima"), QStringLiteral(">|"), this,
-              [this] { showPage(report_.pageCount() - 1); });
+    addCommand(bar, {QStringLiteral("ActSiguiente"), QStringLiteral(">"), QStringLiteral("Página siguiente"),
+                     QKeySequence(Qt::Key_PageDown)},
+               [this] { showPage(currentPage() + 1); });
+    addCommand(bar, {QStringLiteral("ActUltima"), QStringLiteral(">|"), QStringLiteral("Última página"),
+                     QKeySequence(Qt::CTRL | Qt::Key_End)},
+               [this] { showPage(report_.pageCount() - 1); });
     bar->addSeparator();
-    addCommand(bar, QStringLiteral("ActAlejar"), QStringLiteral("−"), this, [this] { setZoom(zoom() / 1.25); });
+
+    addCommand(bar, {QStringLiteral("ActAlejar"), QStringLiteral("−"), QStringLiteral("Alejar"), QKeySequence::ZoomOut},
+               [this] { setZoom(zoomsteps::smaller(zoom())); });
     zoomLabel_ = new QLabel(bar);
     zoomLabel_->setObjectName(QStringLiteral("LblZoom"));
+    zoomLabel_->setToolTip(QStringLiteral("Zoom (Ctrl+rueda del ratón para cambiarlo)"));
     bar->addWidget(zoomLabel_);
-    addCommand(bar, QStringLiteral("ActAcercar"), QStringLiteral("+"), this, [this] { setZoom(zoom() * 1.25); });
-    addCommand(bar, QStringLiteral("ActZoom100"), QStringLiteral("100 %"), this, [this] { setZoom(1.0); });
-    addCommand(bar, QStringLiteral("ActAnchoPagina"), QStringLiteral("Ancho de página"), this,
-              [this] { fitPageWidth(); });
-    addCommand(bar, QStringLiteral("ActPaginaCompleta"), QStringLiteral("Página completa"), this,
-              [this] { fitWholePage(); });
+    addCommand(bar, {QStringLiteral("ActAcercar"), QStringLiteral("+"), QStringLiteral("Acercar"), QKeySequence::ZoomIn},
+               [this] { setZoom(zoomsteps::larger(zoom())); });
+    addCommand(bar, {QStringLiteral("ActZoom100"), QStringLiteral("100 %"), QStringLiteral("Tamaño real"),
+                     QKeySequence(Qt::CTRL | Qt::Key_0)},
+               [this] { setZoom(1.0); });
+    addCommand(bar, {QStringLiteral("ActAnchoPagina"), QStringLiteral("Ancho de página"),
+                     QStringLiteral("Ajustar al ancho de la página"), QKeySequence(Qt::CTRL | Qt::Key_2)},
+               [this] { fitPageWidth(); });
+    addCommand(bar, {QStringLiteral("ActPaginaCompleta"), QStringLiteral("Página completa"),
+                     QStringLiteral("Ver la página completa"), QKeySequence(Qt::CTRL | Qt::Key_1)},
+               [this] { fitWholePage(); });
     bar->addSeparator();
-    addCommand(bar, QStringLiteral("ActCerrar"), QStringLiteral("Cerrar"), this, [this] { close(); });
+    addCommand(bar, {QStringLiteral("ActCerrar"), QStringLiteral("Cerrar"), QStringLiteral("Cerrar la vista previa"),
+                     QKeySequence(Qt::CTRL | Qt::Key_W)},
+               [this] { close(); });
+    // Tab reaches every button, not only the shortcuts.
+    for (QToolBar* b : {commands, bar})
+        for (QAction* a : b->actions())
+            if (QWidget* w = b->widgetForAction(a))
+                w->setFocusPolicy(Qt::TabFocus);
+
+    // Next and previous hit work with the bar closed too (they open it).
+    QAction* previous = addCommand(this,
+                                   {QStringLiteral("ActBuscarAnterior"), QStringLiteral("▲"),
+                                    QStringLiteral("Coincidencia anterior"), QKeySequence(Qt::SHIFT | Qt::Key_F3)},
+                                   [this] { findStep(false); });
+    QAction* next = addCommand(this,
+                               {QStringLiteral("ActBuscarSiguiente"), QStringLiteral("▼"),
+                                QStringLiteral("Coincidencia siguiente"), QKeySequence(Qt::Key_F3)},
+                               [this] { findStep(true); });
+    findBar_ = new FindBar(previous, next, this);
+    addToolBar(Qt::BottomToolBarArea, findBar_);
+    findBar_->hide();
+    connect(findBar_, &FindBar::textChanged, this, [this](const QString& text) {
+        zorvik::Application::guarded([&] { searchFor(text); });
+    });
+    connect(findBar_, &FindBar::closed, this, [this] {
+        searchFor(QString());
+        view_->setFocus();
+    });
 }
 
 void PreviewWindow::setReport(PreparedReport report, const QString& title)
 {
     report_ = std::move(report);
+    title_ = title;
     setWindowTitle(title.isEmpty() ? QStringLiteral("Vista previa") : QStringLiteral("Vista previa - ") + title);
     view_->setReport(&report_);
+    outline_->setOutline(report_.outline);
+    thumbnails_->setReport(&report_);
     updatePageControls();
-    applyZoomMode();
+    // The zoom the user chose stays; a fit is made again for the new pages.
+    if (zoomMode_ != PreviewOptions::Zoom::Percent)
+        applyZoomMode();
+    searchFor(needle_);
 }
 
 void PreviewWindow::setOptions(const PreviewOptions& options)
 {
     options_ = options;
+    zoomMode_ = options.zoomMode;
     auto* button = findChild<QToolButton*>(QStringLiteral("BtnExportar"));
     QMenu* menu = button->menu();
     menu->clear();
@@ -128,6 +243,8 @@ void PreviewWindow::showPage(int page)
         return;
     view_->setPage(page);
     updatePageControls();
+    updateHighlights();
+    thumbnails_->setCurrentPage(page);
 }
 
 double PreviewWindow::zoom() const
@@ -137,24 +254,32 @@ double PreviewWindow::zoom() const
 
 void PreviewWindow::setZoom(double factor)
 {
+    zoomMode_ = PreviewOptions::Zoom::Percent;
+    applyZoom(factor);
+}
+
+void PreviewWindow::applyZoom(double factor)
+{
     view_->setZoom(factor);
     zoomLabel_->setText(QStringLiteral("%1 %").arg(qRound(view_->zoom() * 100)));
 }
 
 void PreviewWindow::fitPageWidth()
 {
-    setZoom(view_->zoomForWidth(scroll_->viewport()->width()));
+    zoomMode_ = PreviewOptions::Zoom::PageWidth;
+    applyZoom(view_->zoomForWidth(scroll_->viewport()->width()));
 }
 
 void PreviewWindow::fitWholePage()
 {
-    setZoom(view_->zoomForSize(scroll_->viewport()->size()));
+    zoomMode_ = PreviewOptions::Zoom::WholePage;
+    applyZoom(view_->zoomForSize(scroll_->viewport()->size()));
 }
 
 void PreviewWindow::applyZoomMode()
 {
-    switch (options_.zoomMode) {
-    case PreviewOptions::Zoom::Percent: setZoom(options_.zoomPercent / 100.0); break;
+    switch (zoomMode_) {
+    case PreviewOptions::Zoom::Percent: applyZoom(options_.zoomPercent / 100.0); break;
     case PreviewOptions::Zoom::PageWidth: fitPageWidth(); break;
     case PreviewOptions::Zoom::WholePage: fitWholePage(); break;
     }
@@ -163,7 +288,7 @@ void PreviewWindow::applyZoomMode()
 void PreviewWindow::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
-    if (options_.zoomMode != PreviewOptions::Zoom::Percent)
+    if (zoomMode_ != PreviewOptions::Zoom::Percent)
         applyZoomMode();
 }
 
@@ -173,6 +298,80 @@ void PreviewWindow::updatePageControls()
     pageBox_->setMaximum(std::max(1, report_.pageCount()));
     pageBox_->setValue(currentPage() + 1);
     pageCount_->setText(QStringLiteral(" de %1 ").arg(report_.pageCount()));
+}
+
+void PreviewWindow::openFind()
+{
+    findBar_->open();
+}
+
+void PreviewWindow::searchFor(const QString& text)
+{
+    needle_ = text;
+    hits_ = PageSearch(report_, text).allHits();
+    currentHit_ = -1;
+    // The first hit from the page shown on, as a reader expects.
+    const auto from = std::lower_bound(hits_.begin(), hits_.end(), SearchHit{currentPage(), 0, 0, 0, 0});
+    if (!hits_.empty())
+        showHit(from == hits_.end() ? 0 : int(from - hits_.begin()));
+    else
+        updateHighlights();
+}
+
+void PreviewWindow::findStep(bool forward)
+{
+    if (findBar_->isHidden() || needle_.isEmpty()) {
+        openFind();
+        return;
+    }
+    if (hits_.empty())
+        return;
+    const int count = int(hits_.size());
+    const int page = currentPage();
+    if (currentHit_ >= 0 && hits_[std::size_t(currentHit_)].page == page) {
+        showHit((currentHit_ + (forward ? 1 : count - 1)) % count);
+        return;
+    }
+    // The user went to another page: the next hit from there.
+    if (forward) {
+        const auto it = std::lower_bound(hits_.begin(), hits_.end(), SearchHit{page, 0, 0, 0, 0});
+        showHit(it == hits_.end() ? 0 : int(it - hits_.begin()));
+    } else {
+        const auto it = std::lower_bound(hits_.begin(), hits_.end(), SearchHit{page + 1, 0, 0, 0, 0});
+        showHit(it == hits_.begin() ? count - 1 : int(it - hits_.begin()) - 1);
+    }
+}
+
+void PreviewWindow::showHit(int index)
+{
+    currentHit_ = index;
+    const SearchHit& hit = hits_[std::size_t(index)];
+    showPage(hit.page);
+    const QRectF mm = hitRectMm(report_.pages[std::size_t(hit.page)].items[std::size_t(hit.item)], hit);
+    const QPointF centre = view_->toWidget(mm.center());
+    scroll_->ensureVisible(int(centre.x()), int(centre.y()), 80, 80);
+}
+
+void PreviewWindow::updateHighlights()
+{
+    const int page = currentPage();
+    const auto first = std::lower_bound(hits_.begin(), hits_.end(), SearchHit{page, 0, 0, 0, 0});
+    const auto last = std::lower_bound(first, hits_.end(), SearchHit{page + 1, 0, 0, 0, 0});
+    std::vector<QRectF> rects;
+    int current = -1;
+    for (auto it = first; it != last; ++it) {
+        if (currentHit_ == int(it - hits_.begin()))
+            current = int(rects.size());
+        rects.push_back(hitRectMm(report_.pages[std::size_t(page)].items[std::size_t(it->item)], *it));
+    }
+    view_->setHighlights(std::move(rects), current);
+    findBar_->showCount(currentHit_, int(hits_.size()));
+}
+
+void PreviewWindow::showOutlineEntry(int page, double topMm)
+{
+    showPage(page);
+    scroll_->verticalScrollBar()->setValue(int(view_->toWidget(QPointF(0.0, topMm)).y()));
 }
 
 void PreviewWindow::printOn(QPrinter& printer) const
@@ -233,12 +432,58 @@ bool PreviewWindow::exportTo(const Exporter& exporter, const QString& path)
 
 void PreviewWindow::exportWith(const Exporter* exporter)
 {
-    QString path = QFileDialog::getSaveFileName(this, exporter->title(), QString(), exporter->fileFilter());
-    if (path.isEmpty())
-        return;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QLatin1Char('.') + exporter->defaultSuffix();
-    exportTo(*exporter, path);
+    const QString path = QFileDialog::getSaveFileName(this, exporter->title(), QString(), exporter->fileFilter());
+    if (!path.isEmpty())
+        exportTo(*exporter, withSuffix(path, exporter->defaultSuffix()));
+}
+
+bool PreviewWindow::savePages(const QString& path)
+{
+    QString error;
+    if (PageArchive::save(report_, title_, path, &error))
+        return true;
+    zorvik::Application::instance().showMessage(zorvik::MessageKind::Error, error);
+    return false;
+}
+
+bool PreviewWindow::loadPages(const QString& path)
+{
+    PageArchive::Loaded loaded = PageArchive::load(path);
+    if (!loaded.ok) {
+        zorvik::Application::instance().showMessage(zorvik::MessageKind::Error, loaded.error);
+        return false;
+    }
+    setReport(std::move(loaded.report), loaded.title);
+    return true;
+}
+
+namespace {
+// The file of the save and open commands, from a dialog of its own name.
+QString choosePagesFile(QWidget* parent, QFileDialog::AcceptMode mode)
+{
+    const bool saving = mode == QFileDialog::AcceptSave;
+    QFileDialog dialog(parent, saving ? QStringLiteral("Guardar páginas") : QStringLiteral("Abrir páginas guardadas"),
+                       QString(), kPagesFilter);
+    dialog.setObjectName(saving ? QStringLiteral("DlgGuardarPaginas") : QStringLiteral("DlgAbrirPaginas"));
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(saving ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setDefaultSuffix(kPagesSuffix);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().front();
+}
+} // namespace
+
+void PreviewWindow::saveWithDialog()
+{
+    if (const QString path = choosePagesFile(this, QFileDialog::AcceptSave); !path.isEmpty())
+        savePages(withSuffix(path, kPagesSuffix));
+}
+
+void PreviewWindow::loadWithDialog()
+{
+    if (const QString path = choosePagesFile(this, QFileDialog::AcceptOpen); !path.isEmpty())
+        loadPages(path);
 }
 
 } // namespace zreport

@@ -1,7 +1,11 @@
 #pragma once
-// The preview window of prepared pages: page navigation, zoom, print
-// through the print dialog, page setup, and export to the formats offered.
-// Modeless; closing it only hides it, its owner decides when it goes.
+// The preview window of prepared pages: page navigation, zoom (steps,
+// page width, whole page, Ctrl+wheel), find, outline and thumbnails, print
+// through the print dialog, page setup, export to the formats offered, and
+// the pages saved to a file and loaded back. Every command has a shortcut
+// that its tooltip names. Modeless; closing it only hides it, its owner
+// decides when it goes.
+#include "PageSearch.h"
 #include "PreparedPage.h"
 #include "PreviewOptions.h"
 
@@ -12,11 +16,15 @@ class QLabel;
 class QScrollArea;
 class QSpinBox;
 class QPrinter;
+class QToolBar;
 
 namespace zreport {
 
 class Exporter;
+class FindBar;
+class OutlinePanel;
 class PageView;
+class Thumbnails;
 
 class PreviewWindow : public QMainWindow {
     Q_OBJECT
@@ -41,20 +49,42 @@ public:
     // The export command's work once the file is chosen; false and a
     // message when it fails.
     bool exportTo(const Exporter& exporter, const QString& path);
+    // The save and open commands' work once the file is chosen; false and
+    // a message when the file cannot be written or is refused (the pages
+    // shown stay).
+    bool savePages(const QString& path);
+    bool loadPages(const QString& path);
+
+    // The find bar's state: hits of its text and the one shown (-1: none).
+    int hitCount() const { return int(hits_.size()); }
+    int currentHit() const { return currentHit_; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     void buildToolBar();
+    void buildPanels();
     void print();
     void pageSetup();
     void exportWith(const Exporter* exporter);
+    void saveWithDialog();
+    void loadWithDialog();
     void updatePageControls();
     void applyZoomMode();
+    void applyZoom(double factor);
+
+    void openFind();
+    void searchFor(const QString& text);
+    void findStep(bool forward);
+    void showHit(int index);
+    void updateHighlights();
+    void showOutlineEntry(int page, double topMm);
 
     PreparedReport report_;
+    QString title_;
     PreviewOptions options_;
+    PreviewOptions::Zoom zoomMode_ = PreviewOptions::Zoom::Percent;
     QPageLayout printLayout_;
     bool printLayoutChosen_ = false;
     QScrollArea* scroll_;
@@ -62,6 +92,13 @@ private:
     QSpinBox* pageBox_ = nullptr;
     QLabel* pageCount_ = nullptr;
     QLabel* zoomLabel_ = nullptr;
+    FindBar* findBar_ = nullptr;
+    OutlinePanel* outline_ = nullptr;
+    Thumbnails* thumbnails_ = nullptr;
+
+    QString needle_;
+    std::vector<SearchHit> hits_; // in reading order
+    int currentHit_ = -1;
 };
 
 } // namespace zreport
