@@ -23,10 +23,10 @@ public:
     }
 
 protected:
-    void internalOpen(QList<Row>& rows) override { rows = data_; }
+    void internalOpen(RowTable& rows) override { rows = data_; }
 
 private:
-    QList<Row> data_;
+    RowTable data_;
 };
 
 void BM_LocatePartialCaseInsensitive(benchmark::State& state)

@@ -1,0 +1,73 @@
+#pragma once
+// The values of one column of many rows, stored by type: integers, reals
+// and dates in one array, texts as UTF-16 in one buffer with an end offset
+// per row, and one bit per row for a null. A column takes its type from the
+// first value it holds (instants in UTC or local time keep milliseconds); a value of another type turns it into a column of
+// QVariant, so that every value reads back exactly as it was stored.
+#include "ozorvikopr_export.h"
+
+#include <QString>
+#include <QStringView>
+#include <QVariant>
+
+#include <cstdint>
+#include <vector>
+
+namespace zorvik {
+
+class OZORVIKOPR_EXPORT TypedColumn {
+public:
+    qsizetype size() const { return size_; }
+    void reserve(qsizetype n);
+    void append(const QVariant& v);
+    void appendNull() { append(QVariant()); }
+    void set(qsizetype row, const QVariant& v);
+    void insert(qsizetype row, const QVariant& v);
+    void remove(qsizetype row);
+    QVariant value(qsizetype row) const;
+
+    bool isNull(qsizetype row) const
+    {
+        return kind_ == Kind::Variant ? variants_[row].isNull() : bit(nulls_, row);
+    }
+    // Text columns only: the text of a row without copying it.
+    bool holdsText() const { return kind_ == Kind::Text; }
+    QStringView text(qsizetype row) const;
+
+    // Bytes held for the values (what a benchmark reports).
+    qsizetype bytesUsed() const;
+
+private:
+    enum class Kind : std::uint8_t { Empty, Integer, Real, Date, DateTime, Text, Variant };
+
+    static Kind kindOf(int metaTypeId);
+    static bool bit(const std::vector<std::uint64_t>& bits, qsizetype row)
+    {
+        return !bits.empty() && (bits[size_t(row) >> 6] >> (row & 63) & 1u);
+    }
+    static void setBit(std::vector<std::uint64_t>& bits, qsizetype row, bool on);
+    static void insertBit(std::vector<std::uint64_t>& bits, qsizetype row, qsizetype size, bool on);
+    static void removeBit(std::vector<std::uint64_t>& bits, qsizetype row, qsizetype size);
+
+    bool fits(const QVariant& v) const;
+    std::int64_t typedInt(const QVariant& v) const; // Integer, Date (Julian day), DateTime (ms)
+    void becomeVariants();
+    void takeType(const QVariant& v);
+    // Puts `v` at `row` of the typed arrays (the null bits are the caller's).
+    void placeTyped(qsizetype row, const QVariant& v, bool inserting);
+    qsizetype textBegin(qsizetype row) const { return row == 0 ? 0 : qsizetype(ends_[size_t(row) - 1]); }
+
+    Kind kind_ = Kind::Empty;
+    int metaType_ = QMetaType::UnknownType; // exact type of the values (int, qlonglong, bool...)
+    Qt::TimeSpec dateTimeSpec_ = Qt::LocalTime;
+    qsizetype size_ = 0;
+    std::vector<std::uint64_t> nulls_;      // null values
+    std::vector<std::uint64_t> typedNulls_; // nulls that carry the column's type (as SQL drivers give them)
+    std::vector<std::int64_t> ints_;        // Integer, Date and DateTime
+    std::vector<double> reals_;
+    std::vector<char16_t> chars_;
+    std::vector<std::uint32_t> ends_;       // end of each row's text in chars_
+    QVariantList variants_;
+};
+
+} // namespace zorvik
