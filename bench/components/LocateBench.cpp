@@ -42,7 +42,7 @@ void BM_LocatePartialCaseInsensitive(benchmark::State& state)
     }
     state.SetLabel("rows searched to the last");
 }
-BENCHMARK(BM_LocatePartialCaseInsensitive)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LocatePartialCaseInsensitive)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 // The same walk done by hand over the same rows: the floor for locate.
 void BM_RawScanPartialCaseInsensitive(benchmark::State& state)
@@ -64,7 +64,7 @@ void BM_RawScanPartialCaseInsensitive(benchmark::State& state)
         benchmark::DoNotOptimize(found);
     }
 }
-BENCHMARK(BM_RawScanPartialCaseInsensitive)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawScanPartialCaseInsensitive)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

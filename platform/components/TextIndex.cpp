@@ -11,7 +11,9 @@ TextIndex::TextIndex(const TypedColumn& column, Qt::CaseSensitivity cs) : column
         if (!column.isNull(r))
             order_.push_back(std::uint32_t(r));
     std::stable_sort(order_.begin(), order_.end(), [this](std::uint32_t a, std::uint32_t b) {
-        return compare(column_.text(a), column_.text(b)) < 0;
+        return column_.withText(a, [&](auto x) {
+            return column_.withText(b, [&](auto y) { return compare(x, y, cs_) < 0; });
+        });
     });
     const size_t n = order_.size();
     minima_.assign(2 * n, 0);
@@ -20,12 +22,13 @@ TextIndex::TextIndex(const TypedColumn& column, Qt::CaseSensitivity cs) : column
         minima_[i] = std::min(minima_[2 * i], minima_[2 * i + 1]);
 }
 
-int TextIndex::compare(QStringView a, QStringView b) const
+template <class A, class B>
+int TextIndex::compare(A a, B b, Qt::CaseSensitivity cs)
 {
     const qsizetype n = std::min(a.size(), b.size());
     for (qsizetype i = 0; i < n; ++i) {
         char16_t x = a[i].unicode(), y = b[i].unicode();
-        if (cs_ == Qt::CaseInsensitive && x != y) {
+        if (cs == Qt::CaseInsensitive && x != y) {
             x = QChar::toCaseFolded(x);
             y = QChar::toCaseFolded(y);
         }
@@ -56,14 +59,13 @@ qsizetype TextIndex::firstWithPrefix(QStringView prefix)
         to = lastTo_;
     }
     // Texts cut to the key's length: those equal to it are the range.
-    const auto head = [&](std::uint32_t row) {
-        const QStringView t = column_.text(row);
-        return t.first(std::min(t.size(), prefix.size()));
+    const auto headVersusKey = [&](std::uint32_t row) {
+        return column_.withText(row, [&](auto t) { return compare(t.first(std::min(t.size(), prefix.size())), prefix, cs_); });
     };
     const auto first = std::lower_bound(order_.begin() + ptrdiff_t(from), order_.begin() + ptrdiff_t(to), prefix,
-                                        [&](std::uint32_t row, QStringView key) { return compare(head(row), key) < 0; });
+                                        [&](std::uint32_t row, QStringView) { return headVersusKey(row) < 0; });
     const auto last = std::upper_bound(first, order_.begin() + ptrdiff_t(to), prefix,
-                                       [&](QStringView key, std::uint32_t row) { return compare(key, head(row)) < 0; });
+                                       [&](QStringView, std::uint32_t row) { return headVersusKey(row) > 0; });
     lastPrefix_ = prefix.toString();
     lastFrom_ = size_t(first - order_.begin());
     lastTo_ = size_t(last - order_.begin());

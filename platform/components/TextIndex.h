@@ -24,7 +24,9 @@ public:
     qsizetype firstWithPrefix(QStringView prefix);
 
 private:
-    int compare(QStringView a, QStringView b) const; // lexicographic, folded when case-insensitive
+    // Lexicographic over UTF-16 units, folded when case-insensitive.
+    template <class A, class B>
+    static int compare(A a, B b, Qt::CaseSensitivity cs);
     std::uint32_t leastRow(size_t from, size_t to) const;
 
     const TypedColumn& column_;

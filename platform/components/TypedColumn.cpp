@@ -3,6 +3,8 @@
 #include <QDate>
 #include <QDateTime>
 
+#include <algorithm>
+
 #include <limits>
 #include <stdexcept>
 
@@ -110,6 +112,7 @@ void TypedColumn::becomeVariants()
     ints_ = {};
     reals_ = {};
     chars_ = {};
+    latin1_ = {};
     ends_ = {};
     typedNulls_ = {};
     nulls_ = {};
@@ -142,11 +145,7 @@ void TypedColumn::placeTyped(qsizetype row, const QVariant& v, bool inserting)
         const qsizetype begin = textBegin(row);
         const qsizetype oldLen = inserting ? 0 : qsizetype(ends_[size_t(row)]) - begin;
         const qsizetype delta = s.size() - oldLen;
-        if (qsizetype(chars_.size()) + delta > qsizetype(std::numeric_limits<std::uint32_t>::max()))
-            throw std::length_error("column text too large");
-        const auto* p = reinterpret_cast<const char16_t*>(s.utf16());
-        chars_.erase(chars_.begin() + begin, chars_.begin() + begin + oldLen);
-        chars_.insert(chars_.begin() + begin, p, p + s.size());
+        putText(begin, oldLen, s);
         if (inserting)
             ends_.insert(ends_.begin() + row, std::uint32_t(begin));
         for (size_t i = size_t(row); i < ends_.size(); ++i)
@@ -225,14 +224,14 @@ void TypedColumn::insert(qsizetype row, const QVariant& v)
         setBit(nulls_, row, null);
         if (null && v.isValid())
             setBit(typedNulls_, row, true);
+        const qsizetype end = textBegin(row);
+        qsizetype len = 0;
         if (!null) {
             const QString* s = static_cast<const QString*>(v.constData());
-            const auto* p = reinterpret_cast<const char16_t*>(s->constData());
-            if (qsizetype(chars_.size()) + s->size() > qsizetype(std::numeric_limits<std::uint32_t>::max()))
-                throw std::length_error("column text too large");
-            chars_.insert(chars_.end(), p, p + s->size());
+            putText(end, 0, *s);
+            len = s->size();
         }
-        ends_.push_back(std::uint32_t(chars_.size()));
+        ends_.push_back(std::uint32_t(end + len));
         ++size_;
         return;
     }
@@ -265,7 +264,10 @@ void TypedColumn::remove(qsizetype row)
     case Kind::Text: {
         const qsizetype begin = textBegin(row);
         const qsizetype len = qsizetype(ends_[size_t(row)]) - begin;
-        chars_.erase(chars_.begin() + begin, chars_.begin() + begin + len);
+        if (wide_)
+            chars_.erase(chars_.begin() + begin, chars_.begin() + begin + len);
+        else
+            latin1_.erase(latin1_.begin() + begin, latin1_.begin() + begin + len);
         ends_.erase(ends_.begin() + row);
         for (size_t i = size_t(row); i < ends_.size(); ++i)
             ends_[i] -= std::uint32_t(len);
@@ -281,10 +283,32 @@ void TypedColumn::remove(qsizetype row)
     --size_;
 }
 
-QStringView TypedColumn::text(qsizetype row) const
+void TypedColumn::putText(qsizetype begin, qsizetype oldLen, QStringView s)
 {
-    const qsizetype begin = textBegin(row);
-    return QStringView(chars_.data() + begin, qsizetype(ends_[size_t(row)]) - begin);
+    const qsizetype total = qsizetype(wide_ ? chars_.size() : latin1_.size()) + s.size() - oldLen;
+    if (total > qsizetype(std::numeric_limits<std::uint32_t>::max()))
+        throw std::length_error("column text too large");
+    if (!wide_ && std::any_of(s.begin(), s.end(), [](QChar c) { return c.unicode() > 0xff; })) {
+        // The first text beyond Latin-1: the column goes over to UTF-16.
+        chars_.assign(latin1_.begin(), latin1_.end());
+        latin1_ = {};
+        wide_ = true;
+    }
+    if (wide_) {
+        const auto* p = reinterpret_cast<const char16_t*>(s.utf16());
+        const auto at = chars_.begin() + begin;
+        chars_.insert(chars_.erase(at, at + oldLen), p, p + s.size());
+        return;
+    }
+    const auto at = latin1_.erase(latin1_.begin() + begin, latin1_.begin() + begin + oldLen);
+    const auto pos = latin1_.insert(at, size_t(s.size()), '\0');
+    for (qsizetype i = 0; i < s.size(); ++i)
+        pos[i] = char(s[i].unicode());
+}
+
+QString TypedColumn::textValue(qsizetype row) const
+{
+    return withText(row, [](auto view) { return view.toString(); });
 }
 
 QVariant TypedColumn::value(qsizetype row) const
@@ -308,7 +332,7 @@ QVariant TypedColumn::value(qsizetype row) const
         return QVariant(QDateTime::fromMSecsSinceEpoch(ms, dateTimeSpec_));
     }
     case Kind::Real: return QVariant(reals_[size_t(row)]);
-    case Kind::Text: return QVariant(text(row).toString());
+    case Kind::Text: return QVariant(textValue(row));
     case Kind::Variant:
     case Kind::Empty: break;
     }
@@ -319,7 +343,7 @@ qsizetype TypedColumn::bytesUsed() const
 {
     qsizetype bytes = qsizetype((nulls_.capacity() + typedNulls_.capacity()) * sizeof(std::uint64_t));
     bytes += qsizetype(ints_.capacity() * sizeof(std::int64_t) + reals_.capacity() * sizeof(double)
-                       + chars_.capacity() * sizeof(char16_t) + ends_.capacity() * sizeof(std::uint32_t));
+                       + chars_.capacity() * sizeof(char16_t) + latin1_.capacity() + ends_.capacity() * sizeof(std::uint32_t));
     return bytes + variants_.capacity() * qsizetype(sizeof(QVariant));
 }
 

@@ -1,12 +1,15 @@
 #pragma once
-// The values of one column of many rows, stored by type: integers, reals
-// and dates in one array, texts as UTF-16 in one buffer with an end offset
-// per row, and one bit per row for a null. A column takes its type from the
-// first value it holds (instants in UTC or local time keep milliseconds); a value of another type turns it into a column of
-// QVariant, so that every value reads back exactly as it was stored.
+// The values of one column of many rows, stored by type: integers, reals,
+// dates and instants (UTC or local, in milliseconds) in one array, texts in
+// one buffer (Latin-1 while they all fit it, else UTF-16) with an end
+// offset per row, and one bit per row for a null. A column takes its type
+// from the first value it holds; a value of another type turns it into a
+// column of QVariant, so that every value reads back exactly as it was
+// stored.
 #include "ozorvikopr_export.h"
 
 #include <QString>
+#include <QLatin1String>
 #include <QStringView>
 #include <QVariant>
 
@@ -30,9 +33,20 @@ public:
     {
         return kind_ == Kind::Variant ? variants_[row].isNull() : bit(nulls_, row);
     }
-    // Text columns only: the text of a row without copying it.
+    // Text columns only: calls `f` with the text of a row without copying
+    // it, as a QLatin1String while every text of the column is Latin-1 (one
+    // byte a character), as a QStringView once one is not.
     bool holdsText() const { return kind_ == Kind::Text; }
-    QStringView text(qsizetype row) const;
+    template <class F>
+    decltype(auto) withText(qsizetype row, F&& f) const
+    {
+        const qsizetype begin = textBegin(row);
+        const qsizetype len = qsizetype(ends_[size_t(row)]) - begin;
+        if (wide_)
+            return f(QStringView(chars_.data() + begin, len));
+        return f(QLatin1String(latin1_.data() + begin, len));
+    }
+    QString textValue(qsizetype row) const;
 
     // Bytes held for the values (what a benchmark reports).
     qsizetype bytesUsed() const;
@@ -65,8 +79,12 @@ private:
     std::vector<std::uint64_t> typedNulls_; // nulls that carry the column's type (as SQL drivers give them)
     std::vector<std::int64_t> ints_;        // Integer, Date and DateTime
     std::vector<double> reals_;
+    void putText(qsizetype begin, qsizetype oldLen, QStringView s); // replaces oldLen characters at begin
+
+    bool wide_ = false;                     // texts in chars_ rather than latin1_
+    std::vector<char> latin1_;
     std::vector<char16_t> chars_;
-    std::vector<std::uint32_t> ends_;       // end of each row's text in chars_
+    std::vector<std::uint32_t> ends_;       // end of each row's text in its buffer
     QVariantList variants_;
 };
 
