@@ -58,10 +58,14 @@ struct Company {
         dtm->QryNmECoPr->params().add(QStringLiteral("COD_EMPR"), FieldType::SmallInt).setValue(1);
         source.setDataSet(dtm->QryNmECoPr);
     }
+    static std::map<int, std::unique_ptr<Company>>& made()
+    {
+        static std::map<int, std::unique_ptr<Company>> all;
+        return all;
+    }
     static Company& get(int records)
     {
-        static std::map<int, std::unique_ptr<Company>> made;
-        auto& c = made[records];
+        auto& c = made()[records];
         if (!c)
             c = std::make_unique<Company>(records);
         return *c;
@@ -130,6 +134,8 @@ BENCHMARK(BM_OpenRecordsAlone)->Arg(100000)->Unit(benchmark::kMillisecond)->UseR
 
 } // namespace
 
+void dropLookupDialogs(); // LookupDialogBench.cpp
+
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -138,5 +144,8 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    // What the benchmarks made goes while the application object lives.
+    dropLookupDialogs();
+    Company::made().clear();
     return 0;
 }

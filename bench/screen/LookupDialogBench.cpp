@@ -62,10 +62,14 @@ struct ThirdParties {
         QCoreApplication::sendPostedEvents();
         benchmark::DoNotOptimize(dialog->DBGrid1->grab());
     }
+    static std::map<int, std::unique_ptr<ThirdParties>>& made()
+    {
+        static std::map<int, std::unique_ptr<ThirdParties>> all;
+        return all;
+    }
     static ThirdParties& get(int count)
     {
-        static std::map<int, std::unique_ptr<ThirdParties>> made;
-        auto& t = made[count];
+        auto& t = made()[count];
         if (!t)
             t = std::make_unique<ThirdParties>(count);
         return *t;
@@ -118,3 +122,9 @@ BENCHMARK(BM_IncrementalSearchKeystrokeNoMatch)
     ->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 } // namespace
+
+// The dialogs go while the application object still lives.
+void dropLookupDialogs()
+{
+    ThirdParties::made().clear();
+}
