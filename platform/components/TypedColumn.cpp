@@ -288,22 +288,26 @@ void TypedColumn::putText(qsizetype begin, qsizetype oldLen, QStringView s)
     const qsizetype total = qsizetype(wide_ ? chars_.size() : latin1_.size()) + s.size() - oldLen;
     if (total > qsizetype(std::numeric_limits<std::uint32_t>::max()))
         throw std::length_error("column text too large");
-    if (!wide_ && std::any_of(s.begin(), s.end(), [](QChar c) { return c.unicode() > 0xff; })) {
+    const auto* p = reinterpret_cast<const char16_t*>(s.utf16());
+    if (!wide_) {
+        char16_t all = 0; // any character beyond Latin-1 sets a bit above 0xff
+        for (qsizetype i = 0; i < s.size(); ++i)
+            all |= p[i];
+        if (all <= 0xff) {
+            const auto at = latin1_.erase(latin1_.begin() + begin, latin1_.begin() + begin + oldLen);
+            const auto out = latin1_.insert(at, size_t(s.size()), '\0');
+            std::transform(p, p + s.size(), out, [](char16_t c) { return char(c); });
+            return;
+        }
         // The first text beyond Latin-1: the column goes over to UTF-16.
-        chars_.assign(latin1_.begin(), latin1_.end());
+        chars_.resize(latin1_.size());
+        std::transform(latin1_.begin(), latin1_.end(), chars_.begin(),
+                       [](char c) { return char16_t(static_cast<unsigned char>(c)); });
         latin1_ = {};
         wide_ = true;
     }
-    if (wide_) {
-        const auto* p = reinterpret_cast<const char16_t*>(s.utf16());
-        const auto at = chars_.begin() + begin;
-        chars_.insert(chars_.erase(at, at + oldLen), p, p + s.size());
-        return;
-    }
-    const auto at = latin1_.erase(latin1_.begin() + begin, latin1_.begin() + begin + oldLen);
-    const auto pos = latin1_.insert(at, size_t(s.size()), '\0');
-    for (qsizetype i = 0; i < s.size(); ++i)
-        pos[i] = char(s[i].unicode());
+    const auto at = chars_.begin() + begin;
+    chars_.insert(chars_.erase(at, at + oldLen), p, p + s.size());
 }
 
 QString TypedColumn::textValue(qsizetype row) const

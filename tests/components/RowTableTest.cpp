@@ -89,6 +89,17 @@ INSTANTIATE_TEST_SUITE_P(
                             QVariant(QVariantList{1, QStringLiteral("a")}), QVariant()}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(RowTable, latin1TextsReadBackAfterTheColumnTakesAWiderOne)
+{
+    TypedColumn column;
+    for (const char* s : {"Medellín", "Ñuñoa", "Ωmega €", "Bogotá"})
+        column.append(QString::fromUtf8(s));
+    EXPECT_EQ(column.value(0).toString(), QStringLiteral("Medellín"));
+    EXPECT_EQ(column.value(1).toString(), QStringLiteral("Ñuñoa"));
+    EXPECT_EQ(column.value(2).toString(), QStringLiteral("Ωmega €"));
+    EXPECT_EQ(column.value(3).toString(), QStringLiteral("Bogotá"));
+}
+
 TEST(RowTable, rowsWithTheServersNoteKeepItThroughEditsAndAReorderOfColumns)
 {
     const QVariant note = QVariantList{QVariant(), 860002964.5};
