@@ -720,10 +720,16 @@ bool DataSet::locate(const QString& fieldNames, const QVariantList& values, Loca
         }
         return true;
     };
-    // One text field searched by the beginning of its text: through its index.
+    // One text field searched by the beginning of its text: through its
+    // index, which folds case a UTF-16 unit at a time (a key with characters
+    // beyond the first plane is walked for).
+    const auto beyondFirstPlane = [](const QString& t) {
+        return std::any_of(t.begin(), t.end(), [](QChar c) { return c.isSurrogate(); });
+    };
     if (keys.size() == 1 && options.partialKey && keys[0]->kind() == FieldKind::Data
         && isTextType(keys[0]->dataType()) && !wanted[0].isNull() && keys[0]->slot_ < rows_.columnCount()
-        && rows_.column(keys[0]->slot_).holdsText()) {
+        && rows_.column(keys[0]->slot_).holdsText()
+        && !(options.caseInsensitive && beyondFirstPlane(wantedText[0]))) {
         const int r = firstWithPrefix(*keys[0], wantedText[0], cs);
         if (r < 0)
             return false;

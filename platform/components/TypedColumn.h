@@ -57,7 +57,9 @@ private:
     static Kind kindOf(int metaTypeId);
     static bool bit(const std::vector<std::uint64_t>& bits, qsizetype row)
     {
-        return !bits.empty() && (bits[size_t(row) >> 6] >> (row & 63) & 1u);
+        // Bits are stored up to the last one set; those after it are clear.
+        const size_t word = size_t(row) >> 6;
+        return word < bits.size() && (bits[word] >> (row & 63) & 1u);
     }
     static void setBit(std::vector<std::uint64_t>& bits, qsizetype row, bool on);
     static void insertBit(std::vector<std::uint64_t>& bits, qsizetype row, qsizetype size, bool on);
