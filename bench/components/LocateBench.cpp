@@ -1,5 +1,6 @@
-// Locating a record among 100 000 with the options of the lookup dialog's
-// incremental search (case-insensitive, partial key).
+// Locating a record among 10 000 to 1 000 000 with the options of the
+// lookup dialog's incremental search (case-insensitive, partial key), the
+// last record being the one wanted, against a walk over the same texts.
 #include "MemDataSet.h"
 
 #include <benchmark/benchmark.h>
@@ -23,10 +24,10 @@ public:
     }
 
 protected:
-    void internalOpen(QList<Row>& rows) override { rows = data_; }
+    void internalOpen(RowTable& rows) override { rows = data_; }
 
 private:
-    QList<Row> data_;
+    RowTable data_;
 };
 
 void BM_LocatePartialCaseInsensitive(benchmark::State& state)
@@ -42,7 +43,7 @@ void BM_LocatePartialCaseInsensitive(benchmark::State& state)
     }
     state.SetLabel("rows searched to the last");
 }
-BENCHMARK(BM_LocatePartialCaseInsensitive)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LocatePartialCaseInsensitive)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 
 // The same walk done by hand over the same rows: the floor for locate.
 void BM_RawScanPartialCaseInsensitive(benchmark::State& state)
@@ -64,7 +65,7 @@ void BM_RawScanPartialCaseInsensitive(benchmark::State& state)
         benchmark::DoNotOptimize(found);
     }
 }
-BENCHMARK(BM_RawScanPartialCaseInsensitive)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawScanPartialCaseInsensitive)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -1,12 +1,16 @@
-// Opening a company of 100 000 parameter records until the grid's first page
-// is painted, against opening the record dataset alone: display names are
-// computed only for the rows shown, so the grid must add little.
+// Opening a company of parameter records until the grid's first page is
+// painted (10 000 to 1 000 000 records), against the same statement stepped
+// with the sqlite3 C API into typed columns and a bare QPainter page. The
+// counters tell the memory: bytes a record holds once open, and how far the
+// resident size rose at the peak of the open.
 #include "AppServer.h"
 #include "Application.h"
+#include "BenchMemory.h"
 #include "Connection.h"
 #include "DNmECoPr.h"
 #include "DataSource.h"
 #include "LoadGenerator.h"
+#include "RawRead.h"
 #include "ZorvikDBGrid.h"
 
 #include <benchmark/benchmark.h>
@@ -14,67 +18,123 @@
 #include <QApplication>
 #include <QTemporaryDir>
 
+#include <map>
+#include <memory>
+
 using namespace zorvik;
 
 namespace {
 
-struct Setup {
+const char* const kShownColumns[] = {"TIP_ECPR", "COD_SECC", "DtfNmbSecc", "COD_CONT", "DtfNmbContab", "COD_CCOS",
+                                     "DtfNmbCamRela", "COD_ENTI", "NIT_ENTI", "DtfNmbEnti", "COD_CUEN", "TIP_CUEN",
+                                     "POS_CINS", "CAR_GORD", "MED_PAGO", "NOM_EXDR", "DtfNmbTxdr", "CAR_GXDR",
+                                     "COD_PILA", "DtfNmbPila"};
+
+// What the record provider reads for one company, as it sends it.
+const char* const kRawStatement =
+    "SELECT ACT_USUA, ACT_HORA, ACT_ESTA, COD_EMPR, COD_SECC, TIP_ECPR, COD_CCOS, TIP_ENTI, COD_ENTI, NIT_ENTI, "
+    "COD_CUEN, TIP_CUEN, POS_CINS, CAR_GORD, MED_PAGO, NOM_EXDR, TIP_EXDR, CAR_GXDR, COD_PILA, COD_CONT "
+    "FROM NM_ECOPR WHERE COD_EMPR = ? "
+    "ORDER BY COD_EMPR, COD_SECC, TIP_ECPR, COD_CCOS, TIP_ENTI, COD_ENTI, COD_CUEN, TIP_CUEN";
+
+// One database per record count, made once for the run.
+struct Company {
     QTemporaryDir dir;
+    QString file;
     Connection conn;
-    TDtmNmECoPr dtm{nullptr}; // owned here: the benchmark outlives no application object
+    std::unique_ptr<TDtmNmECoPr> dtm;
     DataSource source;
-    Setup()
+    explicit Company(int records)
     {
         qputenv("ZORVIK_DATA_DIR", dir.path().toLocal8Bit());
         const appsrv::DemoSignIn demo = appsrv::demoSignIn();
-        const ConnectionParams params{QStringLiteral("SQLite"), QString(), dir.filePath(QStringLiteral("100k.sqlite")),
-                                      demo.user, demo.password};
-        appsrv::generateLoad(params, appsrv::LoadSpec{1, 100000, 1000});
+        file = dir.filePath(QStringLiteral("records.sqlite"));
+        const ConnectionParams params{QStringLiteral("SQLite"), QString(), file, demo.user, demo.password};
+        appsrv::generateLoad(params, appsrv::LoadSpec{1, records, 1000});
         conn.attach(std::shared_ptr<RemoteServer>(appsrv::createServer(params)));
-        dtm.setRemoteServer(&conn);
+        dtm = std::make_unique<TDtmNmECoPr>(nullptr);
+        dtm->setRemoteServer(&conn);
         Application::instance().setTag(1);
-        dtm.QryNmECoPr->params().add(QStringLiteral("COD_EMPR"), FieldType::SmallInt).setValue(1);
-        source.setDataSet(dtm.QryNmECoPr);
+        dtm->QryNmECoPr->params().add(QStringLiteral("COD_EMPR"), FieldType::SmallInt).setValue(1);
+        source.setDataSet(dtm->QryNmECoPr);
     }
-    static Setup& get()
+    static std::map<int, std::unique_ptr<Company>>& made()
     {
-        static Setup s;
-        return s;
+        static std::map<int, std::unique_ptr<Company>> all;
+        return all;
+    }
+    static Company& get(int records)
+    {
+        auto& c = made()[records];
+        if (!c)
+            c = std::make_unique<Company>(records);
+        return *c;
     }
 };
 
-void BM_OpenRecordsAlone(benchmark::State& state)
-{
-    Setup& s = Setup::get();
-    for (auto _ : state) {
-        s.dtm.QryNmECoPr->close();
-        s.dtm.QryNmECoPr->open();
-        benchmark::DoNotOptimize(s.dtm.QryNmECoPr->recordCount());
-    }
-    state.counters["rows"] = s.dtm.QryNmECoPr->recordCount();
-}
-BENCHMARK(BM_OpenRecordsAlone)->Unit(benchmark::kMillisecond)->MinTime(3.0);
-
 void BM_OpenRecordsUntilFirstPagePainted(benchmark::State& state)
 {
-    Setup& s = Setup::get();
+    Company& s = Company::get(int(state.range(0)));
     ZorvikDBGrid grid(nullptr, QStringLiteral("DBGFrm"));
     grid.resize(701, 315);
     grid.setDataSource(&s.source);
-    for (const char* f : {"TIP_ECPR", "COD_SECC", "DtfNmbSecc", "COD_CONT", "DtfNmbContab", "COD_CCOS",
-                          "DtfNmbCamRela", "COD_ENTI", "NIT_ENTI", "DtfNmbEnti", "COD_CUEN", "TIP_CUEN",
-                          "POS_CINS", "CAR_GORD", "MED_PAGO", "NOM_EXDR", "DtfNmbTxdr", "CAR_GXDR", "COD_PILA",
-                          "DtfNmbPila"})
+    for (const char* f : kShownColumns)
         grid.addColumn(QString::fromLatin1(f));
+    DataSet& ds = *s.dtm->QryNmECoPr;
     for (auto _ : state) {
-        s.dtm.QryNmECoPr->close();
-        s.dtm.QryNmECoPr->open();
+        ds.close();
+        ds.open();
         benchmark::DoNotOptimize(grid.grab()); // paints the rows that fit
     }
+    ds.close();
+    const auto [held, peak] = bench::measureMemory([&] {
+        ds.open();
+        benchmark::DoNotOptimize(grid.grab());
+    });
+    state.counters["rows"] = ds.recordCount();
+    state.counters["bytes_per_record"] = held / std::max(1, ds.recordCount());
+    state.counters["peak_MiB"] = peak;
 }
-BENCHMARK(BM_OpenRecordsUntilFirstPagePainted)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_OpenRecordsUntilFirstPagePainted)
+    ->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_RawOpenUntilFirstPagePainted(benchmark::State& state)
+{
+    Company& s = Company::get(int(state.range(0)));
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(s.file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    const auto openAndPaint = [&] {
+        const bench::RawTable t = bench::rawRead(db, kRawStatement, 1);
+        benchmark::DoNotOptimize(bench::rawPaintFirstPage(t, 701, 315, 20, 35));
+        return t;
+    };
+    for (auto _ : state)
+        benchmark::DoNotOptimize(openAndPaint());
+    bench::RawTable kept;
+    const auto [held, peak] = bench::measureMemory([&] { kept = openAndPaint(); });
+    state.counters["rows"] = double(kept.rows);
+    state.counters["bytes_per_record"] = held / double(std::max<size_t>(1, kept.rows));
+    state.counters["peak_MiB"] = peak;
+    sqlite3_close(db);
+}
+BENCHMARK(BM_RawOpenUntilFirstPagePainted)
+    ->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_OpenRecordsAlone(benchmark::State& state)
+{
+    Company& s = Company::get(int(state.range(0)));
+    for (auto _ : state) {
+        s.dtm->QryNmECoPr->close();
+        s.dtm->QryNmECoPr->open();
+        benchmark::DoNotOptimize(s.dtm->QryNmECoPr->recordCount());
+    }
+    state.counters["rows"] = s.dtm->QryNmECoPr->recordCount();
+}
+BENCHMARK(BM_OpenRecordsAlone)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
+
+void dropLookupDialogs(); // LookupDialogBench.cpp
 
 int main(int argc, char** argv)
 {
@@ -84,5 +144,8 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    // What the benchmarks made goes while the application object lives.
+    dropLookupDialogs();
+    Company::made().clear();
     return 0;
 }

@@ -7,7 +7,7 @@ namespace zorvik {
 
 ClientDataSet::~ClientDataSet() = default;
 
-void ClientDataSet::internalOpen(QList<Row>& rows)
+void ClientDataSet::internalOpen(RowTable& rows)
 {
     if (!connection_)
         throw UserError(QStringLiteral("%1 no tiene asignado un servidor de aplicaciones.").arg(objectName()));
@@ -29,20 +29,10 @@ void ClientDataSet::internalOpen(QList<Row>& rows)
     bool identity = binding.size() == packet.columns.size();
     for (int i = 0; identity && i < binding.size(); ++i)
         identity = binding[i] == i;
-    if (identity) {
-        rows = std::move(packet.rows);
-        return;
-    }
-    rows.reserve(packet.rows.size());
-    for (Row& in : packet.rows) {
-        Row out(binding.size());
-        for (int i = 0; i < binding.size(); ++i)
-            out[i] = std::move(in[binding[i]]);
-        if (in.size() > packet.columns.size()) // the server's note of the row (DataPacket.h)
-            out.append(std::move(in.last()));
-        in = Row();
-        rows.append(std::move(out));
-    }
+    // The columns move over whole; the server's note of a row (DataPacket.h)
+    // stays with its row.
+    rows = identity ? std::move(packet.rows)
+                    : std::move(packet.rows).takeColumns(binding, int(packet.columns.size()));
 }
 
 void ClientDataSet::internalPost(const RecordChange& change)

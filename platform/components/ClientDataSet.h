@@ -37,7 +37,7 @@ public:
     QStringList SQL;
 
 protected:
-    void internalOpen(QList<Row>& rows) override;
+    void internalOpen(RowTable& rows) override;
     void internalPost(const RecordChange& change) override;
 
 private:

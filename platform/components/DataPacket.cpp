@@ -24,8 +24,16 @@ QDataStream& operator>>(QDataStream& s, ColumnDef& c)
     return s;
 }
 
-QDataStream& operator<<(QDataStream& s, const DataPacket& p) { return s << p.columns << p.rows; }
-QDataStream& operator>>(QDataStream& s, DataPacket& p) { return s >> p.columns >> p.rows; }
+// On the wire the rows go as a list of rows, as they always did.
+QDataStream& operator<<(QDataStream& s, const DataPacket& p) { return s << p.columns << p.rows.toList(); }
+
+QDataStream& operator>>(QDataStream& s, DataPacket& p)
+{
+    QList<Row> rows;
+    s >> p.columns >> rows;
+    p.rows = RowTable(rows);
+    return s;
+}
 
 QDataStream& operator<<(QDataStream& s, const ParamValue& p)
 {

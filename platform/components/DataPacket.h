@@ -4,6 +4,7 @@
 // changes. Plain values only, so that a remote transport can stream them
 // (QDataStream operators below) without touching either side.
 #include "FieldType.h"
+#include "RowTable.h"
 #include "ozorvikopr_export.h"
 
 #include <QDataStream>
@@ -21,16 +22,15 @@ struct OZORVIKOPR_EXPORT ColumnDef {
     bool operator==(const ColumnDef&) const = default;
 };
 
-// The values of one row, in column order. A row that a server provider
-// sent may hold one value more, after the last column: the provider's note
-// of how the row is stored where its values do not show that (written so by
-// another program). It is the server's, opaque here: a client keeps it with
-// the row and sends it back as it came, after the old values of a change.
-using Row = QList<QVariant>;
-
+// The rows hold their values in column order (a Row in and out, typed
+// columns inside: RowTable.h). A row that a server provider sent may hold
+// one value more, after the last column: the provider's note of how the row
+// is stored where its values do not show that (written so by another
+// program). It is the server's, opaque here: a client keeps it with the row
+// and sends it back as it came, after the old values of a change.
 struct OZORVIKOPR_EXPORT DataPacket {
     QList<ColumnDef> columns;
-    QList<Row> rows;
+    RowTable rows;
     int columnIndex(const QString& name) const; // case-insensitive; -1 if absent
 };
 

@@ -2,13 +2,12 @@
 
 #include "Application.h"
 #include "DataSource.h"
+#include "TextIndex.h"
 #include "UserError.h"
 
 namespace zorvik {
 
 namespace {
-const QVariant kNull;
-
 QStringList splitNames(const QString& names)
 {
     QStringList out;
@@ -200,9 +199,10 @@ void DataSet::open()
         return;
     if (BeforeOpen)
         BeforeOpen(*this);
-    QList<Row> rows;
+    RowTable rows;
     internalOpen(rows); // a failure leaves the dataset closed
     rows_ = std::move(rows);
+    rowsChanged();
     calc_.clear();
     calc_.resize(size_t(rows_.size()));
     cur_ = rows_.isEmpty() ? -1 : 0;
@@ -226,6 +226,7 @@ void DataSet::close()
         BeforeClose(*this);
     internalClose();
     rows_.clear();
+    rowsChanged();
     calc_.clear();
     discardEdit();
     cur_ = -1;
@@ -242,9 +243,10 @@ void DataSet::refresh()
     requireActive("refrescar");
     checkBrowseMode();
     const int keep = cur_;
-    QList<Row> rows;
+    RowTable rows;
     internalOpen(rows);
     rows_ = std::move(rows);
+    rowsChanged();
     calc_.clear();
     calc_.resize(size_t(rows_.size()));
     cur_ = rows_.isEmpty() ? -1 : std::clamp(keep, 0, int(rows_.size()) - 1);
@@ -403,8 +405,8 @@ void DataSet::edit()
     }
     if (BeforeEdit)
         BeforeEdit(*this);
-    editBuf_ = rows_[cur_];
-    oldBuf_ = rows_[cur_];
+    editBuf_ = rows_.row(cur_);
+    oldBuf_ = editBuf_;
     editCalc_ = hasCalcFields() ? calcRow(cur_) : Row(calcFieldCount_);
     inserting_ = false;
     setState(DataSetState::Edit);
@@ -428,9 +430,10 @@ void DataSet::post()
         rows_.insert(cur_, editBuf_);
         calc_.insert(calc_.begin() + cur_, std::move(calc));
     } else {
-        rows_[cur_] = editBuf_;
+        rows_.set(cur_, editBuf_);
         calc_[size_t(cur_)] = std::move(calc);
     }
+    rowsChanged();
     discardEdit();
     setState(DataSetState::Browse);
     notify(DataEvent::RowChanged, {.row = cur_});
@@ -486,12 +489,13 @@ void DataSet::remove()
         BeforeDelete(*this);
     if (BeforeScroll)
         BeforeScroll(*this);
-    const Row& old = state_ == DataSetState::Edit ? oldBuf_ : rows_[cur_];
+    const Row old = state_ == DataSetState::Edit ? oldBuf_ : rows_.row(cur_);
     internalPost(RecordChange{RecordChange::Kind::Delete, dataColumns(), old, {}});
     const int removed = cur_;
     notify(DataEvent::RowAboutToBeRemoved, {.row = removed});
     discardEdit();
     rows_.removeAt(cur_);
+    rowsChanged();
     calc_.erase(calc_.begin() + removed);
     cur_ = rows_.isEmpty() ? -1 : std::min(cur_, int(rows_.size()) - 1);
     eof_ = rows_.isEmpty() || cur_ == int(rows_.size()) - 1;
@@ -512,26 +516,32 @@ void DataSet::remove()
 
 // ---- values -----------------------------------------------------------------
 
-const Row* DataSet::activeData() const
+DataSet::RecordRef DataSet::activeData() const
 {
     switch (state_) {
     case DataSetState::CalcFields:
         return calcData_;
     case DataSetState::Edit:
     case DataSetState::Insert:
-        return &editBuf_;
+        return {.buffer = &editBuf_};
     case DataSetState::Browse:
-        return cur_ >= 0 ? &rows_[cur_] : nullptr;
+        return {.row = cur_};
     case DataSetState::Inactive:
-        return nullptr;
+        return {};
     }
-    return nullptr;
+    return {};
 }
 
-const QVariant& DataSet::storedValue(const Field& f) const
+QVariant DataSet::recordValue(RecordRef rec, int slot) const
 {
-    const Row* r = activeData();
-    return r ? (*r)[f.slot_] : kNull;
+    if (rec.buffer)
+        return rec.buffer->value(slot);
+    return rec.row >= 0 ? rows_.value(rec.row, slot) : QVariant();
+}
+
+QVariant DataSet::storedValue(const Field& f) const
+{
+    return recordValue(activeData(), f.slot_);
 }
 
 QVariant DataSet::calculatedValue(const Field& f) const
@@ -550,17 +560,17 @@ QVariant DataSet::calculatedValue(const Field& f) const
     return {};
 }
 
-QVariant DataSet::lookupValue(const Field& f, const Row* data) const
+QVariant DataSet::lookupValue(const Field& f, RecordRef data) const
 {
     DataSet* list = f.lookupDataSet();
-    if (!data || !list)
+    if (!data.isValid() || !list)
         return {};
     QVariantList keys;
     for (const QString& name : splitNames(f.keyFields())) {
         const Field* k = findField(name);
         if (!k || k->kind() != FieldKind::Data)
             return {};
-        const QVariant& v = (*data)[k->slot_];
+        const QVariant v = recordValue(data, k->slot_);
         if (v.isNull())
             return {};
         keys.append(v);
@@ -573,23 +583,23 @@ const Row& DataSet::calcRow(int row) const
     auto& slot = calc_[size_t(row)];
     if (!slot) {
         auto out = std::make_unique<Row>(calcFieldCount_);
-        calculate(rows_[row], *out);
+        calculate({.row = row}, *out);
         slot = std::move(out);
     }
     return *slot;
 }
 
-void DataSet::calculate(const Row& data, Row& out) const
+void DataSet::calculate(RecordRef data, Row& out) const
 {
     if (!OnCalcFields)
         return;
     // The calculation is a temporary state: controls are not told of it, and
     // a calculation inside another one restores the outer record afterwards.
     const DataSetState savedState = state_;
-    const Row* savedData = calcData_;
+    const RecordRef savedData = calcData_;
     Row* savedOut = calcOut_;
     state_ = DataSetState::CalcFields;
-    calcData_ = &data;
+    calcData_ = data;
     calcOut_ = &out;
     auto restore = [&] {
         state_ = savedState;
@@ -610,7 +620,7 @@ void DataSet::recalcEditRecord()
     if (!hasCalcFields())
         return;
     Row out(calcFieldCount_);
-    calculate(editBuf_, out);
+    calculate({.buffer = &editBuf_}, out);
     editCalc_ = std::move(out);
 }
 
@@ -635,13 +645,13 @@ QVariant DataSet::valueAt(int row, const Field& f) const
         switch (f.kind()) {
         case FieldKind::Data: return editBuf_[f.slot_];
         case FieldKind::Calculated: return editCalc_.value(f.slot_);
-        case FieldKind::Lookup: return lookupValue(f, &editBuf_);
+        case FieldKind::Lookup: return lookupValue(f, {.buffer = &editBuf_});
         }
     }
     switch (f.kind()) {
-    case FieldKind::Data: return rows_[r][f.slot_];
+    case FieldKind::Data: return rows_.value(r, f.slot_);
     case FieldKind::Calculated: return calcRow(r)[f.slot_];
-    case FieldKind::Lookup: return lookupValue(f, &rows_[r]);
+    case FieldKind::Lookup: return lookupValue(f, {.row = r});
     }
     return {};
 }
@@ -703,13 +713,30 @@ bool DataSet::locate(const QString& fieldNames, const QVariantList& values, Loca
     auto matches = [&](int r) {
         for (int i = 0; i < keys.size(); ++i) {
             const Field& f = *keys[i];
-            const bool ok = f.kind() == FieldKind::Data ? matchesValue(i, rows_[r][f.slot_])
+            const bool ok = f.kind() == FieldKind::Data ? matchesValue(i, rows_.value(r, f.slot_))
                                                         : matchesValue(i, valueAt(r, f));
             if (!ok)
                 return false;
         }
         return true;
     };
+    // One text field searched by the beginning of its text: through its
+    // index, which folds case a UTF-16 unit at a time (a key with characters
+    // beyond the first plane is walked for).
+    const auto beyondFirstPlane = [](const QString& t) {
+        return std::any_of(t.begin(), t.end(), [](QChar c) { return c.isSurrogate(); });
+    };
+    if (keys.size() == 1 && options.partialKey && keys[0]->kind() == FieldKind::Data
+        && isTextType(keys[0]->dataType()) && !wanted[0].isNull() && keys[0]->slot_ < rows_.columnCount()
+        && rows_.column(keys[0]->slot_).holdsText()
+        && !(options.caseInsensitive && beyondFirstPlane(wantedText[0]))) {
+        const int r = firstWithPrefix(*keys[0], wantedText[0], cs);
+        if (r < 0)
+            return false;
+        if (r != cur_)
+            scrollTo(r);
+        return true;
+    }
     for (int r = 0; r < rows_.size(); ++r) {
         if (!matches(r))
             continue;
@@ -738,14 +765,31 @@ QVariant DataSet::lookup(const QString& keyFields, const QVariantList& keyValues
     const Field* result = findField(resultField);
     if (!result || result->kind() != FieldKind::Data)
         return {};
-    for (const Row& row : rows_) {
+    for (qsizetype r = 0; r < rows_.size(); ++r) {
         bool all = true;
         for (int i = 0; i < keySlots.size() && all; ++i)
-            all = sameValue(row[keySlots[i]], keyValues[i]);
+            all = sameValue(rows_.value(r, keySlots[i]), keyValues[i]);
         if (all)
-            return row[result->slot_];
+            return rows_.value(r, result->slot_);
     }
     return {};
+}
+
+int DataSet::firstWithPrefix(const Field& field, const QString& key, Qt::CaseSensitivity cs) const
+{
+    // Two entries per data field: case-sensitive, then case-insensitive.
+    const size_t at = size_t(field.slot_) * 2 + (cs == Qt::CaseInsensitive ? 1 : 0);
+    if (textIndexes_.size() <= at)
+        textIndexes_.resize(at + 1);
+    std::unique_ptr<TextIndex>& index = textIndexes_[at];
+    if (!index)
+        index = std::make_unique<TextIndex>(rows_.column(field.slot_), cs);
+    return int(index->firstWithPrefix(key));
+}
+
+void DataSet::rowsChanged()
+{
+    textIndexes_.clear();
 }
 
 } // namespace zorvik

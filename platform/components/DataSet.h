@@ -7,6 +7,7 @@
 #include "DataEvent.h"
 #include "DataPacket.h"
 #include "Field.h"
+#include "RowTable.h"
 #include "ozorvikopr_export.h"
 
 #include <QList>
@@ -18,6 +19,7 @@
 namespace zorvik {
 
 class DataSource;
+class TextIndex;
 
 enum class DataSetState { Inactive, Browse, Edit, Insert, CalcFields };
 
@@ -106,7 +108,7 @@ protected:
     void notify(DataEvent event, const DataEventInfo& info = {});
     // Fill `rows` with the stored values, one entry per data field. A
     // dataset without persistent fields may first define its fields.
-    virtual void internalOpen(QList<Row>& rows) = 0;
+    virtual void internalOpen(RowTable& rows) = 0;
     virtual void internalClose() {}
     // Send the write of one record; throwing refuses it.
     virtual void internalPost(const RecordChange& change) { (void)change; }
@@ -115,7 +117,7 @@ protected:
     QList<int> bindColumns(const QList<ColumnDef>& columns);
     bool hasPersistentFields() const { return persistent_; }
     QList<ColumnDef> dataColumns() const;
-    const QList<Row>& rows() const { return rows_; }
+    const RowTable& rows() const { return rows_; }
 
 private:
     friend class Field;
@@ -134,16 +136,28 @@ private:
     void primeCurrent();
     void afterValueStored(Field& f);
 
+    // A record as fields read it: an edit buffer or a stored row.
+    struct RecordRef {
+        const Row* buffer = nullptr;
+        int row = -1;
+        bool isValid() const { return buffer || row >= 0; }
+    };
+    QVariant recordValue(RecordRef rec, int slot) const;
+
     // Active record as fields read it.
-    const QVariant& storedValue(const Field& f) const;
+    QVariant storedValue(const Field& f) const;
     QVariant calculatedValue(const Field& f) const;
-    QVariant lookupValue(const Field& f, const Row* data) const;
-    const Row* activeData() const;
+    QVariant lookupValue(const Field& f, RecordRef data) const;
+    RecordRef activeData() const;
     int dataIndex(int viewRow) const; // index into rows_, -1 for the new record
     void storeValue(Field& f, const QVariant& v);
     void storeCalcValue(Field& f, const QVariant& v);
     const Row& calcRow(int row) const;
-    void calculate(const Row& data, Row& out) const;
+    void calculate(RecordRef data, Row& out) const;
+    // The first row whose text in `field` begins with `key`, through the
+    // field's sorted index (built on the first search after the rows change).
+    int firstWithPrefix(const Field& field, const QString& key, Qt::CaseSensitivity cs) const;
+    void rowsChanged(); // drops what was derived from the stored rows
     void recalcEditRecord();
     bool hasCalcFields() const { return calcFieldCount_ > 0 && OnCalcFields; }
 
@@ -153,7 +167,8 @@ private:
     bool persistent_ = false;
 
     mutable DataSetState state_ = DataSetState::Inactive; // mutable: calculation is a temporary state of a read
-    QList<Row> rows_;
+    RowTable rows_;
+    mutable std::vector<std::unique_ptr<TextIndex>> textIndexes_; // per data field and case rule, on demand
     mutable std::vector<std::unique_ptr<Row>> calc_; // per row, filled on first read
     int cur_ = -1;
     bool bof_ = true, eof_ = true;
@@ -162,7 +177,7 @@ private:
     mutable Row editCalc_;
     bool inserting_ = false; // edit buffer is a new record at cur_
 
-    mutable const Row* calcData_ = nullptr; // record being calculated
+    mutable RecordRef calcData_; // record being calculated
     mutable Row* calcOut_ = nullptr;
     mutable DataSetState stateBeforeCalc_ = DataSetState::Inactive;
 

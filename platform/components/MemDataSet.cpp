@@ -2,7 +2,7 @@
 
 namespace zorvik {
 
-void MemDataSet::internalOpen(QList<Row>& rows)
+void MemDataSet::internalOpen(RowTable& rows)
 {
     // A refresh of an open list re-reads what it holds now.
     rows = isActive() ? this->rows() : kept_;

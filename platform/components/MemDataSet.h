@@ -11,11 +11,11 @@ public:
     using DataSet::DataSet;
 
 protected:
-    void internalOpen(QList<Row>& rows) override;
+    void internalOpen(RowTable& rows) override;
     void internalClose() override;
 
 private:
-    QList<Row> kept_; // records survive a close and reopen
+    RowTable kept_; // records survive a close and reopen
 };
 
 } // namespace zorvik

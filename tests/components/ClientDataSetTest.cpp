@@ -125,7 +125,9 @@ TEST(ClientDataSet, keepsTheServersNoteOfARowAndSendsItBackWithTheOldValues)
     Client c;
     const QVariant note = QVariantList{QVariant(), QVariantList{860002964.5, 860002964.0}, QVariant()};
     DataPacket p = entities();
-    p.rows[0].append(note);
+    Row first = p.rows[0];
+    first.append(note);
+    p.rows.set(0, first);
     c.server->packets.insert(QStringLiteral("DtsPNmEntid"), p);
     // Persistent fields in another order than the columns: the row is rebuilt.
     c.ds.addField(QStringLiteral("COD_ENTI"), FieldType::SmallInt);

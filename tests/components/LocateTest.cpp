@@ -56,3 +56,60 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
+
+namespace {
+
+// The incremental search through the sorted index finds what a walk from
+// the first record finds, for keys typed a letter at a time, in either
+// case rule, and after the records change.
+TEST(LocateByIndex, findsWhatAWalkFromTheStartFinds)
+{
+    MemDataSet ds(nullptr, QStringLiteral("Cds"));
+    ds.addField(QStringLiteral("NOM"), FieldType::Text, 30);
+    ds.open();
+    const QStringList names{QStringLiteral("bogotá"), QStringLiteral("Bogotá"), QStringLiteral("BOGOTÁ Norte"),
+                            QStringLiteral("Barranquilla"), QStringLiteral("barrio"), QString(),
+                            QStringLiteral("Ñuñoa"), QStringLiteral("ñandú"), QStringLiteral("Bo"), QStringLiteral("Ωmega"),
+                            QStringLiteral("ωmega sur"), QStringLiteral("Cali")};
+    for (const QString& n : names) {
+        ds.append();
+        if (!n.isNull())
+            ds.fieldByName("NOM").setValue(n);
+        ds.post();
+    }
+    const auto walk = [&](const QString& key, Qt::CaseSensitivity cs) {
+        for (int r = 0; r < ds.recordCount(); ++r) {
+            const QVariant v = ds.valueAt(r, ds.fieldByName("NOM"));
+            if (!v.isNull() && v.toString().startsWith(key, cs))
+                return r + 1;
+        }
+        return 0;
+    };
+    const auto check = [&](const QString& typed) {
+        for (const bool insensitive : {true, false}) {
+            const Qt::CaseSensitivity cs = insensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
+            for (qsizetype n = 1; n <= typed.size(); ++n) { // letter by letter, then back
+                const QString key = typed.left(n);
+                ds.moveTo(ds.recordCount() - 1);
+                const int want = walk(key, cs);
+                EXPECT_EQ(ds.locate(QStringLiteral("NOM"), {key}, {insensitive, true}), want > 0) << key.toStdString();
+                EXPECT_EQ(ds.recNo(), want > 0 ? want : ds.recordCount()) << key.toStdString() << " " << insensitive;
+            }
+        }
+    };
+    for (const QString& typed : {QStringLiteral("BOGOTÁ N"), QStringLiteral("barrx"), QStringLiteral("ñu"),
+                                 QStringLiteral("ΩMEGA"), QStringLiteral("Calix")})
+        check(typed);
+
+    // A record that matches before the others: the index follows the change.
+    ds.moveTo(0);
+    ds.insert();
+    ds.fieldByName("NOM").setValue(QStringLiteral("Barranca"));
+    ds.post();
+    check(QStringLiteral("barra"));
+    ds.moveTo(0);
+    ds.remove();
+    check(QStringLiteral("barra"));
+}
+
+} // namespace

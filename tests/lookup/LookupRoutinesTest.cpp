@@ -119,8 +119,10 @@ TEST(LookupRoutines, aSecondLookupAppliesItsOwnTitlesAndColumns)
     QStringList first, second;
     t.run([&](TCaptura& d) { first = d.CmbCampos->items(); });
     t.server->table.columns = t.server->table.columns.mid(0, 2);
-    for (Row& r : t.server->table.rows)
-        r = r.mid(0, 2);
+    RowTable narrowed;
+    for (const Row& r : t.server->table.rows)
+        narrowed.append(r.mid(0, 2));
+    t.server->table.rows = narrowed;
     t.button.SQL = {QStringLiteral("SELECT COD, NOMBRE FROM CUENTAS")};
     t.button.Titulos = {QStringLiteral("Cuenta"), QStringLiteral("Descripción")};
     t.run([&](TCaptura& d) {

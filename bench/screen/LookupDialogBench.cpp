@@ -1,0 +1,130 @@
+// The lookup dialog over a company's third parties (10 000 to 1 000 000):
+// its open until the grid's first page is painted, against the statement
+// stepped with the sqlite3 C API into typed columns and a bare QPainter
+// page; and one keystroke of its incremental search that matches nothing,
+// which must cost the same whatever the number of rows.
+#include "AppServer.h"
+#include "Application.h"
+#include "ClientDataSet.h"
+#include "Connection.h"
+#include "DLLUFORM.h"
+#include "EstadoCaptura.h"
+#include "Field.h"
+#include "LoadGenerator.h"
+#include "RawRead.h"
+#include "TCaptura.h"
+#include "ZSDBQbe.h"
+#include "ZorvikDBGrid.h"
+#include "ZsCmbCodigo.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+#include <map>
+#include <memory>
+
+using namespace zorvik;
+
+namespace {
+
+const char* const kStatement = " SELECT COD_TERC, NOM_TERC, APE_TERC  FROM GN_TERCE              WHERE (COD_EMPR = 1) ";
+
+struct ThirdParties {
+    QTemporaryDir dir;
+    QString file;
+    Connection conn;
+    std::unique_ptr<TCaptura> dialog = std::make_unique<TCaptura>();
+    explicit ThirdParties(int count)
+    {
+        qputenv("ZORVIK_DATA_DIR", dir.path().toLocal8Bit());
+        const appsrv::DemoSignIn demo = appsrv::demoSignIn();
+        file = dir.filePath(QStringLiteral("third.sqlite"));
+        const ConnectionParams params{QStringLiteral("SQLite"), QString(), file, demo.user, demo.password};
+        appsrv::generateLoad(params, appsrv::LoadSpec{1, 10, count});
+        conn.attach(std::shared_ptr<RemoteServer>(appsrv::createServer(params)));
+        Application::instance().setTag(1);
+        // As the lookup routine prepares the dialog before showing it.
+        ClientDataSet& cds = *dialog->CdsTmp;
+        cds.setRemoteServer(&conn);
+        cds.setCommandText(QString::fromLatin1(kStatement));
+        dialog->ZSDBQbe1->SetDataset(&cds);
+        dialog->ZSDBQbe1->Tag = 1;
+    }
+    // The dialog's own show: the statement runs, the grid takes the rows
+    // and sizes its columns, and paints its first page.
+    void open()
+    {
+        dialog->FormShow();
+        QCoreApplication::sendPostedEvents();
+        benchmark::DoNotOptimize(dialog->DBGrid1->grab());
+    }
+    static std::map<int, std::unique_ptr<ThirdParties>>& made()
+    {
+        static std::map<int, std::unique_ptr<ThirdParties>> all;
+        return all;
+    }
+    static ThirdParties& get(int count)
+    {
+        auto& t = made()[count];
+        if (!t)
+            t = std::make_unique<ThirdParties>(count);
+        return *t;
+    }
+};
+
+void BM_LookupDialogOpen(benchmark::State& state)
+{
+    ThirdParties& t = ThirdParties::get(int(state.range(0)));
+    for (auto _ : state)
+        t.open();
+    state.counters["rows"] = t.dialog->CdsTmp->recordCount();
+}
+BENCHMARK(BM_LookupDialogOpen)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_RawLookupOpen(benchmark::State& state)
+{
+    ThirdParties& t = ThirdParties::get(int(state.range(0)));
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(t.file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    const QByteArray sql = QByteArray(kStatement).replace("(COD_EMPR = 1)", "(COD_EMPR = ?)");
+    for (auto _ : state) {
+        const bench::RawTable rows = bench::rawRead(db, sql.constData(), 1);
+        benchmark::DoNotOptimize(bench::rawPaintFirstPage(rows, 546, 327, 20, 120));
+    }
+    sqlite3_close(db);
+}
+BENCHMARK(BM_RawLookupOpen)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Typing on after a name that exists: each key (alternately a letter and
+// its backspace) leaves a text no name begins with.
+void BM_IncrementalSearchKeystrokeNoMatch(benchmark::State& state)
+{
+    ThirdParties& t = ThirdParties::get(int(state.range(0)));
+    t.open();
+    TCaptura& d = *t.dialog;
+    d.CmbCampos->setCurrentIndex(d.CmbCampos->codes().indexOf(QStringLiteral("NOM_TERC")));
+    const QString name = d.CdsTmp->fieldByName(QStringLiteral("NOM_TERC")).asString().trimmed();
+    const QString texts[2] = {name + QStringLiteral("z"), name + QStringLiteral("zq")};
+    QElapsedTimer first;
+    first.start();
+    d.edtBusqueda->setText(texts[0]); // the first key of an open builds the index
+    state.counters["first_key_ms"] = double(first.nsecsElapsed()) / 1e6;
+    int i = 1;
+    for (auto _ : state)
+        d.edtBusqueda->setText(texts[i++ & 1]);
+    state.counters["rows"] = d.CdsTmp->recordCount();
+}
+BENCHMARK(BM_IncrementalSearchKeystrokeNoMatch)
+    ->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+} // namespace
+
+// The dialogs go while the application object still lives.
+void dropLookupDialogs()
+{
+    ThirdParties::made().clear();
+}

@@ -1,0 +1,161 @@
+#include "RowTable.h"
+
+#include <algorithm>
+
+namespace zorvik {
+
+RowTable::RowTable(std::initializer_list<Row> rows)
+{
+    reserve(qsizetype(rows.size()));
+    for (const Row& r : rows)
+        append(r);
+}
+
+RowTable::RowTable(const QList<Row>& rows)
+{
+    reserve(rows.size());
+    for (const Row& r : rows)
+        append(r);
+}
+
+void RowTable::reserve(qsizetype n)
+{
+    for (TypedColumn& c : columns_)
+        c.reserve(n);
+}
+
+void RowTable::widen(int w)
+{
+    while (int(columns_.size()) < w) {
+        TypedColumn c;
+        for (qsizetype i = 0; i < size_; ++i)
+            c.appendNull();
+        columns_.push_back(std::move(c));
+    }
+}
+
+void RowTable::noteWidth(qsizetype at, int w, bool inserting)
+{
+    if (size_ == 0 && inserting) {
+        width_ = w;
+        return;
+    }
+    if (widths_.empty() && w == width_)
+        return;
+    if (widths_.empty())
+        widths_.assign(size_t(size_), std::uint16_t(width_));
+    if (inserting)
+        widths_.insert(widths_.begin() + at, std::uint16_t(w));
+    else
+        widths_[size_t(at)] = std::uint16_t(w);
+    width_ = std::max(width_, w);
+}
+
+void RowTable::append(const Row& row)
+{
+    insert(size_, row);
+}
+
+void RowTable::insert(qsizetype at, const Row& row)
+{
+    const int w = int(row.size());
+    widen(w);
+    noteWidth(at, w, true);
+    for (int c = 0; c < int(columns_.size()); ++c)
+        columns_[size_t(c)].insert(at, c < w ? row[c] : QVariant());
+    ++size_;
+}
+
+void RowTable::set(qsizetype at, const Row& row)
+{
+    const int w = int(row.size());
+    widen(w);
+    noteWidth(at, w, false);
+    for (int c = 0; c < int(columns_.size()); ++c)
+        columns_[size_t(c)].set(at, c < w ? row[c] : QVariant());
+}
+
+void RowTable::removeAt(qsizetype at)
+{
+    for (TypedColumn& c : columns_)
+        c.remove(at);
+    if (!widths_.empty())
+        widths_.erase(widths_.begin() + at);
+    --size_;
+}
+
+Row RowTable::row(qsizetype at) const
+{
+    const int w = width(at);
+    Row out;
+    out.reserve(w);
+    for (int c = 0; c < w; ++c)
+        out.append(columns_[size_t(c)].value(at));
+    return out;
+}
+
+QVariant RowTable::value(qsizetype at, int column) const
+{
+    return column < width(at) ? columns_[size_t(column)].value(at) : QVariant();
+}
+
+RowTable RowTable::takeColumns(const QList<int>& pick, int columns) &&
+{
+    RowTable out;
+    out.size_ = size_;
+    for (qsizetype i = 0; i < pick.size(); ++i) {
+        const int c = pick[i];
+        if (c >= int(columns_.size()))
+            out.columns_.emplace_back();
+        else if (pick.indexOf(c, i + 1) >= 0) // picked again later: that one takes it
+            out.columns_.push_back(columns_[size_t(c)]);
+        else
+            out.columns_.push_back(std::move(columns_[size_t(c)]));
+    }
+    const int picked = int(pick.size());
+    bool anyNote = false;
+    if (widths_.empty())
+        anyNote = size_ > 0 && width_ > columns;
+    for (size_t i = 0; i < widths_.size() && !anyNote; ++i)
+        anyNote = widths_[i] > columns;
+    out.width_ = anyNote ? picked + 1 : picked;
+    if (anyNote) {
+        out.columns_.push_back(std::move(columns_[size_t(columns)]));
+        if (!widths_.empty()) {
+            out.widths_.resize(size_t(size_));
+            for (qsizetype i = 0; i < size_; ++i)
+                out.widths_[size_t(i)] = std::uint16_t(width(i) > columns ? picked + 1 : picked);
+        }
+    }
+    clear();
+    return out;
+}
+
+qsizetype RowTable::bytesUsed() const
+{
+    qsizetype bytes = qsizetype(widths_.capacity() * sizeof(std::uint16_t));
+    for (const TypedColumn& c : columns_)
+        bytes += c.bytesUsed();
+    return bytes;
+}
+
+QList<Row> RowTable::toList() const
+{
+    QList<Row> out;
+    out.reserve(size_);
+    for (qsizetype i = 0; i < size_; ++i)
+        out.append(row(i));
+    return out;
+}
+
+bool RowTable::operator==(const RowTable& other) const
+{
+    if (size_ != other.size_)
+        return false;
+    for (qsizetype i = 0; i < size_; ++i)
+        if (row(i) != other.row(i))
+            return false;
+    return true;
+}
+
+} // namespace zorvik

@@ -1,0 +1,354 @@
+#include "TypedColumn.h"
+
+#include <QDate>
+#include <QDateTime>
+
+#include <algorithm>
+
+#include <limits>
+#include <stdexcept>
+
+namespace zorvik {
+
+namespace {
+constexpr std::int64_t kInvalidInstant = std::numeric_limits<std::int64_t>::min();
+} // namespace
+
+TypedColumn::Kind TypedColumn::kindOf(int metaTypeId)
+{
+    switch (metaTypeId) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Bool:
+        return Kind::Integer;
+    case QMetaType::Double:
+        return Kind::Real;
+    case QMetaType::QDate:
+        return Kind::Date;
+    case QMetaType::QDateTime:
+        return Kind::DateTime;
+    case QMetaType::QString:
+        return Kind::Text;
+    default:
+        return Kind::Variant;
+    }
+}
+
+std::int64_t TypedColumn::typedInt(const QVariant& v) const
+{
+    switch (kind_) {
+    case Kind::Date: return v.toDate().toJulianDay();
+    case Kind::DateTime: {
+        const QDateTime t = v.toDateTime();
+        return t.isValid() ? t.toMSecsSinceEpoch() : kInvalidInstant;
+    }
+    default: return v.toLongLong();
+    }
+}
+
+void TypedColumn::setBit(std::vector<std::uint64_t>& bits, qsizetype row, bool on)
+{
+    const size_t word = size_t(row) >> 6;
+    if (!on && word >= bits.size())
+        return;
+    if (word >= bits.size())
+        bits.resize(word + 1, 0);
+    const std::uint64_t mask = std::uint64_t(1) << (row & 63);
+    bits[word] = on ? bits[word] | mask : bits[word] & ~mask;
+}
+
+// Shifts the bits from `row` on by one place up and sets the new one.
+void TypedColumn::insertBit(std::vector<std::uint64_t>& bits, qsizetype row, qsizetype size, bool on)
+{
+    if (bits.empty() && !on)
+        return;
+    bits.resize((size_t(size) + 1 + 63) >> 6, 0);
+    for (qsizetype i = size; i > row; --i)
+        setBit(bits, i, bit(bits, i - 1));
+    setBit(bits, row, on);
+}
+
+void TypedColumn::removeBit(std::vector<std::uint64_t>& bits, qsizetype row, qsizetype size)
+{
+    if (bits.empty())
+        return;
+    for (qsizetype i = row; i + 1 < size; ++i)
+        setBit(bits, i, bit(bits, i + 1));
+    setBit(bits, size - 1, false);
+}
+
+void TypedColumn::reserve(qsizetype n)
+{
+    nulls_.reserve((size_t(n) + 63) >> 6);
+    switch (kind_) {
+    case Kind::Integer:
+    case Kind::Date:
+    case Kind::DateTime: ints_.reserve(size_t(n)); break;
+    case Kind::Real: reals_.reserve(size_t(n)); break;
+    case Kind::Text: ends_.reserve(size_t(n)); break;
+    case Kind::Variant: variants_.reserve(n); break;
+    case Kind::Empty: break;
+    }
+}
+
+bool TypedColumn::fits(const QVariant& v) const
+{
+    if (!v.isValid())
+        return true; // a plain null fits any column
+    if (kind_ == Kind::Variant)
+        return true;
+    if (v.metaType().id() != metaType_)
+        return false;
+    // Instants keep their time spec per column.
+    return kind_ != Kind::DateTime || v.isNull() || v.toDateTime().timeSpec() == dateTimeSpec_;
+}
+
+void TypedColumn::becomeVariants()
+{
+    QVariantList all;
+    all.reserve(size_);
+    for (qsizetype i = 0; i < size_; ++i)
+        all.append(value(i));
+    ints_ = {};
+    reals_ = {};
+    chars_ = {};
+    latin1_ = {};
+    ends_ = {};
+    typedNulls_ = {};
+    nulls_ = {};
+    variants_ = std::move(all);
+    kind_ = Kind::Variant;
+}
+
+void TypedColumn::placeTyped(qsizetype row, const QVariant& v, bool inserting)
+{
+    const bool null = v.isNull();
+    const auto put = [&](auto& array, auto value) {
+        if (inserting)
+            array.insert(array.begin() + row, value);
+        else
+            array[size_t(row)] = value;
+    };
+    switch (kind_) {
+    case Kind::Integer:
+        put(ints_, null ? std::int64_t(0) : std::int64_t(v.toLongLong()));
+        break;
+    case Kind::Date:
+    case Kind::DateTime:
+        put(ints_, null ? std::int64_t(0) : typedInt(v));
+        break;
+    case Kind::Real:
+        put(reals_, null ? 0.0 : v.toDouble());
+        break;
+    case Kind::Text: {
+        const QString s = null ? QString() : v.toString();
+        const qsizetype begin = textBegin(row);
+        const qsizetype oldLen = inserting ? 0 : qsizetype(ends_[size_t(row)]) - begin;
+        const qsizetype delta = s.size() - oldLen;
+        putText(begin, oldLen, s);
+        if (inserting)
+            ends_.insert(ends_.begin() + row, std::uint32_t(begin));
+        for (size_t i = size_t(row); i < ends_.size(); ++i)
+            ends_[i] = std::uint32_t(qsizetype(ends_[i]) + delta);
+        break;
+    }
+    case Kind::Variant:
+        if (inserting)
+            variants_.insert(row, v);
+        else
+            variants_[row] = v;
+        break;
+    case Kind::Empty:
+        break;
+    }
+}
+
+void TypedColumn::takeType(const QVariant& v)
+{
+    // Until now every value was a plain null: they keep their bits and take
+    // places in the typed array.
+    kind_ = kindOf(v.metaType().id());
+    metaType_ = v.metaType().id();
+    if (kind_ == Kind::DateTime) {
+        dateTimeSpec_ = v.toDateTime().timeSpec();
+        if (dateTimeSpec_ != Qt::UTC && dateTimeSpec_ != Qt::LocalTime)
+            kind_ = Kind::Variant; // an offset or a zone of its own
+    }
+    const size_t n = size_t(size_);
+    switch (kind_) {
+    case Kind::Integer:
+    case Kind::Date:
+    case Kind::DateTime: ints_.assign(n, 0); break;
+    case Kind::Real: reals_.assign(n, 0.0); break;
+    case Kind::Text: ends_.assign(n, 0); break;
+    case Kind::Variant:
+        nulls_ = {};
+        variants_ = QVariantList(size_);
+        break;
+    case Kind::Empty: break;
+    }
+}
+
+void TypedColumn::append(const QVariant& v)
+{
+    insert(size_, v);
+}
+
+void TypedColumn::insert(qsizetype row, const QVariant& v)
+{
+    if (kind_ == Kind::Empty && v.isValid()) {
+        takeType(v);
+    } else if (!fits(v)) {
+        becomeVariants();
+    }
+    if (kind_ == Kind::Variant) {
+        variants_.insert(row, v);
+        ++size_;
+        return;
+    }
+    if (row == size_ && kind_ != Kind::Text) {
+        // Appending: the common case of a read, without the shifting.
+        const bool null = v.isNull();
+        setBit(nulls_, row, null);
+        if (null && v.isValid())
+            setBit(typedNulls_, row, true);
+        if (kind_ == Kind::Integer || kind_ == Kind::Date || kind_ == Kind::DateTime)
+            ints_.push_back(null ? 0 : typedInt(v));
+        else if (kind_ == Kind::Real)
+            reals_.push_back(null ? 0.0 : v.toDouble());
+        ++size_;
+        return;
+    }
+    if (row == size_ && kind_ == Kind::Text) {
+        const bool null = v.isNull();
+        setBit(nulls_, row, null);
+        if (null && v.isValid())
+            setBit(typedNulls_, row, true);
+        const qsizetype end = textBegin(row);
+        qsizetype len = 0;
+        if (!null) {
+            const QString* s = static_cast<const QString*>(v.constData());
+            putText(end, 0, *s);
+            len = s->size();
+        }
+        ends_.push_back(std::uint32_t(end + len));
+        ++size_;
+        return;
+    }
+    insertBit(nulls_, row, size_, v.isNull());
+    insertBit(typedNulls_, row, size_, v.isNull() && v.isValid());
+    placeTyped(row, v, true);
+    ++size_;
+}
+
+void TypedColumn::set(qsizetype row, const QVariant& v)
+{
+    if (kind_ == Kind::Empty && v.isValid())
+        takeType(v);
+    else if (!fits(v))
+        becomeVariants();
+    if (kind_ != Kind::Variant) {
+        setBit(nulls_, row, v.isNull());
+        setBit(typedNulls_, row, v.isNull() && v.isValid());
+    }
+    placeTyped(row, v, false);
+}
+
+void TypedColumn::remove(qsizetype row)
+{
+    switch (kind_) {
+    case Kind::Integer:
+    case Kind::Date:
+    case Kind::DateTime: ints_.erase(ints_.begin() + row); break;
+    case Kind::Real: reals_.erase(reals_.begin() + row); break;
+    case Kind::Text: {
+        const qsizetype begin = textBegin(row);
+        const qsizetype len = qsizetype(ends_[size_t(row)]) - begin;
+        if (wide_)
+            chars_.erase(chars_.begin() + begin, chars_.begin() + begin + len);
+        else
+            latin1_.erase(latin1_.begin() + begin, latin1_.begin() + begin + len);
+        ends_.erase(ends_.begin() + row);
+        for (size_t i = size_t(row); i < ends_.size(); ++i)
+            ends_[i] -= std::uint32_t(len);
+        break;
+    }
+    case Kind::Variant: variants_.removeAt(row); break;
+    case Kind::Empty: break;
+    }
+    if (kind_ != Kind::Variant) {
+        removeBit(nulls_, row, size_);
+        removeBit(typedNulls_, row, size_);
+    }
+    --size_;
+}
+
+void TypedColumn::putText(qsizetype begin, qsizetype oldLen, QStringView s)
+{
+    const qsizetype total = qsizetype(wide_ ? chars_.size() : latin1_.size()) + s.size() - oldLen;
+    if (total > qsizetype(std::numeric_limits<std::uint32_t>::max()))
+        throw std::length_error("column text too large");
+    const auto* p = reinterpret_cast<const char16_t*>(s.utf16());
+    if (!wide_) {
+        char16_t all = 0; // any character beyond Latin-1 sets a bit above 0xff
+        for (qsizetype i = 0; i < s.size(); ++i)
+            all |= p[i];
+        if (all <= 0xff) {
+            const auto at = latin1_.erase(latin1_.begin() + begin, latin1_.begin() + begin + oldLen);
+            const auto out = latin1_.insert(at, size_t(s.size()), '\0');
+            std::transform(p, p + s.size(), out, [](char16_t c) { return char(c); });
+            return;
+        }
+        // The first text beyond Latin-1: the column goes over to UTF-16.
+        chars_.resize(latin1_.size());
+        std::transform(latin1_.begin(), latin1_.end(), chars_.begin(),
+                       [](char c) { return char16_t(static_cast<unsigned char>(c)); });
+        latin1_ = {};
+        wide_ = true;
+    }
+    const auto at = chars_.begin() + begin;
+    chars_.insert(chars_.erase(at, at + oldLen), p, p + s.size());
+}
+
+QString TypedColumn::textValue(qsizetype row) const
+{
+    return withText(row, [](auto view) { return view.toString(); });
+}
+
+QVariant TypedColumn::value(qsizetype row) const
+{
+    if (kind_ == Kind::Variant)
+        return variants_[row];
+    if (bit(nulls_, row))
+        return bit(typedNulls_, row) ? QVariant(QMetaType(metaType_)) : QVariant();
+    switch (kind_) {
+    case Kind::Integer:
+        switch (metaType_) {
+        case QMetaType::Int: return QVariant(int(ints_[size_t(row)]));
+        case QMetaType::Bool: return QVariant(ints_[size_t(row)] != 0);
+        default: return QVariant(qlonglong(ints_[size_t(row)]));
+        }
+    case Kind::Date: return QVariant(QDate::fromJulianDay(ints_[size_t(row)]));
+    case Kind::DateTime: {
+        const std::int64_t ms = ints_[size_t(row)];
+        if (ms == kInvalidInstant)
+            return QVariant(QDateTime());
+        return QVariant(QDateTime::fromMSecsSinceEpoch(ms, dateTimeSpec_));
+    }
+    case Kind::Real: return QVariant(reals_[size_t(row)]);
+    case Kind::Text: return QVariant(textValue(row));
+    case Kind::Variant:
+    case Kind::Empty: break;
+    }
+    return {};
+}
+
+qsizetype TypedColumn::bytesUsed() const
+{
+    qsizetype bytes = qsizetype((nulls_.capacity() + typedNulls_.capacity()) * sizeof(std::uint64_t));
+    bytes += qsizetype(ints_.capacity() * sizeof(std::int64_t) + reals_.capacity() * sizeof(double)
+                       + chars_.capacity() * sizeof(char16_t) + latin1_.capacity() + ends_.capacity() * sizeof(std::uint32_t));
+    return bytes + variants_.capacity() * qsizetype(sizeof(QVariant));
+}
+
+} // namespace zorvik

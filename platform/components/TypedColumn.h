@@ -1,0 +1,93 @@
+#pragma once
+// The values of one column of many rows, stored by type: integers, reals,
+// dates and instants (UTC or local, in milliseconds) in one array, texts in
+// one buffer (Latin-1 while they all fit it, else UTF-16) with an end
+// offset per row, and one bit per row for a null. A column takes its type
+// from the first value it holds; a value of another type turns it into a
+// column of QVariant, so that every value reads back exactly as it was
+// stored.
+#include "ozorvikopr_export.h"
+
+#include <QString>
+#include <QLatin1String>
+#include <QStringView>
+#include <QVariant>
+
+#include <cstdint>
+#include <vector>
+
+namespace zorvik {
+
+class OZORVIKOPR_EXPORT TypedColumn {
+public:
+    qsizetype size() const { return size_; }
+    void reserve(qsizetype n);
+    void append(const QVariant& v);
+    void appendNull() { append(QVariant()); }
+    void set(qsizetype row, const QVariant& v);
+    void insert(qsizetype row, const QVariant& v);
+    void remove(qsizetype row);
+    QVariant value(qsizetype row) const;
+
+    bool isNull(qsizetype row) const
+    {
+        return kind_ == Kind::Variant ? variants_[row].isNull() : bit(nulls_, row);
+    }
+    // Text columns only: calls `f` with the text of a row without copying
+    // it, as a QLatin1String while every text of the column is Latin-1 (one
+    // byte a character), as a QStringView once one is not.
+    bool holdsText() const { return kind_ == Kind::Text; }
+    template <class F>
+    decltype(auto) withText(qsizetype row, F&& f) const
+    {
+        const qsizetype begin = textBegin(row);
+        const qsizetype len = qsizetype(ends_[size_t(row)]) - begin;
+        if (wide_)
+            return f(QStringView(chars_.data() + begin, len));
+        return f(QLatin1String(latin1_.data() + begin, len));
+    }
+    QString textValue(qsizetype row) const;
+
+    // Bytes held for the values (what a benchmark reports).
+    qsizetype bytesUsed() const;
+
+private:
+    enum class Kind : std::uint8_t { Empty, Integer, Real, Date, DateTime, Text, Variant };
+
+    static Kind kindOf(int metaTypeId);
+    static bool bit(const std::vector<std::uint64_t>& bits, qsizetype row)
+    {
+        // Bits are stored up to the last one set; those after it are clear.
+        const size_t word = size_t(row) >> 6;
+        return word < bits.size() && (bits[word] >> (row & 63) & 1u);
+    }
+    static void setBit(std::vector<std::uint64_t>& bits, qsizetype row, bool on);
+    static void insertBit(std::vector<std::uint64_t>& bits, qsizetype row, qsizetype size, bool on);
+    static void removeBit(std::vector<std::uint64_t>& bits, qsizetype row, qsizetype size);
+
+    bool fits(const QVariant& v) const;
+    std::int64_t typedInt(const QVariant& v) const; // Integer, Date (Julian day), DateTime (ms)
+    void becomeVariants();
+    void takeType(const QVariant& v);
+    // Puts `v` at `row` of the typed arrays (the null bits are the caller's).
+    void placeTyped(qsizetype row, const QVariant& v, bool inserting);
+    qsizetype textBegin(qsizetype row) const { return row == 0 ? 0 : qsizetype(ends_[size_t(row) - 1]); }
+
+    Kind kind_ = Kind::Empty;
+    int metaType_ = QMetaType::UnknownType; // exact type of the values (int, qlonglong, bool...)
+    Qt::TimeSpec dateTimeSpec_ = Qt::LocalTime;
+    qsizetype size_ = 0;
+    std::vector<std::uint64_t> nulls_;      // null values
+    std::vector<std::uint64_t> typedNulls_; // nulls that carry the column's type (as SQL drivers give them)
+    std::vector<std::int64_t> ints_;        // Integer, Date and DateTime
+    std::vector<double> reals_;
+    void putText(qsizetype begin, qsizetype oldLen, QStringView s); // replaces oldLen characters at begin
+
+    bool wide_ = false;                     // texts in chars_ rather than latin1_
+    std::vector<char> latin1_;
+    std::vector<char16_t> chars_;
+    std::vector<std::uint32_t> ends_;       // end of each row's text in its buffer
+    QVariantList variants_;
+};
+
+} // namespace zorvik

@@ -1,0 +1,141 @@
+// Rows kept as typed columns read back exactly what was stored: the same
+// value, of the same type, null where it was null, through appends,
+// inserts, replacements and removals, and a row's extra note keeps to it.
+#include "DataPacket.h"
+#include "RowTable.h"
+#include "TypedColumn.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QDate>
+#include <QDateTime>
+#include <QTimeZone>
+
+#include <random>
+
+using namespace zorvik;
+
+namespace {
+
+void expectSame(const QVariant& got, const QVariant& want, const std::string& where)
+{
+    EXPECT_EQ(got.metaType(), want.metaType()) << where << ": " << want.typeName();
+    EXPECT_EQ(got.isNull(), want.isNull()) << where;
+    EXPECT_EQ(got, want) << where << ": " << got.toString().toStdString() << " / " << want.toString().toStdString();
+}
+
+struct Pool {
+    const char* name;
+    QVariantList values; // what the operations draw from
+};
+
+void PrintTo(const Pool& p, std::ostream* os)
+{
+    *os << p.name;
+}
+
+class TypedColumnOps : public ::testing::TestWithParam<Pool> {};
+
+// Random appends, inserts, replacements and removals, checked after each
+// against a plain list.
+TEST_P(TypedColumnOps, readBackWhatAListWouldHold)
+{
+    const QVariantList& pool = GetParam().values;
+    std::mt19937 rng(7);
+    TypedColumn column;
+    QVariantList model;
+    for (int step = 0; step < 400; ++step) {
+        const QVariant v = pool[int(rng() % pool.size())];
+        const int op = model.isEmpty() ? 0 : int(rng() % 4);
+        const qsizetype at = model.isEmpty() ? 0 : qsizetype(rng() % model.size());
+        switch (op) {
+        case 0: column.append(v); model.append(v); break;
+        case 1: column.insert(at, v); model.insert(at, v); break;
+        case 2: column.set(at, v); model[at] = v; break;
+        case 3: column.remove(at); model.removeAt(at); break;
+        }
+        ASSERT_EQ(column.size(), model.size());
+        for (qsizetype i = 0; i < model.size(); ++i) {
+            expectSame(column.value(i), model[i], "step " + std::to_string(step) + " row " + std::to_string(i));
+            EXPECT_EQ(column.isNull(i), model[i].isNull());
+        }
+        if (HasFailure())
+            return;
+    }
+}
+
+const QDate kDay(2024, 2, 29);
+const QDateTime kUtc(kDay, QTime(13, 45, 10, 250), Qt::UTC);
+
+INSTANTIATE_TEST_SUITE_P(
+    RowTable, TypedColumnOps,
+    ::testing::Values(
+        Pool{"integers", {QVariant(0), QVariant(-7), QVariant(2147483647), QVariant(), QVariant(QMetaType::fromType<int>())}},
+        Pool{"longsAndBools", {QVariant(qlonglong(1) << 40), QVariant(true), QVariant(false), QVariant()}},
+        Pool{"reals", {QVariant(860002964.5), QVariant(-0.25), QVariant(), QVariant(QMetaType::fromType<double>())}},
+        Pool{"latin1Texts", {QVariant(QStringLiteral("Bogotá")), QVariant(QString()), QVariant(QStringLiteral("Ñ")),
+                             QVariant(QStringLiteral("Barranquilla del Norte")), QVariant(),
+                             QVariant(QMetaType::fromType<QString>())}},
+        Pool{"widerTexts", {QVariant(QStringLiteral("Cali")), QVariant(QStringLiteral("Ωmega €")),
+                            QVariant(QStringLiteral("Medellín")), QVariant()}},
+        Pool{"dates", {QVariant(kDay), QVariant(QDate()), QVariant(kDay.addDays(-40000)), QVariant(),
+                       QVariant(QMetaType::fromType<QDate>())}},
+        Pool{"instants", {QVariant(kUtc), QVariant(kUtc.addMSecs(-1)), QVariant(QDateTime()), QVariant(),
+                          QVariant(QDateTime(kDay, QTime(8, 0)).toUTC())}},
+        Pool{"localAndOffsetInstants", {QVariant(QDateTime(kDay, QTime(8, 0))), QVariant(kUtc),
+                                        QVariant(QDateTime(kDay, QTime(9, 0), QTimeZone(-5 * 3600)))}},
+        Pool{"mixedTypes", {QVariant(3), QVariant(QStringLiteral("tres")), QVariant(3.0), QVariant(QByteArray("\x03")),
+                            QVariant(QVariantList{1, QStringLiteral("a")}), QVariant()}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RowTable, latin1TextsReadBackAfterTheColumnTakesAWiderOne)
+{
+    TypedColumn column;
+    for (const char* s : {"Medellín", "Ñuñoa", "Ωmega €", "Bogotá"})
+        column.append(QString::fromUtf8(s));
+    EXPECT_EQ(column.value(0).toString(), QStringLiteral("Medellín"));
+    EXPECT_EQ(column.value(1).toString(), QStringLiteral("Ñuñoa"));
+    EXPECT_EQ(column.value(2).toString(), QStringLiteral("Ωmega €"));
+    EXPECT_EQ(column.value(3).toString(), QStringLiteral("Bogotá"));
+}
+
+TEST(RowTable, rowsWithTheServersNoteKeepItThroughEditsAndAReorderOfColumns)
+{
+    const QVariant note = QVariantList{QVariant(), 860002964.5};
+    RowTable t{{1, QStringLiteral("Uno")}, {2, QStringLiteral("Dos"), note}, {3, QStringLiteral("Tres")}};
+    t.insert(0, {0, QStringLiteral("Cero"), note});
+    t.set(2, {2, QStringLiteral("Dos bis")}); // the new values come without the note
+    t.removeAt(3);
+    ASSERT_EQ(t.size(), 3);
+    EXPECT_EQ(t[0], (Row{0, QStringLiteral("Cero"), note}));
+    EXPECT_EQ(t[1], (Row{1, QStringLiteral("Uno")}));
+    EXPECT_EQ(t[2], (Row{2, QStringLiteral("Dos bis")}));
+
+    const RowTable swapped = RowTable(t).takeColumns({1, 0}, 2);
+    EXPECT_EQ(swapped[0], (Row{QStringLiteral("Cero"), 0, note}));
+    EXPECT_EQ(swapped[1], (Row{QStringLiteral("Uno"), 1}));
+    const RowTable twice = RowTable(t).takeColumns({1, 1}, 2);
+    EXPECT_EQ(twice[2], (Row{QStringLiteral("Dos bis"), QStringLiteral("Dos bis")}));
+    const RowTable noNotes = RowTable{{1, QStringLiteral("Uno")}}.takeColumns({1}, 2);
+    EXPECT_EQ(noNotes.toList(), (QList<Row>{{QStringLiteral("Uno")}}));
+}
+
+TEST(RowTable, aPacketCrossesAStreamAsItWasBuilt)
+{
+    DataPacket sent;
+    sent.columns = {{QStringLiteral("COD"), FieldType::SmallInt, 0, true}, {QStringLiteral("NOM"), FieldType::Text, 20}};
+    sent.rows = {{1, QStringLiteral("Bogotá")}, {QVariant(), QStringLiteral("Ωmega"), QStringLiteral("nota")}};
+    QByteArray bytes;
+    {
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out << sent;
+    }
+    QDataStream in(bytes);
+    DataPacket got;
+    in >> got;
+    EXPECT_EQ(got.columns, sent.columns);
+    EXPECT_EQ(got.rows.toList(), sent.rows.toList());
+}
+
+} // namespace
