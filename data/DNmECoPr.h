@@ -12,6 +12,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <memory>
 
 namespace zorvik {
 class Connection;
@@ -146,10 +147,7 @@ private:
 
     // Display names.
     void QryNmECoPrCalcFields(zorvik::DataSet& dataSet);
-    void calcEntityName();
-    void calcPilaName();
-    void calcBranchName();
-    void calcAccountingName();
+    void calcRecordNames();
     void calcRelatedName();
     void reportCalculationError(const QString& message);
 
@@ -162,5 +160,6 @@ private:
     QPointer<QObject> screenObject_; // guards screen_ when it is a QObject
     bool screenIsObject_ = false;
     RelatedCodeCatalog relatedCodes_;
+    std::unique_ptr<zorvik::ClientDataSet> recordNames_; // the names of one record, in one statement
     bool calcErrorPending_ = false;
 };

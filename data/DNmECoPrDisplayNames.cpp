@@ -1,7 +1,11 @@
 // The names shown beside the codes of a parameter record. Each calculated
-// record asks the server again for its names; only the related codes are
-// kept: the kind of each accounting code, and per company and kind the
-// list of names, so that every record is named in its own kind's list.
+// record asks the server once for all its names: one statement that joins
+// the entity, the PILA third party, the company or branch and the
+// accounting code to a single row (each by its key; a name not found stays
+// empty), so that the reader's per-statement cost is paid once a record.
+// Only the related codes are kept: the kind of each accounting code, and
+// per company and kind the list of names, so that every record is named in
+// its own kind's list.
 // Fixed-width codes and names travel without their padding: a name is shown
 // as the text it is, and a padded code would not match on a backend that
 // compares text blank-sensitively.
@@ -16,6 +20,19 @@
 
 namespace {
 int currentCompany() { return zorvik::Application::instance().tag(); }
+
+// The columns are the tables' own (not expressions), so that they come typed
+// and without padding as from the single-name lookups.
+const QString kRecordNames = QStringLiteral(
+    "SELECT e.NOM_ENTI, t.NOM_TERC, t.APE_TERC, m.NOM_EMPR, s.NOM_SECC, c.NOM_CONT, c.CAM_RELA\n"
+    "FROM (SELECT 1 AS UNO) r\n"
+    "LEFT JOIN NM_ENTID e ON e.COD_EMPR = :P_COD_EMPR AND e.COD_SUCU = 0 AND e.TIP_ENTI = :P_TIP_ENTI "
+    "AND e.COD_ENTI = :P_COD_ENTI\n"
+    "LEFT JOIN GN_TERCE t ON t.COD_EMPR = :P_COD_EMPR AND t.COD_TERC = :P_COD_TERC\n"
+    "LEFT JOIN GN_EMPRE m ON m.COD_EMPR = :P_COD_EMPR AND :P_TIP_ECPR = 'E'\n"
+    "LEFT JOIN GN_INFSC s ON s.COD_EMPR = :P_COD_EMPR AND s.COD_SECC = :P_COD_SECC AND :P_TIP_ECPR = 'S'\n"
+    "LEFT JOIN NM_NCCON c ON c.COD_EMPR = :P_COD_EMPR AND c.CAM_RELA IN ('COD_TNOM', 'COD_GAST', 'COD_CCOS', 'COD_GPRO') "
+    "AND c.COD_CONT = :P_COD_CONT\n");
 } // namespace
 
 void TDtmNmECoPr::QryNmECoPrCalcFields(zorvik::DataSet& dataSet)
@@ -29,9 +46,7 @@ void TDtmNmECoPr::QryNmECoPrCalcFields(zorvik::DataSet& dataSet)
     // A name the server cannot give stays empty; the record itself is never
     // touched, and the grid that asked for the names keeps painting. The
     // failure is told once, outside the painting.
-    for (void (TDtmNmECoPr::*step)() : {&TDtmNmECoPr::calcEntityName, &TDtmNmECoPr::calcPilaName,
-                                        &TDtmNmECoPr::calcBranchName, &TDtmNmECoPr::calcAccountingName,
-                                        &TDtmNmECoPr::calcRelatedName}) {
+    for (void (TDtmNmECoPr::*step)() : {&TDtmNmECoPr::calcRecordNames, &TDtmNmECoPr::calcRelatedName}) {
         try {
             (this->*step)();
         } catch (const std::exception& e) {
@@ -40,59 +55,66 @@ void TDtmNmECoPr::QryNmECoPrCalcFields(zorvik::DataSet& dataSet)
     }
 }
 
-void TDtmNmECoPr::calcEntityName()
+void TDtmNmECoPr::calcRecordNames()
 {
-    if (QryNmECoPrCOD_ENTI->isNull() || QryNmECoPrTIP_ENTI->isNull())
-        return;
-    QryNmEntid->close();
-    QryNmEntid->params().paramByName(QStringLiteral("P_COD_EMPR")).setAsSmallInt(currentCompany());
-    QryNmEntid->params().paramByName(QStringLiteral("P_COD_ENTI")).setAsSmallInt(QryNmECoPrCOD_ENTI->asInteger());
-    QryNmEntid->params().paramByName(QStringLiteral("P_TIP_ENTI")).setAsString(QryNmECoPrTIP_ENTI->displayText());
-    QryNmEntid->open();
-    QryNmECoPrDtfNmbEnti->setAsString(QryNmEntid->fieldByName(QStringLiteral("NOM_ENTI")).displayText());
-}
+    if (!recordNames_) {
+        recordNames_ = std::make_unique<zorvik::ClientDataSet>(nullptr, QStringLiteral("QryNombresRegistro"));
+        recordNames_->setProviderName(QryNmEntid->providerName());
+        recordNames_->setCommandText(kRecordNames);
+        zorvik::Params& p = recordNames_->params();
+        p.add(QStringLiteral("P_COD_EMPR"), zorvik::FieldType::SmallInt);
+        p.add(QStringLiteral("P_TIP_ENTI"), zorvik::FieldType::Text);
+        p.add(QStringLiteral("P_COD_ENTI"), zorvik::FieldType::SmallInt);
+        p.add(QStringLiteral("P_COD_TERC"), zorvik::FieldType::Double);
+        p.add(QStringLiteral("P_TIP_ECPR"), zorvik::FieldType::Text);
+        p.add(QStringLiteral("P_COD_SECC"), zorvik::FieldType::Text);
+        p.add(QStringLiteral("P_COD_CONT"), zorvik::FieldType::SmallInt);
+    }
+    zorvik::ClientDataSet& names = *recordNames_;
+    names.close();
+    names.setRemoteServer(QryNmEntid->remoteServer());
+    zorvik::Params& p = names.params();
+    // A code left empty binds null: its join finds nothing, its name stays empty.
+    const auto set = [&p](const char* name, const zorvik::Field& from, const QVariant& value) {
+        zorvik::Param& param = p.paramByName(QLatin1String(name));
+        if (from.isNull())
+            param.clear();
+        else
+            param.setValue(value);
+    };
+    const int company = currentCompany();
+    p.paramByName(QStringLiteral("P_COD_EMPR")).setAsSmallInt(company);
+    const bool entity = !QryNmECoPrCOD_ENTI->isNull() && !QryNmECoPrTIP_ENTI->isNull();
+    set("P_COD_ENTI", *QryNmECoPrCOD_ENTI, entity ? QVariant(QryNmECoPrCOD_ENTI->asInteger()) : QVariant());
+    set("P_TIP_ENTI", *QryNmECoPrTIP_ENTI, entity ? QVariant(QryNmECoPrTIP_ENTI->displayText()) : QVariant());
+    set("P_COD_TERC", *QryNmECoPrCOD_PILA, QryNmECoPrCOD_PILA->asFloat());
+    set("P_COD_SECC", *QryNmECoPrCOD_SECC, QryNmECoPrCOD_SECC->displayText());
+    set("P_TIP_ECPR", *QryNmECoPrCOD_SECC, QryNmECoPrTIP_ECPR->displayText());
+    set("P_COD_CONT", *QryNmECoPrCOD_CONT, QryNmECoPrCOD_CONT->asInteger());
+    names.open();
 
-void TDtmNmECoPr::calcPilaName()
-{
-    if (QryNmECoPrCOD_PILA->isNull())
-        return;
-    QryGnTerce->close();
-    QryGnTerce->params().paramByName(QStringLiteral("P_COD_EMPR")).setAsSmallInt(currentCompany());
-    QryGnTerce->params().paramByName(QStringLiteral("P_COD_TERC")).setAsFloat(QryNmECoPrCOD_PILA->asFloat());
-    QryGnTerce->open();
-    const QString names = QryGnTerce->fieldByName(QStringLiteral("NOM_TERC")).asString().trimmed();
-    const QString surnames = QryGnTerce->fieldByName(QStringLiteral("APE_TERC")).asString().trimmed();
-    QryNmECoPrDtfNmbPila->setAsString(names + QLatin1Char(' ') + surnames);
-}
-
-void TDtmNmECoPr::calcBranchName()
-{
-    if (QryNmECoPrCOD_SECC->isNull())
-        return;
-    const QString level = QryNmECoPrTIP_ECPR->displayText();
-    if (level == QStringLiteral("E")) {
+    const auto text = [&names](const char* column) { return names.fieldByName(QLatin1String(column)).displayText(); };
+    if (entity)
+        QryNmECoPrDtfNmbEnti->setAsString(text("NOM_ENTI"));
+    if (!QryNmECoPrCOD_PILA->isNull())
+        QryNmECoPrDtfNmbPila->setAsString(text("NOM_TERC").trimmed() + QLatin1Char(' ') + text("APE_TERC").trimmed());
+    if (!QryNmECoPrCOD_SECC->isNull()) {
         // A company-level record shows the current company's name.
-        QryGnEmpre->close();
-        QryGnEmpre->params().paramByName(QStringLiteral("P_COD_EMPR")).setAsSmallInt(currentCompany());
-        QryGnEmpre->open();
-        QryNmECoPrDtfNmbSecc->setAsString(QryGnEmpre->fieldByName(QStringLiteral("NOM_EMPR")).displayText());
+        const QString level = QryNmECoPrTIP_ECPR->displayText();
+        if (level == QStringLiteral("E"))
+            QryNmECoPrDtfNmbSecc->setAsString(text("NOM_EMPR"));
+        if (level == QStringLiteral("S"))
+            QryNmECoPrDtfNmbSecc->setAsString(text("NOM_SECC"));
     }
-    if (level == QStringLiteral("S")) {
-        QryGnInfsc->close();
-        QryGnInfsc->params().paramByName(QStringLiteral("P_COD_EMPR")).setAsSmallInt(currentCompany());
-        QryGnInfsc->params().paramByName(QStringLiteral("P_COD_SECC")).setAsString(QryNmECoPrCOD_SECC->displayText());
-        QryGnInfsc->open();
-        QryNmECoPrDtfNmbSecc->setAsString(QryGnInfsc->fieldByName(QStringLiteral("NOM_SECC")).displayText());
+    if (!QryNmECoPrCOD_CONT->isNull()) {
+        const zorvik::Field& kind = names.fieldByName(QStringLiteral("CAM_RELA"));
+        // What the single lookup of the accounting code would have found:
+        // its kind is remembered, and its name shown when it is one of the four.
+        relatedCodes_.rememberKind(company, QryNmECoPrCOD_CONT->asInteger(),
+                                   kind.isNull() ? nullptr : findRelatedFieldKind(kind.asString()));
+        if (!kind.isNull())
+            QryNmECoPrDtfNmbContab->setAsString(text("NOM_CONT"));
     }
-}
-
-void TDtmNmECoPr::calcAccountingName()
-{
-    if (QryNmECoPrCOD_CONT->isNull())
-        return;
-    readAccountingCode(currentCompany(), QryNmECoPrCOD_CONT->asInteger());
-    if (!QryNmNccon->isEmpty())
-        QryNmECoPrDtfNmbContab->setAsString(QryNmNccon->fieldByName(QStringLiteral("NOM_CONT")).displayText());
 }
 
 void TDtmNmECoPr::calcRelatedName()
