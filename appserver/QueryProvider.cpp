@@ -64,14 +64,18 @@ DataPacket QueryProvider::fetch(const QString& commandText, const ParamList& par
                                            "la sentencia enviada empieza por %2.").arg(name(), scan.firstKeyword));
         if (scanned_.size() > 256)
             scanned_.clear();
-        known = scanned_.insert(text, scan);
+        Scanned entry{scan, {}};
+        for (const QString& ph : scan.placeholders)
+            entry.upperPlaceholders.append(ph.toUpper());
+        known = scanned_.insert(text, std::move(entry));
     }
 
+    const QStringList& placeholders = known->scan.placeholders;
     Bindings bindings;
-    bindings.reserve(known->placeholders.size());
-    for (const QString& ph : known->placeholders) {
-        const QString key = ph.toUpper();
-        if (const auto sv = serverValues_.constFind(key); sv != serverValues_.constEnd()) {
+    bindings.reserve(placeholders.size());
+    for (qsizetype i = 0; i < placeholders.size(); ++i) {
+        const QString& ph = placeholders[i];
+        if (const auto sv = serverValues_.constFind(known->upperPlaceholders[i]); sv != serverValues_.constEnd()) {
             bindings.append({ph, *sv});
             continue;
         }
@@ -82,7 +86,7 @@ DataPacket QueryProvider::fetch(const QString& commandText, const ParamList& par
                                 .arg(ph, name()));
         bindings.append({ph, paramValue(*p)});
     }
-    return driver_.readCommand(*known, bindings);
+    return driver_.readCommand(known->scan, bindings);
 }
 
 } // namespace appsrv

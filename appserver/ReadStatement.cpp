@@ -107,10 +107,21 @@ void ReadStatement::fail(const QString& what) const
     throw UserError(clear.isEmpty() ? statementFailure(what, error, text_) : clear);
 }
 
-void ReadStatement::bind(const Binding& b)
+int ReadStatement::parameterIndex(qsizetype position, const QString& placeholder)
+{
+    // The bindings come in the same order every run: each name is looked up once.
+    if (position < qsizetype(parameters_.size()) && parameters_[size_t(position)].first == placeholder)
+        return parameters_[size_t(position)].second;
+    const int at = sqlite3_bind_parameter_index(st_.get(), (QLatin1Char(':') + placeholder).toUtf8().constData());
+    if (position == qsizetype(parameters_.size()))
+        parameters_.emplace_back(placeholder, at);
+    return at;
+}
+
+void ReadStatement::bind(qsizetype position, const Binding& b)
 {
     sqlite3_stmt* st = st_.get();
-    const int at = sqlite3_bind_parameter_index(st, (QLatin1Char(':') + b.placeholder).toUtf8().constData());
+    const int at = parameterIndex(position, b.placeholder);
     if (at == 0)
         return; // a name the statement does not use
     const QVariant& v = b.value;
@@ -142,14 +153,15 @@ void ReadStatement::bind(const Binding& b)
         }
         default: {
             QString text;
-            if (v.metaType().id() == QMetaType::QDateTime)
+            if (v.metaType().id() == QMetaType::QString)
+                text = v.toString(); // shares the string
+            else if (v.metaType().id() == QMetaType::QDateTime)
                 text = v.toDateTime().toString(Qt::ISODateWithMs);
             else if (v.metaType().id() == QMetaType::QTime)
                 text = v.toTime().toString(QStringLiteral("hh:mm:ss.zzz"));
             else
                 text = v.toString();
-            const QByteArray bytes = text.toUtf8();
-            rc = sqlite3_bind_text64(st, at, bytes.constData(), sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
+            rc = sqlite3_bind_text16(st, at, text.utf16(), int(text.size() * sizeof(char16_t)), SQLITE_TRANSIENT);
             break;
         }
         }
@@ -199,8 +211,8 @@ DataPacket ReadStatement::run(const Bindings& bindings)
 {
     sqlite3_stmt* st = st_.get();
     const RunScope scope(driver_, st);
-    for (const Binding& b : bindings)
-        bind(b);
+    for (qsizetype i = 0; i < bindings.size(); ++i)
+        bind(i, bindings[i]);
     int rc = sqlite3_step(st);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE)
         fail(QStringLiteral("No se pudo ejecutar la consulta"));

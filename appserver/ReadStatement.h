@@ -13,6 +13,8 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -34,7 +36,8 @@ private:
     struct Finalizer {
         void operator()(sqlite3_stmt* st) const;
     };
-    void bind(const Binding& b);
+    int parameterIndex(qsizetype position, const QString& placeholder);
+    void bind(qsizetype position, const Binding& b);
     [[noreturn]] void fail(const QString& what) const;
     QVariant value(int column, zorvik::FieldType type);
 
@@ -42,6 +45,7 @@ private:
     sqlite3* const db_;
     const QString text_;
     std::unique_ptr<sqlite3_stmt, Finalizer> st_;
+    std::vector<std::pair<QString, int>> parameters_; // placeholder and its index, in binding order
     std::optional<ColumnSet> described_;
     DateTimeReader dates_;
 };

@@ -22,7 +22,8 @@ namespace {
 int currentCompany() { return zorvik::Application::instance().tag(); }
 
 // The columns are the tables' own (not expressions), so that they come typed
-// and without padding as from the single-name lookups.
+// and without padding as from the single-name lookups; in the order of
+// NameColumn.
 const QString kRecordNames = QStringLiteral(
     "SELECT e.NOM_ENTI, t.NOM_TERC, t.APE_TERC, m.NOM_EMPR, s.NOM_SECC, c.NOM_CONT, c.CAM_RELA\n"
     "FROM (SELECT 1 AS UNO) r\n"
@@ -33,6 +34,7 @@ const QString kRecordNames = QStringLiteral(
     "LEFT JOIN GN_INFSC s ON s.COD_EMPR = :P_COD_EMPR AND s.COD_SECC = :P_COD_SECC AND :P_TIP_ECPR = 'S'\n"
     "LEFT JOIN NM_NCCON c ON c.COD_EMPR = :P_COD_EMPR AND c.CAM_RELA IN ('COD_TNOM', 'COD_GAST', 'COD_CCOS', 'COD_GPRO') "
     "AND c.COD_CONT = :P_COD_CONT\n");
+enum NameColumn { NomEnti, NomTerc, ApeTerc, NomEmpr, NomSecc, NomCont, CamRela };
 } // namespace
 
 void TDtmNmECoPr::QryNmECoPrCalcFields(zorvik::DataSet& dataSet)
@@ -69,6 +71,11 @@ void TDtmNmECoPr::calcRecordNames()
         p.add(QStringLiteral("P_TIP_ECPR"), zorvik::FieldType::Text);
         p.add(QStringLiteral("P_COD_SECC"), zorvik::FieldType::Text);
         p.add(QStringLiteral("P_COD_CONT"), zorvik::FieldType::SmallInt);
+        // Persistent fields: reopening binds the same columns again, nothing new is made.
+        const std::pair<const char*, int> columns[] = {{"NOM_ENTI", 40}, {"NOM_TERC", 40}, {"APE_TERC", 40}, {"NOM_EMPR", 80},
+                                                       {"NOM_SECC", 40}, {"NOM_CONT", 40}, {"CAM_RELA", 8}};
+        for (const auto& [name, size] : columns)
+            recordNames_->addField(QLatin1String(name), zorvik::FieldType::FixedText, size);
     }
     zorvik::ClientDataSet& names = *recordNames_;
     names.close();
@@ -93,27 +100,27 @@ void TDtmNmECoPr::calcRecordNames()
     set("P_COD_CONT", *QryNmECoPrCOD_CONT, QryNmECoPrCOD_CONT->asInteger());
     names.open();
 
-    const auto text = [&names](const char* column) { return names.fieldByName(QLatin1String(column)).displayText(); };
+    const auto text = [&names](NameColumn column) { return names.fields()[column]->displayText(); };
     if (entity)
-        QryNmECoPrDtfNmbEnti->setAsString(text("NOM_ENTI"));
+        QryNmECoPrDtfNmbEnti->setAsString(text(NomEnti));
     if (!QryNmECoPrCOD_PILA->isNull())
-        QryNmECoPrDtfNmbPila->setAsString(text("NOM_TERC").trimmed() + QLatin1Char(' ') + text("APE_TERC").trimmed());
+        QryNmECoPrDtfNmbPila->setAsString(text(NomTerc).trimmed() + QLatin1Char(' ') + text(ApeTerc).trimmed());
     if (!QryNmECoPrCOD_SECC->isNull()) {
         // A company-level record shows the current company's name.
         const QString level = QryNmECoPrTIP_ECPR->displayText();
         if (level == QStringLiteral("E"))
-            QryNmECoPrDtfNmbSecc->setAsString(text("NOM_EMPR"));
+            QryNmECoPrDtfNmbSecc->setAsString(text(NomEmpr));
         if (level == QStringLiteral("S"))
-            QryNmECoPrDtfNmbSecc->setAsString(text("NOM_SECC"));
+            QryNmECoPrDtfNmbSecc->setAsString(text(NomSecc));
     }
     if (!QryNmECoPrCOD_CONT->isNull()) {
-        const zorvik::Field& kind = names.fieldByName(QStringLiteral("CAM_RELA"));
+        const zorvik::Field& kind = *names.fields()[CamRela];
         // What the single lookup of the accounting code would have found:
         // its kind is remembered, and its name shown when it is one of the four.
         relatedCodes_.rememberKind(company, QryNmECoPrCOD_CONT->asInteger(),
                                    kind.isNull() ? nullptr : findRelatedFieldKind(kind.asString()));
         if (!kind.isNull())
-            QryNmECoPrDtfNmbContab->setAsString(text("NOM_CONT"));
+            QryNmECoPrDtfNmbContab->setAsString(text(NomCont));
     }
 }
 
