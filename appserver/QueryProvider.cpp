@@ -79,8 +79,10 @@ DataPacket QueryProvider::fetch(const QString& commandText, const ParamList& par
             bindings.append({ph, *sv});
             continue;
         }
-        const auto p = std::find_if(params.begin(), params.end(),
-                                    [&](const zorvik::ParamValue& v) { return v.name.compare(ph, Qt::CaseInsensitive) == 0; });
+        const auto named = [&](const zorvik::ParamValue& v) { return v.name.compare(ph, Qt::CaseInsensitive) == 0; };
+        // Clients mostly send the params in the statement's order.
+        const auto p = i < params.size() && named(params[i]) ? params.begin() + i
+                                                             : std::find_if(params.begin(), params.end(), named);
         if (p == params.end())
             throw UserError(QStringLiteral("Falta el valor del parámetro %1 de la consulta del proveedor \"%2\".")
                                 .arg(ph, name()));

@@ -12,6 +12,7 @@
 #include "DNmECoPr.h"
 
 #include "Application.h"
+#include "RecordNamesStatement.h"
 #include "RelatedFieldKind.h"
 #include "UserError.h"
 #include "Ugnlibre.h"
@@ -20,21 +21,6 @@
 
 namespace {
 int currentCompany() { return zorvik::Application::instance().tag(); }
-
-// The columns are the tables' own (not expressions), so that they come typed
-// and without padding as from the single-name lookups; in the order of
-// NameColumn.
-const QString kRecordNames = QStringLiteral(
-    "SELECT e.NOM_ENTI, t.NOM_TERC, t.APE_TERC, m.NOM_EMPR, s.NOM_SECC, c.NOM_CONT, c.CAM_RELA\n"
-    "FROM (SELECT 1 AS UNO) r\n"
-    "LEFT JOIN NM_ENTID e ON e.COD_EMPR = :P_COD_EMPR AND e.COD_SUCU = 0 AND e.TIP_ENTI = :P_TIP_ENTI "
-    "AND e.COD_ENTI = :P_COD_ENTI\n"
-    "LEFT JOIN GN_TERCE t ON t.COD_EMPR = :P_COD_EMPR AND t.COD_TERC = :P_COD_TERC\n"
-    "LEFT JOIN GN_EMPRE m ON m.COD_EMPR = :P_COD_EMPR AND :P_TIP_ECPR = 'E'\n"
-    "LEFT JOIN GN_INFSC s ON s.COD_EMPR = :P_COD_EMPR AND s.COD_SECC = :P_COD_SECC AND :P_TIP_ECPR = 'S'\n"
-    "LEFT JOIN NM_NCCON c ON c.COD_EMPR = :P_COD_EMPR AND c.CAM_RELA IN ('COD_TNOM', 'COD_GAST', 'COD_CCOS', 'COD_GPRO') "
-    "AND c.COD_CONT = :P_COD_CONT\n");
-enum NameColumn { NomEnti, NomTerc, ApeTerc, NomEmpr, NomSecc, NomCont, CamRela };
 } // namespace
 
 void TDtmNmECoPr::QryNmECoPrCalcFields(zorvik::DataSet& dataSet)
@@ -62,7 +48,7 @@ void TDtmNmECoPr::calcRecordNames()
     if (!recordNames_) {
         recordNames_ = std::make_unique<zorvik::ClientDataSet>(nullptr, QStringLiteral("QryNombresRegistro"));
         recordNames_->setProviderName(QryNmEntid->providerName());
-        recordNames_->setCommandText(kRecordNames);
+        recordNames_->setCommandText(recordNamesStatement());
         zorvik::Params& p = recordNames_->params();
         p.add(QStringLiteral("P_COD_EMPR"), zorvik::FieldType::SmallInt);
         p.add(QStringLiteral("P_TIP_ENTI"), zorvik::FieldType::Text);
@@ -100,7 +86,7 @@ void TDtmNmECoPr::calcRecordNames()
     set("P_COD_CONT", *QryNmECoPrCOD_CONT, QryNmECoPrCOD_CONT->asInteger());
     names.open();
 
-    const auto text = [&names](NameColumn column) { return names.fields()[column]->displayText(); };
+    const auto text = [&names](RecordNameColumn column) { return names.fields()[column]->displayText(); };
     if (entity)
         QryNmECoPrDtfNmbEnti->setAsString(text(NomEnti));
     if (!QryNmECoPrCOD_PILA->isNull())
