@@ -64,25 +64,31 @@ DataPacket QueryProvider::fetch(const QString& commandText, const ParamList& par
                                            "la sentencia enviada empieza por %2.").arg(name(), scan.firstKeyword));
         if (scanned_.size() > 256)
             scanned_.clear();
-        known = scanned_.insert(text, scan);
+        Scanned entry{scan, {}};
+        for (const QString& ph : scan.placeholders)
+            entry.upperPlaceholders.append(ph.toUpper());
+        known = scanned_.insert(text, std::move(entry));
     }
 
+    const QStringList& placeholders = known->scan.placeholders;
     Bindings bindings;
-    bindings.reserve(known->placeholders.size());
-    for (const QString& ph : known->placeholders) {
-        const QString key = ph.toUpper();
-        if (const auto sv = serverValues_.constFind(key); sv != serverValues_.constEnd()) {
+    bindings.reserve(placeholders.size());
+    for (qsizetype i = 0; i < placeholders.size(); ++i) {
+        const QString& ph = placeholders[i];
+        if (const auto sv = serverValues_.constFind(known->upperPlaceholders[i]); sv != serverValues_.constEnd()) {
             bindings.append({ph, *sv});
             continue;
         }
-        const auto p = std::find_if(params.begin(), params.end(),
-                                    [&](const zorvik::ParamValue& v) { return v.name.compare(ph, Qt::CaseInsensitive) == 0; });
+        const auto named = [&](const zorvik::ParamValue& v) { return v.name.compare(ph, Qt::CaseInsensitive) == 0; };
+        // Clients mostly send the params in the statement's order.
+        const auto p = i < params.size() && named(params[i]) ? params.begin() + i
+                                                             : std::find_if(params.begin(), params.end(), named);
         if (p == params.end())
             throw UserError(QStringLiteral("Falta el valor del parámetro %1 de la consulta del proveedor \"%2\".")
                                 .arg(ph, name()));
         bindings.append({ph, paramValue(*p)});
     }
-    return driver_.readCommand(*known, bindings);
+    return driver_.readCommand(known->scan, bindings);
 }
 
 } // namespace appsrv

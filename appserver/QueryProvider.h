@@ -26,8 +26,13 @@ private:
     const QString statement_;
     const QHash<QString, QVariant> serverValues_; // keys upper case
     // What the scan of each client text found: the statement to prepare
-    // (without a final ';' and what follows it) and its placeholders.
-    QHash<QString, StatementScan> scanned_;
+    // (without a final ';' and what follows it) and its placeholders, also
+    // in upper case, as the server's own values are named.
+    struct Scanned {
+        StatementScan scan;
+        QStringList upperPlaceholders;
+    };
+    QHash<QString, Scanned> scanned_;
 };
 
 } // namespace appsrv

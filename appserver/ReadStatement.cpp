@@ -1,98 +1,242 @@
 #include "ReadStatement.h"
 
 #include "ColumnTypes.h"
+#include "Refusals.h"
 #include "UserError.h"
 
 #include <QVarLengthArray>
+#include <sqlite3.h>
 
 namespace appsrv {
 
 using zorvik::DataPacket;
+using zorvik::FieldType;
 using zorvik::UserError;
 
 namespace {
 
-// Ends the read bracket of the driver on every way out of a run.
-class ReadBracket {
+// Ends the read bracket of the driver on every way out of a run, and
+// releases the statement (its read lock, its values).
+class RunScope {
 public:
-    explicit ReadBracket(Driver& d) : d_(d) { d_.beginRead(); }
-    ~ReadBracket() { d_.endRead(); }
-    ReadBracket(const ReadBracket&) = delete;
-    ReadBracket& operator=(const ReadBracket&) = delete;
+    RunScope(Driver& d, sqlite3_stmt* st) : d_(d), st_(st) { d_.beginRead(); }
+    ~RunScope()
+    {
+        sqlite3_reset(st_);
+        sqlite3_clear_bindings(st_);
+        d_.endRead();
+    }
+    RunScope(const RunScope&) = delete;
+    RunScope& operator=(const RunScope&) = delete;
 
 private:
     Driver& d_;
+    sqlite3_stmt* st_;
 };
+
+QString utf8(const unsigned char* text, int bytes)
+{
+    return QString::fromUtf8(reinterpret_cast<const char*>(text), bytes);
+}
+
+bool onlyBlanks(const char* tail)
+{
+    for (; tail && *tail; ++tail)
+        if (!QChar::isSpace(uchar(*tail)))
+            return false;
+    return true;
+}
+
+// Columns as the statement declares them; an expression is typed by the
+// value of the current row, when there is one, and described again next run.
+ColumnSet describe(sqlite3_stmt* st, bool onRow)
+{
+    ColumnSet out;
+    const int n = sqlite3_column_count(st);
+    for (int i = 0; i < n; ++i) {
+        const QString name = QString::fromUtf8(sqlite3_column_name(st, i));
+        if (const char* declared = sqlite3_column_decltype(st, i)) {
+            out.columns.append(columnForDeclaredType(name, QString::fromUtf8(declared)));
+            continue;
+        }
+        out.settled = false;
+        zorvik::ColumnDef c;
+        c.name = name;
+        switch (onRow ? sqlite3_column_type(st, i) : SQLITE_NULL) {
+        case SQLITE_INTEGER: c.type = FieldType::Integer; break;
+        case SQLITE_FLOAT: c.type = FieldType::Double; break;
+        case SQLITE_BLOB: c.type = FieldType::Blob; break;
+        default: c.type = FieldType::Text; break;
+        }
+        out.columns.append(c);
+    }
+    return out;
+}
 
 } // namespace
 
-ReadStatement::ReadStatement(Driver& driver, QSqlDatabase& db, const QString& text, bool readOnlyConnection)
-    : driver_(driver), text_(text), readOnlyConnection_(readOnlyConnection), query_(db)
+void ReadStatement::Finalizer::operator()(sqlite3_stmt* st) const
 {
-    query_.setForwardOnly(true);
-    if (!query_.prepare(text)) {
-        const QSqlError error = query_.lastError();
-        const QString clear = driver_.readFailure(error);
-        throw UserError(clear.isEmpty() ? statementFailure(QStringLiteral("La consulta no es válida"), error, text) : clear);
-    }
-    if (readOnlyConnection)
-        driver_.checkReadOnly(query_);
+    sqlite3_finalize(st);
 }
 
-DataPacket ReadStatement::run(const Bindings& bindings, const QList<zorvik::ColumnDef>* columns)
+ReadStatement::ReadStatement(Driver& driver, sqlite3* db, const QString& text)
+    : driver_(driver), db_(db), text_(text)
 {
-    std::optional<ReadBracket> bracket;
-    if (readOnlyConnection_)
-        bracket.emplace(driver_);
-    for (const Binding& b : bindings)
-        query_.bindValue(QLatin1Char(':') + b.placeholder, b.value);
-    if (!query_.exec()) {
-        const QSqlError error = query_.lastError();
-        query_.finish();
-        const QString clear = driver_.readFailure(error);
-        throw UserError(clear.isEmpty() ? statementFailure(QStringLiteral("No se pudo ejecutar la consulta"), error, text_) : clear);
-    }
-    DataPacket packet;
-    if (columns) {
-        packet.columns = *columns;
+    const QByteArray sql = text.toUtf8();
+    sqlite3_stmt* st = nullptr;
+    const char* tail = nullptr;
+    if (sqlite3_prepare_v3(db_, sql.constData(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &st, &tail) != SQLITE_OK)
+        fail(QStringLiteral("La consulta no es válida"));
+    st_.reset(st);
+    if (!st_)
+        throw UserError(QStringLiteral("La consulta está vacía."));
+    if (!onlyBlanks(tail))
+        throw UserError(severalStatementsRefusal());
+    if (!sqlite3_stmt_readonly(st_.get()) || sqlite3_column_count(st_.get()) == 0)
+        throw UserError(writeRefusal());
+}
+
+ReadStatement::~ReadStatement() = default;
+
+void ReadStatement::fail(const QString& what) const
+{
+    const QSqlError error(QStringLiteral("SQLite"), QString::fromUtf8(sqlite3_errmsg(db_)), QSqlError::StatementError,
+                          QString::number(sqlite3_extended_errcode(db_)));
+    const QString clear = driver_.readFailure(error);
+    throw UserError(clear.isEmpty() ? statementFailure(what, error, text_) : clear);
+}
+
+int ReadStatement::parameterIndex(qsizetype position, const QString& placeholder)
+{
+    // The bindings come in the same order every run: each name is looked up once.
+    if (position < qsizetype(parameters_.size()) && parameters_[size_t(position)].first == placeholder)
+        return parameters_[size_t(position)].second;
+    const int at = sqlite3_bind_parameter_index(st_.get(), (QLatin1Char(':') + placeholder).toUtf8().constData());
+    if (position == qsizetype(parameters_.size()))
+        parameters_.emplace_back(placeholder, at);
+    return at;
+}
+
+void ReadStatement::bind(qsizetype position, const Binding& b)
+{
+    sqlite3_stmt* st = st_.get();
+    const int at = parameterIndex(position, b.placeholder);
+    if (at == 0)
+        return; // a name the statement does not use
+    const QVariant& v = b.value;
+    int rc = SQLITE_OK;
+    if (v.isNull()) {
+        rc = sqlite3_bind_null(st, at);
     } else {
-        if (!described_ || !described_->settled)
-            described_ = driver_.describe(query_);
-        packet.columns = described_->columns;
+        // As Qt's SQLite driver binds them, so that values compare as before.
+        switch (v.metaType().id()) {
+        case QMetaType::Int:
+        case QMetaType::Bool:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+            rc = sqlite3_bind_int(st, at, v.toInt());
+            break;
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+            rc = sqlite3_bind_int64(st, at, v.toLongLong());
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            rc = sqlite3_bind_double(st, at, v.toDouble());
+            break;
+        case QMetaType::QByteArray: {
+            const QByteArray bytes = v.toByteArray();
+            rc = sqlite3_bind_blob64(st, at, bytes.constData(), sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        default: {
+            QString text;
+            if (v.metaType().id() == QMetaType::QString)
+                text = v.toString(); // shares the string
+            else if (v.metaType().id() == QMetaType::QDateTime)
+                text = v.toDateTime().toString(Qt::ISODateWithMs);
+            else if (v.metaType().id() == QMetaType::QTime)
+                text = v.toTime().toString(QStringLiteral("hh:mm:ss.zzz"));
+            else
+                text = v.toString();
+            rc = sqlite3_bind_text16(st, at, text.utf16(), int(text.size() * sizeof(char16_t)), SQLITE_TRANSIENT);
+            break;
+        }
+        }
     }
+    if (rc != SQLITE_OK)
+        fail(QStringLiteral("No se pudo ejecutar la consulta"));
+}
+
+QVariant ReadStatement::value(int column, FieldType type)
+{
+    sqlite3_stmt* st = st_.get();
+    switch (sqlite3_column_type(st, column)) {
+    case SQLITE_NULL:
+        return {};
+    case SQLITE_INTEGER: {
+        const qint64 n = sqlite3_column_int64(st, column);
+        if ((type == FieldType::Integer || type == FieldType::SmallInt) && n == qint64(int(n)))
+            return int(n);
+        return packetValue(QVariant(qlonglong(n)), type);
+    }
+    case SQLITE_FLOAT: {
+        const double d = sqlite3_column_double(st, column);
+        return type == FieldType::Double ? QVariant(d) : packetValue(QVariant(d), type);
+    }
+    case SQLITE_BLOB: {
+        const auto* bytes = static_cast<const char*>(sqlite3_column_blob(st, column));
+        return packetValue(QVariant(QByteArray(bytes, sqlite3_column_bytes(st, column))), type);
+    }
+    default: {
+        // Text: sqlite3_column_text before sqlite3_column_bytes, as SQLite asks.
+        const unsigned char* text = sqlite3_column_text(st, column);
+        const QString s = utf8(text, sqlite3_column_bytes(st, column));
+        switch (type) {
+        case FieldType::Text: return s;
+        case FieldType::FixedText: return rightTrimmed(s);
+        case FieldType::DateTime: {
+            const QDateTime dt = dates_.read(s);
+            return dt.isValid() ? QVariant(dt) : QVariant();
+        }
+        default: return packetValue(QVariant(s), type);
+        }
+    }
+    }
+}
+
+DataPacket ReadStatement::run(const Bindings& bindings)
+{
+    sqlite3_stmt* st = st_.get();
+    const RunScope scope(driver_, st);
+    for (qsizetype i = 0; i < bindings.size(); ++i)
+        bind(i, bindings[i]);
+    int rc = sqlite3_step(st);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        fail(QStringLiteral("No se pudo ejecutar la consulta"));
+    DataPacket packet;
+    if (!described_ || !described_->settled)
+        described_ = describe(st, rc == SQLITE_ROW);
+    packet.columns = described_->columns;
     const int n = int(packet.columns.size());
-    QVarLengthArray<zorvik::FieldType, 32> types(n);
+    QVarLengthArray<FieldType, 32> types(n);
     for (int i = 0; i < n; ++i)
         types[i] = packet.columns[i].type;
-    while (query_.next()) {
+    for (; rc == SQLITE_ROW; rc = sqlite3_step(st)) {
         zorvik::Row row;
         row.reserve(n);
-        for (int i = 0; i < n; ++i) {
-            const QVariant v = query_.value(i);
-            if (types[i] == zorvik::FieldType::DateTime && !v.isNull() && v.metaType().id() == QMetaType::QString) {
-                const QDateTime dt = dates_.read(v.toString());
-                row.append(dt.isValid() ? QVariant(dt) : QVariant());
-            } else {
-                row.append(packetValue(v, types[i]));
-            }
-        }
+        for (int i = 0; i < n; ++i)
+            row.append(value(i, types[i]));
         packet.rows.append(std::move(row));
     }
-    const bool failed = query_.lastError().isValid();
-    const QSqlError error = query_.lastError();
-    query_.finish();
-    if (failed) {
-        const QString clear = driver_.readFailure(error);
-        throw UserError(clear.isEmpty() ? statementFailure(QStringLiteral("No se pudo leer el resultado de la consulta"), error, text_)
-                                        : clear);
-    }
+    if (rc != SQLITE_DONE)
+        fail(QStringLiteral("No se pudo leer el resultado de la consulta"));
     return packet;
 }
 
-ReadStatementCache::ReadStatementCache(Driver& driver, bool readOnlyConnection)
-    : driver_(driver), readOnlyConnection_(readOnlyConnection)
-{
-}
+ReadStatementCache::ReadStatementCache(Driver& driver, sqlite3* db) : driver_(driver), db_(db) {}
 
 ReadStatement& ReadStatementCache::get(const QString& text)
 {
@@ -100,8 +244,7 @@ ReadStatement& ReadStatementCache::get(const QString& text)
         return *it->second;
     if (entries_.size() >= kMaxEntries)
         entries_.clear();
-    QSqlDatabase& db = readOnlyConnection_ ? driver_.readOnlyDatabase() : driver_.database();
-    auto st = std::make_unique<ReadStatement>(driver_, db, text, readOnlyConnection_);
+    auto st = std::make_unique<ReadStatement>(driver_, db_, text);
     ReadStatement& ref = *st;
     entries_.emplace(text, std::move(st));
     return ref;

@@ -1,49 +1,67 @@
 #pragma once
-// A read statement prepared once and run again with new values: the prepared
-// query, its placeholders and, once known, its columns. Runs forward-only and
-// releases the statement after each run so that no read stays open.
+// A read statement of client command text on SQLite's reader connection,
+// prepared once and stepped directly through the sqlite3 C API: bound by
+// placeholder name, its columns described on the first run, and reset after
+// every run so that no read stays open (nor holds the file's read lock).
+// It refuses, when prepared, a second statement, a statement that would
+// write and one without result columns; what else may not run, the reader
+// guard of the connection refuses (sqlite/SqliteReaderGuard.h).
 #include "DataPacket.h"
 #include "DateTimeReader.h"
 #include "Driver.h"
 
-#include <QSqlQuery>
 #include <memory>
-#include <unordered_map>
 #include <optional>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
 
 namespace appsrv {
 
 class ReadStatement {
 public:
-    // Prepares `text` on `db`; with `readOnlyConnection` the driver also checks
-    // that the prepared statement cannot write. Throws UserError.
-    ReadStatement(Driver& driver, QSqlDatabase& db, const QString& text, bool readOnlyConnection);
+    // Prepares `text` on `db`, the reader connection of `driver` (which
+    // brackets each run and words its failures). Throws UserError.
+    ReadStatement(Driver& driver, sqlite3* db, const QString& text);
+    ~ReadStatement();
+    ReadStatement(const ReadStatement&) = delete;
+    ReadStatement& operator=(const ReadStatement&) = delete;
 
-    // `columns`, when given, replaces the described columns (same count and
-    // order as the statement's); values are converted to their types.
-    zorvik::DataPacket run(const Bindings& bindings, const QList<zorvik::ColumnDef>* columns = nullptr);
+    zorvik::DataPacket run(const Bindings& bindings);
 
 private:
+    struct Finalizer {
+        void operator()(sqlite3_stmt* st) const;
+    };
+    int parameterIndex(qsizetype position, const QString& placeholder);
+    void bind(qsizetype position, const Binding& b);
+    [[noreturn]] void fail(const QString& what) const;
+    QVariant value(int column, zorvik::FieldType type);
+
     Driver& driver_;
+    sqlite3* const db_;
     const QString text_;
-    const bool readOnlyConnection_;
-    QSqlQuery query_;
+    std::unique_ptr<sqlite3_stmt, Finalizer> st_;
+    std::vector<std::pair<QString, int>> parameters_; // placeholder and its index, in binding order
     std::optional<ColumnSet> described_;
     DateTimeReader dates_;
 };
 
-// Prepared read statements of one provider, by statement text. Bounded: a
-// client that sends ever new texts (criteria typed into a lookup) does not
-// make it grow without end.
+// Prepared read statements of one reader connection, by statement text.
+// Bounded: a client that sends ever new texts (criteria typed into a
+// lookup) does not make it grow without end.
 class ReadStatementCache {
 public:
-    ReadStatementCache(Driver& driver, bool readOnlyConnection);
+    ReadStatementCache(Driver& driver, sqlite3* db);
     ReadStatement& get(const QString& text);
 
 private:
-    static constexpr int kMaxEntries = 64;
+    static constexpr size_t kMaxEntries = 64;
     Driver& driver_;
-    const bool readOnlyConnection_;
+    sqlite3* const db_;
     std::unordered_map<QString, std::unique_ptr<ReadStatement>> entries_;
 };
 

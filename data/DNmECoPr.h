@@ -12,6 +12,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <memory>
 
 namespace zorvik {
 class Connection;
@@ -151,10 +152,7 @@ private:
 
     // Display names.
     void QryNmECoPrCalcFields(zorvik::DataSet& dataSet);
-    void calcEntityName();
-    void calcPilaName();
-    void calcBranchName();
-    void calcAccountingName();
+    void calcRecordNames();
     void calcRelatedName();
     void reportCalculationError(const QString& message);
 
@@ -170,5 +168,6 @@ private:
     QPointer<TSesion> sesion_;
     bool screenIsObject_ = false;
     RelatedCodeCatalog relatedCodes_;
+    std::unique_ptr<zorvik::ClientDataSet> recordNames_; // the names of one record, in one statement
     bool calcErrorPending_ = false;
 };

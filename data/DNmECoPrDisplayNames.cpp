@@ -1,13 +1,18 @@
 // The names shown beside the codes of a parameter record. Each calculated
-// record asks the server again for its names; only the related codes are
-// kept: the kind of each accounting code, and per company and kind the
-// list of names, so that every record is named in its own kind's list.
+// record asks the server once for all its names: one statement that joins
+// the entity, the PILA third party, the company or branch and the
+// accounting code to a single row (each by its key; a name not found stays
+// empty), so that the reader's per-statement cost is paid once a record.
+// Only the related codes are kept: the kind of each accounting code, and
+// per company and kind the list of names, so that every record is named in
+// its own kind's list.
 // Fixed-width codes and names travel without their padding: a name is shown
 // as the text it is, and a padded code would not match on a backend that
 // compares text blank-sensitively.
 #include "DNmECoPr.h"
 
 #include "Application.h"
+#include "RecordNamesStatement.h"
 #include "RelatedFieldKind.h"
 #include "UserError.h"
 #include "Ugnlibre.h"
@@ -29,9 +34,7 @@ void TDtmNmECoPr::QryNmECoPrCalcFields(zorvik::DataSet& dataSet)
     // A name the server cannot give stays empty; the record itself is never
     // touched, and the grid that asked for the names keeps painting. The
     // failure is told once, outside the painting.
-    for (void (TDtmNmECoPr::*step)() : {&TDtmNmECoPr::calcEntityName, &TDtmNmECoPr::calcPilaName,
-                                        &TDtmNmECoPr::calcBranchName, &TDtmNmECoPr::calcAccountingName,
-                                        &TDtmNmECoPr::calcRelatedName}) {
+    for (void (TDtmNmECoPr::*step)() : {&TDtmNmECoPr::calcRecordNames, &TDtmNmECoPr::calcRelatedName}) {
         try {
             (this->*step)();
         } catch (const std::exception& e) {
@@ -40,59 +43,71 @@ void TDtmNmECoPr::QryNmECoPrCalcFields(zorvik::DataSet& dataSet)
     }
 }
 
-void TDtmNmECoPr::calcEntityName()
+void TDtmNmECoPr::calcRecordNames()
 {
-    if (QryNmECoPrCOD_ENTI->isNull() || QryNmECoPrTIP_ENTI->isNull())
-        return;
-    QryNmEntid->close();
-    QryNmEntid->params().paramByName(QStringLiteral("P_COD_EMPR")).setAsSmallInt(currentCompany());
-    QryNmEntid->params().paramByName(QStringLiteral("P_COD_ENTI")).setAsSmallInt(QryNmECoPrCOD_ENTI->asInteger());
-    QryNmEntid->params().paramByName(QStringLiteral("P_TIP_ENTI")).setAsString(QryNmECoPrTIP_ENTI->displayText());
-    QryNmEntid->open();
-    QryNmECoPrDtfNmbEnti->setAsString(QryNmEntid->fieldByName(QStringLiteral("NOM_ENTI")).displayText());
-}
+    if (!recordNames_) {
+        recordNames_ = std::make_unique<zorvik::ClientDataSet>(nullptr, QStringLiteral("QryNombresRegistro"));
+        recordNames_->setProviderName(QryNmEntid->providerName());
+        recordNames_->setCommandText(recordNamesStatement());
+        zorvik::Params& p = recordNames_->params();
+        p.add(QStringLiteral("P_COD_EMPR"), zorvik::FieldType::SmallInt);
+        p.add(QStringLiteral("P_TIP_ENTI"), zorvik::FieldType::Text);
+        p.add(QStringLiteral("P_COD_ENTI"), zorvik::FieldType::SmallInt);
+        p.add(QStringLiteral("P_COD_TERC"), zorvik::FieldType::Double);
+        p.add(QStringLiteral("P_TIP_ECPR"), zorvik::FieldType::Text);
+        p.add(QStringLiteral("P_COD_SECC"), zorvik::FieldType::Text);
+        p.add(QStringLiteral("P_COD_CONT"), zorvik::FieldType::SmallInt);
+        // Persistent fields: reopening binds the same columns again, nothing new is made.
+        const std::pair<const char*, int> columns[] = {{"NOM_ENTI", 40}, {"NOM_TERC", 40}, {"APE_TERC", 40}, {"NOM_EMPR", 80},
+                                                       {"NOM_SECC", 40}, {"NOM_CONT", 40}, {"CAM_RELA", 8}};
+        for (const auto& [name, size] : columns)
+            recordNames_->addField(QLatin1String(name), zorvik::FieldType::FixedText, size);
+    }
+    zorvik::ClientDataSet& names = *recordNames_;
+    names.close();
+    names.setRemoteServer(QryNmEntid->remoteServer());
+    zorvik::Params& p = names.params();
+    // A code left empty binds null: its join finds nothing, its name stays empty.
+    const auto set = [&p](const char* name, const zorvik::Field& from, const QVariant& value) {
+        zorvik::Param& param = p.paramByName(QLatin1String(name));
+        if (from.isNull())
+            param.clear();
+        else
+            param.setValue(value);
+    };
+    const int company = currentCompany();
+    p.paramByName(QStringLiteral("P_COD_EMPR")).setAsSmallInt(company);
+    const bool entity = !QryNmECoPrCOD_ENTI->isNull() && !QryNmECoPrTIP_ENTI->isNull();
+    set("P_COD_ENTI", *QryNmECoPrCOD_ENTI, entity ? QVariant(QryNmECoPrCOD_ENTI->asInteger()) : QVariant());
+    set("P_TIP_ENTI", *QryNmECoPrTIP_ENTI, entity ? QVariant(QryNmECoPrTIP_ENTI->displayText()) : QVariant());
+    set("P_COD_TERC", *QryNmECoPrCOD_PILA, QryNmECoPrCOD_PILA->asFloat());
+    set("P_COD_SECC", *QryNmECoPrCOD_SECC, QryNmECoPrCOD_SECC->displayText());
+    set("P_TIP_ECPR", *QryNmECoPrCOD_SECC, QryNmECoPrTIP_ECPR->displayText());
+    set("P_COD_CONT", *QryNmECoPrCOD_CONT, QryNmECoPrCOD_CONT->asInteger());
+    names.open();
 
-void TDtmNmECoPr::calcPilaName()
-{
-    if (QryNmECoPrCOD_PILA->isNull())
-        return;
-    QryGnTerce->close();
-    QryGnTerce->params().paramByName(QStringLiteral("P_COD_EMPR")).setAsSmallInt(currentCompany());
-    QryGnTerce->params().paramByName(QStringLiteral("P_COD_TERC")).setAsFloat(QryNmECoPrCOD_PILA->asFloat());
-    QryGnTerce->open();
-    const QString names = QryGnTerce->fieldByName(QStringLiteral("NOM_TERC")).asString().trimmed();
-    const QString surnames = QryGnTerce->fieldByName(QStringLiteral("APE_TERC")).asString().trimmed();
-    QryNmECoPrDtfNmbPila->setAsString(names + QLatin1Char(' ') + surnames);
-}
-
-void TDtmNmECoPr::calcBranchName()
-{
-    if (QryNmECoPrCOD_SECC->isNull())
-        return;
-    const QString level = QryNmECoPrTIP_ECPR->displayText();
-    if (level == QStringLiteral("E")) {
+    const auto text = [&names](RecordNameColumn column) { return names.fields()[column]->displayText(); };
+    if (entity)
+        QryNmECoPrDtfNmbEnti->setAsString(text(NomEnti));
+    if (!QryNmECoPrCOD_PILA->isNull())
+        QryNmECoPrDtfNmbPila->setAsString(text(NomTerc).trimmed() + QLatin1Char(' ') + text(ApeTerc).trimmed());
+    if (!QryNmECoPrCOD_SECC->isNull()) {
         // A company-level record shows the current company's name.
-        QryGnEmpre->close();
-        QryGnEmpre->params().paramByName(QStringLiteral("P_COD_EMPR")).setAsSmallInt(currentCompany());
-        QryGnEmpre->open();
-        QryNmECoPrDtfNmbSecc->setAsString(QryGnEmpre->fieldByName(QStringLiteral("NOM_EMPR")).displayText());
+        const QString level = QryNmECoPrTIP_ECPR->displayText();
+        if (level == QStringLiteral("E"))
+            QryNmECoPrDtfNmbSecc->setAsString(text(NomEmpr));
+        if (level == QStringLiteral("S"))
+            QryNmECoPrDtfNmbSecc->setAsString(text(NomSecc));
     }
-    if (level == QStringLiteral("S")) {
-        QryGnInfsc->close();
-        QryGnInfsc->params().paramByName(QStringLiteral("P_COD_EMPR")).setAsSmallInt(currentCompany());
-        QryGnInfsc->params().paramByName(QStringLiteral("P_COD_SECC")).setAsString(QryNmECoPrCOD_SECC->displayText());
-        QryGnInfsc->open();
-        QryNmECoPrDtfNmbSecc->setAsString(QryGnInfsc->fieldByName(QStringLiteral("NOM_SECC")).displayText());
+    if (!QryNmECoPrCOD_CONT->isNull()) {
+        const zorvik::Field& kind = *names.fields()[CamRela];
+        // What the single lookup of the accounting code would have found:
+        // its kind is remembered, and its name shown when it is one of the four.
+        relatedCodes_.rememberKind(company, QryNmECoPrCOD_CONT->asInteger(),
+                                   kind.isNull() ? nullptr : findRelatedFieldKind(kind.asString()));
+        if (!kind.isNull())
+            QryNmECoPrDtfNmbContab->setAsString(text(NomCont));
     }
-}
-
-void TDtmNmECoPr::calcAccountingName()
-{
-    if (QryNmECoPrCOD_CONT->isNull())
-        return;
-    readAccountingCode(currentCompany(), QryNmECoPrCOD_CONT->asInteger());
-    if (!QryNmNccon->isEmpty())
-        QryNmECoPrDtfNmbContab->setAsString(QryNmNccon->fieldByName(QStringLiteral("NOM_CONT")).displayText());
 }
 
 void TDtmNmECoPr::calcRelatedName()

@@ -5,7 +5,6 @@
 #include "UserError.h"
 
 #include <QVarLengthArray>
-#include <array>
 #include <libpq-fe.h>
 
 namespace appsrv {
@@ -47,7 +46,7 @@ QString errorText(const PGresult* r, PGconn* conn)
     throw UserError(QStringLiteral("La consulta no es válida: %1\nSentencia: %2").arg(detail, text.trimmed()));
 }
 
-// Rolls back the transaction a read left open, on every way out.
+// Rolls back a transaction a read left open, on every way out.
 class Rollback {
 public:
     explicit Rollback(PGconn* conn) : conn_(conn) {}
@@ -63,54 +62,21 @@ private:
     PGconn* conn_;
 };
 
-// The statements that open each read. Whole milliseconds from our own
-// setting: nothing of the client's. A wait for a lock ends a little before
-// the statement's own timeout would, so that it is told as what it is.
-std::array<QByteArray, 3> beginParts()
-{
-    const int ms = readTimeoutSeconds() * 1000;
-    return {"BEGIN READ ONLY", "SET LOCAL statement_timeout = " + QByteArray::number(ms),
-            "SET LOCAL lock_timeout = " + QByteArray::number(ms * 4 / 5)};
-}
-
 } // namespace
 
-QByteArray PgCommandReader::beginStatement()
+QByteArray PgCommandReader::sessionSettings()
 {
-    const auto parts = beginParts();
-    return parts[0] + "; " + parts[1] + "; " + parts[2];
+    // Whole milliseconds from our own setting: nothing of the client's. A
+    // wait for a lock ends a little before the statement's own timeout
+    // would, so that it is told as what it is.
+    const int ms = readTimeoutSeconds() * 1000;
+    return "SET default_transaction_read_only = on; SET statement_timeout = " + QByteArray::number(ms)
+        + "; SET lock_timeout = " + QByteArray::number(ms * 4 / 5);
 }
 
-PgCommandReader::PgCommandReader(PGconn* connection) : conn_(connection), beginParts_(beginParts()), begin_(beginStatement())
+PgCommandReader::PgCommandReader(PGconn* connection) : conn_(connection)
 {
-}
-
-PGresult* PgCommandReader::runPipelined(const Prepared& p, const char* const* values)
-{
-    if (PQenterPipelineMode(conn_) != 1) {
-        exec(begin_.constData());
-        return PQexecPrepared(conn_, p.name.constData(), p.params, values, nullptr, nullptr, 0);
-    }
-    for (const QByteArray& statement : beginParts_)
-        PQsendQueryParams(conn_, statement.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
-    PQsendQueryPrepared(conn_, p.name.constData(), p.params, values, nullptr, nullptr, 0);
-    PQpipelineSync(conn_);
-    // One result and a null per statement, then the sync; the first failure
-    // is the one to tell (the statements after it are skipped).
-    Result answer;
-    for (size_t i = 0; i <= beginParts_.size(); ++i) {
-        Result r(PQgetResult(conn_));
-        if (!r)
-            break; // the connection is gone
-        while (PGresult* rest = PQgetResult(conn_))
-            PQclear(rest);
-        const ExecStatusType status = PQresultStatus(r.get());
-        if ((status == PGRES_FATAL_ERROR && !answer) || i == beginParts_.size())
-            answer = std::move(r);
-    }
-    PQclear(PQgetResult(conn_)); // the sync
-    PQexitPipelineMode(conn_);
-    return answer.release();
+    exec(sessionSettings().constData());
 }
 
 void PgCommandReader::exec(const char* statement)
@@ -167,26 +133,17 @@ DataPacket PgCommandReader::run(const QString& text, const QVariantList& values)
                                 .arg(p.params).arg(values.size()).arg(text.trimmed()));
     };
 
+    // Every read is one statement in its own transaction, read only by the
+    // session's default: one round trip once the text is prepared.
     const Rollback rollback(conn_);
-    Result r;
-    const auto known = prepared_.find(text);
-    const Prepared* statement = known == prepared_.end() ? nullptr : &known->second;
-    if (statement) {
-        // Prepared before: the whole read in one round trip, and the rollback.
-        refuseCount(*statement);
-        r.reset(runPipelined(*statement, pointers.data()));
-    } else {
-        // New text: parsed and described inside the read transaction too.
-        exec(begin_.constData());
-        statement = &prepared(text);
-        refuseCount(*statement);
-        r.reset(PQexecPrepared(conn_, statement->name.constData(), statement->params, pointers.data(), nullptr, nullptr, 0));
-    }
-    const Prepared& p = *statement;
+    const Prepared& statement = prepared(text);
+    refuseCount(statement);
+    Result r(PQexecPrepared(conn_, statement.name.constData(), statement.params, pointers.data(), nullptr, nullptr, 0));
+    const Prepared& p = statement;
     if (PQresultStatus(r.get()) != PGRES_TUPLES_OK)
         refuse(r.get(), conn_, text);
-    if (PQtransactionStatus(conn_) != PQTRANS_INTRANS)
-        throw UserError(QStringLiteral("La consulta terminó la transacción de lectura; se rechazó."));
+    if (PQtransactionStatus(conn_) != PQTRANS_IDLE)
+        throw UserError(QStringLiteral("La consulta dejó abierta una transacción en la conexión de lectura; se rechazó."));
 
     DataPacket packet;
     packet.columns = p.columns;

@@ -2,9 +2,11 @@
 // Client command text on PostgreSQL's reader connection, through libpq's
 // extended protocol: each text is one Parse message, so the server itself
 // refuses a second statement; a statement whose description has no result
-// columns (COMMIT, SET, COPY, a plain DELETE) is refused before it runs; each
-// run is one READ ONLY transaction with a statement and lock timeout, rolled
-// back afterwards, and is refused when the statement left that transaction.
+// columns (COMMIT, SET, COPY, a plain DELETE) is refused before it runs, so
+// no text can change the session: its transactions are READ ONLY by default
+// and its statement and lock timeouts, set once when the reader starts, stay.
+// Each run is one statement in its own transaction (one round trip), and is
+// refused should a transaction stay open after it.
 // The connection's role (zorvik_lector) may only read, and only the rows of
 // the signed-in user's companies. Statements stay prepared on the connection,
 // by text, for the next run.
@@ -12,7 +14,6 @@
 #include "DateTimeReader.h"
 #include "Driver.h"
 
-#include <array>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -30,8 +31,9 @@ public:
     // `text` with "$n" placeholders, `values` in their order.
     zorvik::DataPacket run(const QString& text, const QVariantList& values);
 
-    // Opens each read: BEGIN READ ONLY with the statement and lock timeouts.
-    static QByteArray beginStatement();
+    // What the reader sets on its session: read-only transactions, the
+    // statement and lock timeouts.
+    static QByteArray sessionSettings();
 
 private:
     struct Prepared {
@@ -40,17 +42,12 @@ private:
         QList<zorvik::ColumnDef> columns;
         std::vector<unsigned> types; // type OIDs
     };
-    // Prepares and describes `text` on a miss; inside the read transaction.
+    // Prepares and describes `text` on a miss.
     const Prepared& prepared(const QString& text);
-    // The opening statements and `p` sent together (libpq's pipeline mode);
-    // the statement's result, or the first failure.
-    PGresult* runPipelined(const Prepared& p, const char* const* values);
     void exec(const char* statement);
 
     static constexpr size_t kMaxPrepared = 256;
     PGconn* const conn_;
-    const std::array<QByteArray, 3> beginParts_; // BEGIN READ ONLY, the two timeouts
-    const QByteArray begin_;                     // the same as one text
     std::unordered_map<QString, Prepared> prepared_;
     unsigned serial_ = 0;
     DateTimeReader dates_;

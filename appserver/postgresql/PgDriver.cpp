@@ -140,7 +140,6 @@ PgDriver::PgDriver(const zorvik::ConnectionParams& params)
     becomeReader(reader, session_.userCode);
     reader_ = std::make_unique<PgCommandReader>(reader);
     rwControl_ = std::make_unique<QSqlQuery>(rw_->db());
-    roControl_ = std::make_unique<QSqlQuery>(ro_->db());
 }
 
 DataPacket PgDriver::readCommand(const StatementScan& scan, const Bindings& bindings)
@@ -157,7 +156,6 @@ PgDriver::~PgDriver()
     // Queries and the reader before the connections they run on.
     reader_.reset();
     rwControl_.reset();
-    roControl_.reset();
 }
 
 void PgDriver::openMaintenance(DbConnection& connection, const zorvik::ConnectionParams& params)
@@ -172,10 +170,6 @@ void PgDriver::run(QSqlQuery& q, const char* statement)
         throw UserError(statementFailure(QStringLiteral("No se pudo completar la transacción"), q.lastError(),
                                          QString::fromLatin1(statement)));
 }
-
-void PgDriver::beginRead() { run(*roControl_, PgCommandReader::beginStatement().constData()); }
-
-void PgDriver::endRead() noexcept { roControl_->exec(QStringLiteral("ROLLBACK")); }
 
 void PgDriver::beginWrite() { run(*rwControl_, "BEGIN"); }
 

@@ -40,8 +40,10 @@ public:
     QSqlDatabase& readOnlyDatabase() override { return ro_->db(); }
     bool postgresLexing() const override { return true; }
     void checkReadOnly(QSqlQuery&) override {} // the role and the READ ONLY transaction refuse writes
-    void beginRead() override;
-    void endRead() noexcept override;
+    // The reader's session makes every transaction read only, with its
+    // timeouts (PgCommandReader): a read needs no bracket of its own.
+    void beginRead() override {}
+    void endRead() noexcept override {}
     void beginWrite() override;
     void commitWrite() override;
     void rollbackWrite() noexcept override;
@@ -60,7 +62,6 @@ private:
     std::unique_ptr<DbConnection> rw_;
     std::unique_ptr<DbConnection> ro_;
     std::unique_ptr<QSqlQuery> rwControl_; // BEGIN / COMMIT / ROLLBACK
-    std::unique_ptr<QSqlQuery> roControl_;
     std::unique_ptr<PgCommandReader> reader_;
     zorvik::SessionInfo session_;
 };

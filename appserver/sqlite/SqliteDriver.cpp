@@ -140,8 +140,11 @@ SqliteDriver::SqliteDriver(const QString& file, MissingFile missing, const QStri
     session_ = signIn(rw_->db(), user, password);
     ro_ = std::make_unique<DbConnection>(QStringLiteral("QSQLITE"));
     openConnection(*ro_, file, true);
-    guard_ = std::make_unique<SqliteReaderGuard>(connectionHandle(ro_->db()), session_.userCode);
-    commands_ = std::make_unique<ReadStatementCache>(*this, true);
+    sqlite3* reader = connectionHandle(ro_->db());
+    // Reads of many rows page less through a larger cache and the mapped file.
+    sqlite3_exec(reader, "PRAGMA cache_size = -65536; PRAGMA mmap_size = 268435456", nullptr, nullptr, nullptr);
+    guard_ = std::make_unique<SqliteReaderGuard>(reader, session_.userCode);
+    commands_ = std::make_unique<ReadStatementCache>(*this, reader);
 }
 
 zorvik::DataPacket SqliteDriver::readCommand(const StatementScan& scan, const Bindings& bindings)

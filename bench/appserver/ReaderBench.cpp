@@ -1,11 +1,16 @@
 // One single-row lookup (a bank by company, branch, kind and code, as the
 // entity name lookup asks for it) through the application server's reader,
-// beside the same row read with the raw C API of each database: sqlite3 on a
-// read-only connection, and libpq with one prepared statement, alone and
-// inside the READ ONLY transaction the reader opens for every read.
-// PostgreSQL runs against ZORVIK_PG_* (scripts/pg-throwaway.sh); without it
-// those benchmarks are skipped.
+// and through a client dataset closed, re-parameterised and reopened, beside
+// the same row read with the raw C API of each database: sqlite3 with one
+// prepared statement on a read-only connection, and libpq with one prepared
+// statement, alone and inside a READ ONLY transaction. Then the open of
+// many parameter records on PostgreSQL through a client dataset, beside
+// libpq reading the same rows. PostgreSQL runs against ZORVIK_PG_*
+// (scripts/pg-throwaway.sh); without it those benchmarks are skipped.
 #include "AppServer.h"
+#include "ClientDataSet.h"
+#include "Connection.h"
+#include "LoadGenerator.h"
 #include "UserError.h"
 
 #include <benchmark/benchmark.h>
@@ -13,6 +18,8 @@
 #include <QTemporaryDir>
 #include <libpq-fe.h>
 #include <sqlite3.h>
+#include <string>
+#include <vector>
 
 using namespace zorvik;
 
@@ -94,6 +101,37 @@ void BM_SqliteLookupThroughReader(benchmark::State& state)
 }
 BENCHMARK(BM_SqliteLookupThroughReader);
 
+// The client dataset of a name lookup, as the display names used it.
+void clientLookup(benchmark::State& state, const ConnectionParams& params)
+{
+    Connection conn;
+    conn.attach(std::shared_ptr<RemoteServer>(appsrv::createServer(params)));
+    ClientDataSet ds(nullptr, QStringLiteral("QryNmEntid"));
+    ds.setRemoteServer(&conn);
+    ds.setProviderName(QStringLiteral("DtsPNmEntid"));
+    ds.setCommandText(kLookup);
+    ds.params().add(QStringLiteral("P_COD_EMPR"), FieldType::SmallInt);
+    ds.params().add(QStringLiteral("P_TIP_ENTI"), FieldType::Text);
+    ds.params().add(QStringLiteral("P_COD_ENTI"), FieldType::SmallInt);
+    ds.addField(QStringLiteral("NIT_ENTI"), FieldType::Double);
+    ds.addField(QStringLiteral("NOM_ENTI"), FieldType::FixedText, 40);
+    int code = 0;
+    for (auto _ : state) {
+        ds.close();
+        ds.params().paramByName(QStringLiteral("P_COD_EMPR")).setAsSmallInt(1);
+        ds.params().paramByName(QStringLiteral("P_TIP_ENTI")).setAsString(QStringLiteral("BAN"));
+        ds.params().paramByName(QStringLiteral("P_COD_ENTI")).setAsSmallInt(1 + (code++ % 5));
+        ds.open();
+        benchmark::DoNotOptimize(ds.fieldByName(QStringLiteral("NOM_ENTI")).value());
+    }
+}
+
+void BM_SqliteLookupClientDataSet(benchmark::State& state)
+{
+    clientLookup(state, SqliteFile::get().params);
+}
+BENCHMARK(BM_SqliteLookupClientDataSet);
+
 void BM_SqliteLookupRawCApi(benchmark::State& state)
 {
     sqlite3* db = nullptr;
@@ -101,10 +139,11 @@ void BM_SqliteLookupRawCApi(benchmark::State& state)
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db, "SELECT NIT_ENTI, NOM_ENTI FROM NM_ENTID WHERE (COD_EMPR = ?1) AND (COD_SUCU = 0) AND "
                            "(TIP_ENTI = ?2) AND (COD_ENTI = ?3)", -1, &st, nullptr);
+    int code = 0;
     for (auto _ : state) {
         sqlite3_bind_int(st, 1, 1);
         sqlite3_bind_text(st, 2, "BAN", 3, SQLITE_STATIC);
-        sqlite3_bind_int(st, 3, 2);
+        sqlite3_bind_int(st, 3, 1 + (code++ % 5));
         while (sqlite3_step(st) == SQLITE_ROW) {
             benchmark::DoNotOptimize(sqlite3_column_double(st, 0));
             benchmark::DoNotOptimize(sqlite3_column_text(st, 1));
@@ -123,11 +162,10 @@ void BM_PostgresLookupThroughReader(benchmark::State& state)
 }
 BENCHMARK(BM_PostgresLookupThroughReader)->UseRealTime();
 
-// `transaction`: inside BEGIN READ ONLY ... ROLLBACK, as the reader runs it.
-void postgresRaw(benchmark::State& state, bool transaction)
+// A libpq connection to ZORVIK_PG_*; null (and the benchmark skipped) when
+// it fails.
+PGconn* rawConnection(benchmark::State& state)
 {
-    if (!postgresReady(state))
-        return;
     const ConnectionParams p = postgresParams();
     const QByteArray host = qEnvironmentVariable("ZORVIK_PG_HOST").toUtf8(), port = qEnvironmentVariable("ZORVIK_PG_PORT").toUtf8(),
                      db = p.alias.toUtf8(), user = p.user.toUtf8(), password = p.password.toUtf8();
@@ -137,8 +175,26 @@ void postgresRaw(benchmark::State& state, bool transaction)
     if (PQstatus(conn) != CONNECTION_OK) {
         state.SkipWithError(PQerrorMessage(conn));
         PQfinish(conn);
-        return;
+        return nullptr;
     }
+    return conn;
+}
+
+void BM_PostgresLookupClientDataSet(benchmark::State& state)
+{
+    if (postgresReady(state))
+        clientLookup(state, postgresParams());
+}
+BENCHMARK(BM_PostgresLookupClientDataSet)->UseRealTime();
+
+// `transaction`: inside BEGIN READ ONLY ... ROLLBACK, as the reader once ran it.
+void postgresRaw(benchmark::State& state, bool transaction)
+{
+    if (!postgresReady(state))
+        return;
+    PGconn* conn = rawConnection(state);
+    if (!conn)
+        return;
     PQclear(PQprepare(conn, "lookup", kRawLookup, 0, nullptr));
     const char* params[] = {"1", "BAN", "2"};
     for (auto _ : state) {
@@ -164,6 +220,76 @@ void BM_PostgresLookupRawLibpqReadOnlyTransaction(benchmark::State& state)
     postgresRaw(state, true);
 }
 BENCHMARK(BM_PostgresLookupRawLibpqReadOnlyTransaction)->UseRealTime();
+
+// Company 1 holds 100 000 generated parameter records, company 2 10 000
+// (made once, on the first run against the database).
+bool recordsReady(benchmark::State& state)
+{
+    if (!postgresReady(state))
+        return false;
+    static const bool loaded = [] {
+        const ConnectionParams p = postgresParams();
+        appsrv::generateLoad(p, appsrv::LoadSpec{1, 100000, 1000});
+        appsrv::generateLoad(p, appsrv::LoadSpec{2, 10000, 1000});
+        return true;
+    }();
+    return loaded;
+}
+
+int companyOf(int records) { return records >= 100000 ? 1 : 2; }
+
+void BM_PostgresOpenRecordsClientDataSet(benchmark::State& state)
+{
+    if (!recordsReady(state))
+        return;
+    Connection conn;
+    conn.attach(std::shared_ptr<RemoteServer>(appsrv::createServer(postgresParams())));
+    ClientDataSet ds(nullptr, QStringLiteral("QryNmECoPr"));
+    ds.setRemoteServer(&conn);
+    ds.setProviderName(QStringLiteral("DtsPNmECoPr"));
+    ds.setCommandText(QStringLiteral("SELECT * FROM NM_ECOPR\n"));
+    ds.params().add(QStringLiteral("COD_EMPR"), FieldType::SmallInt).setValue(companyOf(int(state.range(0))));
+    for (auto _ : state) {
+        ds.close();
+        ds.open();
+        benchmark::DoNotOptimize(ds.recordCount());
+    }
+    state.counters["rows"] = ds.recordCount();
+}
+BENCHMARK(BM_PostgresOpenRecordsClientDataSet)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same rows in the same order with one prepared statement, every value
+// copied out of the result.
+void BM_PostgresOpenRecordsRawLibpq(benchmark::State& state)
+{
+    if (!recordsReady(state))
+        return;
+    PGconn* conn = rawConnection(state);
+    if (!conn)
+        return;
+    PQclear(PQprepare(conn, "records",
+                      "SELECT * FROM NM_ECOPR WHERE COD_EMPR = $1 ORDER BY COD_EMPR, COD_SECC, TIP_ECPR, COD_CCOS, "
+                      "TIP_ENTI, COD_ENTI, COD_CUEN, TIP_CUEN",
+                      0, nullptr));
+    const QByteArray company = QByteArray::number(companyOf(int(state.range(0))));
+    const char* params[] = {company.constData()};
+    int rows = 0;
+    for (auto _ : state) {
+        PGresult* r = PQexecPrepared(conn, "records", 1, params, nullptr, nullptr, 0);
+        rows = PQntuples(r);
+        const int columns = PQnfields(r);
+        std::vector<std::string> values;
+        values.reserve(size_t(rows) * size_t(columns));
+        for (int row = 0; row < rows; ++row)
+            for (int c = 0; c < columns; ++c)
+                values.emplace_back(PQgetvalue(r, row, c), size_t(PQgetlength(r, row, c)));
+        benchmark::DoNotOptimize(values.data());
+        PQclear(r);
+    }
+    state.counters["rows"] = rows;
+    PQfinish(conn);
+}
+BENCHMARK(BM_PostgresOpenRecordsRawLibpq)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -1,7 +1,6 @@
-// The client dataset through the application server on SQLite, each beside
-// the same work done directly with QSqlQuery: opening 100 000 parameter
-// records, and a single-row name lookup closed, re-parameterised and reopened
-// as the display names do for every record.
+// The client dataset through the application server on SQLite, beside the
+// same work done directly with QSqlQuery: opening 100 000 parameter records.
+// (The single-row lookup is measured against sqlite3 in bench/appserver.)
 #include "AppServer.h"
 #include "ClientDataSet.h"
 #include "Connection.h"
@@ -21,10 +20,6 @@ using namespace zorvik;
 namespace {
 
 constexpr int kRecords = 100000;
-
-const QString kEntityStatement = QStringLiteral(
-    "SELECT NIT_ENTI, NOM_ENTI\nFROM NM_ENTID\nWHERE (COD_EMPR = :P_COD_EMPR) AND\n(COD_SUCU = 0) AND\n"
-    "(TIP_ENTI = :P_TIP_ENTI) AND\n(COD_ENTI = :P_COD_ENTI)\n");
 
 struct Database {
     QTemporaryDir dir;
@@ -111,53 +106,5 @@ void BM_OpenRecordsRawQuery(benchmark::State& state)
     QSqlDatabase::removeDatabase(QStringLiteral("raw-open"));
 }
 BENCHMARK(BM_OpenRecordsRawQuery)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-
-void BM_SingleRowLookupThroughProvider(benchmark::State& state)
-{
-    Client c;
-    ClientDataSet ds(nullptr, QStringLiteral("QryNmEntid"));
-    ds.setRemoteServer(&c.conn);
-    ds.setProviderName(QStringLiteral("DtsPNmEntid"));
-    ds.setCommandText(kEntityStatement);
-    ds.params().add(QStringLiteral("P_COD_EMPR"), FieldType::SmallInt);
-    ds.params().add(QStringLiteral("P_TIP_ENTI"), FieldType::Text);
-    ds.params().add(QStringLiteral("P_COD_ENTI"), FieldType::SmallInt);
-    ds.addField(QStringLiteral("NIT_ENTI"), FieldType::Double);
-    ds.addField(QStringLiteral("NOM_ENTI"), FieldType::FixedText, 40);
-    int code = 0;
-    for (auto _ : state) {
-        ds.close();
-        ds.params().paramByName(QStringLiteral("P_COD_EMPR")).setAsSmallInt(1);
-        ds.params().paramByName(QStringLiteral("P_TIP_ENTI")).setAsString(QStringLiteral("BAN"));
-        ds.params().paramByName(QStringLiteral("P_COD_ENTI")).setAsSmallInt(1 + (code++ % 5));
-        ds.open();
-        benchmark::DoNotOptimize(ds.fieldByName(QStringLiteral("NOM_ENTI")).value());
-    }
-}
-BENCHMARK(BM_SingleRowLookupThroughProvider)->Unit(benchmark::kMicrosecond);
-
-void BM_SingleRowLookupRawQuery(benchmark::State& state)
-{
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw-lookup"));
-    db.setDatabaseName(Database::get().file);
-    db.open();
-    {
-        QSqlQuery q(db);
-        q.setForwardOnly(true);
-        q.prepare(kEntityStatement);
-        int code = 0;
-        for (auto _ : state) {
-            q.bindValue(QStringLiteral(":P_COD_EMPR"), 1);
-            q.bindValue(QStringLiteral(":P_TIP_ENTI"), QStringLiteral("BAN"));
-            q.bindValue(QStringLiteral(":P_COD_ENTI"), 1 + (code++ % 5));
-            q.exec();
-            if (q.next())
-                benchmark::DoNotOptimize(q.value(1));
-        }
-    }
-    db = QSqlDatabase();
-    QSqlDatabase::removeDatabase(QStringLiteral("raw-lookup"));
-}
-BENCHMARK(BM_SingleRowLookupRawQuery)->Unit(benchmark::kMicrosecond);
 
 } // namespace

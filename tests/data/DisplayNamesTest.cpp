@@ -151,8 +151,9 @@ TEST_F(DisplayNamesTest, namesLongerThanTheirFieldAreCut)
 }
 
 // Nothing is cached but the related codes: every record asks again for its
-// other names; the kind of an accounting code comes with its name, and each
-// kind's list is read once per company until the records are opened again.
+// other names, all of them in one statement; the kind of an accounting code
+// comes with its name, and each kind's list is read once per company until
+// the records are opened again.
 TEST_F(DisplayNamesTest, onlyTheRelatedCodesAreKept)
 {
     const int conts[] = {10, 20, 30, 40, 11, 20};
@@ -170,10 +171,10 @@ TEST_F(DisplayNamesTest, onlyTheRelatedCodesAreKept)
     openRecords();
     for (int i = 0; i < n; ++i)
         dm->QryNmECoPr->valueAt(i, *dm->QryNmECoPrDtfNmbSecc);
-    EXPECT_EQ(probe->fetches.value(QStringLiteral("DtsPNmEntid")), n);
-    EXPECT_EQ(probe->fetches.value(QStringLiteral("DtsPGnTerce")), n);
-    EXPECT_EQ(probe->fetches.value(QStringLiteral("DtsPGnInfsc")), n);
-    EXPECT_EQ(probe->fetches.value(QStringLiteral("DtsPNmNccon")), n + 1) << "one more for the first resolution";
+    EXPECT_EQ(probe->fetches.value(QStringLiteral("DtsPNmEntid")), n) << "one statement a record";
+    EXPECT_EQ(probe->fetches.value(QStringLiteral("DtsPGnTerce")), 0);
+    EXPECT_EQ(probe->fetches.value(QStringLiteral("DtsPGnInfsc")), 0);
+    EXPECT_EQ(probe->fetches.value(QStringLiteral("DtsPNmNccon")), 1) << "the first resolution of the kind";
     EXPECT_EQ(probe->fetches.value(QStringLiteral("DtsPCamRela")), 4) << "one list per kind";
 
     // A record already calculated is not calculated again when shown again.
@@ -261,22 +262,20 @@ TEST_F(DisplayNamesTest, serverFailureDuringCalculationLeavesTheRecordIntact)
         r.pila = 830500.0;
         addRow(r);
     }
-    probe->failing.insert(QStringLiteral("DtsPGnTerce"));
+    // The names of a record come in one statement: it fails for all of them.
+    probe->failing.insert(QStringLiteral("DtsPNmEntid"));
     openRecords();
     for (int i = 0; i < 3; ++i) {
         EXPECT_NO_THROW(dm->QryNmECoPr->valueAt(i, *dm->QryNmECoPrDtfNmbPila));
-        EXPECT_TRUE(dm->QryNmECoPr->valueAt(i, *dm->QryNmECoPrDtfNmbPila).isNull());
-        EXPECT_EQ(dm->QryNmECoPr->valueAt(i, *dm->QryNmECoPrDtfNmbEnti).toString().trimmed(),
-                  QStringLiteral("BANCO DE PRUEBA"));
-        EXPECT_EQ(dm->QryNmECoPr->valueAt(i, *dm->QryNmECoPrDtfNmbContab).toString().trimmed(),
-                  QStringLiteral("CONTABILIZACION CENTROS"));
+        for (const zorvik::Field* name : {dm->QryNmECoPrDtfNmbPila, dm->QryNmECoPrDtfNmbEnti, dm->QryNmECoPrDtfNmbContab})
+            EXPECT_TRUE(dm->QryNmECoPr->valueAt(i, *name).toString().isEmpty()) << name->fieldName().toStdString();
     }
     EXPECT_EQ(dm->QryNmECoPr->state(), DataSetState::Browse);
     EXPECT_EQ(dm->QryNmECoPrCOD_PILA->asFloat(), 830500.0);
     EXPECT_TRUE(messages.isEmpty()) << "not while painting";
     QCoreApplication::processEvents();
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages[0].contains(QStringLiteral("DtsPGnTerce")));
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("DtsPNmEntid")));
 
     // Editing goes on: the assignment is not refused by the failing name.
     dm->QryNmECoPr->edit();

@@ -201,8 +201,9 @@ TEST_F(DataModuleTest, kindFollowsTheRecordBrowsedNotTheOneEdited)
         EXPECT_EQ(screen.variables, QStringList{dm->gStCamRela()});
         EXPECT_EQ(dm->QryNmECoPrCOD_CCOS->asInteger(), 1) << "browsing clears nothing";
     }
-    EXPECT_EQ(probe->fetches.value(QStringLiteral("DtsPNmNccon")), 5 - 1)
-        << "the accounting names of the records not shown before; the kinds come with them";
+    EXPECT_EQ(probe->fetches.value(QStringLiteral("DtsPNmEntid")), 5 - 1)
+        << "the names of the records not shown before; the kinds come with them";
+    EXPECT_EQ(probe->fetches.value(QStringLiteral("DtsPNmNccon")), 0);
 
     dm->QryNmECoPr->moveTo(rowOf.at(20));
     dm->QryNmECoPr->edit();

@@ -1,0 +1,16 @@
+#include "RecordNamesStatement.h"
+
+const QString& recordNamesStatement()
+{
+    static const QString text = QStringLiteral(
+        "SELECT e.NOM_ENTI, t.NOM_TERC, t.APE_TERC, m.NOM_EMPR, s.NOM_SECC, c.NOM_CONT, c.CAM_RELA\n"
+        "FROM (SELECT 1 AS UNO) r\n"
+        "LEFT JOIN NM_ENTID e ON e.COD_EMPR = :P_COD_EMPR AND e.COD_SUCU = 0 AND e.TIP_ENTI = :P_TIP_ENTI "
+        "AND e.COD_ENTI = :P_COD_ENTI\n"
+        "LEFT JOIN GN_TERCE t ON t.COD_EMPR = :P_COD_EMPR AND t.COD_TERC = :P_COD_TERC\n"
+        "LEFT JOIN GN_EMPRE m ON m.COD_EMPR = :P_COD_EMPR AND :P_TIP_ECPR = 'E'\n"
+        "LEFT JOIN GN_INFSC s ON s.COD_EMPR = :P_COD_EMPR AND s.COD_SECC = :P_COD_SECC AND :P_TIP_ECPR = 'S'\n"
+        "LEFT JOIN NM_NCCON c ON c.COD_EMPR = :P_COD_EMPR AND c.CAM_RELA IN ('COD_TNOM', 'COD_GAST', 'COD_CCOS', 'COD_GPRO') "
+        "AND c.COD_CONT = :P_COD_CONT\n");
+    return text;
+}
