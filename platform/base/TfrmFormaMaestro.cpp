@@ -7,11 +7,11 @@
 #include "Sesion.h"
 #include "Ugnnorma.h"
 #include "UserError.h"
+#include "XlsxWriter.h"
 #include "ZDatasetLog.h"
 #include "ZNavegador.h"
 #include "ZNotas.h"
 #include "ZSDBQbe.h"
-#include "XlsxWriter.h"
 #include "ZorvikDBGrid.h"
 
 #include <QAction>

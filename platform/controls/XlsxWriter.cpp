@@ -14,7 +14,8 @@ namespace zorvik {
 
 namespace {
 
-// A number or a date keeps its type; anything else is the text the cell shows.
+// A number or a date keeps its type; anything else is the text the cell
+// shows. The grid's rows are its dataset's rows, in the same order.
 QVariant cellValue(const DataSetTableModel& model, int row, int column)
 {
     const DataSet* ds = model.dataSet();

@@ -43,7 +43,7 @@ struct XlsxSheet::Book {
     lxw_format* dateTime = nullptr;
 };
 
-XlsxSheet::XlsxSheet(const QString& path, const QString& sheetName_)
+XlsxSheet::XlsxSheet(const QString& path, const QString& name)
     : path_(path), book_(std::make_unique<Book>())
 {
     book_->workbook.reset(workbook_new(QFile::encodeName(path).constData()));
@@ -52,7 +52,7 @@ XlsxSheet::XlsxSheet(const QString& path, const QString& sheetName_)
         return;
     }
     lxw_workbook* wb = book_->workbook.get();
-    book_->sheet = workbook_add_worksheet(wb, sheetName(sheetName_).constData());
+    book_->sheet = workbook_add_worksheet(wb, sheetName(name).constData());
     book_->bold = workbook_add_format(wb);
     format_set_bold(book_->bold);
     book_->date = workbook_add_format(wb);

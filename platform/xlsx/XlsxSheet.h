@@ -15,7 +15,7 @@ namespace zxlsx {
 class XlsxSheet {
 public:
     // Nothing is written until save().
-    XlsxSheet(const QString& path, const QString& sheetName);
+    XlsxSheet(const QString& path, const QString& name);
     ~XlsxSheet();
     XlsxSheet(const XlsxSheet&) = delete;
     XlsxSheet& operator=(const XlsxSheet&) = delete;
