@@ -58,6 +58,7 @@ TDtmNmECoPrReporte::TDtmNmECoPrReporte(TDtmNmECoPr& dataModule)
       frxDBGnEmpre2(dataModule.QryGnEmpre2, QStringLiteral("frxDBGnEmpre2")),
       frxPDFExport1(zreport::PdfExporter::Settings{1200, QStringLiteral("Parámetros por Campo Relacionado SIIF2"),
                                                    QStringLiteral("Zorvik")}),
+      frxXLSXExport1(frxRptNmEcopr->definition(), QStringLiteral("MasterData1")),
       dtm_(dataModule)
 {
     setObjectName(QStringLiteral("DtmNmECoPrReporte"));
@@ -92,7 +93,7 @@ void TDtmNmECoPrReporte::definirReporte()
     preview.zoomMode = zreport::PreviewOptions::Zoom::Percent;
     preview.zoomPercent = 100.0;
     preview.printerName.clear(); // "Por defecto": the system's default printer
-    preview.exporters = {&frxPDFExport1, &frxRTFExport1, &frxBMPExport1};
+    preview.exporters = {&frxPDFExport1, &frxRTFExport1, &frxBMPExport1, &frxXLSXExport1};
 }
 
 void TDtmNmECoPrReporte::definirEncabezado()

@@ -9,6 +9,7 @@
 #include "ImageExporter.h"
 #include "PdfExporter.h"
 #include "RtfExporter.h"
+#include "XlsxExporter.h"
 
 #include <QObject>
 #include <QVariant>
@@ -46,6 +47,7 @@ public:
     const zreport::RtfExporter frxRTFExport1;
     const zreport::PdfExporter frxPDFExport1;
     const zreport::ImageExporter frxBMPExport1;
+    const zreport::XlsxExporter frxXLSXExport1; // one row per parameter record
 
 private:
     // The date format of [DATE], the application's as it is now.

@@ -28,6 +28,7 @@ ZReportEngine
 OZorvikControls
 OZorvikOPR
 ZWinStr
+ZXlsx
 '
 awk -v layers="$layers" '
 BEGIN {

@@ -9,6 +9,7 @@ packages=(
   libsqlite3-dev libsodium-dev libpq-dev libgtest-dev libgmock-dev libbenchmark-dev
   postgresql-15
   xvfb xauth imagemagick x11-utils poppler-utils fonts-dejavu-core fonts-liberation
+  libxlsxwriter-dev unzip
 )
 
 missing=()

@@ -7,6 +7,7 @@
 #include "Sesion.h"
 #include "Ugnnorma.h"
 #include "UserError.h"
+#include "XlsxWriter.h"
 #include "ZDatasetLog.h"
 #include "ZNavegador.h"
 #include "ZNotas.h"
@@ -16,6 +17,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -412,9 +414,21 @@ void TfrmFormaMaestro::actualizarAuditoria()
 
 void TfrmFormaMaestro::exportarGrilla()
 {
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Exportar grilla"), QString(),
-                                                      QStringLiteral("Archivos CSV (*.csv)"));
+    const QString csv = QStringLiteral("Archivos CSV (*.csv)");
+    const QString xlsx = QStringLiteral("Libros de Excel (*.xlsx)");
+    QString chosen;
+    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Exportar grilla"), QString(),
+                                                csv + QStringLiteral(";;") + xlsx, &chosen);
     if (path.isEmpty())
         return;
-    DBGFrm->exportCsv(path);
+    // The name's suffix decides the format; a name without one takes the chosen filter's.
+    QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix.isEmpty()) {
+        suffix = chosen == xlsx ? QStringLiteral("xlsx") : QStringLiteral("csv");
+        path += QLatin1Char('.') + suffix;
+    }
+    if (suffix == QLatin1String("xlsx"))
+        writeXlsx(*DBGFrm, path, windowTitle());
+    else
+        DBGFrm->exportCsv(path);
 }
