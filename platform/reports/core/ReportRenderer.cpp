@@ -176,7 +176,9 @@ void ReportRenderer::prepare(const PageSink& sink, const QDateTime& started, std
     if (rows == 0 && !definition_.printIfEmpty)
         return;
 
-    Cursor cursor{&sink, outline};
+    Cursor cursor;
+    cursor.sink = &sink;
+    cursor.outline = outline;
     startPage(state, cursor);
     const double limit = footerTopMm(state);
     const auto fits = [&](const LaidOutBand& b) { return cursor.y + b.heightMm <= limit + kEpsilon; };
