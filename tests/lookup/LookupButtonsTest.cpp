@@ -144,8 +144,9 @@ TEST(LookupButtons, withoutAnyEditingEntityPilaAndBranchDoNothing)
         EXPECT_FALSE(p.click(p.s.frm.get()->*c.button));
         EXPECT_TRUE(p.s.messages.isEmpty()) << p.s.messages.join(QLatin1Char('|')).toStdString();
         EXPECT_TRUE((p.s.frm.get()->*c.button)->SQL.isEmpty());
-        if (c.closeRecords)
+        if (c.closeRecords) {
             EXPECT_EQ(p.s.frm->focusWidget(), p.s.frm->DBEdtCodSecc) << "the branch button moves the focus in any case";
+        }
     }
 }
 
