@@ -3,6 +3,7 @@
 // same sheet (RawListing): sqlite3 reading every text in one joined
 // statement, QPainter on QPdfWriter. Each reports the peak memory of the
 // export above what the process held before it, and the PDF's bytes a page.
+#include "ScreenBenchMain.h"
 #include "PeakMemory.h"
 #include "RawListing.h"
 
@@ -146,19 +147,5 @@ BENCHMARK(BM_RawListingToPdf)->Arg(1000)->Arg(10000)->Unit(benchmark::kMilliseco
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // A demo database of its own, never the one in the user's data folder.
-    const QTemporaryDir data;
-    if (!data.isValid())
-        return 1;
-    qputenv("ZORVIK_DATA_DIR", QDir::toNativeSeparators(data.path()).toLocal8Bit());
-    qputenv("ZORVIK_MENSAJES", "consola");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runScreenBenchmarks(argc, argv);
 }

@@ -1,6 +1,7 @@
 // The module's load as zhost performs it, on the embedded demo database in a
 // throwaway data folder: from dlopen to the screen's window handle, the load
 // alone with the library already open, and the unload.
+#include "ScreenBenchMain.h"
 #include "HostOptions.h"
 #include "ModuleApi.h"
 #include "ModuleSession.h"
@@ -108,21 +109,5 @@ BENCHMARK(BM_Unload)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // A demo database of its own, never the one in the user's data folder.
-    const QTemporaryDir data;
-    if (!data.isValid())
-        return 1;
-    qputenv("ZORVIK_DATA_DIR", QDir::toNativeSeparators(data.path()).toLocal8Bit());
-    // Unattended: a message is printed, never waited on.
-    qputenv("ZORVIK_MENSAJES", "consola");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    createDemoDatabase();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runScreenBenchmarks(argc, argv, createDemoDatabase);
 }
