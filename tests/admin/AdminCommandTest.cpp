@@ -57,13 +57,18 @@ TEST_P(Install, installsOnceAndASecondRunChangesNothing)
 {
     const ZadminResult first = admin({QStringLiteral("instalar"), QStringLiteral("--demo")});
     ASSERT_EQ(first.exitCode, 0) << first.all().toStdString();
-    EXPECT_TRUE(first.out.contains(QStringLiteral("instalado el esquema de Zorvik, versión 2"))) << first.out.toStdString();
-    EXPECT_EQ(otherProgram(QStringLiteral("SELECT VER_ESQU FROM GN_VESQU")), QStringList{QStringLiteral("2")});
+    const QString current = QString::number(appsrv::kSchemaVersion);
+    EXPECT_TRUE(first.out.contains(QStringLiteral("instalado el esquema de Zorvik, versión ") + current)) << first.out.toStdString();
+    // A new database is made by the same steps as an old one is upgraded by.
+    QStringList steps;
+    for (int step = 2; step <= appsrv::kSchemaVersion; ++step)
+        steps << QString::number(step);
+    EXPECT_EQ(otherProgram(QStringLiteral("SELECT VER_ESQU FROM GN_VESQU ORDER BY VER_ESQU")), steps);
     const QStringList before = contents();
 
     const ZadminResult again = admin({QStringLiteral("instalar"), QStringLiteral("--demo")});
     ASSERT_EQ(again.exitCode, 0) << again.all().toStdString();
-    EXPECT_TRUE(again.out.contains(QStringLiteral("ya tiene el esquema de Zorvik (versión 2); no se cambió nada")))
+    EXPECT_TRUE(again.out.contains(QStringLiteral("ya tiene el esquema de Zorvik (versión %1); no se cambió nada").arg(current)))
         << again.out.toStdString();
     EXPECT_EQ(contents(), before);
 
