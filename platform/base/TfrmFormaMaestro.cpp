@@ -283,7 +283,7 @@ void TfrmFormaMaestro::construirMarco()
     connect(Sesion, &TSesion::empresaAbierta, this, &TfrmFormaMaestro::mostrarEmpresa);
     // Opening a company shows all its records: no filter any more.
     connect(Sesion, &TSesion::empresaAbierta, this, [this] {
-        TBtnFiltrosGuardados->olvidarActivo();
+        TBtnFiltrosGuardados->sinFiltro();
         totalEmpresa_ = -1;
         actualizarEstado();
     });

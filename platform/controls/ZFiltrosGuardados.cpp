@@ -84,6 +84,7 @@ void ZFiltrosGuardados::setQbe(ZSDBQbe* qbe)
     // Criteria typed by the user are no longer the saved filter.
     if (qbe_)
         connect(qbe_, &ZSDBQbe::criteriaApplied, this, [this] {
+            filtrado_ = !qbe_->criteria().isEmpty();
             if (!aplicando_)
                 olvidarActivo();
         });
@@ -118,7 +119,7 @@ QStringList ZFiltrosGuardados::nombres() const
 void ZFiltrosGuardados::guardar(const QString& nombre)
 {
     requireName(nombre);
-    if (!qbe_ || qbe_->criteria().isEmpty())
+    if (!qbe_ || !filtrado_)
         throw UserError(QStringLiteral("No hay un filtro aplicado para guardar: use primero la consulta por ejemplo."));
     const auto ds = abrir(nombre.trimmed());
     if (!ds->isEmpty()
@@ -186,6 +187,12 @@ void ZFiltrosGuardados::olvidarActivo()
     setActivo(QString());
 }
 
+void ZFiltrosGuardados::sinFiltro()
+{
+    filtrado_ = false;
+    olvidarActivo();
+}
+
 void ZFiltrosGuardados::setActivo(const QString& nombre)
 {
     if (nombre == activo_)
@@ -212,7 +219,7 @@ void ZFiltrosGuardados::llenarMenu()
         if (const auto nombre = pedirNombre(window(), QStringLiteral("Guardar filtro"), activo_))
             guardar(*nombre);
     }));
-    save->setEnabled(qbe_ && !qbe_->criteria().isEmpty());
+    save->setEnabled(filtrado_);
     QMenu* rename = m->addMenu(QStringLiteral("Renombrar"));
     QMenu* remove = m->addMenu(QStringLiteral("Borrar"));
     for (const QString& n : lista) {

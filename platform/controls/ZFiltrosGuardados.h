@@ -39,8 +39,11 @@ public:
 
     // The saved filter the dataset shows now; empty for none.
     const QString& activo() const { return activo_; }
-    // The dataset no longer shows a saved filter (another company, all records).
+    // The dataset no longer shows the saved filter (other criteria applied).
     void olvidarActivo();
+    // The dataset shows all the company's records again: no saved filter,
+    // and the last criteria are no longer there to save.
+    void sinFiltro();
 
 signals:
     void activoCambiado(const QString& nombre);
@@ -53,6 +56,7 @@ private:
     QPointer<ZSDBQbe> qbe_;
     QString activo_;
     bool aplicando_ = false;
+    bool filtrado_ = false; // the dataset shows the qbe's criteria
 };
 
 } // namespace zorvik
