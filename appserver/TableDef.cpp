@@ -47,7 +47,8 @@ const TableDef& parameterTable()
             {QStringLiteral("COD_PILA"), FieldType::Double, 0, false, QStringLiteral("Cod. PILA")},
             {QStringLiteral("COD_CONT"), FieldType::SmallInt, 0, false, QStringLiteral("Contabilización")},
         },
-        QStringLiteral("COD_EMPR")};
+        QStringLiteral("COD_EMPR"),
+        {}};
     return t;
 }
 
@@ -63,7 +64,26 @@ const TableDef& notesTable()
             {QStringLiteral("ACT_USUA"), FieldType::FixedText, 8, false, QStringLiteral("Usuario")},
             {QStringLiteral("ACT_HORA"), FieldType::DateTime, 0, false, QStringLiteral("Fecha")},
         },
-        QStringLiteral("COD_EMPR")};
+        QStringLiteral("COD_EMPR"),
+        {}};
+    return t;
+}
+
+const TableDef& savedFiltersTable()
+{
+    static const TableDef t{
+        QStringLiteral("GN_FILTR"),
+        {
+            {QStringLiteral("COD_USUA"), FieldType::FixedText, 8, true, QStringLiteral("Usuario")},
+            {QStringLiteral("COD_EMPR"), FieldType::SmallInt, 0, true, QStringLiteral("Empresa")},
+            {QStringLiteral("NOM_FORM"), FieldType::FixedText, 40, true, QStringLiteral("Forma")},
+            {QStringLiteral("NOM_FILT"), FieldType::FixedText, 60, true, QStringLiteral("Nombre del filtro")},
+            {QStringLiteral("CRI_FILT"), FieldType::Text, 0, false, QStringLiteral("Criterios")},
+            {QStringLiteral("ACT_USUA"), FieldType::FixedText, 8, false, QStringLiteral("Usuario")},
+            {QStringLiteral("ACT_HORA"), FieldType::DateTime, 0, false, QStringLiteral("Fecha")},
+        },
+        QStringLiteral("COD_EMPR"),
+        QStringLiteral("COD_USUA")};
     return t;
 }
 

@@ -23,6 +23,9 @@ struct TableDef {
     // The key column that names the company a row belongs to: a user reads
     // and writes only the rows of the companies GN_UEMPR gives them.
     QString companyColumn;
+    // When set, the key column that names the user a row belongs to: each
+    // user reads and writes only their own rows.
+    QString userColumn;
 
     int indexOf(const QString& column) const; // case-insensitive; -1 if absent
     QList<zorvik::ColumnDef> packetColumns() const;
@@ -32,5 +35,7 @@ struct TableDef {
 const TableDef& parameterTable();
 // GN_NOTAS: one free note per company, form and record.
 const TableDef& notesTable();
+// GN_FILTR: the filters by example a user saved, per company and form.
+const TableDef& savedFiltersTable();
 
 } // namespace appsrv

@@ -72,8 +72,23 @@ TableProvider::TableProvider(QString name, Driver& driver, const TableDef& table
     , packetColumns_(table.packetColumns())
     , keyOrder_(joinKeys(table, &ColumnSpec::name))
     , company_(table.indexOf(table.companyColumn))
+    , user_(table.userColumn.isEmpty() ? -1 : table.indexOf(table.userColumn))
 {
     Q_ASSERT(company_ >= 0 && table.columns[company_].key);
+    Q_ASSERT(table.userColumn.isEmpty() || (user_ >= 0 && table.columns[user_].key));
+}
+
+void TableProvider::requireOwnUser(const QVariant& value) const
+{
+    if (rightTrimmed(value.toString()).compare(access_.user(), Qt::CaseInsensitive) != 0)
+        throw UserError(QStringLiteral("El usuario %1 no puede leer ni cambiar los registros de %2 de otro usuario (%3).")
+                            .arg(access_.user(), table_.name, rightTrimmed(value.toString())));
+}
+
+// Only the signed-in user's rows (bound as :zuser), whatever the filters say.
+QString TableProvider::userCondition() const
+{
+    return QStringLiteral("UPPER(%1) = UPPER(:zuser)").arg(table_.userColumn);
 }
 
 QString TableProvider::storedColumn(const ColumnSpec& column) const
@@ -136,6 +151,8 @@ DataPacket TableProvider::fetch(const QString& commandText, const ParamList& par
             access_.require(value.toInt());
             company = value;
         }
+        if (idx == user_ && f.op == FilterOp::Equal)
+            requireOwnUser(value);
         bindings.append({ph, value});
     }
     // Only the user's companies, whatever the filters say; for one company
@@ -146,6 +163,8 @@ DataPacket TableProvider::fetch(const QString& commandText, const ParamList& par
     } else {
         where << CompanyAccess::restriction(table_.companyColumn, QStringLiteral("zuser"));
     }
+    if (user_ >= 0)
+        where << userCondition();
     const QString text = QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4")
                              .arg(select.join(QStringLiteral(", ")), table_.name, where.join(QStringLiteral(" AND ")), keyOrder_);
     return read(text, bindings);
@@ -316,6 +335,12 @@ void TableProvider::applyChange(const RecordChange& change)
         access_.require(oldCompany);
     if (needsNew)
         access_.require(newCompany);
+    if (user_ >= 0) {
+        if (needsOld)
+            requireOwnUser(change.oldValues.value(idx.indexOf(user_)));
+        if (needsNew)
+            requireOwnUser(change.newValues.value(idx.indexOf(user_)));
+    }
 
     Bindings bindings;
     QStringList assignments, names, placeholders, conditions;
@@ -346,6 +371,8 @@ void TableProvider::applyChange(const RecordChange& change)
     if (needsOld) {
         // The stored row's company, not the one the client names.
         conditions << CompanyAccess::restriction(table_.companyColumn, QStringLiteral("zuser"));
+        if (user_ >= 0)
+            conditions << userCondition();
         bindings.append({QStringLiteral("zuser"), access_.user()});
     }
     if (change.kind == RecordChange::Kind::Update && assignments.isEmpty()) // nothing changed: the row must still be there

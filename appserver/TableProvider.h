@@ -9,7 +9,9 @@
 //
 // Only the rows of the signed-in user's companies are read or written: a
 // company filter or a change naming another company is refused, and every
-// statement is restricted to the user's companies in GN_UEMPR.
+// statement is restricted to the user's companies in GN_UEMPR. A table with
+// a user column is also restricted to the signed-in user's own rows: naming
+// another user, in a filter or a change, is refused.
 //
 // Writes: an insert needs every key column; an update or a delete must carry
 // the original value of every column of the table and finds the row by all of
@@ -42,6 +44,8 @@ private:
     zorvik::DataPacket read(const QString& text, const Bindings& bindings);
     QString storedColumn(const ColumnSpec& column) const;
     int companyOf(const QList<int>& indexes, const zorvik::Row& values) const;
+    void requireOwnUser(const QVariant& value) const;
+    QString userCondition() const;
     QList<int> tableIndexes(const QList<zorvik::ColumnDef>& columns) const;
     QVariant storedValue(const QVariant& value, const ColumnSpec& column, bool checkWidth) const;
     void requireKeys(const QList<int>& indexes, const zorvik::Row& values) const;
@@ -54,6 +58,7 @@ private:
     const QList<zorvik::ColumnDef> packetColumns_;
     const QString keyOrder_;
     const int company_; // index of the company column
+    const int user_;    // index of the user column; -1 without one
     DateTimeReader dates_;
     std::unordered_map<QString, std::unique_ptr<QSqlQuery>> statements_;
 };

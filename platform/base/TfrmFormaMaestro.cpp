@@ -9,6 +9,7 @@
 #include "UserError.h"
 #include "XlsxWriter.h"
 #include "ZDatasetLog.h"
+#include "ZFiltrosGuardados.h"
 #include "ZNavegador.h"
 #include "ZNotas.h"
 #include "ZSDBQbe.h"
@@ -168,7 +169,10 @@ void TfrmFormaMaestro::construirMarco()
     DBQbe1 = new ZSDBQbe(PnlFiltQbe, QStringLiteral("DBQbe1"));
     TBtnFiltro = toolButton(PnlFiltQbe, QStringLiteral("TBtnFiltro"), QStringLiteral("Quitar filtro"),
                             QStringLiteral("Mostrar todos los registros de la empresa"));
+    TBtnFiltrosGuardados = new ZFiltrosGuardados(PnlFiltQbe, QStringLiteral("TBtnFiltrosGuardados"));
+    TBtnFiltrosGuardados->setQbe(DBQbe1);
     qbeRow->addWidget(DBQbe1);
+    qbeRow->addWidget(TBtnFiltrosGuardados);
     qbeRow->addWidget(TBtnFiltro);
     TBtnExportar = toolButton(PnlMenu, QStringLiteral("TBtnExportar"), QStringLiteral("Exportar"),
                               QStringLiteral("Exportar la grilla a un archivo CSV"));
@@ -252,8 +256,12 @@ void TfrmFormaMaestro::construirMarco()
     lblRegistro_->setObjectName(QStringLiteral("LblStatusRegistro"));
     lblEstado_ = label(PnlStatus, QString());
     lblEstado_->setObjectName(QStringLiteral("LblStatusEstado"));
+    lblFiltro_ = label(PnlStatus, QString());
+    lblFiltro_->setObjectName(QStringLiteral("LblStatusFiltro"));
     status->addWidget(lblRegistro_);
     status->addStretch(1);
+    status->addWidget(lblFiltro_);
+    status->addSpacing(12);
     status->addWidget(lblEstado_);
     inner->addWidget(PnlStatus);
     root->addWidget(PnlFrmPrncpal, 1);
@@ -275,6 +283,14 @@ void TfrmFormaMaestro::construirMarco()
     });
     connect(cmbEmpresa, &QComboBox::currentIndexChanged, this, &TfrmFormaMaestro::onEmpresaElegida);
     connect(Sesion, &TSesion::empresaAbierta, this, &TfrmFormaMaestro::mostrarEmpresa);
+    // Opening a company shows all its records: no filter any more.
+    connect(Sesion, &TSesion::empresaAbierta, this, [this] {
+        TBtnFiltrosGuardados->sinFiltro();
+        totalEmpresa_ = -1;
+        actualizarEstado();
+    });
+    connect(DBQbe1, &ZSDBQbe::criteriaApplied, this, [this] { actualizarFiltro(true); });
+    connect(TBtnFiltrosGuardados, &ZFiltrosGuardados::activoCambiado, this, [this] { actualizarFiltro(false); });
     connect(dtsFrm, &DataSource::stateChanged, this, [this] {
         actualizarEstado();
         actualizarAuditoria();
@@ -302,6 +318,8 @@ bool TfrmFormaMaestro::grillaVisible() const
 void TfrmFormaMaestro::FormCreate(QObject* sender)
 {
     (void)sender;
+    if (TBtnFiltrosGuardados->Forma.isEmpty())
+        TBtnFiltrosGuardados->Forma = objectName();
     // The frame's notes belong to the whole record: its key fields name it.
     if (DataSet* ds = dtsFrm->dataSet()) {
         NotasZorvik->setDataSet(ds);
@@ -383,11 +401,35 @@ void TfrmFormaMaestro::CambiarAltura(int h)
     resize(width(), std::max(h, 1));
 }
 
+void TfrmFormaMaestro::actualizarFiltro(bool recontar)
+{
+    if (recontar) {
+        totalEmpresa_ = -1;
+        const ClientDataSet* ds = registros();
+        if (ds && !ds->SMainTable.isEmpty() && !DBQbe1->criteria().isEmpty()) {
+            // The company's records as the company selector opens them.
+            ClientDataSet todos(nullptr, QStringLiteral("CdsTotalEmpresa"));
+            todos.setRemoteServer(ds->remoteServer());
+            todos.setProviderName(ds->providerName());
+            todos.params().add(QStringLiteral("COD_EMPR"), FieldType::SmallInt).setValue(Sesion->empresa());
+            todos.open();
+            totalEmpresa_ = todos.recordCount();
+        }
+    }
+    actualizarEstado();
+}
+
 void TfrmFormaMaestro::actualizarEstado()
 {
     DataSet* ds = dtsFrm->dataSet();
     const int state = dtsFrm->state();
     lblEstado_->setText(estadoTexto(state));
+    QStringList filtro;
+    if (!TBtnFiltrosGuardados->activo().isEmpty())
+        filtro << QStringLiteral("Filtro: ") + TBtnFiltrosGuardados->activo();
+    if (ds && ds->isActive() && totalEmpresa_ >= 0)
+        filtro << QStringLiteral("%1 de %2 registros").arg(ds->recordCount()).arg(totalEmpresa_);
+    lblFiltro_->setText(filtro.join(QStringLiteral(" · ")));
     if (!ds || !ds->isActive()) {
         lblRegistro_->setText(QStringLiteral("Sin registros"));
         return;

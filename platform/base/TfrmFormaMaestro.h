@@ -29,6 +29,7 @@ class Connection;
 class DataSource;
 class DBEdit;
 class ZDatasetLog;
+class ZFiltrosGuardados;
 class ZNavegador;
 class ZNotas;
 class ZorvikDBGrid;
@@ -89,6 +90,7 @@ public:
     QFrame* PnlMenu;
     QFrame* PnlFiltQbe;
     QToolButton* TBtnFiltro;
+    zorvik::ZFiltrosGuardados* TBtnFiltrosGuardados; // beside the filter: the user's saved filters
     QToolButton* TBtnExportar;
     QToolButton* TBtnVista;
     zorvik::ZDatasetLog* ZDtstLgFrm;
@@ -109,6 +111,7 @@ private:
     void llenarEmpresas();
     void mostrarEmpresa(int empresa);
     void actualizarEstado();
+    void actualizarFiltro(bool recontar);
     void actualizarAuditoria();
     void exportarGrilla();
     void onEmpresaElegida(int index);
@@ -117,5 +120,7 @@ private:
     QLabel* lblRegistro_;
     QLabel* lblFecha_;
     QLabel* lblOperacion_;
+    QLabel* lblFiltro_;
+    int totalEmpresa_ = -1; // the company's records while a filter is applied; -1 without one
     bool llenandoEmpresas_ = false;
 };

@@ -114,6 +114,7 @@ void ZSDBQbe::applyCriteria(const QList<QbeCriterion>& criteria)
     criteria_ = criteria;
     if (Refrescar)
         ds.open();
+    emit criteriaApplied();
 }
 
 void ZSDBQbe::showCriteriaForm()

@@ -57,6 +57,10 @@ public:
     // Opens the criteria form modally (what a click does).
     void showCriteriaForm();
 
+signals:
+    // The dataset now holds what `criteria()` asks for.
+    void criteriaApplied();
+
 private:
     void syncBase();
     void dropAddedParams();

@@ -57,13 +57,18 @@ TEST_P(Install, installsOnceAndASecondRunChangesNothing)
 {
     const ZadminResult first = admin({QStringLiteral("instalar"), QStringLiteral("--demo")});
     ASSERT_EQ(first.exitCode, 0) << first.all().toStdString();
-    EXPECT_TRUE(first.out.contains(QStringLiteral("instalado el esquema de Zorvik, versión 2"))) << first.out.toStdString();
-    EXPECT_EQ(otherProgram(QStringLiteral("SELECT VER_ESQU FROM GN_VESQU")), QStringList{QStringLiteral("2")});
+    const QString current = QString::number(appsrv::kSchemaVersion);
+    EXPECT_TRUE(first.out.contains(QStringLiteral("instalado el esquema de Zorvik, versión ") + current)) << first.out.toStdString();
+    // A new database is made by the same steps as an old one is upgraded by.
+    QStringList steps;
+    for (int step = 2; step <= appsrv::kSchemaVersion; ++step)
+        steps << QString::number(step);
+    EXPECT_EQ(otherProgram(QStringLiteral("SELECT VER_ESQU FROM GN_VESQU ORDER BY VER_ESQU")), steps);
     const QStringList before = contents();
 
     const ZadminResult again = admin({QStringLiteral("instalar"), QStringLiteral("--demo")});
     ASSERT_EQ(again.exitCode, 0) << again.all().toStdString();
-    EXPECT_TRUE(again.out.contains(QStringLiteral("ya tiene el esquema de Zorvik (versión 2); no se cambió nada")))
+    EXPECT_TRUE(again.out.contains(QStringLiteral("ya tiene el esquema de Zorvik (versión %1); no se cambió nada").arg(current)))
         << again.out.toStdString();
     EXPECT_EQ(contents(), before);
 
@@ -161,9 +166,9 @@ TEST_P(Users, aRefusedAdditionSaysWhyAndChangesNothing)
 
 class Versions : public AdminTest {
 protected:
-    // A database as the first version of the schema made it, with the demo
+    // A database as an earlier version of the schema made it, with the demo
     // data and one user of its own.
-    void createAtVersionOne()
+    void createAtVersion(int version)
     {
         appsrv::ensureResources();
         const appsrv::Backend backend = isPostgres() ? appsrv::Backend::PostgreSQL : appsrv::Backend::SQLite;
@@ -173,11 +178,11 @@ protected:
         else
             appsrv::SqliteDriver::openMaintenance(c, sqliteFile(), appsrv::SqliteDriver::MissingFile::CreateEmpty);
         appsrv::MaintenanceTransaction t(c.db(), backend);
-        appsrv::createSchema(c.db(), backend, 1);
+        appsrv::createSchema(c.db(), backend, version);
         appsrv::insertDemoData(c.db(), backend, appsrv::loadDemoUsers(),
                                isPostgres() ? qEnvironmentVariable("ZORVIK_PG_USER") : QString());
         t.commit();
-        ASSERT_EQ(appsrv::schemaVersion(c.db()), 1);
+        ASSERT_EQ(appsrv::schemaVersion(c.db()), version);
     }
 
     zorvik::ConnectionParams adminSignIn() const
@@ -191,47 +196,62 @@ protected:
 
 TEST_P(Versions, anOldDatabaseIsRefusedUntilUpgradedAndKeepsEverything)
 {
-    createAtVersionOne();
-    if (HasFatalFailure())
-        return;
-    otherProgram(QStringLiteral("INSERT INTO GN_NOTAS (COD_EMPR, NOM_FORM, LLA_NOTA, TXT_NOTA) VALUES (1, 'FrmNmECoPr', 'vieja', 'Escrita en la versión 1')"));
-    const QStringList before = contents();
+    const QString current = QString::number(appsrv::kSchemaVersion);
+    // The saved filters' table comes with step 3.
+    const QStringList added{QStringLiteral("GN_FILTR")};
+    for (const int from : {1, 2}) {
+        SCOPED_TRACE(from);
+        if (isPostgres())
+            otherProgram(QStringLiteral("DROP OWNED BY CURRENT_USER"));
+        else
+            for (const char* suffix : {"", "-wal", "-shm"})
+                QFile::remove(sqliteFile() + QLatin1String(suffix));
+        createAtVersion(from);
+        if (HasFatalFailure())
+            return;
+        const QString old = QString::number(from);
+        otherProgram(QStringLiteral("INSERT INTO GN_NOTAS (COD_EMPR, NOM_FORM, LLA_NOTA, TXT_NOTA) VALUES (1, 'FrmNmECoPr', 'vieja', 'Escrita en la versión 1')"));
+        const QStringList before = contents(added);
 
-    const QString refused = refusal([&] { appsrv::createServer(adminSignIn()); });
-    EXPECT_TRUE(refused.contains(QStringLiteral("versión 1")) && refused.contains(QStringLiteral("versión 2"))
-                && refused.contains(QStringLiteral("zadmin actualizar")))
-        << refused.toStdString();
-    const ZadminResult check = admin({QStringLiteral("verificar")});
-    EXPECT_EQ(check.exitCode, 2);
-    EXPECT_TRUE(check.out.contains(QStringLiteral("versión 1"))) << check.out.toStdString();
-    const ZadminResult install = admin({QStringLiteral("instalar")});
-    EXPECT_TRUE(install.out.contains(QStringLiteral("zadmin actualizar"))) << install.all().toStdString();
+        const QString refused = refusal([&] { appsrv::createServer(adminSignIn()); });
+        EXPECT_TRUE(refused.contains(QStringLiteral("versión ") + old) && refused.contains(QStringLiteral("versión ") + current)
+                    && refused.contains(QStringLiteral("zadmin actualizar")))
+            << refused.toStdString();
+        const ZadminResult check = admin({QStringLiteral("verificar")});
+        EXPECT_EQ(check.exitCode, 2);
+        EXPECT_TRUE(check.out.contains(QStringLiteral("versión ") + old)) << check.out.toStdString();
+        const ZadminResult install = admin({QStringLiteral("instalar")});
+        EXPECT_TRUE(install.out.contains(QStringLiteral("zadmin actualizar"))) << install.all().toStdString();
 
-    const ZadminResult up = admin({QStringLiteral("actualizar")});
-    ASSERT_EQ(up.exitCode, 0) << up.all().toStdString();
-    EXPECT_TRUE(up.out.contains(QStringLiteral("pasó de la versión 1 a la 2"))) << up.out.toStdString();
-    EXPECT_EQ(contents(), before);
-    EXPECT_EQ(otherProgram(QStringLiteral("SELECT VER_ESQU FROM GN_VESQU")), QStringList{QStringLiteral("2")});
-    std::unique_ptr<zorvik::RemoteServer> s = appsrv::createServer(adminSignIn());
-    ASSERT_TRUE(s);
-    EXPECT_FALSE(companiesOffered(*s).isEmpty());
-    const ZadminResult checked = admin({QStringLiteral("verificar")});
-    EXPECT_EQ(checked.exitCode, 0) << checked.all().toStdString();
+        const ZadminResult up = admin({QStringLiteral("actualizar")});
+        ASSERT_EQ(up.exitCode, 0) << up.all().toStdString();
+        EXPECT_TRUE(up.out.contains(QStringLiteral("pasó de la versión %1 a la %2").arg(old, current))) << up.out.toStdString();
+        EXPECT_EQ(contents(added), before);
+        EXPECT_EQ(otherProgram(QStringLiteral("SELECT MAX(VER_ESQU) FROM GN_VESQU")), QStringList{current});
+        EXPECT_EQ(otherProgram(QStringLiteral("SELECT COUNT(*) FROM GN_FILTR")), QStringList{QStringLiteral("0")});
+        std::unique_ptr<zorvik::RemoteServer> s = appsrv::createServer(adminSignIn());
+        ASSERT_TRUE(s);
+        EXPECT_FALSE(companiesOffered(*s).isEmpty());
+        const ZadminResult checked = admin({QStringLiteral("verificar")});
+        EXPECT_EQ(checked.exitCode, 0) << checked.all().toStdString();
 
-    const ZadminResult again = admin({QStringLiteral("actualizar")});
-    EXPECT_EQ(again.exitCode, 0);
-    EXPECT_TRUE(again.out.contains(QStringLiteral("ya está en la versión 2"))) << again.out.toStdString();
+        const ZadminResult again = admin({QStringLiteral("actualizar")});
+        EXPECT_EQ(again.exitCode, 0);
+        EXPECT_TRUE(again.out.contains(QStringLiteral("ya está en la versión ") + current)) << again.out.toStdString();
+    }
 }
 
 TEST_P(Versions, aNewerDatabaseIsRefusedAndLeftAlone)
 {
     ASSERT_EQ(admin({QStringLiteral("instalar"), QStringLiteral("--demo")}).exitCode, 0);
     ASSERT_EQ(admin(addUserArguments(QStringLiteral("ZADM_A"), QStringLiteral("1")), kPassword).exitCode, 0);
-    otherProgram(QStringLiteral("INSERT INTO GN_VESQU (VER_ESQU, FEC_ESQU) VALUES (3, CURRENT_TIMESTAMP)"));
+    const QString newer = QString::number(appsrv::kSchemaVersion + 1);
+    otherProgram(QStringLiteral("INSERT INTO GN_VESQU (VER_ESQU, FEC_ESQU) VALUES (%1, CURRENT_TIMESTAMP)").arg(newer));
     const QStringList before = contents();
 
     const QString refused = refusal([&] { connect(QStringLiteral("ZADM_A"), kPassword); });
-    EXPECT_TRUE(refused.contains(QStringLiteral("versión 3")) && refused.contains(QStringLiteral("versión 2"))
+    EXPECT_TRUE(refused.contains(QStringLiteral("versión ") + newer)
+                && refused.contains(QStringLiteral("versión %1").arg(appsrv::kSchemaVersion))
                 && refused.contains(QStringLiteral("más nueva")))
         << refused.toStdString();
     for (const QStringList& command : {QStringList{QStringLiteral("actualizar")},
@@ -241,7 +261,7 @@ TEST_P(Versions, aNewerDatabaseIsRefusedAndLeftAlone)
         EXPECT_TRUE(r.err.contains(QStringLiteral("más nueva"))) << r.all().toStdString();
     }
     EXPECT_EQ(contents(), before);
-    EXPECT_EQ(otherProgram(QStringLiteral("SELECT MAX(VER_ESQU) FROM GN_VESQU")), QStringList{QStringLiteral("3")});
+    EXPECT_EQ(otherProgram(QStringLiteral("SELECT MAX(VER_ESQU) FROM GN_VESQU")), QStringList{newer});
 }
 
 struct Breakage {
@@ -281,6 +301,8 @@ TEST_P(Check, verificarNamesWhatIsBroken)
          "set_config"},
         {"a company table without row security", true, "ALTER TABLE GN_TERCE DISABLE ROW LEVEL SECURITY",
          "La tabla GN_TERCE no tiene la seguridad por filas"},
+        {"saved filters open to other users", true, "ALTER TABLE GN_FILTR DISABLE ROW LEVEL SECURITY",
+         "La tabla GN_FILTR no tiene la seguridad por filas"},
         {"the user role without the reader", true, "REVOKE zorvik_lector FROM zorvik_usuario",
          "no tiene el rol zorvik_lector"},
     };
@@ -291,7 +313,8 @@ TEST_P(Check, verificarNamesWhatIsBroken)
         if (HasFatalFailure())
             return;
         if (!isPostgres())
-            QFile::remove(sqliteFile());
+            for (const char* suffix : {"", "-wal", "-shm"})
+                QFile::remove(sqliteFile() + QLatin1String(suffix));
         ASSERT_EQ(admin({QStringLiteral("instalar"), QStringLiteral("--demo")}).exitCode, 0) << c.what;
         otherProgram(QString::fromLatin1(isPostgres() && c.postgresSql ? c.postgresSql : c.sql));
         const ZadminResult r = admin({QStringLiteral("verificar")});

@@ -84,12 +84,12 @@ QStringList AdminTest::otherProgram(const QString& sql) const
     return out;
 }
 
-QStringList AdminTest::contents() const
+QStringList AdminTest::contents(const QStringList& leaveOut) const
 {
     appsrv::ensureResources();
     QStringList out;
     for (const QString& table : appsrv::schemaTables()) {
-        if (table.compare(QLatin1String("GN_VESQU"), Qt::CaseInsensitive) == 0)
+        if (table.compare(QLatin1String("GN_VESQU"), Qt::CaseInsensitive) == 0 || leaveOut.contains(table, Qt::CaseInsensitive))
             continue;
         QStringList rows = otherProgram(QStringLiteral("SELECT * FROM ") + table);
         rows.sort();

@@ -40,8 +40,9 @@ protected:
     // rows, each as its columns' texts joined by "|".
     QStringList otherProgram(const QString& sql) const;
 
-    // Every row of every table but the version table, sorted, per table.
-    QStringList contents() const;
+    // Every row of every table but the version table and `leaveOut`
+    // (tables a later step adds), sorted, per table.
+    QStringList contents(const QStringList& leaveOut = {}) const;
 
 private:
     QTemporaryDir dir_;
