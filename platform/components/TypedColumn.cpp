@@ -99,7 +99,7 @@ bool TypedColumn::fits(const QVariant& v) const
         return true;
     if (v.metaType().id() != metaType_)
         return false;
-    // Instants keep their time spec per column.
+    // Instants keep whether they are UTC or local time, per column.
     return kind_ != Kind::DateTime || v.isNull() || v.toDateTime().timeSpec() == dateTimeSpec_;
 }
 
