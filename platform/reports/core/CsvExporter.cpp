@@ -2,17 +2,19 @@
 
 #include "TextRows.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include "ExportTarget.h"
+
 #include <QStringList>
 
 namespace zreport {
 
-QString CsvExporter::csv(const PreparedReport& report) const
+QString CsvExporter::csv(const PreparedReport& report, ExportProgress* progress) const
 {
     QString out;
-    for (const PreparedPage& page : report.pages) {
-        for (const TextRow& row : textRows(page)) {
+    for (int p = 0; p < report.pageCount(); ++p) {
+        if (progress && !progress->step(p + 1, report.pageCount()))
+            return {};
+        for (const TextRow& row : textRows(report.pages[std::size_t(p)])) {
             QStringList fields;
             for (const TextCell& cell : row) {
                 QString f = cell.text;
@@ -26,13 +28,10 @@ QString CsvExporter::csv(const PreparedReport& report) const
     return out;
 }
 
-ExportResult CsvExporter::exportReport(const PreparedReport& report, const QString& path) const
+ExportResult CsvExporter::write(const PreparedReport& report, const QString& path, ExportProgress& progress) const
 {
-    QFile file(path);
-    const QByteArray bytes = csv(report).toUtf8();
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() || !file.flush())
-        return ExportResult::failure(QStringLiteral("No se puede escribir el archivo %1.").arg(path));
-    return ExportResult{true, {}, {QFileInfo(path).absoluteFilePath()}};
+    const QByteArray bytes = csv(report, &progress).toUtf8();
+    return ExportTarget::save(path, bytes, progress);
 }
 
 } // namespace zreport

@@ -12,8 +12,13 @@ public:
     QString title() const override { return QStringLiteral("Valores separados por comas"); }
     QString fileFilter() const override { return QStringLiteral("CSV (*.csv)"); }
     QString defaultSuffix() const override { return QStringLiteral("csv"); }
-    ExportResult exportReport(const PreparedReport& report, const QString& path) const override;
-    QString csv(const PreparedReport& report) const;
+
+protected:
+    ExportResult write(const PreparedReport& report, const QString& path, ExportProgress& progress) const override;
+
+public:
+    // Stops with an empty text when `progress` is cancelled.
+    QString csv(const PreparedReport& report, ExportProgress* progress = nullptr) const;
 
 private:
     QChar separator_;

@@ -2,21 +2,22 @@
 
 #include "TextRows.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include "ExportTarget.h"
 
 namespace zreport {
 
-QString HtmlExporter::html(const PreparedReport& report) const
+QString HtmlExporter::html(const PreparedReport& report, ExportProgress* progress) const
 {
     QString out = QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">"
                                  "<style>body{font-family:'%1';font-size:%2pt} td{padding:0 6px}</style>"
                                  "</head><body>\n")
                       .arg(settings_.linkFontFamily)
                       .arg(settings_.linkFontPointSize);
-    for (const PreparedPage& page : report.pages) {
+    for (int p = 0; p < report.pageCount(); ++p) {
+        if (progress && !progress->step(p + 1, report.pageCount()))
+            return {};
         out += QStringLiteral("<table>\n");
-        for (const TextRow& row : textRows(page)) {
+        for (const TextRow& row : textRows(report.pages[std::size_t(p)])) {
             out += QStringLiteral("<tr>");
             for (const TextCell& cell : row)
                 out += QStringLiteral("<td>") + cell.text.toHtmlEscaped() + QStringLiteral("</td>");
@@ -28,13 +29,10 @@ QString HtmlExporter::html(const PreparedReport& report) const
     return out;
 }
 
-ExportResult HtmlExporter::exportReport(const PreparedReport& report, const QString& path) const
+ExportResult HtmlExporter::write(const PreparedReport& report, const QString& path, ExportProgress& progress) const
 {
-    QFile file(path);
-    const QByteArray bytes = html(report).toUtf8();
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() || !file.flush())
-        return ExportResult::failure(QStringLiteral("No se puede escribir el archivo %1.").arg(path));
-    return ExportResult{true, {}, {QFileInfo(path).absoluteFilePath()}};
+    const QByteArray bytes = html(report, &progress).toUtf8();
+    return ExportTarget::save(path, bytes, progress);
 }
 
 } // namespace zreport

@@ -18,8 +18,13 @@ public:
     QString title() const override { return QStringLiteral("Página HTML"); }
     QString fileFilter() const override { return QStringLiteral("Página HTML (*.html *.htm)"); }
     QString defaultSuffix() const override { return QStringLiteral("html"); }
-    ExportResult exportReport(const PreparedReport& report, const QString& path) const override;
-    QString html(const PreparedReport& report) const;
+
+protected:
+    ExportResult write(const PreparedReport& report, const QString& path, ExportProgress& progress) const override;
+
+public:
+    // Stops with an empty text when `progress` is cancelled.
+    QString html(const PreparedReport& report, ExportProgress* progress = nullptr) const;
 
 private:
     Settings settings_;

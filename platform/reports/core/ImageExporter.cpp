@@ -1,5 +1,6 @@
 #include "ImageExporter.h"
 
+#include "ExportTarget.h"
 #include "PagePainter.h"
 #include "Units.h"
 
@@ -7,6 +8,8 @@
 #include <QImage>
 #include <QPainter>
 #include <cmath>
+#include <memory>
+#include <vector>
 
 namespace zreport {
 
@@ -37,16 +40,26 @@ QImage ImageExporter::renderPage(const PreparedReport& report, int page) const
     return image;
 }
 
-ExportResult ImageExporter::exportReport(const PreparedReport& report, const QString& path) const
+ExportResult ImageExporter::write(const PreparedReport& report, const QString& path, ExportProgress& progress) const
 {
     if (report.isEmpty())
         return ExportResult::failure(QStringLiteral("El reporte no tiene páginas."));
-    ExportResult result{true, {}, {}};
+    // The pictures wait beside their names and appear together at the end.
+    std::vector<std::unique_ptr<ExportTarget>> targets;
     for (int i = 0; i < report.pageCount(); ++i) {
-        const QString file = pageFile(path, i, report.pageCount());
-        if (!renderPage(report, i).save(file, settings_.format.constData()))
-            return ExportResult::failure(QStringLiteral("No se puede escribir el archivo %1.").arg(file));
-        result.files << QFileInfo(file).absoluteFilePath();
+        if (!progress.step(i + 1, report.pageCount()))
+            return ExportResult::cancel();
+        auto target = std::make_unique<ExportTarget>(pageFile(path, i, report.pageCount()));
+        if (target->tempPath().isEmpty() ||
+            !renderPage(report, i).save(target->tempPath(), settings_.format.constData()))
+            return ExportResult::failure(ExportTarget::cannotWrite(target->path()));
+        targets.push_back(std::move(target));
+    }
+    ExportResult result{true, {}, {}};
+    for (const auto& target : targets) {
+        if (!target->commit())
+            return ExportResult::failure(ExportTarget::cannotWrite(target->path()));
+        result.files << QFileInfo(target->path()).absoluteFilePath();
     }
     return result;
 }

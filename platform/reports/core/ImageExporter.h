@@ -23,7 +23,11 @@ public:
     QString title() const override { return QStringLiteral("Imagen BMP por página"); }
     QString fileFilter() const override { return QStringLiteral("Imagen BMP (*.bmp)"); }
     QString defaultSuffix() const override { return QStringLiteral("bmp"); }
-    ExportResult exportReport(const PreparedReport& report, const QString& path) const override;
+
+protected:
+    ExportResult write(const PreparedReport& report, const QString& path, ExportProgress& progress) const override;
+
+public:
 
     // The file of page `page` (0-based) of a report of `pageCount` pages.
     static QString pageFile(const QString& path, int page, int pageCount);

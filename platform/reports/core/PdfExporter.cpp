@@ -4,11 +4,14 @@
 
 namespace zreport {
 
-ExportResult PdfExporter::exportReport(const PreparedReport& report, const QString& path) const
+ExportResult PdfExporter::write(const PreparedReport& report, const QString& path, ExportProgress& progress) const
 {
     PdfPageStream out(settings_, path);
-    for (const PreparedPage& page : report.pages)
-        out.add(page);
+    for (int p = 0; p < report.pageCount(); ++p) {
+        if (!progress.step(p + 1, report.pageCount()))
+            return ExportResult::cancel();
+        out.add(report.pages[std::size_t(p)]);
+    }
     return out.finish();
 }
 

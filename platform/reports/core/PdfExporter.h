@@ -22,7 +22,11 @@ public:
     QString title() const override { return QStringLiteral("Archivo PDF"); }
     QString fileFilter() const override { return QStringLiteral("Archivo PDF (*.pdf)"); }
     QString defaultSuffix() const override { return QStringLiteral("pdf"); }
-    ExportResult exportReport(const PreparedReport& report, const QString& path) const override;
+
+protected:
+    ExportResult write(const PreparedReport& report, const QString& path, ExportProgress& progress) const override;
+
+public:
 
 private:
     Settings settings_;

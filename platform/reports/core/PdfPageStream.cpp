@@ -15,7 +15,7 @@ QPageLayout fullPage(const PageSetup& setup)
 } // namespace
 
 PdfPageStream::PdfPageStream(PdfExporter::Settings settings, QString path)
-    : settings_(std::move(settings)), path_(std::move(path))
+    : settings_(std::move(settings)), target_(std::move(path))
 {
 }
 
@@ -27,7 +27,9 @@ PdfPageStream::~PdfPageStream()
 
 bool PdfPageStream::open(const PageSetup& setup)
 {
-    writer_ = std::make_unique<QPdfWriter>(path_);
+    if (target_.tempPath().isEmpty())
+        return false;
+    writer_ = std::make_unique<QPdfWriter>(target_.tempPath());
     writer_->setResolution(settings_.resolutionDpi);
     writer_->setTitle(settings_.title);
     writer_->setCreator(settings_.creator);
@@ -53,14 +55,17 @@ void PdfPageStream::add(const PreparedPage& page)
 
 ExportResult PdfPageStream::finish()
 {
-    const QString cannotWrite = QStringLiteral("No se puede escribir el archivo %1.").arg(path_);
+    const QString cannotWrite = ExportTarget::cannotWrite(target_.path());
     if (failed_)
         return ExportResult::failure(cannotWrite);
     if (pages_ == 0)
         return ExportResult::failure(QStringLiteral("El reporte no tiene páginas."));
     if (!painter_.end())
         return ExportResult::failure(cannotWrite);
-    return ExportResult{true, {}, {QFileInfo(path_).absoluteFilePath()}};
+    writer_.reset(); // closes the file before it is moved
+    if (!target_.commit())
+        return ExportResult::failure(cannotWrite);
+    return ExportResult{true, {}, {QFileInfo(target_.path()).absoluteFilePath()}};
 }
 
 } // namespace zreport

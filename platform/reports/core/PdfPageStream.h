@@ -1,7 +1,10 @@
 #pragma once
 // A PDF written page by page as pages come: each page is painted and may
 // be dropped at once, so a long report needs the memory of one page.
-// The file opens with the first page's paper.
+// The file opens with the first page's paper. It is written beside the
+// target and put in place by finish(); a stream dropped unfinished
+// (cancelled) leaves nothing.
+#include "ExportTarget.h"
 #include "Exporter.h"
 #include "PagePainter.h"
 #include "PdfExporter.h"
@@ -27,7 +30,7 @@ private:
     bool open(const PageSetup& setup);
 
     const PdfExporter::Settings settings_;
-    const QString path_;
+    ExportTarget target_;
     std::unique_ptr<QPdfWriter> writer_;
     QPainter painter_;
     PagePainter pagePainter_;

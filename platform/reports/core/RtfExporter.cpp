@@ -1,10 +1,9 @@
 #include "RtfExporter.h"
 
+#include "ExportTarget.h"
 #include "Units.h"
 
 #include <QBuffer>
-#include <QFile>
-#include <QFileInfo>
 #include <QStringList>
 
 namespace zreport {
@@ -61,7 +60,7 @@ QByteArray RtfExporter::escape(const QString& text)
     return out;
 }
 
-QByteArray RtfExporter::document(const PreparedReport& report) const
+QByteArray RtfExporter::document(const PreparedReport& report, ExportProgress* progress) const
 {
     QStringList fonts;
     for (const PreparedPage& page : report.pages) {
@@ -79,6 +78,8 @@ QByteArray RtfExporter::document(const PreparedReport& report) const
     rtf += "}\n{\\colortbl;\\red0\\green0\\blue0;}\n";
 
     for (int p = 0; p < report.pageCount(); ++p) {
+        if (progress && !progress->step(p + 1, report.pageCount()))
+            return {};
         const PreparedPage& page = report.pages[std::size_t(p)];
         const QSizeF size = page.setup.sizeMm();
         rtf += p == 0 ? "" : "\\sect";
@@ -126,14 +127,12 @@ QByteArray RtfExporter::document(const PreparedReport& report) const
     return rtf;
 }
 
-ExportResult RtfExporter::exportReport(const PreparedReport& report, const QString& path) const
+ExportResult RtfExporter::write(const PreparedReport& report, const QString& path, ExportProgress& progress) const
 {
     if (report.isEmpty())
         return ExportResult::failure(QStringLiteral("El reporte no tiene páginas."));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(document(report)) < 0 || !file.flush())
-        return ExportResult::failure(QStringLiteral("No se puede escribir el archivo %1.").arg(path));
-    return ExportResult{true, {}, {QFileInfo(path).absoluteFilePath()}};
+    const QByteArray bytes = document(report, &progress);
+    return ExportTarget::save(path, bytes, progress);
 }
 
 } // namespace zreport

@@ -15,10 +15,15 @@ public:
     QString title() const override { return QStringLiteral("Documento RTF"); }
     QString fileFilter() const override { return QStringLiteral("Documento RTF (*.rtf)"); }
     QString defaultSuffix() const override { return QStringLiteral("rtf"); }
-    ExportResult exportReport(const PreparedReport& report, const QString& path) const override;
+
+protected:
+    ExportResult write(const PreparedReport& report, const QString& path, ExportProgress& progress) const override;
+
+public:
 
     // The whole document.
-    QByteArray document(const PreparedReport& report) const;
+    // Stops with an empty document when `progress` is cancelled.
+    QByteArray document(const PreparedReport& report, ExportProgress* progress = nullptr) const;
     // `text` with RTF's special characters escaped and every character
     // beyond ASCII written as \uN?.
     static QByteArray escape(const QString& text);

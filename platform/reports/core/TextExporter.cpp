@@ -2,25 +2,20 @@
 
 #include "TextRows.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include "ExportTarget.h"
 
 namespace zreport {
 
 namespace {
 constexpr double kMmPerColumn = 2.0;
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size() && file.flush();
-}
 } // namespace
 
-QString TextExporter::text(const PreparedReport& report) const
+QString TextExporter::text(const PreparedReport& report, ExportProgress* progress) const
 {
     QString out;
     for (int p = 0; p < report.pageCount(); ++p) {
+        if (progress && !progress->step(p + 1, report.pageCount()))
+            return {};
         if (p > 0)
             out += QLatin1Char('\f');
         for (const TextRow& row : textRows(report.pages[std::size_t(p)])) {
@@ -39,11 +34,10 @@ QString TextExporter::text(const PreparedReport& report) const
     return out;
 }
 
-ExportResult TextExporter::exportReport(const PreparedReport& report, const QString& path) const
+ExportResult TextExporter::write(const PreparedReport& report, const QString& path, ExportProgress& progress) const
 {
-    if (!writeFile(path, text(report).toUtf8()))
-        return ExportResult::failure(QStringLiteral("No se puede escribir el archivo %1.").arg(path));
-    return ExportResult{true, {}, {QFileInfo(path).absoluteFilePath()}};
+    const QByteArray bytes = text(report, &progress).toUtf8();
+    return ExportTarget::save(path, bytes, progress);
 }
 
 } // namespace zreport

@@ -10,8 +10,13 @@ public:
     QString title() const override { return QStringLiteral("Texto"); }
     QString fileFilter() const override { return QStringLiteral("Texto (*.txt)"); }
     QString defaultSuffix() const override { return QStringLiteral("txt"); }
-    ExportResult exportReport(const PreparedReport& report, const QString& path) const override;
-    QString text(const PreparedReport& report) const;
+
+protected:
+    ExportResult write(const PreparedReport& report, const QString& path, ExportProgress& progress) const override;
+
+public:
+    // Stops with an empty text when `progress` is cancelled.
+    QString text(const PreparedReport& report, ExportProgress* progress = nullptr) const;
 };
 
 } // namespace zreport

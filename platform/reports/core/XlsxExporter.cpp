@@ -4,6 +4,8 @@
 #include "XlsxSheet.h"
 
 #include <QDate>
+#include "ExportTarget.h"
+
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
@@ -107,15 +109,23 @@ XlsxExporter::Table XlsxExporter::table(const PreparedReport& report) const
     return t;
 }
 
-ExportResult XlsxExporter::exportReport(const PreparedReport& report, const QString& path) const
+ExportResult XlsxExporter::write(const PreparedReport& report, const QString& path, ExportProgress& progress) const
 {
+    // The table gathers rows across pages; the count is given once it is made.
     const Table t = table(report);
-    zxlsx::XlsxSheet sheet(path, definition_.name);
-    sheet.setHeader(t.heads);
-    for (const QVariantList& row : t.rows)
-        sheet.addRow(row);
-    if (const QString error = sheet.save(); !error.isEmpty())
-        return ExportResult::failure(error);
+    if (!progress.step(report.pageCount(), report.pageCount()))
+        return ExportResult::cancel();
+    ExportTarget target(path);
+    {
+        zxlsx::XlsxSheet sheet(target.tempPath(), definition_.name);
+        sheet.setHeader(t.heads);
+        for (const QVariantList& row : t.rows)
+            sheet.addRow(row);
+        if (const QString error = sheet.save(); !error.isEmpty())
+            return ExportResult::failure(error);
+    }
+    if (!target.commit())
+        return ExportResult::failure(ExportTarget::cannotWrite(path));
     return ExportResult{true, {}, {QFileInfo(path).absoluteFilePath()}};
 }
 

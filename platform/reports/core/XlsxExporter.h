@@ -31,7 +31,11 @@ public:
     QString title() const override { return QStringLiteral("Libro de Excel"); }
     QString fileFilter() const override { return QStringLiteral("Libro de Excel (*.xlsx)"); }
     QString defaultSuffix() const override { return QStringLiteral("xlsx"); }
-    ExportResult exportReport(const PreparedReport& report, const QString& path) const override;
+
+protected:
+    ExportResult write(const PreparedReport& report, const QString& path, ExportProgress& progress) const override;
+
+public:
 
     struct Table {
         QStringList heads;

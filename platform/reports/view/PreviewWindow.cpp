@@ -20,11 +20,14 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QProgressDialog>
+#include <QCoreApplication>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QToolBar>
 #include <QToolButton>
+#include <memory>
 
 namespace zreport {
 
@@ -424,7 +427,28 @@ void PreviewWindow::pageSetup()
 
 bool PreviewWindow::exportTo(const Exporter& exporter, const QString& path)
 {
-    const ExportResult result = exporter.exportReport(report_, path);
+    std::unique_ptr<QProgressDialog> dialog;
+    if (report_.pageCount() > options_.progressAbovePages) {
+        dialog = std::make_unique<QProgressDialog>(QString(), QStringLiteral("Cancelar"), 0, report_.pageCount(), this);
+        dialog->setObjectName(QStringLiteral("DlgProgresoExportar"));
+        dialog->setWindowTitle(exporter.title());
+        dialog->setWindowModality(Qt::WindowModal);
+        dialog->setMinimumDuration(0);
+        dialog->setAutoClose(false);
+        dialog->setAutoReset(false);
+    }
+    ExportProgress progress([&dialog](int page, int pages) {
+        if (!dialog)
+            return true;
+        dialog->setLabelText(QStringLiteral("Exportando página %1 de %2…").arg(page).arg(pages));
+        dialog->setValue(page - 1);
+        QCoreApplication::processEvents(); // lets Cancel be pressed
+        return !dialog->wasCanceled();
+    });
+    const ExportResult result = exporter.exportReport(report_, path, progress);
+    dialog.reset();
+    if (result.cancelled)
+        return false;
     if (!result.ok)
         zorvik::Application::instance().showMessage(zorvik::MessageKind::Error, result.error);
     return result.ok;
