@@ -98,6 +98,21 @@ void HostPathTest::TearDown()
                                              << boxes.unplanned().join(QStringLiteral(" | ")).toStdString();
 }
 
+void HostPathTest::fillCompany(int records) const
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QStringList arguments{QStringLiteral("--records"), QString::number(records)};
+    if (isPostgres()) {
+        env.insert(QStringLiteral("ZORVIK_PASSWORD"), qEnvironmentVariable("ZORVIK_PG_PASSWORD"));
+        arguments << QStringLiteral("--protocol") << QStringLiteral("PostgreSQL") << QStringLiteral("--server")
+                  << pgServer() << QStringLiteral("--alias") << qEnvironmentVariable("ZORVIK_PG_DB")
+                  << QStringLiteral("--user") << qEnvironmentVariable("ZORVIK_PG_USER");
+    } else {
+        arguments << QStringLiteral("--server") << QDir(dataDir_.path()).filePath(QStringLiteral("demo.sqlite"));
+    }
+    runTool(QStringLiteral(ZGEN_PROGRAM), arguments, env);
+}
+
 SignIn HostPathTest::standardSignIn() const
 {
     if (isPostgres())

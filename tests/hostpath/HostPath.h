@@ -45,6 +45,9 @@ protected:
     // host shows it. False when the module handed back no window.
     bool load(const SignIn& who, const QString& company = QStringLiteral("1"));
     bool load() { return load(standardSignIn()); }
+    // Company 1 filled with `records` parameter records by zgen, as an
+    // administrator does before the screen is loaded.
+    void fillCompany(int records) const;
     void unload();
 
     QWidget* screen() const;
