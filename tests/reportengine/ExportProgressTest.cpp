@@ -5,6 +5,7 @@
 #include "HtmlExporter.h"
 #include "ImageExporter.h"
 #include "PdfExporter.h"
+#include "PreviewWindow.h"
 #include "RtfExporter.h"
 #include "TextExporter.h"
 
@@ -12,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPrinter>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -105,5 +107,30 @@ INSTANTIATE_TEST_SUITE_P(Formats, ExportProgressTest,
                                            Format{"Html", std::make_shared<HtmlExporter>()},
                                            Format{"Csv", std::make_shared<CsvExporter>()}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A print cancelled from its progress stops at once and drops the job;
+// one left to run sees every page of the range.
+TEST(PrintProgress, cancelDropsTheJobAndARangeCountsItsPages)
+{
+    QTemporaryDir dir;
+    PreviewWindow window;
+    window.setReport(pages(6), QStringLiteral("Listado"));
+    for (const bool cancel : {false, true}) {
+        SCOPED_TRACE(cancel ? "cancelled" : "whole range");
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.filePath(cancel ? QStringLiteral("c.pdf") : QStringLiteral("r.pdf")));
+        printer.setFromTo(2, 5);
+        std::vector<int> seen;
+        ExportProgress progress([&](int page, int total) {
+            EXPECT_EQ(total, 4);
+            seen.push_back(page);
+            return !cancel || page < 2;
+        });
+        window.printOn(printer, &progress);
+        EXPECT_EQ(seen, (cancel ? std::vector<int>{1, 2} : std::vector<int>{1, 2, 3, 4}));
+        EXPECT_EQ(QFile::exists(printer.outputFileName()), !cancel) << "a cancelled print leaves no file";
+    }
+}
 
 } // namespace

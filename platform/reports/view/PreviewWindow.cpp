@@ -6,12 +6,14 @@
 #include "FindBar.h"
 #include "OutlinePanel.h"
 #include "PageArchive.h"
+#include "PageProgress.h"
 #include "PagePainter.h"
 #include "PageView.h"
 #include "Thumbnails.h"
 #include "ZoomSteps.h"
 
 #include <QAction>
+#include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMenu>
@@ -20,14 +22,11 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QProgressDialog>
-#include <QCoreApplication>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QToolBar>
 #include <QToolButton>
-#include <memory>
 
 namespace zreport {
 
@@ -377,7 +376,7 @@ void PreviewWindow::showOutlineEntry(int page, double topMm)
     scroll_->verticalScrollBar()->setValue(int(view_->toWidget(QPointF(0.0, topMm)).y()));
 }
 
-void PreviewWindow::printOn(QPrinter& printer) const
+void PreviewWindow::printOn(QPrinter& printer, ExportProgress* progress) const
 {
     if (report_.isEmpty())
         return;
@@ -392,6 +391,16 @@ void PreviewWindow::printOn(QPrinter& printer) const
     const int from = printer.fromPage() > 0 ? printer.fromPage() - 1 : 0;
     const int to = printer.toPage() > 0 ? std::min(printer.toPage(), report_.pageCount()) - 1 : report_.pageCount() - 1;
     for (int i = from; i <= to; ++i) {
+        if (progress && !progress->step(i - from + 1, to - from + 1)) {
+            // Nothing of the job goes out; a printer to a file cannot abort,
+            // so the part written goes.
+            if (!printer.abort()) {
+                painter.end();
+                if (!printer.outputFileName().isEmpty())
+                    QFile::remove(printer.outputFileName());
+            }
+            return;
+        }
         if (i > from)
             printer.newPage();
         pages.paintPage(report_, i, painter);
@@ -408,8 +417,12 @@ void PreviewWindow::print()
     QPrintDialog dialog(&printer, this);
     dialog.setObjectName(QStringLiteral("DlgImprimir"));
     dialog.setMinMax(1, std::max(1, report_.pageCount()));
-    if (dialog.exec() == QDialog::Accepted)
-        printOn(printer);
+    if (dialog.exec() == QDialog::Accepted) {
+        const int pages = printer.toPage() > 0 ? printer.toPage() - std::max(1, printer.fromPage()) + 1 : report_.pageCount();
+        PageProgress shown(this, QStringLiteral("DlgProgresoImprimir"), windowTitle(), QStringLiteral("Imprimiendo"),
+                           pages, options_.progressAbovePages);
+        printOn(printer, &shown.progress());
+    }
 }
 
 void PreviewWindow::pageSetup()
@@ -427,26 +440,9 @@ void PreviewWindow::pageSetup()
 
 bool PreviewWindow::exportTo(const Exporter& exporter, const QString& path)
 {
-    std::unique_ptr<QProgressDialog> dialog;
-    if (report_.pageCount() > options_.progressAbovePages) {
-        dialog = std::make_unique<QProgressDialog>(QString(), QStringLiteral("Cancelar"), 0, report_.pageCount(), this);
-        dialog->setObjectName(QStringLiteral("DlgProgresoExportar"));
-        dialog->setWindowTitle(exporter.title());
-        dialog->setWindowModality(Qt::WindowModal);
-        dialog->setMinimumDuration(0);
-        dialog->setAutoClose(false);
-        dialog->setAutoReset(false);
-    }
-    ExportProgress progress([&dialog](int page, int pages) {
-        if (!dialog)
-            return true;
-        dialog->setLabelText(QStringLiteral("Exportando página %1 de %2…").arg(page).arg(pages));
-        dialog->setValue(page - 1);
-        QCoreApplication::processEvents(); // lets Cancel be pressed
-        return !dialog->wasCanceled();
-    });
-    const ExportResult result = exporter.exportReport(report_, path, progress);
-    dialog.reset();
+    PageProgress shown(this, QStringLiteral("DlgProgresoExportar"), exporter.title(), QStringLiteral("Exportando"),
+                       report_.pageCount(), options_.progressAbovePages);
+    const ExportResult result = exporter.exportReport(report_, path, shown.progress());
     if (result.cancelled)
         return false;
     if (!result.ok)

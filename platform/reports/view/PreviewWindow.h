@@ -5,6 +5,7 @@
 // the pages saved to a file and loaded back. Every command has a shortcut
 // that its tooltip names. Modeless; closing it only hides it, its owner
 // decides when it goes.
+#include "ExportProgress.h"
 #include "PageSearch.h"
 #include "PreparedPage.h"
 #include "PreviewOptions.h"
@@ -45,7 +46,8 @@ public:
 
     // Paints every page on `printer` (also what the print command does
     // after its dialog).
-    void printOn(QPrinter& printer) const;
+    // With `progress`, a cancel stops and aborts the print job.
+    void printOn(QPrinter& printer, ExportProgress* progress = nullptr) const;
     // The export command's work once the file is chosen; false and a
     // message when it fails.
     bool exportTo(const Exporter& exporter, const QString& path);
