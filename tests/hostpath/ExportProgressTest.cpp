@@ -43,7 +43,11 @@ protected:
             }
         FAIL() << "no PDF export in the menu";
     }
-    QStringList folder() const { return QDir(dataDirectory()).entryList({QStringLiteral("*.pdf*")}, QDir::Files | QDir::Hidden); }
+    QStringList folder(const QString& sub = QStringLiteral(".")) const
+    {
+        return QDir(dataDirectory() + QLatin1Char('/') + sub)
+            .entryList({QStringLiteral("*.pdf*")}, QDir::Files | QDir::Hidden);
+    }
 };
 
 TEST_P(ExportProgress, cancelLeavesNothingAndACompletedExportIsWhole)
@@ -72,11 +76,15 @@ TEST_P(ExportProgress, cancelLeavesNothingAndACompletedExportIsWhole)
     EXPECT_TRUE(folder().isEmpty()) << folder().join(QLatin1Char(' ')).toStdString();
     EXPECT_TRUE(boxes.texts().isEmpty()) << "a cancel is no error";
 
-    // A name of its own: the file dialog, still watching the folder, may
-    // miss a name given twice in a row.
-    const QString whole = QDir(dataDirectory()).filePath(QStringLiteral("completo.pdf"));
+    // The user comes back to the listing later and lets the export run.
+    window->close();
+    QApplication::processEvents();
+    window = openPreview();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QDir(dataDirectory()).mkdir(QStringLiteral("completo")));
+    const QString whole = QDir(dataDirectory()).filePath(QStringLiteral("completo/listado.pdf"));
     exportPdf(window, whole);
-    EXPECT_EQ(folder(), QStringList{QStringLiteral("completo.pdf")});
+    EXPECT_EQ(folder(QStringLiteral("completo")), QStringList{QStringLiteral("listado.pdf")});
     QFile pdf(whole);
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
     const QByteArray bytes = pdf.readAll();
