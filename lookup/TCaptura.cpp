@@ -14,8 +14,10 @@
 #include "ZorvikDBGrid.h"
 #include "ZsCmbCodigo.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -49,6 +51,20 @@ QPushButton* bitBtn(QWidget* parent, const QString& name, const QString& text, i
 void info(const QString& text)
 {
     Application::instance().showMessage(MessageKind::Information, text);
+}
+
+// "1 234": thousands apart by a no-break space, as Spanish writes counts.
+QString miles(int n)
+{
+    QString digits = QString::number(std::abs(n));
+    for (qsizetype i = digits.size() - 3; i > 0; i -= 3)
+        digits.insert(i, QChar(0x00A0));
+    return n < 0 ? QLatin1Char('-') + digits : digits;
+}
+
+QString registros(int n)
+{
+    return miles(n) + (n == 1 ? QStringLiteral(" registro") : QStringLiteral(" registros"));
 }
 
 QString linea(int i)
@@ -127,6 +143,10 @@ TCaptura::TCaptura(QWidget* parent)
     sistemas->setGeometry(565, 199, 145, 117);
     LblVersion = sistemas->LblVersion;
 
+    LblRegistros = new QLabel(this);
+    LblRegistros->setObjectName(QStringLiteral("LblRegistros"));
+    LblRegistros->setGeometry(13, 382, 275, 20);
+
     ZNavegador1 = new ZNavegador(this, QStringLiteral("ZNavegador1"));
     ZNavegador1->setGeometry(291, 378, 268, 28);
     ZNavegador1->setFlat(true);
@@ -137,6 +157,14 @@ TCaptura::TCaptura(QWidget* parent)
     connect(Datos1, &DataSource::stateChanged, this, [this] { Application::guarded([this] { Datos1DataChange(); }); });
     connect(CmbCampos, &QComboBox::activated, this, [this] { Application::guarded([this] { CmbCamposClick(); }); });
     edtBusqueda->installEventFilter(this);
+    DBGrid1->installEventFilter(this);
+    connect(ZSDBQbe1, &ZSDBQbe::criteriaApplied, this, [this] {
+        consulta_ = !ZSDBQbe1->criteria().isEmpty();
+        if (!consulta_)
+            total_ = CdsTmp->recordCount();
+        coincidenValor_ = -1;
+        actualizarConteo();
+    });
     connect(edtBusqueda, &QLineEdit::textChanged, this,
             [this] { Application::guarded([this] { edtBusquedaChange(); }); });
     connect(SpeedButton1, &QToolButton::clicked, this, [this] { Application::guarded([this] { SpeedButton1Click(); }); });
@@ -175,19 +203,70 @@ void TCaptura::showEvent(QShowEvent* event)
 
 bool TCaptura::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == edtBusqueda && event->type() == QEvent::KeyPress)
-        edtBusquedaKeyPress();
+    if (event->type() == QEvent::KeyPress) {
+        if (teclaDeBusqueda(watched, static_cast<QKeyEvent*>(event)))
+            return true;
+        if (watched == edtBusqueda)
+            edtBusquedaKeyPress();
+    }
     return QDialog::eventFilter(watched, event);
+}
+
+bool TCaptura::teclaDeBusqueda(QObject* watched, QKeyEvent* key)
+{
+    const bool plain = !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (watched == edtBusqueda && plain && (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)) {
+        if (CdsTmp->isActive())
+            Application::guarded([&] { key->key() == Qt::Key_Up ? CdsTmp->prior() : CdsTmp->next(); });
+        return true;
+    }
+    if (watched != DBGrid1 || !plain)
+        return false;
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+        if (BitBtnAceptar->isEnabled())
+            BitBtnAceptar->click();
+        return true;
+    }
+    // A printable key starts the incremental search with it.
+    const QString text = key->text();
+    if (text.isEmpty() || !text.at(0).isPrint())
+        return false;
+    edtBusqueda->setFocus();
+    QKeyEvent copy(QEvent::KeyPress, key->key(), key->modifiers(), text);
+    QCoreApplication::sendEvent(edtBusqueda, &copy);
+    return true;
+}
+
+void TCaptura::actualizarConteo()
+{
+    const int n = CdsTmp->isActive() ? CdsTmp->recordCount() : 0;
+    QStringList partes;
+    if (!consulta_)
+        partes << registros(n);
+    else if (total_ >= 0)
+        partes << QStringLiteral("%1 de %2 coinciden con la consulta").arg(miles(n), registros(total_));
+    else
+        partes << QStringLiteral("%1 coinciden con la consulta").arg(registros(n));
+    if (coincidenValor_ >= 0)
+        partes << (coincidenValor_ == 1 ? QStringLiteral("1 coincide con la búsqueda")
+                                        : QStringLiteral("%1 coinciden con la búsqueda").arg(miles(coincidenValor_)));
+    LblRegistros->setText(partes.join(QStringLiteral(" · ")));
 }
 
 void TCaptura::FormShow()
 {
     ZSDBQbe1->setFlat(false);
     LblVersion->setText(PanelSistemas::versionText(QDate::currentDate()));
+    total_ = -1;
+    consulta_ = false;
+    coincidenValor_ = -1;
     if (FBoAbrir) {
         // A refused statement is shown; the combo is still refilled from
         // whatever columns the dataset holds.
-        Application::guarded([this] { ZSDBQbe1->Zquery(QString()); });
+        Application::guarded([this] {
+            ZSDBQbe1->Zquery(QString());
+            total_ = CdsTmp->recordCount();
+        });
     } else {
         // The criteria form opens once the dialog is on screen.
         QMetaObject::invokeMethod(ZSDBQbe1, &QToolButton::click, Qt::QueuedConnection);
@@ -205,6 +284,9 @@ void TCaptura::FormShow()
     CmbCampos->setCurrentIndex(CmbCampos->count() > 0 ? 0 : -1);
     edtBusqueda->clear();
     edtValor->clear();
+    actualizarConteo();
+    // What the user types goes to the incremental search at once.
+    edtBusqueda->setFocus();
 }
 
 void TCaptura::CdsTmpAfterOpen()
@@ -247,6 +329,8 @@ void TCaptura::edtBusquedaKeyPress()
 void TCaptura::edtBusquedaChange()
 {
     const QString text = edtBusqueda->text();
+    const auto recount = qScopeGuard([this] { actualizarConteo(); });
+    coincidenValor_ = -1;
     if (text.isEmpty() || !CdsTmp->isActive())
         return;
     const Field* field = CdsTmp->findField(CmbCampos->selectedCode());
@@ -262,7 +346,9 @@ void TCaptura::edtBusquedaChange()
         edtValor->clear();
         return;
     }
-    CdsTmp->locate(field->fieldName(), {value}, LocateOptions{.caseInsensitive = true, .partialKey = true});
+    const LocateOptions rule{.caseInsensitive = true, .partialKey = true};
+    CdsTmp->locate(field->fieldName(), {value}, rule);
+    coincidenValor_ = CdsTmp->countMatches(field->fieldName(), {value}, rule);
 }
 
 void TCaptura::SpeedButton1Click()

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 class QFrame;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -66,6 +67,7 @@ public:
     QPushButton* BitBtn3;
     PanelSistemas* sistemas;
     QLabel* LblVersion;
+    QLabel* LblRegistros; // how many rows the list holds and how many match
     zorvik::ZNavegador* ZNavegador1;
     zorvik::DataSource* Datos1;
     zorvik::ClientDataSet* CdsTmp;
@@ -77,4 +79,11 @@ protected:
 private:
     void writeLine(int i, const QString& value);
     void ajustarColumnas();
+    void actualizarConteo();
+    // Keys typed on the grid search; Up/Down typed in the search move the grid.
+    bool teclaDeBusqueda(QObject* watched, QKeyEvent* key);
+
+    int total_ = -1;         // rows of the whole list; -1 while not read
+    bool consulta_ = false;  // the rows held are those of a query by example
+    int coincidenValor_ = -1; // rows matching the search; -1 without a search
 };

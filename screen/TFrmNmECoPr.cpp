@@ -213,6 +213,12 @@ void TFrmNmECoPr::construirPanel()
         l.button->Tag = 0;
         l.button->setDataSet(DtmNmECoPr.QryNmECoPr);
     }
+    // F4 on a code opens the list its button shows.
+    registrarBusqueda(DBEdtCodSecc, ZPFieldCodSecc);
+    registrarBusqueda(DBECodCont, ZPFCodCont);
+    registrarBusqueda(DBECamRela, ZPFCamRela);
+    registrarBusqueda(DBEdtCodEnti, ZPFieldCodEnti);
+    registrarBusqueda(DBEdtCodPila, ZPFieldCodPila);
 
     // The accounting code is the second row on the panel and the last stop
     // of the tab order.

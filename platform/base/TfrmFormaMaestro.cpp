@@ -16,7 +16,9 @@
 #include "ZorvikDBGrid.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -109,7 +111,8 @@ TfrmFormaMaestro::TfrmFormaMaestro(const QString& name, ServerFactory servidor, 
 TfrmFormaMaestro::~TfrmFormaMaestro()
 {
     // The frame's handlers must not run while the children go.
-    for (QObject* sender : {static_cast<QObject*>(dtsFrm), static_cast<QObject*>(cmbEmpresa), static_cast<QObject*>(Sesion)})
+    for (QObject* sender : {static_cast<QObject*>(dtsFrm), static_cast<QObject*>(cmbEmpresa), static_cast<QObject*>(Sesion),
+                            static_cast<QObject*>(qApp)})
         disconnect(sender, nullptr, this, nullptr);
     Application::instance().removeForm(this);
 }
@@ -300,8 +303,74 @@ void TfrmFormaMaestro::construirMarco()
         actualizarAuditoria();
     });
     DBGFrm->OnDblClick = [this] { mostrarGrilla(false); };
+    construirTeclado();
     mostrarGrilla(true);
     actualizarEstado();
+}
+
+void TfrmFormaMaestro::construirTeclado()
+{
+    MRegistro = MMnFrm->addMenu(QStringLiteral("&Registro"));
+    MRegistro->setObjectName(QStringLiteral("MRegistro"));
+    using B = ZNavegador::Button;
+    for (B b : {B::Insert, B::Edit, B::Post, B::Cancel, B::Delete})
+        MRegistro->addAction(ZNvgdrFrm->action(b));
+    MRegistro->addSeparator();
+    actFiltro = new QAction(QStringLiteral("&Filtrar..."), this);
+    actFiltro->setObjectName(QStringLiteral("actFiltro"));
+    actFiltro->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    connect(actFiltro, &QAction::triggered, DBQbe1, &QToolButton::click);
+    DBQbe1->setToolTip(ZNavegador::hintWithKeys(
+        DBQbe1->toolTip().isEmpty() ? QStringLiteral("Filtrar por ejemplo") : DBQbe1->toolTip(), actFiltro->shortcuts()));
+    actBuscar = new QAction(QStringLiteral("&Buscar código..."), this);
+    actBuscar->setObjectName(QStringLiteral("actBuscar"));
+    actBuscar->setShortcuts({QKeySequence(Qt::Key_F4), QKeySequence(Qt::ALT | Qt::Key_Down)});
+    actBuscar->setEnabled(false); // only on a code edit with a lookup
+    connect(actBuscar, &QAction::triggered, this, &TfrmFormaMaestro::buscarCodigo);
+    MRegistro->addAction(actFiltro);
+    MRegistro->addAction(actBuscar);
+    MRegistro->addSeparator();
+    for (B b : {B::First, B::Last})
+        MRegistro->addAction(ZNvgdrFrm->action(b));
+    for (QAction* a : MRegistro->actions()) {
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        addAction(a);
+    }
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        actBuscar->setEnabled(busquedas_.contains(now));
+    });
+}
+
+void TfrmFormaMaestro::registrarBusqueda(QWidget* edit, QAbstractButton* boton)
+{
+    busquedas_.insert(edit, boton);
+    boton->setToolTip(ZNavegador::hintWithKeys(boton->toolTip().isEmpty() ? QStringLiteral("Buscar") : boton->toolTip(),
+                                                  actBuscar->shortcuts()));
+}
+
+void TfrmFormaMaestro::buscarCodigo()
+{
+    const QPointer<QAbstractButton> boton = busquedas_.value(QApplication::focusWidget());
+    if (boton && boton->isEnabled() && boton->isVisible())
+        boton->click();
+}
+
+void TfrmFormaMaestro::capturarTeclas(QWidget* root)
+{
+    for (QWidget* w : root->findChildren<QWidget*>())
+        w->installEventFilter(this);
+}
+
+bool TfrmFormaMaestro::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const QKeySequence pressed(key->keyCombination());
+        for (const QAction* a : MRegistro->actions())
+            if (a->isEnabled() && a->shortcuts().contains(pressed))
+                return true; // left unaccepted: the shortcut runs
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TfrmFormaMaestro::mostrarGrilla(bool grilla)
@@ -331,6 +400,7 @@ void TfrmFormaMaestro::FormCreate(QObject* sender)
             NotasZorvik->Campo = keys.join(QLatin1Char(';'));
         }
     }
+    capturarTeclas(this);
     try {
         Sesion->iniciar();
     } catch (const std::exception& e) {

@@ -10,6 +10,8 @@
 #include "RemoteServer.h"
 #include "ozgnnormaforms_export.h"
 
+#include <QHash>
+#include <QPointer>
 #include <QWidget>
 
 class QComboBox;
@@ -19,6 +21,7 @@ class QMenuBar;
 class QScrollArea;
 class QStackedWidget;
 class QToolButton;
+class QAbstractButton;
 class QAction;
 class QFrame;
 class TSesion;
@@ -99,8 +102,24 @@ public:
     zorvik::ClientDataSet* CdsGnUempr;  // the session's: the companies the user may use
     zorvik::ClientDataSet* CdsTemporal;
 
+    // F4 or Alt+Down on `edit` clicks `boton`, the lookup of the code it
+    // holds (when the button is enabled and shown). The button's hint names
+    // the keys.
+    void registrarBusqueda(QWidget* edit, QAbstractButton* boton);
+
+    // The keyboard commands, also in the menu "Registro" (MRegistro):
+    // the navigator's, the filter by example and the lookup of a code.
+    QMenu* MRegistro;
+    QAction* actFiltro;
+    QAction* actBuscar;
+
     // The record dataset of dtsFrm, when it is a client dataset.
     zorvik::ClientDataSet* registros() const;
+
+protected:
+    // Keys a control would keep for itself (Ctrl+Insert copies in an edit)
+    // go to the form's commands while they are enabled.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 signals:
     // Each report command of the frame (toolbar buttons and menu items).
@@ -115,6 +134,9 @@ private:
     void actualizarAuditoria();
     void exportarGrilla();
     void onEmpresaElegida(int index);
+    void construirTeclado();
+    void capturarTeclas(QWidget* root);
+    void buscarCodigo();
 
     QLabel* lblEstado_;
     QLabel* lblRegistro_;
@@ -123,4 +145,7 @@ private:
     QLabel* lblFiltro_;
     int totalEmpresa_ = -1; // the company's records while a filter is applied; -1 without one
     bool llenandoEmpresas_ = false;
+    // Code edit -> its lookup button. Keys are only compared with the focus
+    // widget, so an edit gone before the form leaves a harmless entry.
+    QHash<const QWidget*, QPointer<QAbstractButton>> busquedas_;
 };

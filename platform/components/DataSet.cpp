@@ -683,43 +683,64 @@ void DataSet::notifyDerivedFields()
 
 // ---- searching --------------------------------------------------------------
 
+DataSet::Search DataSet::prepareSearch(const QString& fieldNames, const QVariantList& values, LocateOptions options) const
+{
+    const QStringList names = splitNames(fieldNames);
+    if (names.isEmpty() || names.size() != values.size())
+        throw UserError(QStringLiteral("%1: la búsqueda necesita un valor por campo.").arg(objectName()));
+    Search s;
+    s.options = options;
+    s.cs = options.caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    for (int i = 0; i < names.size(); ++i) {
+        const Field& f = fieldByName(names[i]);
+        s.keys.append(&f);
+        s.wanted.append(f.kind() == FieldKind::Data ? f.convert(values[i]) : values[i]);
+        s.wantedText.append(s.wanted.last().toString()); // the keys of partial text matches, converted once
+    }
+    return s;
+}
+
+bool DataSet::matchesRow(const Search& s, int r) const
+{
+    auto matchesValue = [&](int i, const QVariant& v) {
+        const Field& f = *s.keys[i];
+        if (s.options.partialKey && isTextType(f.dataType()) && !s.wanted[i].isNull()) {
+            if (v.metaType().id() == QMetaType::QString)
+                return static_cast<const QString*>(v.constData())->startsWith(s.wantedText[i], s.cs);
+            return !v.isNull() && v.toString().startsWith(s.wantedText[i], s.cs);
+        }
+        return sameValue(v, s.wanted[i], s.options.caseInsensitive);
+    };
+    for (int i = 0; i < s.keys.size(); ++i) {
+        const Field& f = *s.keys[i];
+        const bool ok = f.kind() == FieldKind::Data ? matchesValue(i, rows_.value(r, f.slot_))
+                                                    : matchesValue(i, valueAt(r, f));
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+int DataSet::countMatches(const QString& fieldNames, const QVariantList& values, LocateOptions options) const
+{
+    if (!isActive())
+        return 0;
+    const Search s = prepareSearch(fieldNames, values, options);
+    int n = 0;
+    for (int r = 0; r < rows_.size(); ++r)
+        n += matchesRow(s, r) ? 1 : 0;
+    return n;
+}
+
 bool DataSet::locate(const QString& fieldNames, const QVariantList& values, LocateOptions options)
 {
     requireActive("buscar");
     checkBrowseMode();
-    const QStringList names = splitNames(fieldNames);
-    if (names.isEmpty() || names.size() != values.size())
-        throw UserError(QStringLiteral("%1: la búsqueda necesita un valor por campo.").arg(objectName()));
-    QList<const Field*> keys;
-    QVariantList wanted;
-    for (int i = 0; i < names.size(); ++i) {
-        const Field& f = fieldByName(names[i]);
-        keys.append(&f);
-        wanted.append(f.kind() == FieldKind::Data ? f.convert(values[i]) : values[i]);
-    }
-    const Qt::CaseSensitivity cs = options.caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
-    QStringList wantedText; // the keys of partial text matches, converted once
-    for (int i = 0; i < keys.size(); ++i)
-        wantedText.append(wanted[i].toString());
-    auto matchesValue = [&](int i, const QVariant& v) {
-        const Field& f = *keys[i];
-        if (options.partialKey && isTextType(f.dataType()) && !wanted[i].isNull()) {
-            if (v.metaType().id() == QMetaType::QString)
-                return static_cast<const QString*>(v.constData())->startsWith(wantedText[i], cs);
-            return !v.isNull() && v.toString().startsWith(wantedText[i], cs);
-        }
-        return sameValue(v, wanted[i], options.caseInsensitive);
-    };
-    auto matches = [&](int r) {
-        for (int i = 0; i < keys.size(); ++i) {
-            const Field& f = *keys[i];
-            const bool ok = f.kind() == FieldKind::Data ? matchesValue(i, rows_.value(r, f.slot_))
-                                                        : matchesValue(i, valueAt(r, f));
-            if (!ok)
-                return false;
-        }
-        return true;
-    };
+    const Search search = prepareSearch(fieldNames, values, options);
+    const QList<const Field*>& keys = search.keys;
+    const QVariantList& wanted = search.wanted;
+    const QStringList& wantedText = search.wantedText;
+    const Qt::CaseSensitivity cs = search.cs;
     // One text field searched by the beginning of its text: through its
     // index, which folds case a UTF-16 unit at a time (a key with characters
     // beyond the first plane is walked for).
@@ -738,7 +759,7 @@ bool DataSet::locate(const QString& fieldNames, const QVariantList& values, Loca
         return true;
     }
     for (int r = 0; r < rows_.size(); ++r) {
-        if (!matches(r))
+        if (!matchesRow(search, r))
             continue;
         if (r != cur_)
             scrollTo(r);

@@ -82,6 +82,8 @@ public:
     // Moves to the first record, from the start, whose `fields`
     // (";"-separated) match `values`; the cursor stays when none matches.
     bool locate(const QString& fields, const QVariantList& values, LocateOptions options = {});
+    // How many records locate's rule matches; the cursor does not move.
+    int countMatches(const QString& fields, const QVariantList& values, LocateOptions options = {}) const;
     // Value of `resultField` in the first record whose key fields equal the
     // key values; the cursor does not move. Null when none matches.
     QVariant lookup(const QString& keyFields, const QVariantList& keyValues,
@@ -135,6 +137,17 @@ private:
     void notifyDerivedFields();
     void primeCurrent();
     void afterValueStored(Field& f);
+
+    // The keys of a search, converted once to the fields' types.
+    struct Search {
+        QList<const Field*> keys;
+        QVariantList wanted;
+        QStringList wantedText;
+        Qt::CaseSensitivity cs = Qt::CaseSensitive;
+        LocateOptions options;
+    };
+    Search prepareSearch(const QString& fields, const QVariantList& values, LocateOptions options) const;
+    bool matchesRow(const Search& s, int row) const;
 
     // A record as fields read it: an edit buffer or a stored row.
     struct RecordRef {

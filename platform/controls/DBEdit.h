@@ -26,6 +26,8 @@ public:
     void setDataField(const QString& name);
     const QString& dataField() const { return link_.fieldName(); }
     Field* field() const { return link_.field(); } // null when the dataset has no such field now
+    // Typed text not yet written to the field.
+    bool isModified() const { return link_.isModified(); }
 
     // Read-only as the screen sets it. It hides QLineEdit::setReadOnly so
     // that the screen's choice survives the implicit read-only of a closed

@@ -2,9 +2,13 @@
 
 #include "Application.h"
 #include "DataSet.h"
+#include "DBEdit.h"
 #include "DataSource.h"
+#include "Field.h"
 #include "Glyphs.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QToolButton>
 
@@ -35,6 +39,14 @@ ZNavegador::ZNavegador(QWidget* parent, const QString& name) : QWidget(parent), 
         buttons_[size_t(i)] = b;
         const auto which = Button(i);
         connect(b, &QToolButton::clicked, this, [this, which] { click(which); });
+        auto* a = new QAction(this);
+        a->setObjectName(QStringLiteral("act") + b->objectName().mid(2));
+        a->setShortcuts(shortcuts(which));
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        connect(a, &QAction::triggered, this, [this, which] {
+            which == Button::Cancel ? cancelAsking() : click(which);
+        });
+        actions_[size_t(i)] = a;
     }
     setHints(hints_);
     updateButtons();
@@ -47,13 +59,19 @@ void ZNavegador::dataEvent(DataEvent event, const DataEventInfo& info)
 {
     switch (event) {
     case DataEvent::StateChanged:
+        if (const DataSet* ds = link_.dataSet(); !ds || !ds->isEditing())
+            editStart_.clear();
+        updateButtons();
+        break;
     case DataEvent::DataSetChanged:
     case DataEvent::Scrolled:
     case DataEvent::RowInserted:
     case DataEvent::RowRemoved: updateButtons(); break;
     case DataEvent::RecordChanged:
-        if (!info.field)
+        if (!info.field) {
+            snapshot();
             updateButtons();
+        }
         break;
     default: break;
     }
@@ -67,6 +85,59 @@ QStringList ZNavegador::defaultHints()
             QStringLiteral("Refrescar")};
 }
 
+QList<QKeySequence> ZNavegador::shortcuts(Button b)
+{
+    switch (b) {
+    case Button::First: return {QKeySequence(Qt::CTRL | Qt::Key_PageUp)};
+    case Button::Last: return {QKeySequence(Qt::CTRL | Qt::Key_PageDown)};
+    case Button::Insert: return {QKeySequence(Qt::CTRL | Qt::Key_Insert), QKeySequence(Qt::CTRL | Qt::Key_N)};
+    case Button::Delete: return {QKeySequence(Qt::CTRL | Qt::Key_Delete)};
+    case Button::Edit: return {QKeySequence(Qt::Key_F2)};
+    case Button::Post: return {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)};
+    case Button::Cancel: return {QKeySequence(Qt::Key_Escape)};
+    default: return {};
+    }
+}
+
+// The values an edit starts from: after the new record's defaults, or as
+// the record was read.
+void ZNavegador::snapshot()
+{
+    const DataSet* ds = link_.dataSet();
+    if (!ds || !ds->isEditing() || !editStart_.isEmpty())
+        return;
+    for (const Field* f : ds->fields())
+        editStart_.append(f->value());
+}
+
+bool ZNavegador::recordChanged() const
+{
+    const DataSet* ds = link_.dataSet();
+    if (!ds || !ds->isEditing())
+        return false;
+    const QList<Field*>& fields = ds->fields();
+    if (editStart_.size() != fields.size())
+        return true;
+    for (int i = 0; i < fields.size(); ++i)
+        if (fields[i]->value() != editStart_[i])
+            return true;
+    return false;
+}
+
+void ZNavegador::cancelAsking()
+{
+    if (!button(Button::Cancel)->isEnabled())
+        return;
+    // Text typed in the edit with the focus is not in the field yet.
+    const auto* typing = qobject_cast<const DBEdit*>(QApplication::focusWidget());
+    const bool typed = typing && typing->dataSource() == dataSource() && typing->isModified();
+    if ((typed || recordChanged())
+        && !Application::instance().showMessage(MessageKind::Confirmation,
+                                                QStringLiteral("¿Descartar los cambios del registro?")))
+        return;
+    click(Button::Cancel);
+}
+
 void ZNavegador::setDataSource(DataSource* source)
 {
     link_.setDataSource(source);
@@ -78,6 +149,7 @@ void ZNavegador::setVisibleButtons(Buttons buttons)
     visible_ = buttons;
     for (int i = 0; i < kButtonCount; ++i)
         buttons_[size_t(i)]->setVisible(visible_.testFlag(ButtonFlag(1 << i)));
+    updateButtons();
 }
 
 void ZNavegador::setFlat(bool flat)
@@ -90,8 +162,24 @@ void ZNavegador::setFlat(bool flat)
 void ZNavegador::setHints(const QStringList& hints)
 {
     hints_ = hints;
-    for (int i = 0; i < kButtonCount; ++i)
-        buttons_[size_t(i)]->setToolTip(hints_.value(i));
+    for (int i = 0; i < kButtonCount; ++i) {
+        // The hint names the button's keys, as the menu does.
+        // Without a hint of its own, a button with keys still names them.
+        const QList<QKeySequence> keys = actions_[size_t(i)]->shortcuts();
+        const QString hint = hints_.value(i).isEmpty() && !keys.isEmpty() ? defaultHints().value(i) : hints_.value(i);
+        buttons_[size_t(i)]->setToolTip(hintWithKeys(hint, keys));
+        actions_[size_t(i)]->setText(hints_.value(i).isEmpty() ? defaultHints().value(i) : hints_.value(i));
+    }
+}
+
+QString ZNavegador::hintWithKeys(const QString& hint, const QList<QKeySequence>& keys)
+{
+    if (hint.isEmpty() || keys.isEmpty())
+        return hint;
+    QStringList names;
+    for (const QKeySequence& k : keys)
+        names << k.toString(QKeySequence::NativeText);
+    return hint + QStringLiteral(" (") + names.join(QStringLiteral(", ")) + QLatin1Char(')');
 }
 
 void ZNavegador::updateButtons()
@@ -112,8 +200,10 @@ void ZNavegador::updateButtons()
         editing, editing,            // post, cancel
         active && !editing,          // refresh
     };
-    for (int i = 0; i < kButtonCount; ++i)
+    for (int i = 0; i < kButtonCount; ++i) {
         buttons_[size_t(i)]->setEnabled(enabled[size_t(i)]);
+        actions_[size_t(i)]->setEnabled(enabled[size_t(i)] && visible_.testFlag(ButtonFlag(1 << i)));
+    }
 }
 
 void ZNavegador::click(Button b)

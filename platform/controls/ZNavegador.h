@@ -5,11 +5,15 @@
 #include "OwnerLink.h"
 #include "ozorvikcontrols_export.h"
 
+#include <QKeySequence>
+#include <QList>
 #include <QStringList>
+#include <QVariantList>
 #include <QWidget>
 #include <array>
 #include <functional>
 
+class QAction;
 class QToolButton;
 
 namespace zorvik {
@@ -44,7 +48,8 @@ public:
     Buttons visibleButtons() const { return visible_; }
     void setFlat(bool flat);
     bool isFlat() const { return flat_; }
-    // One tooltip per button, in button order; an empty list shows none.
+    // One tooltip per button, in button order, followed by the button's
+    // keys; with an empty list only the buttons with keys have one.
     void setHints(const QStringList& hints);
     const QStringList& hints() const { return hints_; }
     static QStringList defaultHints();
@@ -58,6 +63,20 @@ public:
     // Runs the action of `b` as a click would (refusals are shown).
     void click(Button b);
 
+    // The keyboard's way to each button: an action with the button's
+    // shortcuts (none for Prior/Next/Refresh), enabled with the button. The
+    // owner of the navigator adds them to its window and menu; their
+    // shortcuts work wherever the focus is inside a widget they are added to.
+    QAction* action(Button b) const { return actions_[size_t(b)]; }
+    static QList<QKeySequence> shortcuts(Button b);
+    // "Insertar (Ctrl+Ins, Ctrl+N)": a hint that names its keys.
+    static QString hintWithKeys(const QString& hint, const QList<QKeySequence>& keys);
+    // Cancels the edit as the keyboard does: asks first when a value
+    // changed since editing began, and nothing happens on "No".
+    void cancelAsking();
+    // Whether a value of the record differs from when editing began.
+    bool recordChanged() const;
+
     // Before the action (may throw to stop it) and after it.
     std::function<void(Button)> BeforeAction;
     std::function<void(Button)> OnClick;
@@ -68,7 +87,11 @@ private:
     void run(Button b);
 
     OwnerLink link_{*this};
+    void snapshot();
+
     std::array<QToolButton*, kButtonCount> buttons_{};
+    std::array<QAction*, kButtonCount> actions_{};
+    QVariantList editStart_; // the record's values when editing began; empty outside an edit
     Buttons visible_ = nbAll;
     bool flat_ = true;
     bool confirmDelete_ = true;

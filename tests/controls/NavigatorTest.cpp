@@ -106,10 +106,15 @@ TEST(ZNavegador, aRefusedPostIsShownAndTheRecordStaysInEdit)
 TEST(ZNavegador, visibleButtonsFlatAndHints)
 {
     NavOn t;
-    EXPECT_EQ(t.button("nbFirst")->toolTip(), QStringLiteral("Primero"));
+    EXPECT_EQ(t.button("nbFirst")->toolTip(), QStringLiteral("Primero (Ctrl+PgUp)"));
+    EXPECT_EQ(t.button("nbNext")->toolTip(), QStringLiteral("Siguiente"));
+    EXPECT_EQ(t.button("nbInsert")->toolTip(), QStringLiteral("Insertar (Ctrl+Ins, Ctrl+N)"));
+    t.nav.setHints({QStringLiteral("Ir al primero")});
+    EXPECT_EQ(t.button("nbFirst")->toolTip(), QStringLiteral("Ir al primero (Ctrl+PgUp)"));
+    // Without hints only the buttons with keys keep a tooltip: their keys.
     t.nav.setHints({});
     for (int i = 0; i < ZNavegador::kButtonCount; ++i)
-        EXPECT_TRUE(t.nav.button(B(i))->toolTip().isEmpty());
+        EXPECT_EQ(t.nav.button(B(i))->toolTip().isEmpty(), ZNavegador::shortcuts(B(i)).isEmpty()) << i;
     t.nav.setVisibleButtons(ZNavegador::nbMoves);
     for (int i = 0; i < ZNavegador::kButtonCount; ++i)
         EXPECT_EQ(t.nav.button(B(i))->isVisible(), i < 4) << i;
