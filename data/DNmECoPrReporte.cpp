@@ -3,7 +3,6 @@
 #include "Application.h"
 #include "BandContext.h"
 #include "DNmECoPr.h"
-#include "RelatedFieldKind.h"
 #include "Report.h"
 #include "Ugnnorma.h"
 #include "Units.h"
