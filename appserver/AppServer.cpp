@@ -1,15 +1,15 @@
-#include "AppServer.h"
+#include "appserver/AppServer.h"
 
-#include "DbConnection.h"
-#include "DemoUsers.h"
-#include "Resources.h"
-#include "SchemaInstall.h"
-#include "SchemaVersion.h"
-#include "Server.h"
-#include "UserError.h"
-#include "WriteTransaction.h"
-#include "postgresql/PgDriver.h"
-#include "sqlite/SqliteDriver.h"
+#include "appserver/DbConnection.h"
+#include "appserver/DemoUsers.h"
+#include "appserver/Resources.h"
+#include "appserver/SchemaInstall.h"
+#include "appserver/SchemaVersion.h"
+#include "appserver/Server.h"
+#include "components/UserError.h"
+#include "appserver/WriteTransaction.h"
+#include "appserver/postgresql/PgDriver.h"
+#include "appserver/sqlite/SqliteDriver.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "ColumnTypes.h"
+#include "appserver/ColumnTypes.h"
 
 #include <QByteArray>
 #include <cstdio>

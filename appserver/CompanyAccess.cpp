@@ -1,6 +1,6 @@
-#include "CompanyAccess.h"
+#include "appserver/CompanyAccess.h"
 
-#include "UserError.h"
+#include "components/UserError.h"
 
 #include <QSqlQuery>
 

@@ -9,7 +9,7 @@
 // refusal before that: it keeps the user's companies for at most
 // kMaxAge and reads them again when older, or when a company is not among
 // them (so a company just granted is usable at once).
-#include "Driver.h"
+#include "appserver/Driver.h"
 
 #include <QElapsedTimer>
 #include <QSet>

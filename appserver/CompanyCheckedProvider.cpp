@@ -1,6 +1,6 @@
-#include "CompanyCheckedProvider.h"
+#include "appserver/CompanyCheckedProvider.h"
 
-#include "FieldType.h"
+#include "components/FieldType.h"
 
 namespace appsrv {
 

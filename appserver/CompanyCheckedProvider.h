@@ -2,8 +2,8 @@
 // A read-only provider whose statement takes a company: refuses a company
 // the signed-in user does not have before the statement runs (the statement
 // itself joins GN_UEMPR, so that a company revoked meanwhile yields no row).
-#include "CompanyAccess.h"
-#include "Provider.h"
+#include "appserver/CompanyAccess.h"
+#include "appserver/Provider.h"
 
 #include <memory>
 

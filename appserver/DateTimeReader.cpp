@@ -1,6 +1,6 @@
-#include "DateTimeReader.h"
+#include "appserver/DateTimeReader.h"
 
-#include "ColumnTypes.h"
+#include "appserver/ColumnTypes.h"
 
 namespace appsrv {
 

@@ -1,4 +1,4 @@
-#include "DbConnection.h"
+#include "appserver/DbConnection.h"
 
 #include <QUuid>
 

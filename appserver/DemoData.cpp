@@ -1,9 +1,9 @@
-#include "DemoData.h"
+#include "appserver/DemoData.h"
 
-#include "ColumnTypes.h"
-#include "Driver.h"
-#include "PasswordHash.h"
-#include "UserError.h"
+#include "appserver/ColumnTypes.h"
+#include "appserver/Driver.h"
+#include "appserver/PasswordHash.h"
+#include "components/UserError.h"
 
 #include <QDateTime>
 #include <QFile>

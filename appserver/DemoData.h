@@ -4,8 +4,8 @@
 // records, program paths and the users of demo-users.ini. They include the
 // cases the field rules refuse: a non-bank entity, a bank of another company
 // and a bank of another branch, and an accounting code of another kind.
-#include "DemoUsers.h"
-#include "Schema.h"
+#include "appserver/DemoUsers.h"
+#include "appserver/Schema.h"
 
 #include <QSqlDatabase>
 

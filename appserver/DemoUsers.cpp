@@ -1,9 +1,7 @@
-#include "DemoUsers.h"
+#include "appserver/DemoUsers.h"
 
-#include "UserError.h"
-
-#include <QFile>
-#include <QSettings>
+#include "appserver/DemoUsersFile.h"
+#include "components/UserError.h"
 
 namespace appsrv {
 
@@ -12,29 +10,26 @@ DemoUsers loadDemoUsers()
     QString path = qEnvironmentVariable("ZORVIK_DEMO_USERS");
     if (path.isEmpty())
         path = QStringLiteral(":/appsrv/demo-users.ini");
-    if (!QFile::exists(path))
+    const std::optional<DemoUsersFile> file = readDemoUsersFile(path, qEnvironmentVariable("ZORVIK_DEMO_PASSWORD"));
+    if (!file)
         throw zorvik::UserError(QStringLiteral("No se encontró el archivo de usuarios de demostración %1.").arg(path));
-    QSettings ini(path, QSettings::IniFormat);
-    const QString passwordOverride = qEnvironmentVariable("ZORVIK_DEMO_PASSWORD");
 
+    // User codes are upper case and at most eight characters in the
+    // database; a user without a type is an ordinary user.
     DemoUsers out;
-    out.defaultUser = ini.value(QStringLiteral("default_user")).toString().trimmed().toUpper();
-    for (const QString& group : ini.childGroups()) {
-        ini.beginGroup(group);
+    out.defaultUser = file->defaultUser.toUpper();
+    for (const DemoUserEntry& entry : file->users) {
         DemoUser u;
-        u.code = group.trimmed().toUpper().left(8);
-        u.name = ini.value(QStringLiteral("name")).toString().trimmed();
-        u.type = ini.value(QStringLiteral("type"), QStringLiteral("U")).toString().trimmed().left(1);
-        u.password = passwordOverride.isEmpty() ? ini.value(QStringLiteral("password")).toString() : passwordOverride;
-        // QSettings reads "1,2,3" as a list; a single code as text.
-        for (const QString& c : ini.value(QStringLiteral("companies")).toStringList())
-            for (const QString& part : c.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-                bool ok = false;
-                const int company = part.trimmed().toInt(&ok);
-                if (ok)
-                    u.companies << company;
-            }
-        ini.endGroup();
+        u.code = entry.code.toUpper().left(8);
+        u.name = entry.name;
+        u.type = entry.type.isEmpty() ? QStringLiteral("U") : entry.type.left(1);
+        u.password = entry.password;
+        for (const QString& code : entry.companies) {
+            bool ok = false;
+            const int company = code.toInt(&ok);
+            if (ok)
+                u.companies << company;
+        }
         out.users << u;
     }
     if (out.users.isEmpty())

@@ -1,6 +1,6 @@
-#include "Driver.h"
+#include "appserver/Driver.h"
 
-#include "Refusals.h"
+#include "appserver/Refusals.h"
 
 namespace appsrv {
 

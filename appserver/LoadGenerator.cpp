@@ -1,14 +1,14 @@
-#include "LoadGenerator.h"
+#include "appserver/LoadGenerator.h"
 
-#include "AppServer.h"
-#include "ColumnTypes.h"
-#include "DbConnection.h"
-#include "Driver.h"
-#include "Resources.h"
-#include "SchemaInstall.h"
-#include "UserError.h"
-#include "postgresql/PgDriver.h"
-#include "sqlite/SqliteDriver.h"
+#include "appserver/AppServer.h"
+#include "appserver/ColumnTypes.h"
+#include "appserver/DbConnection.h"
+#include "appserver/Driver.h"
+#include "appserver/Resources.h"
+#include "appserver/SchemaInstall.h"
+#include "components/UserError.h"
+#include "appserver/postgresql/PgDriver.h"
+#include "appserver/sqlite/SqliteDriver.h"
 
 #include <QDateTime>
 #include <QSqlError>

@@ -4,7 +4,7 @@
 // records and third parties are replaced; branches, banks, accounting codes
 // and related codes it lacks are added, and the administrators get the
 // company. One transaction, prepared inserts.
-#include "RemoteServer.h"
+#include "components/RemoteServer.h"
 
 namespace appsrv {
 

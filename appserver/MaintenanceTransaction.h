@@ -3,7 +3,7 @@
 // back when it goes out of scope uncommitted. On SQLite it takes the write
 // lock at once (IMMEDIATE), so that two programs changing a new or old file
 // at the same time do not both change it.
-#include "Schema.h"
+#include "appserver/Schema.h"
 
 #include <QSqlQuery>
 

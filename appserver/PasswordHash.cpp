@@ -1,7 +1,7 @@
-#include "PasswordHash.h"
+#include "appserver/PasswordHash.h"
 
-#include "Secret.h"
-#include "UserError.h"
+#include "components/Secret.h"
+#include "components/UserError.h"
 
 #include <QPasswordDigestor>
 #include <sodium.h>
@@ -57,8 +57,11 @@ void spendOneCheck(const QString& password)
     randombytes_buf(salt.data(), salt.size());
     std::array<unsigned char, 32> out{};
     const zorvik::Utf8Secret secret(password);
-    (void)crypto_pwhash(out.data(), out.size(), secret.data(), secret.size(), salt.data(), kArgon2Passes,
-                        kArgon2Memory, crypto_pwhash_ALG_ARGON2ID13);
+    // Only the time spent matters here; a failed run spends less, which
+    // tells nothing the refusal does not.
+    [[maybe_unused]] const int spent = crypto_pwhash(out.data(), out.size(), secret.data(), secret.size(),
+                                                     salt.data(), kArgon2Passes, kArgon2Memory,
+                                                     crypto_pwhash_ALG_ARGON2ID13);
     sodium_memzero(out.data(), out.size());
 }
 

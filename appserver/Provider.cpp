@@ -1,6 +1,6 @@
-#include "Provider.h"
+#include "appserver/Provider.h"
 
-#include "UserError.h"
+#include "components/UserError.h"
 
 namespace appsrv {
 

@@ -1,7 +1,7 @@
 #pragma once
 // A named provider of the application server: answers a client dataset's
 // fetch and, where it owns a table, writes its changes back.
-#include "DataPacket.h"
+#include "components/DataPacket.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
-#include "Refusals.h"
+#include "appserver/Refusals.h"
 
-#include "Driver.h"
+#include "appserver/Driver.h"
 
 namespace appsrv {
 

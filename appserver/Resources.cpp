@@ -1,4 +1,4 @@
-#include "Resources.h"
+#include "appserver/Resources.h"
 
 #include <QtGlobal>
 

@@ -1,8 +1,8 @@
-#include "Schema.h"
+#include "appserver/Schema.h"
 
-#include "ColumnTypes.h"
-#include "Driver.h"
-#include "UserError.h"
+#include "appserver/ColumnTypes.h"
+#include "appserver/Driver.h"
+#include "components/UserError.h"
 
 #include <QDateTime>
 #include <QFile>

@@ -1,9 +1,9 @@
-#include "SchemaInstall.h"
+#include "appserver/SchemaInstall.h"
 
-#include "DemoData.h"
-#include "DemoUsers.h"
-#include "MaintenanceTransaction.h"
-#include "SchemaVersion.h"
+#include "appserver/DemoData.h"
+#include "appserver/DemoUsers.h"
+#include "appserver/MaintenanceTransaction.h"
+#include "appserver/SchemaVersion.h"
 
 namespace appsrv {
 

@@ -2,7 +2,7 @@
 // Installing the Zorvik database: the schema at this program's version and,
 // when asked, the demo data, in one transaction. Shared by the demo file's
 // creation, `zgen --install` and `zadmin instalar`.
-#include "Schema.h"
+#include "appserver/Schema.h"
 
 namespace appsrv {
 

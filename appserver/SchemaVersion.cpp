@@ -1,8 +1,8 @@
-#include "SchemaVersion.h"
+#include "appserver/SchemaVersion.h"
 
-#include "Driver.h"
-#include "MaintenanceTransaction.h"
-#include "UserError.h"
+#include "appserver/Driver.h"
+#include "appserver/MaintenanceTransaction.h"
+#include "components/UserError.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

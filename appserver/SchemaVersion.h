@@ -1,7 +1,7 @@
 #pragma once
 // Which version of the schema a database holds (GN_VESQU), and bringing an
 // older one to this program's version, step by step.
-#include "Schema.h"
+#include "appserver/Schema.h"
 
 namespace appsrv {
 

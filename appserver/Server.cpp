@@ -1,4 +1,4 @@
-#include "Server.h"
+#include "appserver/Server.h"
 
 namespace appsrv {
 

@@ -1,11 +1,11 @@
 #pragma once
 // The in-process application server: a backend driver, the named providers
 // over it and the late-bound methods.
-#include "CompanyAccess.h"
-#include "Driver.h"
-#include "ProviderRegistry.h"
-#include "RemoteServer.h"
-#include "ServerMethods.h"
+#include "appserver/CompanyAccess.h"
+#include "appserver/Driver.h"
+#include "appserver/ProviderRegistry.h"
+#include "components/RemoteServer.h"
+#include "appserver/ServerMethods.h"
 
 #include <memory>
 

@@ -1,8 +1,8 @@
-#include "ServerMethods.h"
+#include "appserver/ServerMethods.h"
 
-#include "ColumnTypes.h"
-#include "CommaText.h"
-#include "UserError.h"
+#include "appserver/ColumnTypes.h"
+#include "components/CommaText.h"
+#include "components/UserError.h"
 
 #include <QHash>
 

@@ -10,8 +10,8 @@
 //   ("user password companyType") only the company is read: a company the
 //   user does not have is refused. The user and password are not checked
 //   again (the session was signed in when it was opened), kept or logged.
-#include "CompanyAccess.h"
-#include "Driver.h"
+#include "appserver/CompanyAccess.h"
+#include "appserver/Driver.h"
 
 #include <QSqlQuery>
 #include <QVariant>

@@ -1,4 +1,4 @@
-#include "SqlText.h"
+#include "appserver/SqlText.h"
 
 namespace appsrv {
 

@@ -19,12 +19,12 @@
 // back (StoredForm.h), so a row that someone else changed or deleted since
 // it was read is never overwritten. An update writes only the columns whose
 // value changed. Each change is one transaction.
-#include "CompanyAccess.h"
-#include "DateTimeReader.h"
-#include "Driver.h"
-#include "Provider.h"
-#include "ReadStatement.h"
-#include "TableDef.h"
+#include "appserver/CompanyAccess.h"
+#include "appserver/DateTimeReader.h"
+#include "appserver/Driver.h"
+#include "appserver/Provider.h"
+#include "appserver/ReadStatement.h"
+#include "appserver/TableDef.h"
 
 #include <QSqlQuery>
 #include <memory>

@@ -2,7 +2,7 @@
 // One write transaction of the driver's read-write connection: rolled back
 // when it goes out of scope uncommitted, so that a refused or failed write
 // leaves nothing behind.
-#include "Driver.h"
+#include "appserver/Driver.h"
 
 namespace appsrv {
 

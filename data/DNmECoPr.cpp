@@ -1,9 +1,9 @@
-#include "DNmECoPr.h"
-#include "DNmECoPrReporte.h"
+#include "data/DNmECoPr.h"
+#include "data/DNmECoPrReporte.h"
 
-#include "Connection.h"
-#include "NmECoPrScreenControls.h"
-#include "Sesion.h"
+#include "components/Connection.h"
+#include "data/NmECoPrScreenControls.h"
+#include "base/Sesion.h"
 
 using zorvik::ClientDataSet;
 using zorvik::DataSet;

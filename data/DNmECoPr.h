@@ -5,10 +5,10 @@
 // company record for the report headers and the three fixed code lists.
 // Every component carries its member name as object name, so the host and
 // the screen can also find them by name under "DtmNmECoPr".
-#include "ClientDataSet.h"
-#include "DataSource.h"
-#include "MemDataSet.h"
-#include "RelatedCodeCatalog.h"
+#include "components/ClientDataSet.h"
+#include "components/DataSource.h"
+#include "components/MemDataSet.h"
+#include "data/RelatedCodeCatalog.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,7 +1,7 @@
 // Creation of the data module: the three fixed code lists.
-#include "DNmECoPr.h"
+#include "data/DNmECoPr.h"
 
-#include "UserError.h"
+#include "components/UserError.h"
 
 void TDtmNmECoPr::DataModuleCreate(QObject* sender)
 {

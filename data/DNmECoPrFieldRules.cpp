@@ -1,11 +1,11 @@
 // Rules of single fields of the parameter record: the record's level, the
 // bank entity and the accounting code.
-#include "DNmECoPr.h"
+#include "data/DNmECoPr.h"
 
-#include "Application.h"
-#include "NmECoPrScreenControls.h"
-#include "UserError.h"
-#include "Ugnlibre.h"
+#include "components/Application.h"
+#include "data/NmECoPrScreenControls.h"
+#include "components/UserError.h"
+#include "base/Ugnlibre.h"
 
 namespace {
 int currentCompany() { return zorvik::Application::instance().tag(); }

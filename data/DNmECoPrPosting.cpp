@@ -1,10 +1,10 @@
 // Before a record is written: audit stamp, then the required fields.
-#include "DNmECoPr.h"
+#include "data/DNmECoPr.h"
 
-#include "Application.h"
-#include "ServerDateTime.h"
-#include "Ugnnorma.h"
-#include "UserError.h"
+#include "components/Application.h"
+#include "data/ServerDateTime.h"
+#include "base/Ugnnorma.h"
+#include "components/UserError.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
 // The related-field rule: the kind of code that COD_CCOS holds follows from
 // the accounting code's CAM_RELA, and the label, the related-code lookup,
 // the related-code list and the related-field state follow the kind.
-#include "DNmECoPr.h"
+#include "data/DNmECoPr.h"
 
-#include "Application.h"
-#include "Connection.h"
-#include "NmECoPrScreenControls.h"
-#include "RelatedFieldKind.h"
-#include "Ugnlibre.h"
-#include "UserError.h"
+#include "components/Application.h"
+#include "components/Connection.h"
+#include "data/NmECoPrScreenControls.h"
+#include "data/RelatedFieldKind.h"
+#include "base/Ugnlibre.h"
+#include "components/UserError.h"
 
 void TDtmNmECoPr::ValidarCampoRelacionado(qint16 pSmCodCont)
 {

@@ -1,4 +1,4 @@
-#include "RelatedCodeCatalog.h"
+#include "data/RelatedCodeCatalog.h"
 
 std::optional<const RelatedFieldKind*> RelatedCodeCatalog::kindOf(int company, int codCont) const
 {

@@ -1,4 +1,4 @@
-#include "RelatedFieldKind.h"
+#include "data/RelatedFieldKind.h"
 
 #include <array>
 

@@ -1,7 +1,7 @@
-#include "ServerDateTime.h"
+#include "data/ServerDateTime.h"
 
-#include "Connection.h"
-#include "UserError.h"
+#include "components/Connection.h"
+#include "components/UserError.h"
 
 #include <cmath>
 

@@ -2,14 +2,14 @@
 // the module. Each is the boundary to a host that may not be C++ at all:
 // nothing is thrown past it; what fails is shown through the application
 // object and the call returns its failure value.
-#include "CNmECoPRExports.h"
+#include "host/CNmECoPRExports.h"
 
-#include "Application.h"
-#include "ComWideString.h"
-#include "Modulo.h"
-#include "RuntimeStringRef.h"
-#include "Utf16Text.h"
-#include "UserError.h"
+#include "components/Application.h"
+#include "winstr/ComWideString.h"
+#include "host/Modulo.h"
+#include "winstr/RuntimeStringRef.h"
+#include "winstr/Utf16Text.h"
+#include "components/UserError.h"
 
 #include <array>
 #include <limits>

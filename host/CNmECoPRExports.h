@@ -7,7 +7,7 @@
 // Hosts written in C include this header too. No entry point lets an
 // exception out: a failure is shown as a message and the call returns its
 // failure value (0 for a load; nothing is done for the others).
-#include "CallConv.h"
+#include "winstr/CallConv.h"
 
 #ifdef __cplusplus
 #include <cstdint>

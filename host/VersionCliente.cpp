@@ -1,4 +1,4 @@
-#include "VersionCliente.h"
+#include "host/VersionCliente.h"
 
 namespace CNmECoPR {
 

@@ -1,13 +1,13 @@
-#include "DLLUFORM.h"
+#include "lookup/DLLUFORM.h"
 
-#include "Application.h"
-#include "ClientDataSet.h"
-#include "EstadoCaptura.h"
-#include "TCaptura.h"
-#include "UserError.h"
-#include "ZPField.h"
-#include "ZSDBQbe.h"
-#include "ZorvikDBGrid.h"
+#include "components/Application.h"
+#include "components/ClientDataSet.h"
+#include "lookup/EstadoCaptura.h"
+#include "lookup/TCaptura.h"
+#include "components/UserError.h"
+#include "controls/ZPField.h"
+#include "controls/ZSDBQbe.h"
+#include "controls/ZorvikDBGrid.h"
 
 #include <QScopeGuard>
 

@@ -1,4 +1,4 @@
-#include "EstadoCaptura.h"
+#include "lookup/EstadoCaptura.h"
 
 EstadoCaptura& estadoCaptura()
 {

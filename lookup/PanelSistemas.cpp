@@ -1,4 +1,4 @@
-#include "PanelSistemas.h"
+#include "lookup/PanelSistemas.h"
 
 #include <QDate>
 #include <QLabel>

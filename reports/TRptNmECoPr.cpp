@@ -1,9 +1,9 @@
-#include "TRptNmECoPr.h"
+#include "reports/TRptNmECoPr.h"
 
-#include "Application.h"
-#include "BandContext.h"
-#include "DNmECoPr.h"
-#include "Report.h"
+#include "components/Application.h"
+#include "reports/core/BandContext.h"
+#include "data/DNmECoPr.h"
+#include "reports/core/Report.h"
 
 #include <optional>
 

@@ -2,7 +2,7 @@
 // The banded listing of the parameter records on the master report: one
 // detail band per record with its fields and display names. Created and
 // freed with the module; no command of the screen runs it.
-#include "TRptReporteMaestro.h"
+#include "reports/TRptReporteMaestro.h"
 
 #include <QPointer>
 

@@ -1,8 +1,8 @@
-#include "TRptReporteMaestro.h"
+#include "reports/TRptReporteMaestro.h"
 
-#include "Application.h"
-#include "ClientDataSet.h"
-#include "Report.h"
+#include "components/Application.h"
+#include "components/ClientDataSet.h"
+#include "reports/core/Report.h"
 
 using zreport::Band;
 using zreport::BandKind;

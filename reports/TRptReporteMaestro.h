@@ -3,10 +3,10 @@
 // name and tax number in the page header, audit columns at the right edge,
 // the record count at the end, program, user and date format in the page
 // footer. Listings derive from it and fill the detail band.
-#include "CsvExporter.h"
-#include "DataSetSource.h"
-#include "HtmlExporter.h"
-#include "TextExporter.h"
+#include "reports/core/CsvExporter.h"
+#include "reports/dataset/DataSetSource.h"
+#include "reports/core/HtmlExporter.h"
+#include "reports/core/TextExporter.h"
 
 #include <QWidget>
 

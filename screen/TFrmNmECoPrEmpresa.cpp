@@ -2,13 +2,13 @@
 // current, opened its records and had the data module re-read the company
 // header of the listing, four field labels are tied to the suite's related
 // programs.
-#include "TFrmNmECoPr.h"
+#include "screen/TFrmNmECoPr.h"
 
-#include "CommaText.h"
-#include "Connection.h"
-#include "Ugnnorma.h"
-#include "UserError.h"
-#include "ZInfoAyuda.h"
+#include "components/CommaText.h"
+#include "components/Connection.h"
+#include "base/Ugnnorma.h"
+#include "components/UserError.h"
+#include "controls/ZInfoAyuda.h"
 
 #include <QLabel>
 

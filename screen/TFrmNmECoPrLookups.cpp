@@ -2,16 +2,16 @@
 // writes its list's statement for the current company and runs the lookup.
 // The statements are composed from the company number and fixed names
 // only; nothing the user typed goes into them.
-#include "TFrmNmECoPr.h"
+#include "screen/TFrmNmECoPr.h"
 
-#include "Application.h"
-#include "DBEdit.h"
-#include "DBRadioGroup.h"
-#include "DLLUFORM.h"
-#include "DNmECoPr.h"
-#include "DataSource.h"
-#include "UserError.h"
-#include "ZPField.h"
+#include "components/Application.h"
+#include "controls/DBEdit.h"
+#include "controls/DBRadioGroup.h"
+#include "lookup/DLLUFORM.h"
+#include "data/DNmECoPr.h"
+#include "components/DataSource.h"
+#include "components/UserError.h"
+#include "controls/ZPField.h"
 
 using namespace zorvik;
 

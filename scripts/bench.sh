@@ -2,7 +2,7 @@
 # Runs the benchmarks that bench/targets.tsv names and prints the speed table:
 # measure, ours, raw, ratio, target, ok|MISS (medians of the repetitions).
 #
-#   scripts/bench.sh [build-dir]        (default: build; build it first)
+#   scripts/bench.sh [build-dir]        (default: builds the release preset)
 #   BENCH_REPETITIONS=5                 repetitions of every benchmark
 #   BENCH_FILTER=regex                  only the rows whose measure matches
 #
@@ -11,7 +11,7 @@
 # and raw alike. A binary that is not built makes its rows MISS.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$root/build}
+if [ $# -ge 1 ]; then build=$1; else build=$("$root/scripts/build.sh" release); fi
 export BENCH_ROOT=$root BENCH_BUILD=$build BENCH_REPETITIONS=${BENCH_REPETITIONS:-5} BENCH_FILTER=${BENCH_FILTER:-}
 exec python3 - <<'PY'
 import json, os, re, subprocess, sys, tempfile

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Checks that every dependency between the project's libraries points down
 # the layers of the architecture (README's table): a library may link only
-# libraries of the layers below it. Reads the target graph CMake writes.
+# libraries of the layers below it (the target graph CMake writes), and a
+# library's sources may include only headers of its own layer or of the
+# layers below (the layer map zorvik_library writes, and the includes).
 #   scripts/check-layers.sh <build dir>
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -20,6 +22,7 @@ NmECoPRReports
 NmECoPRLookup
 NmECoPRData
 ZNmECoPRSrv
+ZNmECoPRDemoUsers
 OZGnNormaForms
 OZGnNormaOP
 ZReportView
@@ -49,3 +52,35 @@ END {
     if (!bad) print "layers: every dependency points down"
     exit bad
 }' "$dot"
+
+python3 - "$root" "$build/layer-map.tsv" "$layers" <<'PY'
+import os, re, sys
+root, layer_map, layers = sys.argv[1], sys.argv[2], sys.argv[3].split()
+rank = {name: len(layers) - i for i, name in enumerate(layers)}  # higher is further up
+target_of = {}
+for line in open(layer_map, encoding="utf-8"):
+    target, path = line.rstrip("\n").split("\t")
+    target_of[path] = target
+# A generated header (the export header) belongs to its folder's library.
+folder_of = {}
+for path, target in target_of.items():
+    folder_of.setdefault(os.path.dirname(path), set()).add(target)
+def owner(include):
+    for path in (include, "platform/" + include):
+        if path in target_of:
+            return target_of[path]
+    owners = folder_of.get(os.path.dirname("platform/" + include), set()) or folder_of.get(os.path.dirname(include), set())
+    return next(iter(owners)) if len(owners) == 1 else None
+bad = 0
+include = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
+for path, target in sorted(target_of.items()):
+    if target not in rank or not path.endswith((".h", ".cpp")):
+        continue
+    for name in include.findall(open(os.path.join(root, path), encoding="utf-8").read()):
+        other = owner(name)
+        if other and other != target and other in rank and rank[other] >= rank[target]:
+            print(f"layers: {path} ({target}) includes {name} of {other}, which is not below it")
+            bad = 1
+print("layers: every include points down" if not bad else "", end="\n" if not bad else "")
+sys.exit(bad)
+PY

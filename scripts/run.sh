@@ -19,7 +19,7 @@ if [ "${1:-}" = "--xvfb" ]; then
 fi
 
 scripts/setup.sh
-scripts/build.sh build
+scripts/build.sh dev >/dev/null
 zhost=$root/build/bin/zhost
 
 # Qt warns when this is unset; a private folder silences it.

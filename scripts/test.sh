@@ -33,20 +33,19 @@ if [ -x scripts/pg-throwaway.sh ]; then
 fi
 
 jobs=$(nproc)
-echo "== build (RelWithDebInfo)"
-scripts/build.sh build
+echo "== build (preset dev: RelWithDebInfo, warnings are errors)"
+scripts/build.sh dev >/dev/null
 echo "== layers"
 scripts/check-layers.sh build
 echo "== tests"
-(cd build && ctest --output-on-failure -j"$jobs" --timeout 300)
+ctest --preset dev -j"$jobs"
 
 if [ "$quick" -eq 0 ]; then
-  echo "== build (address + undefined sanitizers)"
-  scripts/build.sh build-asan -DZORVIK_SANITIZE=ON -DZORVIK_BENCH=OFF
+  echo "== build (preset asan: address + undefined sanitizers)"
+  scripts/build.sh asan >/dev/null
   echo "== tests under the sanitizers"
-  # Qt's own libraries are not instrumented; leaks inside them are not ours.
-  export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
-  export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-  (cd build-asan && ctest --output-on-failure -j"$jobs" --timeout 600)
+  # Qt's own libraries are not instrumented, so the preset leaves leak
+  # detection off: leaks inside them are not ours.
+  ctest --preset asan -j"$jobs"
 fi
 echo "== all tests passed"

@@ -1,13 +1,13 @@
-#include "AdminCommands.h"
+#include "apps/zadmin/AdminCommands.h"
 
-#include "AppServer.h"
-#include "DatabaseCheck.h"
-#include "PasswordSource.h"
-#include "SchemaInstall.h"
-#include "SchemaVersion.h"
-#include "Secret.h"
-#include "UserAdmin.h"
-#include "UserError.h"
+#include "appserver/AppServer.h"
+#include "apps/zadmin/DatabaseCheck.h"
+#include "apps/zadmin/PasswordSource.h"
+#include "appserver/SchemaInstall.h"
+#include "appserver/SchemaVersion.h"
+#include "components/Secret.h"
+#include "apps/zadmin/UserAdmin.h"
+#include "components/UserError.h"
 
 namespace zadmin {
 

@@ -1,8 +1,8 @@
 #pragma once
 // zadmin's commands: instalar, actualizar, usuario …, verificar. Each
 // connects as the administrator, does its work and says what it did.
-#include "AdminDatabase.h"
-#include "AdminOptions.h"
+#include "apps/zadmin/AdminDatabase.h"
+#include "apps/zadmin/AdminOptions.h"
 
 #include <QStringList>
 #include <QTextStream>

@@ -1,11 +1,11 @@
-#include "AdminDatabase.h"
+#include "apps/zadmin/AdminDatabase.h"
 
-#include "AppServer.h"
-#include "Resources.h"
-#include "postgresql/PgDriver.h"
-#include "sqlite/SqliteDriver.h"
+#include "appserver/AppServer.h"
+#include "appserver/Resources.h"
+#include "appserver/postgresql/PgDriver.h"
+#include "appserver/sqlite/SqliteDriver.h"
 
-#include "UserError.h"
+#include "components/UserError.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -2,9 +2,9 @@
 // The administrator's connection to the suite's database: an SQLite file
 // (its file permissions are the access) or a PostgreSQL database, signed in
 // as the role that installed it or another superuser.
-#include "DbConnection.h"
-#include "RemoteServer.h"
-#include "Schema.h"
+#include "appserver/DbConnection.h"
+#include "components/RemoteServer.h"
+#include "appserver/Schema.h"
 
 #include <memory>
 

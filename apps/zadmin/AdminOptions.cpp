@@ -1,4 +1,4 @@
-#include "AdminOptions.h"
+#include "apps/zadmin/AdminOptions.h"
 
 namespace zadmin {
 

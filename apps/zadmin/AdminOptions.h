@@ -2,7 +2,7 @@
 // zadmin's command line: zhost's connection options, the options of the
 // commands, and the help text. Passwords are named by environment variables,
 // never given.
-#include "RemoteServer.h"
+#include "components/RemoteServer.h"
 
 #include <QCommandLineParser>
 

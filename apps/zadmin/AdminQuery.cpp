@@ -1,8 +1,8 @@
-#include "AdminQuery.h"
+#include "apps/zadmin/AdminQuery.h"
 
-#include "Driver.h"
-#include "Schema.h"
-#include "UserError.h"
+#include "appserver/Driver.h"
+#include "appserver/Schema.h"
+#include "components/UserError.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -3,7 +3,7 @@
 // wrong when not: the schema's version, its tables, on PostgreSQL the roles,
 // their rights, row-level security and the functions taken from PUBLIC, and
 // the users: their companies, and whether they can sign in.
-#include "AdminDatabase.h"
+#include "apps/zadmin/AdminDatabase.h"
 
 #include <QList>
 #include <QString>

@@ -1,7 +1,7 @@
-#include "PasswordSource.h"
+#include "apps/zadmin/PasswordSource.h"
 
-#include "Secret.h"
-#include "UserError.h"
+#include "components/Secret.h"
+#include "components/UserError.h"
 
 #include <QByteArray>
 

@@ -1,10 +1,10 @@
-#include "UserAdmin.h"
+#include "apps/zadmin/UserAdmin.h"
 
-#include "AdminQuery.h"
-#include "MaintenanceTransaction.h"
-#include "PasswordHash.h"
-#include "UserError.h"
-#include "postgresql/PgDriver.h"
+#include "apps/zadmin/AdminQuery.h"
+#include "appserver/MaintenanceTransaction.h"
+#include "appserver/PasswordHash.h"
+#include "components/UserError.h"
+#include "appserver/postgresql/PgDriver.h"
 
 #include <QRegularExpression>
 #include <QSet>

@@ -2,7 +2,7 @@
 // The suite's users: a row in GN_USUAR with its companies in GN_UEMPR and,
 // to sign in, on SQLite the password hash in that row, on PostgreSQL a login
 // role of the user's code (in lower case) that holds zorvik_usuario.
-#include "AdminDatabase.h"
+#include "apps/zadmin/AdminDatabase.h"
 
 #include <QList>
 #include <QString>

@@ -10,8 +10,8 @@
 //
 // The connection options are zhost's. Passwords come from environment
 // variables or the terminal, never from the command line.
-#include "AdminCommands.h"
-#include "UserError.h"
+#include "apps/zadmin/AdminCommands.h"
+#include "components/UserError.h"
 
 #include <QCoreApplication>
 #include <QTextStream>

@@ -7,9 +7,9 @@
 // SQLite: --server is the file (default: the demo file). PostgreSQL:
 // --server is host[:port], --alias the database, --user the role; the
 // password comes from ZORVIK_PASSWORD, never from the command line.
-#include "AppServer.h"
-#include "LoadGenerator.h"
-#include "UserError.h"
+#include "appserver/AppServer.h"
+#include "appserver/LoadGenerator.h"
+#include "components/UserError.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

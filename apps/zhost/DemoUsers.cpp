@@ -1,56 +1,31 @@
-#include "DemoUsers.h"
+#include "apps/zhost/DemoUsers.h"
 
-#include "HostError.h"
+#include "apps/zhost/HostError.h"
+#include "appserver/DemoUsersFile.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSettings>
 
 namespace zhost {
 
 namespace {
 const QString kFileName = QStringLiteral("demo-users.ini");
-
-// QSettings splits an unquoted value at commas into a list; a password may
-// contain commas, so put it back together.
-QString plainText(const QVariant& value)
-{
-    return value.userType() == QMetaType::QStringList ? value.toStringList().join(QLatin1Char(','))
-                                                      : value.toString();
-}
-
-QStringList textList(const QVariant& value)
-{
-    QStringList items = value.userType() == QMetaType::QStringList ? value.toStringList()
-                                                                    : value.toString().split(QLatin1Char(','));
-    for (QString& item : items)
-        item = item.trimmed();
-    items.removeAll(QString());
-    return items;
-}
 } // namespace
 
 DemoUsers DemoUsers::load(const QString& path, const QProcessEnvironment& environment)
 {
     if (path.isEmpty() || !QFileInfo(path).isFile())
         throw HostError(QStringLiteral("No se encuentra el fichero de usuarios de demostración %1").arg(path));
-    QSettings settings(path, QSettings::IniFormat);
-    if (settings.status() != QSettings::NoError)
+    const std::optional<appsrv::DemoUsersFile> file =
+        appsrv::readDemoUsersFile(path, environment.value(QStringLiteral("ZORVIK_DEMO_PASSWORD")));
+    if (!file)
         throw HostError(QStringLiteral("No se puede leer el fichero de usuarios de demostración %1").arg(path));
 
-    const QString passwordOverride = environment.value(QStringLiteral("ZORVIK_DEMO_PASSWORD"));
     DemoUsers result;
     result.path_ = path;
-    result.defaultUser_ = plainText(settings.value(QStringLiteral("default_user"))).trimmed();
-    for (const QString& code : settings.childGroups()) {
-        settings.beginGroup(code);
-        DemoUser user{code,
-                      passwordOverride.isEmpty() ? plainText(settings.value(QStringLiteral("password")))
-                                                 : passwordOverride,
-                      textList(settings.value(QStringLiteral("companies")))};
-        settings.endGroup();
-        result.users_.push_back(std::move(user));
-    }
+    result.defaultUser_ = file->defaultUser;
+    for (const appsrv::DemoUserEntry& entry : file->users)
+        result.users_.push_back(DemoUser{entry.code, entry.password, entry.companies});
     return result;
 }
 

@@ -1,8 +1,8 @@
-#include "HostOptions.h"
+#include "apps/zhost/HostOptions.h"
 
-#include "DemoUsers.h"
-#include "HostError.h"
-#include "RunMode.h"
+#include "apps/zhost/DemoUsers.h"
+#include "apps/zhost/HostError.h"
+#include "apps/zhost/RunMode.h"
 
 #include <QCommandLineParser>
 #include <QDir>

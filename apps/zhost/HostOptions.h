@@ -2,7 +2,7 @@
 // zhost's command line: which library to load, the nine load parameters
 // (defaults: the embedded demo database, signed in as the demo user), and
 // whether to show the window or save a picture of it.
-#include "LoadParameters.h"
+#include "apps/zhost/LoadParameters.h"
 
 #include <QDate>
 #include <QProcessEnvironment>

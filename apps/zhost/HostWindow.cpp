@@ -1,6 +1,6 @@
-#include "HostWindow.h"
+#include "apps/zhost/HostWindow.h"
 
-#include "HostError.h"
+#include "apps/zhost/HostError.h"
 
 #include <QCloseEvent>
 #include <QResizeEvent>

@@ -2,8 +2,8 @@
 // The host's main window: lends its window handle to the module's load,
 // shows the screen the module hands back inside itself, tells the module its
 // size on every resize and unloads the module when it closes.
-#include "LoadParameters.h"
-#include "ModuleSession.h"
+#include "apps/zhost/LoadParameters.h"
+#include "apps/zhost/ModuleSession.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -1,7 +1,7 @@
-#include "ModuleApi.h"
+#include "apps/zhost/ModuleApi.h"
 
-#include "HostError.h"
-#include "PluginLibrary.h"
+#include "apps/zhost/HostError.h"
+#include "apps/zhost/PluginLibrary.h"
 
 namespace zhost {
 

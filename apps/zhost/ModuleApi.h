@@ -2,7 +2,7 @@
 // The module's twelve entry points, resolved by name from a loaded library.
 // The pointer types come from the module's own declarations, so a change of
 // a signature there breaks this build instead of a call at run time.
-#include "CNmECoPRExports.h"
+#include "host/CNmECoPRExports.h"
 
 namespace zhost {
 

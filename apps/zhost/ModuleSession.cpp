@@ -1,6 +1,6 @@
-#include "ModuleSession.h"
+#include "apps/zhost/ModuleSession.h"
 
-#include "HostError.h"
+#include "apps/zhost/HostError.h"
 
 #include <string>
 

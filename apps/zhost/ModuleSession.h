@@ -2,8 +2,8 @@
 // One load of the module: ZOpLoadDllW in, ZOpUnLoadDll out, exactly once,
 // also when the session is destroyed without an explicit unload. The library
 // the entry points came from must outlive the session.
-#include "LoadParameters.h"
-#include "ModuleApi.h"
+#include "apps/zhost/LoadParameters.h"
+#include "apps/zhost/ModuleApi.h"
 
 namespace zhost {
 

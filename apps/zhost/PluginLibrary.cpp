@@ -1,6 +1,6 @@
-#include "PluginLibrary.h"
+#include "apps/zhost/PluginLibrary.h"
 
-#include "HostError.h"
+#include "apps/zhost/HostError.h"
 
 #include <dlfcn.h>
 

@@ -1,4 +1,4 @@
-#include "RunMode.h"
+#include "apps/zhost/RunMode.h"
 
 namespace zhost {
 

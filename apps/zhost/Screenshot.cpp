@@ -1,6 +1,6 @@
-#include "Screenshot.h"
+#include "apps/zhost/Screenshot.h"
 
-#include "HostError.h"
+#include "apps/zhost/HostError.h"
 
 #include <QDir>
 #include <QFileInfo>

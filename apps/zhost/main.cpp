@@ -1,13 +1,13 @@
 // zhost: stands in for the suite's host program. Loads the module, shows its
 // screen in a window of its own and unloads it when that window closes;
 // without a display it saves a picture of the window instead.
-#include "HostError.h"
-#include "HostOptions.h"
-#include "HostWindow.h"
-#include "ModuleApi.h"
-#include "PluginLibrary.h"
-#include "RunMode.h"
-#include "Screenshot.h"
+#include "apps/zhost/HostError.h"
+#include "apps/zhost/HostOptions.h"
+#include "apps/zhost/HostWindow.h"
+#include "apps/zhost/ModuleApi.h"
+#include "apps/zhost/PluginLibrary.h"
+#include "apps/zhost/RunMode.h"
+#include "apps/zhost/Screenshot.h"
 
 #include <QApplication>
 #include <QFileInfo>

@@ -3,13 +3,13 @@
 // default) with the records of the data module, as the screen's session
 // would, and writes the parameter listing that the print commands preview
 // to FILE (out/listing.pdf). No screen is made.
-#include "AppServer.h"
-#include "Application.h"
-#include "DNmECoPr.h"
-#include "DNmECoPrReporte.h"
-#include "Sesion.h"
-#include "Ugnnorma.h"
-#include "UserError.h"
+#include "appserver/AppServer.h"
+#include "components/Application.h"
+#include "data/DNmECoPr.h"
+#include "data/DNmECoPrReporte.h"
+#include "base/Sesion.h"
+#include "base/Ugnnorma.h"
+#include "components/UserError.h"
 
 #include <QCommandLineParser>
 #include <QDir>

@@ -1,9 +1,9 @@
-#include "LoadClient.h"
+#include "apps/zload/LoadClient.h"
 
-#include "AppServer.h"
-#include "LoadRows.h"
-#include "LookupReader.h"
-#include "UserError.h"
+#include "appserver/AppServer.h"
+#include "apps/zload/LoadRows.h"
+#include "apps/zload/LookupReader.h"
+#include "components/UserError.h"
 
 #include <chrono>
 #include <map>

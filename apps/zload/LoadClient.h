@@ -6,8 +6,8 @@
 //
 // A refused edit is retried once, as a user would after the message: the
 // row is read again and the same edited values are posted over it.
-#include "RemoteServer.h"
-#include "WriteLog.h"
+#include "components/RemoteServer.h"
+#include "apps/zload/WriteLog.h"
 
 namespace zload {
 

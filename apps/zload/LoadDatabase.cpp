@@ -1,9 +1,9 @@
-#include "LoadDatabase.h"
+#include "apps/zload/LoadDatabase.h"
 
-#include "AppServer.h"
-#include "DbConnection.h"
-#include "LoadRows.h"
-#include "UserError.h"
+#include "appserver/AppServer.h"
+#include "appserver/DbConnection.h"
+#include "apps/zload/LoadRows.h"
+#include "components/UserError.h"
 
 #include <QFileInfo>
 #include <QSqlError>

@@ -1,8 +1,8 @@
 #pragma once
 // The database of a load, reached directly and not through the server under
 // load: made ready before the clients start, read once they are done.
-#include "RemoteServer.h"
-#include "Verifier.h"
+#include "components/RemoteServer.h"
+#include "apps/zload/Verifier.h"
 
 namespace zload {
 

@@ -1,4 +1,4 @@
-#include "LoadReport.h"
+#include "apps/zload/LoadReport.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 #pragma once
 // What a load prints: throughput and latency percentiles per operation, the
 // writes and their refusals, and the result of the checks.
-#include "Verifier.h"
-#include "WriteLog.h"
+#include "apps/zload/Verifier.h"
+#include "apps/zload/WriteLog.h"
 
 #include <QTextStream>
 

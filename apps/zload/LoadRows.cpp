@@ -1,4 +1,4 @@
-#include "LoadRows.h"
+#include "apps/zload/LoadRows.h"
 
 namespace zload {
 

@@ -3,7 +3,7 @@
 // begin with "ZL-"; the other key columns are fixed per company), the
 // columns the checks compare and the canonical text of a value, the same
 // for what a client sent and what the database holds.
-#include "WriteLog.h"
+#include "apps/zload/WriteLog.h"
 
 #include <QString>
 #include <QStringList>

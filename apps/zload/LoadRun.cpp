@@ -1,8 +1,8 @@
-#include "LoadRun.h"
+#include "apps/zload/LoadRun.h"
 
-#include "DemoUsers.h"
-#include "Resources.h"
-#include "UserError.h"
+#include "appserver/DemoUsers.h"
+#include "appserver/Resources.h"
+#include "components/UserError.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,8 +2,8 @@
 // The runs of a load: clients as threads of this process (one server per
 // thread), or as worker processes of this program against one file, each
 // handing its log back as JSON.
-#include "LoadClient.h"
-#include "LoadDatabase.h"
+#include "apps/zload/LoadClient.h"
+#include "apps/zload/LoadDatabase.h"
 
 #include <QString>
 #include <vector>

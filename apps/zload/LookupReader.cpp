@@ -1,7 +1,7 @@
-#include "LookupReader.h"
+#include "apps/zload/LookupReader.h"
 
-#include "RelatedFieldKind.h"
-#include "UserError.h"
+#include "data/RelatedFieldKind.h"
+#include "components/UserError.h"
 
 namespace zload {
 

@@ -3,7 +3,7 @@
 // and providers: the display names of a parameter record (bank entity, PILA
 // operator, branch or company, accounting code and its related code) and the
 // lists an edit picks values from.
-#include "RemoteServer.h"
+#include "components/RemoteServer.h"
 
 #include <QList>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "RefusalText.h"
+#include "apps/zload/RefusalText.h"
 
 #include <QRegularExpression>
 #include <QStringList>

@@ -1,7 +1,7 @@
-#include "Verifier.h"
+#include "apps/zload/Verifier.h"
 
-#include "LoadRows.h"
-#include "RefusalText.h"
+#include "apps/zload/LoadRows.h"
+#include "apps/zload/RefusalText.h"
 
 #include <QHash>
 #include <algorithm>

@@ -18,7 +18,7 @@
 //  - every refusal is one clear message (RefusalText.h) and left the
 //    client's change as it was;
 //  - no client failed other than by a refusal.
-#include "WriteLog.h"
+#include "apps/zload/WriteLog.h"
 
 #include <QStringList>
 

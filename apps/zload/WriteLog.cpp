@@ -1,4 +1,4 @@
-#include "WriteLog.h"
+#include "apps/zload/WriteLog.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

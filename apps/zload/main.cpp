@@ -11,9 +11,9 @@
 //
 // PostgreSQL comes from ZORVIK_PG_HOST/PORT/DB/USER/PASSWORD (as written by
 // scripts/pg-throwaway.sh); every PostgreSQL client signs in as that role.
-#include "LoadReport.h"
-#include "LoadRun.h"
-#include "UserError.h"
+#include "apps/zload/LoadReport.h"
+#include "apps/zload/LoadRun.h"
+#include "components/UserError.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

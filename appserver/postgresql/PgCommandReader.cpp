@@ -1,8 +1,8 @@
-#include "PgCommandReader.h"
+#include "appserver/postgresql/PgCommandReader.h"
 
-#include "PgTypes.h"
-#include "Refusals.h"
-#include "UserError.h"
+#include "appserver/postgresql/PgTypes.h"
+#include "appserver/Refusals.h"
+#include "components/UserError.h"
 
 #include <QVarLengthArray>
 #include <libpq-fe.h>

@@ -1,6 +1,6 @@
-#include "PgSslMode.h"
+#include "appserver/postgresql/PgSslMode.h"
 
-#include "UserError.h"
+#include "components/UserError.h"
 
 #include <QStringList>
 

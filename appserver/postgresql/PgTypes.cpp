@@ -1,6 +1,6 @@
-#include "PgTypes.h"
+#include "appserver/postgresql/PgTypes.h"
 
-#include "ColumnTypes.h"
+#include "appserver/ColumnTypes.h"
 
 #include <QDateTime>
 #include <libpq-fe.h>

@@ -1,6 +1,6 @@
-#include "PrivateFile.h"
+#include "appserver/sqlite/PrivateFile.h"
 
-#include "UserError.h"
+#include "components/UserError.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 // Locating a record among 10 000 to 1 000 000 with the options of the
 // lookup dialog's incremental search (case-insensitive, partial key), the
 // last record being the one wanted, against a walk over the same texts.
-#include "MemDataSet.h"
+#include "components/MemDataSet.h"
 
 #include <benchmark/benchmark.h>
 

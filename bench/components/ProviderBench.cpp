@@ -1,10 +1,10 @@
 // The client dataset through the application server on SQLite, beside the
 // same work done directly with QSqlQuery: opening 100 000 parameter records.
 // (The single-row lookup is measured against sqlite3 in bench/appserver.)
-#include "AppServer.h"
-#include "ClientDataSet.h"
-#include "Connection.h"
-#include "LoadGenerator.h"
+#include "appserver/AppServer.h"
+#include "components/ClientDataSet.h"
+#include "components/Connection.h"
+#include "appserver/LoadGenerator.h"
 
 #include <benchmark/benchmark.h>
 

@@ -7,13 +7,13 @@
 // baseline: the five names of a record read with sqlite3 in one joined
 // statement, prepared once (also restricted to the user's companies, as the
 // reader reads them), and the same statement sent straight to the server.
-#include "DNmECoPr.h"
-#include "RecordNamesStatement.h"
-#include "ServerProbe.h"
-#include "TestDatabase.h"
+#include "data/DNmECoPr.h"
+#include "data/RecordNamesStatement.h"
+#include "tests/data/ServerProbe.h"
+#include "tests/data/TestDatabase.h"
 
-#include "Application.h"
-#include "Connection.h"
+#include "components/Application.h"
+#include "components/Connection.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,15 +3,15 @@
 // only the last page holds, painted with its page as the preview shows it;
 // every hit of a text on every page counted; the pages saved to a file and
 // loaded back.
-#include "AppServer.h"
-#include "Application.h"
-#include "Connection.h"
-#include "DNmECoPr.h"
-#include "DNmECoPrReporte.h"
-#include "LoadGenerator.h"
-#include "PageArchive.h"
-#include "PagePainter.h"
-#include "PageSearch.h"
+#include "appserver/AppServer.h"
+#include "components/Application.h"
+#include "components/Connection.h"
+#include "data/DNmECoPr.h"
+#include "data/DNmECoPrReporte.h"
+#include "appserver/LoadGenerator.h"
+#include "reports/core/PageArchive.h"
+#include "reports/core/PagePainter.h"
+#include "reports/core/PageSearch.h"
 
 #include <benchmark/benchmark.h>
 

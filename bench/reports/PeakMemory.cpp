@@ -1,4 +1,4 @@
-#include "PeakMemory.h"
+#include "bench/reports/PeakMemory.h"
 
 #include <malloc.h>
 

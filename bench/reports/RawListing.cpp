@@ -1,6 +1,6 @@
-#include "RawListing.h"
+#include "bench/reports/RawListing.h"
 
-#include "ReportDefinition.h"
+#include "reports/core/ReportDefinition.h"
 
 #include <QDateTime>
 #include <QHash>

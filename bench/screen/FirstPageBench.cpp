@@ -3,15 +3,15 @@
 // with the sqlite3 C API into typed columns and a bare QPainter page. The
 // counters tell the memory: bytes a record holds once open, and how far the
 // resident size rose at the peak of the open.
-#include "AppServer.h"
-#include "Application.h"
-#include "BenchMemory.h"
-#include "Connection.h"
-#include "DNmECoPr.h"
-#include "DataSource.h"
-#include "LoadGenerator.h"
-#include "RawRead.h"
-#include "ZorvikDBGrid.h"
+#include "appserver/AppServer.h"
+#include "components/Application.h"
+#include "bench/screen/BenchMemory.h"
+#include "components/Connection.h"
+#include "data/DNmECoPr.h"
+#include "components/DataSource.h"
+#include "appserver/LoadGenerator.h"
+#include "bench/screen/RawRead.h"
+#include "controls/ZorvikDBGrid.h"
 
 #include <benchmark/benchmark.h>
 

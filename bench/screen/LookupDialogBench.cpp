@@ -3,19 +3,19 @@
 // stepped with the sqlite3 C API into typed columns and a bare QPainter
 // page; and one keystroke of its incremental search that matches nothing,
 // which must cost the same whatever the number of rows.
-#include "AppServer.h"
-#include "Application.h"
-#include "ClientDataSet.h"
-#include "Connection.h"
-#include "DLLUFORM.h"
-#include "EstadoCaptura.h"
-#include "Field.h"
-#include "LoadGenerator.h"
-#include "RawRead.h"
-#include "TCaptura.h"
-#include "ZSDBQbe.h"
-#include "ZorvikDBGrid.h"
-#include "ZsCmbCodigo.h"
+#include "appserver/AppServer.h"
+#include "components/Application.h"
+#include "components/ClientDataSet.h"
+#include "components/Connection.h"
+#include "lookup/DLLUFORM.h"
+#include "lookup/EstadoCaptura.h"
+#include "components/Field.h"
+#include "appserver/LoadGenerator.h"
+#include "bench/screen/RawRead.h"
+#include "lookup/TCaptura.h"
+#include "controls/ZSDBQbe.h"
+#include "controls/ZorvikDBGrid.h"
+#include "controls/ZsCmbCodigo.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,10 +1,10 @@
-#include "Sesion.h"
+#include "base/Sesion.h"
 
-#include "Application.h"
-#include "ClientDataSet.h"
-#include "Connection.h"
-#include "Secret.h"
-#include "Ugnnorma.h"
+#include "components/Application.h"
+#include "components/ClientDataSet.h"
+#include "components/Connection.h"
+#include "components/Secret.h"
+#include "base/Ugnnorma.h"
 
 #include <QScopeGuard>
 

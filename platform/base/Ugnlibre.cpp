@@ -1,7 +1,7 @@
-#include "Ugnlibre.h"
+#include "base/Ugnlibre.h"
 
-#include "ClientDataSet.h"
-#include "UserError.h"
+#include "components/ClientDataSet.h"
+#include "components/UserError.h"
 
 namespace Ugnlibre {
 

@@ -1,6 +1,6 @@
 #pragma once
 // The shared data module of the base package and its re-query operation.
-#include "ozgnnormaop_export.h"
+#include "base/ozgnnormaop_export.h"
 
 #include <QVariantList>
 

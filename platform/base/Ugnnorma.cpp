@@ -1,4 +1,4 @@
-#include "Ugnnorma.h"
+#include "base/Ugnnorma.h"
 
 namespace Ugnnorma {
 

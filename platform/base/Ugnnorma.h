@@ -2,7 +2,7 @@
 // Shared globals of the base-form package: the host's login data, the server
 // identity and the signed-in user. Process-wide, written by the load and the
 // sign-in, read by the base form and the module; not guarded (UI thread only).
-#include "ozgnnormaop_export.h"
+#include "base/ozgnnormaop_export.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
-#include "Application.h"
+#include "components/Application.h"
 
-#include "UserError.h"
+#include "components/UserError.h"
 
 #include <QCoreApplication>
 #include <QtGlobal>

@@ -1,4 +1,4 @@
-#include "CommaText.h"
+#include "components/CommaText.h"
 
 #include <algorithm>
 

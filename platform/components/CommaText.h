@@ -2,7 +2,7 @@
 // The comma text of the suite's string lists: entries separated by commas,
 // an entry holding blanks, commas or quotes written in double quotes with
 // inner quotes doubled ("C:\Archivos de programa\x", "a ""b"" c").
-#include "ozorvikopr_export.h"
+#include "components/ozorvikopr_export.h"
 
 #include <QString>
 #include <QStringList>

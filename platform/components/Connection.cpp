@@ -1,6 +1,6 @@
-#include "Connection.h"
+#include "components/Connection.h"
 
-#include "UserError.h"
+#include "components/UserError.h"
 
 namespace zorvik {
 

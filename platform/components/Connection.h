@@ -1,8 +1,8 @@
 #pragma once
 // The application-server connection (SDCOMConnection): reaches the server
 // that the load parameters choose and calls its methods late-bound.
-#include "RemoteServer.h"
-#include "ozorvikopr_export.h"
+#include "components/RemoteServer.h"
+#include "components/ozorvikopr_export.h"
 
 #include <QObject>
 #include <memory>

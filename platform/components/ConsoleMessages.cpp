@@ -1,4 +1,4 @@
-#include "ConsoleMessages.h"
+#include "components/ConsoleMessages.h"
 
 #include <cstdio>
 

@@ -2,7 +2,7 @@
 // Messages for programs that run unattended: each one is written to the
 // standard error and a question takes its default answer ("No"), so that
 // nothing waits for a user who is not there.
-#include "Application.h"
+#include "components/Application.h"
 
 namespace zorvik {
 

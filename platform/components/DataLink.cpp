@@ -1,8 +1,8 @@
-#include "DataLink.h"
+#include "components/DataLink.h"
 
-#include "Application.h"
-#include "DataSet.h"
-#include "DataSource.h"
+#include "components/Application.h"
+#include "components/DataSet.h"
+#include "components/DataSource.h"
 
 namespace zorvik {
 

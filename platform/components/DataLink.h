@@ -2,8 +2,8 @@
 // One link between a data source and one control: the single entry point of
 // data events for that control. A link reacts to the hooks it needs, or to
 // every event by overriding dataEvent (calling this one for the hooks).
-#include "DataEvent.h"
-#include "ozorvikopr_export.h"
+#include "components/DataEvent.h"
+#include "components/ozorvikopr_export.h"
 
 #include <QPointer>
 

@@ -1,4 +1,4 @@
-#include "DataPacket.h"
+#include "components/DataPacket.h"
 
 namespace zorvik {
 

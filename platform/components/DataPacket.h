@@ -3,9 +3,9 @@
 // server: column descriptions with rows, named parameters, and record
 // changes. Plain values only, so that a remote transport can stream them
 // (QDataStream operators below) without touching either side.
-#include "FieldType.h"
-#include "RowTable.h"
-#include "ozorvikopr_export.h"
+#include "components/FieldType.h"
+#include "components/RowTable.h"
+#include "components/ozorvikopr_export.h"
 
 #include <QDataStream>
 #include <QList>

@@ -1,8 +1,8 @@
-#include "DataSource.h"
+#include "components/DataSource.h"
 
-#include "Application.h"
-#include "DataLink.h"
-#include "DataSet.h"
+#include "components/Application.h"
+#include "components/DataLink.h"
+#include "components/DataSet.h"
 
 namespace zorvik {
 

@@ -3,8 +3,8 @@
 // the source through processEvent; the form hears the state and data changes
 // as Qt signals after the links. No event unwinds into the dataset, except
 // that before a post a link may refuse it (UpdateRecord).
-#include "DataEvent.h"
-#include "ozorvikopr_export.h"
+#include "components/DataEvent.h"
+#include "components/ozorvikopr_export.h"
 
 #include <QList>
 #include <QObject>

@@ -1,6 +1,6 @@
-#include "FieldType.h"
+#include "components/FieldType.h"
 
-#include "UserError.h"
+#include "components/UserError.h"
 
 #include <QDateTime>
 #include <QLocale>

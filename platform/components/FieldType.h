@@ -2,7 +2,7 @@
 // Field types of the data layer and the conversions every dataset, param and
 // provider shares, so that a value typed by a user, sent by the server or
 // written by a lookup is converted the same way everywhere.
-#include "ozorvikopr_export.h"
+#include "components/ozorvikopr_export.h"
 
 #include <QString>
 #include <QVariant>

@@ -1,4 +1,4 @@
-#include "MemDataSet.h"
+#include "components/MemDataSet.h"
 
 namespace zorvik {
 

@@ -1,7 +1,7 @@
 #pragma once
 // A dataset that lives in memory only (the fixed code lists): its fields are
 // declared in code, it opens empty and keeps what is appended to it.
-#include "DataSet.h"
+#include "components/DataSet.h"
 
 namespace zorvik {
 

@@ -1,6 +1,6 @@
-#include "Params.h"
+#include "components/Params.h"
 
-#include "UserError.h"
+#include "components/UserError.h"
 
 namespace zorvik {
 

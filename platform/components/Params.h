@@ -1,7 +1,7 @@
 #pragma once
 // Named, typed statement parameters of a client dataset.
-#include "DataPacket.h"
-#include "ozorvikopr_export.h"
+#include "components/DataPacket.h"
+#include "components/ozorvikopr_export.h"
 
 #include <QList>
 #include <QString>

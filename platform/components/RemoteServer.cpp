@@ -1,4 +1,4 @@
-#include "RemoteServer.h"
+#include "components/RemoteServer.h"
 
 namespace zorvik {
 RemoteServer::~RemoteServer() = default;

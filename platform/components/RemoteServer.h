@@ -2,8 +2,8 @@
 // The application server as the client sees it. The in-process server of
 // appserver/ implements it; a remote transport would implement it too.
 // Every failure is a UserError carrying the server's Spanish message.
-#include "DataPacket.h"
-#include "ozorvikopr_export.h"
+#include "components/DataPacket.h"
+#include "components/ozorvikopr_export.h"
 
 #include <QString>
 #include <QVariant>

@@ -1,4 +1,4 @@
-#include "Secret.h"
+#include "components/Secret.h"
 
 #include <sodium.h>
 

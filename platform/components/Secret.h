@@ -1,7 +1,7 @@
 #pragma once
 // Clearing passwords from memory once they have served, so that they do not
 // linger in freed heap blocks or core dumps.
-#include "ozorvikopr_export.h"
+#include "components/ozorvikopr_export.h"
 
 #include <QByteArray>
 #include <QString>

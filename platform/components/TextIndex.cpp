@@ -1,4 +1,4 @@
-#include "TextIndex.h"
+#include "components/TextIndex.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 // order, found by halving, and the first of them in row order comes from a
 // tree of range minima. A key that extends the previous one is searched
 // only inside the previous range.
-#include "TypedColumn.h"
+#include "components/TypedColumn.h"
 
 #include <QString>
 #include <QStringView>

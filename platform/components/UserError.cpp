@@ -1,4 +1,4 @@
-#include "UserError.h"
+#include "components/UserError.h"
 
 namespace zorvik {
 

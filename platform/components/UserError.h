@@ -2,7 +2,7 @@
 // The one exception type of the suite: a rule refuses by throwing it with the
 // Spanish message that the user is shown. Exported so that catches work
 // across the libraries of the process.
-#include "ozorvikopr_export.h"
+#include "components/ozorvikopr_export.h"
 
 #include <QString>
 #include <stdexcept>

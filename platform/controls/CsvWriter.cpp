@@ -1,6 +1,6 @@
-#include "CsvWriter.h"
+#include "controls/CsvWriter.h"
 
-#include "UserError.h"
+#include "components/UserError.h"
 
 #include <QIODevice>
 

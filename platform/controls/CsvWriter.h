@@ -2,7 +2,7 @@
 // Writes rows of text as CSV: ";" between values (the decimal comma of
 // Spanish numbers stays unambiguous), CRLF between rows, a value quoted
 // when it holds the separator, a quote, a line break or edge blanks.
-#include "ozorvikcontrols_export.h"
+#include "controls/ozorvikcontrols_export.h"
 
 #include <QStringList>
 

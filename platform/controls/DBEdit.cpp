@@ -1,10 +1,10 @@
-#include "DBEdit.h"
+#include "controls/DBEdit.h"
 
-#include "Application.h"
-#include "DataSet.h"
-#include "DataSource.h"
-#include "Field.h"
-#include "Look.h"
+#include "components/Application.h"
+#include "components/DataSet.h"
+#include "components/DataSource.h"
+#include "components/Field.h"
+#include "controls/Look.h"
 
 namespace zorvik {
 

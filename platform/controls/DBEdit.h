@@ -1,8 +1,8 @@
 #pragma once
 // A data-bound edit box (TDBEdit): shows one field of the current record and
 // writes what the user typed into it, through its field link.
-#include "FieldDataLink.h"
-#include "ozorvikcontrols_export.h"
+#include "controls/FieldDataLink.h"
+#include "controls/ozorvikcontrols_export.h"
 
 #include <QLineEdit>
 

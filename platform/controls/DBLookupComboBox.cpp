@@ -1,10 +1,10 @@
-#include "DBLookupComboBox.h"
+#include "controls/DBLookupComboBox.h"
 
-#include "Application.h"
-#include "DataSet.h"
-#include "DataSource.h"
-#include "Field.h"
-#include "LookupListDelegate.h"
+#include "components/Application.h"
+#include "components/DataSet.h"
+#include "components/DataSource.h"
+#include "components/Field.h"
+#include "controls/LookupListDelegate.h"
 
 #include <QAbstractItemView>
 

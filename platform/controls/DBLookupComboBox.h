@@ -3,9 +3,9 @@
 // dataset and stores the chosen row's key in the data field. The closed box
 // shows the first list field (the name); the open list shows all of them,
 // name first ("Corriente — CRR").
-#include "FieldDataLink.h"
-#include "OwnerLink.h"
-#include "ozorvikcontrols_export.h"
+#include "controls/FieldDataLink.h"
+#include "controls/OwnerLink.h"
+#include "controls/ozorvikcontrols_export.h"
 
 #include <QComboBox>
 

@@ -1,9 +1,9 @@
-#include "DBRadioGroup.h"
+#include "controls/DBRadioGroup.h"
 
-#include "Application.h"
-#include "DataSet.h"
-#include "DataSource.h"
-#include "Field.h"
+#include "components/Application.h"
+#include "components/DataSet.h"
+#include "components/DataSource.h"
+#include "components/Field.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>

@@ -3,8 +3,8 @@
 // out in columns; the item whose stored value equals the field's value is
 // selected. A choice by the user only fires OnChange: the screen decides
 // whether and how the field is written.
-#include "FieldDataLink.h"
-#include "ozorvikcontrols_export.h"
+#include "controls/FieldDataLink.h"
+#include "controls/ozorvikcontrols_export.h"
 
 #include <QGroupBox>
 #include <QStringList>

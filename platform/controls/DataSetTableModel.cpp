@@ -1,10 +1,10 @@
-#include "DataSetTableModel.h"
+#include "controls/DataSetTableModel.h"
 
-#include "Application.h"
-#include "DataSet.h"
-#include "DataSource.h"
-#include "Field.h"
-#include "GridColumn.h"
+#include "components/Application.h"
+#include "components/DataSet.h"
+#include "components/DataSource.h"
+#include "components/Field.h"
+#include "controls/GridColumn.h"
 
 #include <QBrush>
 #include <QScopedValueRollback>

@@ -5,8 +5,8 @@
 // 100 000 records computes display names only for the rows it paints.
 // Rows come and go as the dataset announces them: its about-to/done pairs
 // are the model's begin/end pairs.
-#include "OwnerLink.h"
-#include "ozorvikcontrols_export.h"
+#include "controls/OwnerLink.h"
+#include "controls/ozorvikcontrols_export.h"
 
 #include <QAbstractTableModel>
 #include <QColor>

@@ -1,6 +1,6 @@
-#include "FieldDataLink.h"
+#include "controls/FieldDataLink.h"
 
-#include "Field.h"
+#include "components/Field.h"
 
 #include <QScopedValueRollback>
 

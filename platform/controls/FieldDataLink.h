@@ -4,11 +4,11 @@
 // whenever their dataset reopens; it tells the control when to show the
 // field's value (record, field or dataset changes); it keeps whether the
 // control holds a change not yet written and writes it before a post.
-#include "DataLink.h"
+#include "components/DataLink.h"
 // DataLink hands out its QPointer inline: complete types.
-#include "DataSet.h"
-#include "DataSource.h"
-#include "ozorvikcontrols_export.h"
+#include "components/DataSet.h"
+#include "components/DataSource.h"
+#include "controls/ozorvikcontrols_export.h"
 
 #include <QString>
 #include <functional>

@@ -1,7 +1,7 @@
 #pragma once
 // Small glyphs of the package's buttons, drawn at run time so that they
 // follow the palette and need no image files.
-#include "ozorvikcontrols_export.h"
+#include "controls/ozorvikcontrols_export.h"
 
 #include <QIcon>
 

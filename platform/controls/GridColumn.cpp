@@ -1,4 +1,4 @@
-#include "GridColumn.h"
+#include "controls/GridColumn.h"
 
 namespace zorvik {
 

@@ -2,7 +2,7 @@
 // One column of a data grid: the field it shows and how (title, pick list,
 // colour, read-only, visible). The screen changes colour and read-only at
 // run time; the grid repaints on `changed`.
-#include "ozorvikcontrols_export.h"
+#include "controls/ozorvikcontrols_export.h"
 
 #include <QColor>
 #include <QObject>

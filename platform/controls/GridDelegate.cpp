@@ -1,10 +1,10 @@
-#include "GridDelegate.h"
+#include "controls/GridDelegate.h"
 
-#include "Application.h"
-#include "DataSetTableModel.h"
-#include "Field.h"
-#include "GridColumn.h"
-#include "ZorvikDBGrid.h"
+#include "components/Application.h"
+#include "controls/DataSetTableModel.h"
+#include "components/Field.h"
+#include "controls/GridColumn.h"
+#include "controls/ZorvikDBGrid.h"
 
 #include <QComboBox>
 #include <QLineEdit>

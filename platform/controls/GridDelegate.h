@@ -2,7 +2,7 @@
 // Cell painting and editing of the data grid: the focused cell in the
 // grid's focus colour, a pick-list column edited with a choice of its
 // entries, other columns with an edit box as wide as the field.
-#include "ozorvikcontrols_export.h"
+#include "controls/ozorvikcontrols_export.h"
 
 #include <QStyledItemDelegate>
 

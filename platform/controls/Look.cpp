@@ -1,4 +1,4 @@
-#include "Look.h"
+#include "controls/Look.h"
 
 #include <QApplication>
 #include <QPalette>

@@ -2,7 +2,7 @@
 // The two looks of the maintenance screens: a locked control is grey
 // (decimal 15329769, #E9E9E9), an open one takes the window colour of the
 // palette (the colour of an empty edit box).
-#include "ozorvikcontrols_export.h"
+#include "controls/ozorvikcontrols_export.h"
 
 #include <QColor>
 

@@ -1,4 +1,4 @@
-#include "LookupListDelegate.h"
+#include "controls/LookupListDelegate.h"
 
 namespace zorvik {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Paints the rows of a drop-down list with the text kept in another role,
 // so that a combo's closed box and its open list can read differently.
-#include "ozorvikcontrols_export.h"
+#include "controls/ozorvikcontrols_export.h"
 
 #include <QStyledItemDelegate>
 

@@ -1,7 +1,7 @@
-#include "MessageBoxes.h"
+#include "controls/MessageBoxes.h"
 
-#include "Application.h"
-#include "ConsoleMessages.h"
+#include "components/Application.h"
+#include "components/ConsoleMessages.h"
 
 #include <QApplication>
 #include <QMessageBox>

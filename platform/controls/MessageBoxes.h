@@ -2,7 +2,7 @@
 // The message boxes of the application object: information, error (with
 // its icon) and yes/no confirmation, in Spanish, modal over the window the
 // user is working in.
-#include "ozorvikcontrols_export.h"
+#include "controls/ozorvikcontrols_export.h"
 
 namespace zorvik {
 

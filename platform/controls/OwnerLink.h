@@ -2,11 +2,11 @@
 // The link of a control that hears the data events itself (the grid's model,
 // the navigator, the dataset log, the lookup combo's list): each event goes
 // to its owner, after DataLink has kept track of the open and edit states.
-#include "DataLink.h"
+#include "components/DataLink.h"
 // DataLink hands out its QPointer inline: complete types.
-#include "DataSet.h"
-#include "DataSource.h"
-#include "ozorvikcontrols_export.h"
+#include "components/DataSet.h"
+#include "components/DataSource.h"
+#include "controls/ozorvikcontrols_export.h"
 
 namespace zorvik {
 

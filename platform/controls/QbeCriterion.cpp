@@ -1,8 +1,8 @@
-#include "QbeCriterion.h"
+#include "controls/QbeCriterion.h"
 
-#include "DataSet.h"
-#include "Field.h"
-#include "UserError.h"
+#include "components/DataSet.h"
+#include "components/Field.h"
+#include "components/UserError.h"
 
 #include <QRegularExpression>
 

@@ -3,8 +3,8 @@
 // such criteria becomes bound parameters. Values never enter the statement
 // text; column names do, so they must be fields of the dataset and plain
 // identifiers.
-#include "DataPacket.h"
-#include "ozorvikcontrols_export.h"
+#include "components/DataPacket.h"
+#include "controls/ozorvikcontrols_export.h"
 
 #include <QList>
 #include <QString>

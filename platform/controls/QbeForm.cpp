@@ -1,7 +1,7 @@
-#include "QbeForm.h"
+#include "controls/QbeForm.h"
 
-#include "DataSet.h"
-#include "Field.h"
+#include "components/DataSet.h"
+#include "components/Field.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

@@ -2,8 +2,8 @@
 // The criteria form of the query by example: one row per column of the
 // dataset (its title, an operator, a value). It only gathers criteria;
 // the button applies them.
-#include "QbeCriterion.h"
-#include "ozorvikcontrols_export.h"
+#include "controls/QbeCriterion.h"
+#include "controls/ozorvikcontrols_export.h"
 
 #include <QDialog>
 

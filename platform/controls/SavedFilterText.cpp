@@ -1,6 +1,6 @@
-#include "SavedFilterText.h"
+#include "controls/SavedFilterText.h"
 
-#include "UserError.h"
+#include "components/UserError.h"
 
 #include <QRegularExpression>
 

@@ -11,8 +11,8 @@
 // text as typed, with "\\" for a backslash, "\t" for a tab and "\n" for a
 // line break. Lines end with "\n"; an empty list of criteria is only the
 // header.
-#include "QbeCriterion.h"
-#include "ozorvikcontrols_export.h"
+#include "controls/QbeCriterion.h"
+#include "controls/ozorvikcontrols_export.h"
 
 #include <QList>
 #include <QString>

@@ -1,12 +1,12 @@
-#include "XlsxWriter.h"
+#include "controls/XlsxWriter.h"
 
-#include "DataSet.h"
-#include "DataSetTableModel.h"
-#include "Field.h"
-#include "FieldType.h"
-#include "UserError.h"
-#include "XlsxSheet.h"
-#include "ZorvikDBGrid.h"
+#include "components/DataSet.h"
+#include "controls/DataSetTableModel.h"
+#include "components/Field.h"
+#include "components/FieldType.h"
+#include "components/UserError.h"
+#include "xlsx/XlsxSheet.h"
+#include "controls/ZorvikDBGrid.h"
 
 #include <QDateTime>
 

@@ -2,7 +2,7 @@
 // The grid as a spreadsheet: its visible columns under their captions, one
 // row per record the grid holds (the filtered ones), numbers and dates as
 // typed cells, the rest (codes, names, display names) as the grid shows it.
-#include "ozorvikcontrols_export.h"
+#include "controls/ozorvikcontrols_export.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
-#include "ZDatasetLog.h"
+#include "controls/ZDatasetLog.h"
 
-#include "DataSet.h"
-#include "DataSource.h"
+#include "components/DataSet.h"
+#include "components/DataSource.h"
 
 namespace zorvik {
 

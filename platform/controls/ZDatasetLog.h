@@ -1,8 +1,8 @@
 #pragma once
 // A dataset log for support (TZDatasetLog): the dataset's state changes and
 // writes, in memory, newest last, up to a fixed number of entries.
-#include "OwnerLink.h"
-#include "ozorvikcontrols_export.h"
+#include "controls/OwnerLink.h"
+#include "controls/ozorvikcontrols_export.h"
 
 #include <QDateTime>
 #include <QList>

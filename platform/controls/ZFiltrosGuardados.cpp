@@ -1,11 +1,11 @@
-#include "ZFiltrosGuardados.h"
+#include "controls/ZFiltrosGuardados.h"
 
-#include "Application.h"
-#include "ClientDataSet.h"
-#include "Connection.h"
-#include "SavedFilterText.h"
-#include "UserError.h"
-#include "ZSDBQbe.h"
+#include "components/Application.h"
+#include "components/ClientDataSet.h"
+#include "components/Connection.h"
+#include "controls/SavedFilterText.h"
+#include "components/UserError.h"
+#include "controls/ZSDBQbe.h"
 
 #include <QDateTime>
 #include <QDialog>

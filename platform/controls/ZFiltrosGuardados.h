@@ -4,7 +4,7 @@
 // ("DtsPGnFiltr" over GN_FILTR). Its menu lists the filters of the company
 // (a click applies one) and saves, renames and deletes them. The criteria
 // are stored as SavedFilterText.h describes and checked when loaded.
-#include "ozorvikcontrols_export.h"
+#include "controls/ozorvikcontrols_export.h"
 
 #include <QPointer>
 #include <QStringList>

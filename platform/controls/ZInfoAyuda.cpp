@@ -1,8 +1,8 @@
-#include "ZInfoAyuda.h"
+#include "controls/ZInfoAyuda.h"
 
-#include "Application.h"
-#include "DataSet.h"
-#include "Field.h"
+#include "components/Application.h"
+#include "components/DataSet.h"
+#include "components/Field.h"
 
 #include <QEvent>
 #include <QLabel>

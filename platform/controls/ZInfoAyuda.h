@@ -3,8 +3,8 @@
 // program maintains the value beside it and with which key, taken from the
 // current record. We do not launch other programs; the user is told where
 // to look.
-#include "DataSet.h"
-#include "ozorvikcontrols_export.h"
+#include "components/DataSet.h"
+#include "controls/ozorvikcontrols_export.h"
 
 #include <QHash>
 #include <QList>

@@ -1,11 +1,11 @@
-#include "ZNavegador.h"
+#include "controls/ZNavegador.h"
 
-#include "Application.h"
-#include "DataSet.h"
-#include "DBEdit.h"
-#include "DataSource.h"
-#include "Field.h"
-#include "Glyphs.h"
+#include "components/Application.h"
+#include "components/DataSet.h"
+#include "controls/DBEdit.h"
+#include "components/DataSource.h"
+#include "components/Field.h"
+#include "controls/Glyphs.h"
 
 #include <QAction>
 #include <QApplication>

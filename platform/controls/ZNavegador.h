@@ -2,8 +2,8 @@
 // The record navigator (TZNavegador): buttons that move through, edit and
 // post the records of a data source. A button is enabled only when its
 // action makes sense in the dataset's state; delete asks first.
-#include "OwnerLink.h"
-#include "ozorvikcontrols_export.h"
+#include "controls/OwnerLink.h"
+#include "controls/ozorvikcontrols_export.h"
 
 #include <QKeySequence>
 #include <QList>

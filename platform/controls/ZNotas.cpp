@@ -1,11 +1,11 @@
-#include "ZNotas.h"
+#include "controls/ZNotas.h"
 
-#include "Application.h"
-#include "ClientDataSet.h"
-#include "Connection.h"
-#include "Glyphs.h"
-#include "NotesColumns.h"
-#include "UserError.h"
+#include "components/Application.h"
+#include "components/ClientDataSet.h"
+#include "components/Connection.h"
+#include "controls/Glyphs.h"
+#include "controls/NotesColumns.h"
+#include "components/UserError.h"
 
 #include <QDateTime>
 #include <QDialog>

@@ -3,9 +3,9 @@
 // a form, kept by the application server. The record is known by its form
 // (Forma) and the value of its key field (Campo; several ";"-separated
 // fields give a key of several values).
-#include "Connection.h"
-#include "DataSet.h"
-#include "ozorvikcontrols_export.h"
+#include "components/Connection.h"
+#include "components/DataSet.h"
+#include "controls/ozorvikcontrols_export.h"
 
 #include <QPointer>
 #include <QToolButton>

@@ -1,9 +1,9 @@
-#include "ZPField.h"
+#include "controls/ZPField.h"
 
-#include "Application.h"
-#include "ClientDataSet.h"
-#include "Connection.h"
-#include "Glyphs.h"
+#include "components/Application.h"
+#include "components/ClientDataSet.h"
+#include "components/Connection.h"
+#include "controls/Glyphs.h"
 
 namespace zorvik {
 

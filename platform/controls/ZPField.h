@@ -3,9 +3,9 @@
 // lookup needs (statement, source columns, destination fields, titles) and
 // receives what the user chose. The dialog itself belongs to the module:
 // the button's OnClick runs it.
-#include "Connection.h"
-#include "DataSet.h"
-#include "ozorvikcontrols_export.h"
+#include "components/Connection.h"
+#include "components/DataSet.h"
+#include "controls/ozorvikcontrols_export.h"
 
 #include <QPointer>
 #include <QStringList>

@@ -1,10 +1,10 @@
-#include "ZSDBQbe.h"
+#include "controls/ZSDBQbe.h"
 
-#include "Application.h"
-#include "ClientDataSet.h"
-#include "Glyphs.h"
-#include "QbeForm.h"
-#include "UserError.h"
+#include "components/Application.h"
+#include "components/ClientDataSet.h"
+#include "controls/Glyphs.h"
+#include "controls/QbeForm.h"
+#include "components/UserError.h"
 
 namespace zorvik {
 

@@ -5,9 +5,9 @@
 // record provider, or a condition with placeholders appended to the
 // statement. The base statement is the command text as it was bound, so
 // successive queries replace each other instead of piling up.
-#include "ClientDataSet.h"
-#include "QbeCriterion.h"
-#include "ozorvikcontrols_export.h"
+#include "components/ClientDataSet.h"
+#include "controls/QbeCriterion.h"
+#include "controls/ozorvikcontrols_export.h"
 
 #include <QPointer>
 #include <QToolButton>

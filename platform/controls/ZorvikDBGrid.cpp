@@ -1,13 +1,13 @@
-#include "ZorvikDBGrid.h"
+#include "controls/ZorvikDBGrid.h"
 
-#include "Application.h"
-#include "CsvWriter.h"
-#include "DataSet.h"
-#include "DataSetTableModel.h"
-#include "Field.h"
-#include "GridColumn.h"
-#include "GridDelegate.h"
-#include "UserError.h"
+#include "components/Application.h"
+#include "controls/CsvWriter.h"
+#include "components/DataSet.h"
+#include "controls/DataSetTableModel.h"
+#include "components/Field.h"
+#include "controls/GridColumn.h"
+#include "controls/GridDelegate.h"
+#include "components/UserError.h"
 
 #include <QFile>
 #include <QHeaderView>

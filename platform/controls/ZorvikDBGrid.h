@@ -3,7 +3,7 @@
 // cursor on the current one. Clicking a row moves the dataset (posting a
 // pending edit); typing into a cell edits its field. Rows alternate between
 // ColorFilaA and ColorFilaB; the focused cell takes ColorFoco.
-#include "ozorvikcontrols_export.h"
+#include "controls/ozorvikcontrols_export.h"
 
 #include <QColor>
 #include <QTableView>

@@ -1,4 +1,4 @@
-#include "ZsCmbCodigo.h"
+#include "controls/ZsCmbCodigo.h"
 
 namespace zorvik {
 

@@ -2,7 +2,7 @@
 // A combo whose items each carry a code (TZsCmbCodigo): the code of the
 // selected item is the one at the selected index. Codes live in the items
 // themselves, so the two lists cannot drift apart.
-#include "ozorvikcontrols_export.h"
+#include "controls/ozorvikcontrols_export.h"
 
 #include <QComboBox>
 #include <QStringList>

@@ -1,6 +1,6 @@
-#include "ComWideString.h"
+#include "winstr/ComWideString.h"
 
-#include "HostHeap.h"
+#include "winstr/HostHeap.h"
 
 #include <cstddef>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "HostHeap.h"
+#include "winstr/HostHeap.h"
 
 #include <cstdlib>
 #include <new>

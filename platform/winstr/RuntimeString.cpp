@@ -1,6 +1,6 @@
-#include "RuntimeString.h"
+#include "winstr/RuntimeString.h"
 
-#include "HostHeap.h"
+#include "winstr/HostHeap.h"
 
 #include <atomic>
 #include <cstring>

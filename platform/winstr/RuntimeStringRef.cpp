@@ -1,6 +1,6 @@
-#include "RuntimeStringRef.h"
+#include "winstr/RuntimeStringRef.h"
 
-#include "RuntimeString.h"
+#include "winstr/RuntimeString.h"
 
 namespace zorvik::winstr {
 

@@ -1,4 +1,4 @@
-#include "Utf16Text.h"
+#include "winstr/Utf16Text.h"
 
 #include <QStringView>
 

@@ -1,19 +1,19 @@
 // zadmin end to end on both backends: installing, users and their companies
 // as the server then sees them, upgrading an old schema, refusing a newer
 // one, and what `verificar` finds on a broken database.
-#include "AdminFixture.h"
-#include "ServerFixture.h"
+#include "tests/admin/AdminFixture.h"
+#include "tests/appserver/ServerFixture.h"
 
-#include "AppServer.h"
-#include "DbConnection.h"
-#include "DemoData.h"
-#include "DemoUsers.h"
-#include "MaintenanceTransaction.h"
-#include "Resources.h"
-#include "SchemaVersion.h"
-#include "postgresql/PgDriver.h"
-#include "sqlite/SqliteDriver.h"
-#include "UserError.h"
+#include "appserver/AppServer.h"
+#include "appserver/DbConnection.h"
+#include "appserver/DemoData.h"
+#include "appserver/DemoUsers.h"
+#include "appserver/MaintenanceTransaction.h"
+#include "appserver/Resources.h"
+#include "appserver/SchemaVersion.h"
+#include "appserver/postgresql/PgDriver.h"
+#include "appserver/sqlite/SqliteDriver.h"
+#include "components/UserError.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -126,8 +126,9 @@ TEST_P(Users, aUserSeesExactlyTheirCompaniesUntilTheyChangeOrTheUserIsRemoved)
     } catch (const zorvik::UserError&) {
         SUCCEED() << "PostgreSQL ended the session";
     }
-    if (isPostgres())
+    if (isPostgres()) {
         EXPECT_TRUE(otherProgram(QStringLiteral("SELECT rolname FROM pg_roles WHERE rolname = 'zadm_a'")).isEmpty());
+    }
 }
 
 struct BadAdd {
@@ -160,8 +161,9 @@ TEST_P(Users, aRefusedAdditionSaysWhyAndChangesNothing)
         EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.message))) << c.what << ": " << r.all().toStdString();
     }
     EXPECT_EQ(contents(), before);
-    if (isPostgres())
+    if (isPostgres()) {
         EXPECT_TRUE(otherProgram(QStringLiteral("SELECT rolname FROM pg_roles WHERE rolname = 'zadm_a'")).isEmpty());
+    }
 }
 
 class Versions : public AdminTest {

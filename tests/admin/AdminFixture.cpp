@@ -1,11 +1,11 @@
-#include "AdminFixture.h"
+#include "tests/admin/AdminFixture.h"
 
-#include "AppServer.h"
-#include "DbConnection.h"
-#include "Resources.h"
-#include "Schema.h"
-#include "UserError.h"
-#include "postgresql/PgDriver.h"
+#include "appserver/AppServer.h"
+#include "appserver/DbConnection.h"
+#include "appserver/Resources.h"
+#include "appserver/Schema.h"
+#include "components/UserError.h"
+#include "appserver/postgresql/PgDriver.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

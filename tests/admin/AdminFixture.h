@@ -3,8 +3,8 @@
 // a folder of the test's own (not created: `zadmin instalar` does), or the
 // throwaway PostgreSQL emptied, without the roles earlier runs gave users.
 // The server side is reached through appsrv::createServer.
-#include "RemoteServer.h"
-#include "ZadminRun.h"
+#include "components/RemoteServer.h"
+#include "tests/admin/ZadminRun.h"
 
 #include <gtest/gtest.h>
 

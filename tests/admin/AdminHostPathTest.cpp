@@ -1,8 +1,8 @@
 // The users zadmin adds, signed in through the module's exports as a host
 // loads it: each is offered exactly their companies, a change shows at the
 // next load, and a removed user's sign-in is refused.
-#include "HostPath.h"
-#include "ZadminRun.h"
+#include "tests/hostpath/HostPath.h"
+#include "tests/admin/ZadminRun.h"
 
 #include <QComboBox>
 #include <QProcess>

@@ -1,4 +1,4 @@
-#include "ZadminRun.h"
+#include "tests/admin/ZadminRun.h"
 
 #include <QProcess>
 

@@ -1,7 +1,7 @@
 // How the load parameters choose and open the backend, before any provider runs.
-#include "AppServer.h"
-#include "ScopedEnv.h"
-#include "UserError.h"
+#include "appserver/AppServer.h"
+#include "tests/support/ScopedEnv.h"
+#include "components/UserError.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Declared column types to packet types, and the stored form of values.
-#include "ColumnTypes.h"
+#include "appserver/ColumnTypes.h"
 
 #include <gtest/gtest.h>
 

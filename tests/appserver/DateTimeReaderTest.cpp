@@ -1,7 +1,7 @@
 // Stored date-time text read into local date-times: the same instants and
 // wall clock as QDateTime's own local construction, across daylight-saving
 // switches too.
-#include "DateTimeReader.h"
+#include "appserver/DateTimeReader.h"
 
 #include <gtest/gtest.h>
 

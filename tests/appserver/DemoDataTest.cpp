@@ -1,8 +1,8 @@
 // The demo data holds the cases the module's rules need, and the load
 // generator fills a company with valid records.
-#include "ServerFixture.h"
+#include "tests/appserver/ServerFixture.h"
 
-#include "LoadGenerator.h"
+#include "appserver/LoadGenerator.h"
 
 namespace appsrv::test {
 namespace {

@@ -1,6 +1,6 @@
 // Argon2id hashes, and the PBKDF2-HMAC-SHA256 rows of earlier versions
 // checked against published test vectors.
-#include "PasswordHash.h"
+#include "appserver/PasswordHash.h"
 
 #include <gtest/gtest.h>
 

@@ -3,15 +3,15 @@
 // scan) or straight through the driver (as a text the scan misread would),
 // and that the reader sees only the signed-in user's companies. Afterwards
 // no table has changed and the server's other connection still writes.
-#include "ServerFixture.h"
-#include "UserError.h"
+#include "tests/appserver/ServerFixture.h"
+#include "components/UserError.h"
 
-#include "AppServer.h"
-#include "DbConnection.h"
-#include "DemoUsers.h"
-#include "Driver.h"
-#include "postgresql/PgDriver.h"
-#include "sqlite/SqliteDriver.h"
+#include "appserver/AppServer.h"
+#include "appserver/DbConnection.h"
+#include "appserver/DemoUsers.h"
+#include "appserver/Driver.h"
+#include "appserver/postgresql/PgDriver.h"
+#include "appserver/sqlite/SqliteDriver.h"
 
 #include <QCryptographicHash>
 #include <QSqlError>

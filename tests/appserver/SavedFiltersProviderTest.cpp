@@ -1,7 +1,7 @@
 // The saved filters (DtsPGnFiltr over GN_FILTR) belong to one user and one of
 // their companies: CARLOS and ANA share companies 1 and 2 (demo-users.ini),
 // CARLOS has no company 3. Each sees and changes only their own.
-#include "ServerFixture.h"
+#include "tests/appserver/ServerFixture.h"
 
 #include <QDateTime>
 #include <functional>

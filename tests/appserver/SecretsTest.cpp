@@ -1,12 +1,12 @@
 // Secrets on the wire and at rest: TLS to PostgreSQL as ZORVIK_PG_SSLMODE
 // asks, and embedded users whose rows still hold a PBKDF2 hash of an earlier
 // version.
-#include "ServerFixture.h"
+#include "tests/appserver/ServerFixture.h"
 
-#include "AppServer.h"
-#include "DbConnection.h"
-#include "ScopedEnv.h"
-#include "postgresql/PgDriver.h"
+#include "appserver/AppServer.h"
+#include "appserver/DbConnection.h"
+#include "tests/support/ScopedEnv.h"
+#include "appserver/postgresql/PgDriver.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -1,10 +1,10 @@
-#include "ServerFixture.h"
+#include "tests/appserver/ServerFixture.h"
 
-#include "AppServer.h"
-#include "DbConnection.h"
-#include "DemoUsers.h"
-#include "UserError.h"
-#include "postgresql/PgDriver.h"
+#include "appserver/AppServer.h"
+#include "appserver/DbConnection.h"
+#include "appserver/DemoUsers.h"
+#include "components/UserError.h"
+#include "appserver/postgresql/PgDriver.h"
 
 #include <QFile>
 #include <QSqlError>

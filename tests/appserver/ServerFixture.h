@@ -3,8 +3,8 @@
 // backend of the test's parameter (SQLite: a copy of a demo file made once per
 // run; PostgreSQL: the database of ZORVIK_PG_*, emptied and re-installed),
 // and helpers that speak to the server as the client datasets do.
-#include "DataPacket.h"
-#include "RemoteServer.h"
+#include "components/DataPacket.h"
+#include "components/RemoteServer.h"
 
 #include <gtest/gtest.h>
 
@@ -78,7 +78,7 @@ QString refusal(F&& f);
 
 } // namespace appsrv::test
 
-#include "UserError.h"
+#include "components/UserError.h"
 
 template <typename F>
 QString appsrv::test::refusal(F&& f)

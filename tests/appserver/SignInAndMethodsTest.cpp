@@ -1,9 +1,9 @@
 // Sign-in on each backend, and the two late-bound server methods.
-#include "ServerFixture.h"
+#include "tests/appserver/ServerFixture.h"
 
-#include "AppServer.h"
-#include "CommaText.h"
-#include "DemoUsers.h"
+#include "appserver/AppServer.h"
+#include "components/CommaText.h"
+#include "appserver/DemoUsers.h"
 
 #include <QDateTime>
 

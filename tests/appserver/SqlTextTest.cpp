@@ -1,6 +1,6 @@
 // The statement scanner that decides, before anything is prepared, whether
 // client text holds a second statement and which placeholders it uses.
-#include "SqlText.h"
+#include "appserver/SqlText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // Rows that another program wrote in forms this server does not write can
 // be edited and deleted once, and a change made meanwhile in the stored form
 // alone is still a change.
-#include "ServerFixture.h"
+#include "tests/appserver/ServerFixture.h"
 
-#include "ClientDataSet.h"
-#include "Connection.h"
+#include "components/ClientDataSet.h"
+#include "components/Connection.h"
 
 #include <QDateTime>
 

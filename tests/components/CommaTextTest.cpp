@@ -1,5 +1,5 @@
 // Comma text as the client splits the program paths, and as the server writes them.
-#include "CommaText.h"
+#include "components/CommaText.h"
 
 #include <gtest/gtest.h>
 

@@ -2,12 +2,12 @@
 // in which order, what a row reads while its change is announced, that a
 // control that goes away hears nothing more, and that only the hand-over
 // before a post may refuse anything.
-#include "DataLink.h"
-#include "DataSet.h"
-#include "DataSource.h"
-#include "MemDataSet.h"
-#include "MessageCapture.h"
-#include "UserError.h"
+#include "components/DataLink.h"
+#include "components/DataSet.h"
+#include "components/DataSource.h"
+#include "components/MemDataSet.h"
+#include "tests/support/MessageCapture.h"
+#include "components/UserError.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // State machine and event order of datasets, as a user of the screen relies
 // on them: what each operation does in each state, and that a refused post
 // keeps the record.
-#include "MemDataSet.h"
-#include "UserError.h"
+#include "components/MemDataSet.h"
+#include "components/UserError.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Assignment of field values: conversion, range, width, validation, and the
 // order in which a change is stored and made known.
-#include "DataSource.h"
-#include "MemDataSet.h"
-#include "UserError.h"
+#include "components/DataSource.h"
+#include "components/MemDataSet.h"
+#include "components/UserError.h"
 
 #include <gtest/gtest.h>
 

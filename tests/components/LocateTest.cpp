@@ -1,5 +1,5 @@
 // Locating a record by field values, with and without the search options.
-#include "MemDataSet.h"
+#include "components/MemDataSet.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Wiping a secret zeroes the one buffer that holds it, wherever it is shared.
-#include "Secret.h"
+#include "components/Secret.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "ControlFixtures.h"
-#include "DBLookupComboBox.h"
-#include "DBRadioGroup.h"
-#include "MessageCapture.h"
-#include "ZsCmbCodigo.h"
+#include "tests/controls/ControlFixtures.h"
+#include "controls/DBLookupComboBox.h"
+#include "controls/DBRadioGroup.h"
+#include "tests/support/MessageCapture.h"
+#include "controls/ZsCmbCodigo.h"
 
 #include <QAbstractItemView>
 #include <QRadioButton>

@@ -1,11 +1,11 @@
 #pragma once
 // Small in-memory datasets for the control tests: a few records with a
 // fixed-text code, a name, a 16-bit number and a calculated text.
-#include "DataSet.h"
-#include "DataSource.h"
-#include "Field.h"
-#include "MemDataSet.h"
-#include "UserError.h"
+#include "components/DataSet.h"
+#include "components/DataSource.h"
+#include "components/Field.h"
+#include "components/MemDataSet.h"
+#include "components/UserError.h"
 
 #include <QVariantList>
 #include <memory>

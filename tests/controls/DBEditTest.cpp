@@ -1,7 +1,7 @@
-#include "ControlFixtures.h"
-#include "DBEdit.h"
-#include "Look.h"
-#include "MessageCapture.h"
+#include "tests/controls/ControlFixtures.h"
+#include "controls/DBEdit.h"
+#include "controls/Look.h"
+#include "tests/support/MessageCapture.h"
 
 #include <QTest>
 #include <gtest/gtest.h>

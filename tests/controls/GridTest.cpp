@@ -1,8 +1,8 @@
-#include "ControlFixtures.h"
-#include "DataSetTableModel.h"
-#include "GridColumn.h"
-#include "MessageCapture.h"
-#include "ZorvikDBGrid.h"
+#include "tests/controls/ControlFixtures.h"
+#include "controls/DataSetTableModel.h"
+#include "controls/GridColumn.h"
+#include "tests/support/MessageCapture.h"
+#include "controls/ZorvikDBGrid.h"
 
 #include <QAbstractItemModelTester>
 #include <QBuffer>

@@ -1,6 +1,6 @@
-#include "ControlFixtures.h"
-#include "MessageCapture.h"
-#include "ZNavegador.h"
+#include "tests/controls/ControlFixtures.h"
+#include "tests/support/MessageCapture.h"
+#include "controls/ZNavegador.h"
 
 #include <QTest>
 #include <QToolButton>

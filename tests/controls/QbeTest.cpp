@@ -1,9 +1,9 @@
-#include "ClientDataSet.h"
-#include "Connection.h"
-#include "MessageCapture.h"
-#include "QbeForm.h"
-#include "FakeServer.h"
-#include "ZSDBQbe.h"
+#include "components/ClientDataSet.h"
+#include "components/Connection.h"
+#include "tests/support/MessageCapture.h"
+#include "controls/QbeForm.h"
+#include "tests/support/FakeServer.h"
+#include "controls/ZSDBQbe.h"
 
 #include <QApplication>
 #include <QComboBox>

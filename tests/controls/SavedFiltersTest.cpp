@@ -1,12 +1,12 @@
 // The stored text of saved filters, and what applying a damaged one does:
 // it is refused whole, leaving the records as they were.
-#include "ClientDataSet.h"
-#include "Connection.h"
-#include "FakeServer.h"
-#include "SavedFilterText.h"
-#include "UserError.h"
-#include "ZFiltrosGuardados.h"
-#include "ZSDBQbe.h"
+#include "components/ClientDataSet.h"
+#include "components/Connection.h"
+#include "tests/support/FakeServer.h"
+#include "controls/SavedFilterText.h"
+#include "components/UserError.h"
+#include "controls/ZFiltrosGuardados.h"
+#include "controls/ZSDBQbe.h"
 
 #include <gtest/gtest.h>
 

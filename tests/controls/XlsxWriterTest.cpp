@@ -1,11 +1,11 @@
 // The grid's spreadsheet read back from the file: captions, typed cells,
 // hidden columns left out, the header row frozen and bold.
-#include "DataSetTableModel.h"
-#include "MemDataSet.h"
-#include "UserError.h"
-#include "XlsxReadBack.h"
-#include "XlsxWriter.h"
-#include "ZorvikDBGrid.h"
+#include "controls/DataSetTableModel.h"
+#include "components/MemDataSet.h"
+#include "components/UserError.h"
+#include "tests/support/XlsxReadBack.h"
+#include "controls/XlsxWriter.h"
+#include "controls/ZorvikDBGrid.h"
 
 #include <QDateTime>
 #include <QTemporaryDir>

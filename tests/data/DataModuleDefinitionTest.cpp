@@ -1,6 +1,6 @@
 // What the data module is made of: its record fields, lookup datasets and
 // code lists as the screen, the lookups and the reports address them.
-#include "DataModuleFixture.h"
+#include "tests/data/DataModuleFixture.h"
 
 #include <QRegularExpression>
 

@@ -1,14 +1,14 @@
 #pragma once
 // A data module on a temporary database with a screen double that records
 // what the rules did to the screen's controls.
-#include "DNmECoPr.h"
-#include "NmECoPrScreenControls.h"
-#include "ServerProbe.h"
-#include "TestDatabase.h"
+#include "data/DNmECoPr.h"
+#include "data/NmECoPrScreenControls.h"
+#include "tests/data/ServerProbe.h"
+#include "tests/data/TestDatabase.h"
 
-#include "Application.h"
-#include "Connection.h"
-#include "Ugnnorma.h"
+#include "components/Application.h"
+#include "components/Connection.h"
+#include "base/Ugnnorma.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>

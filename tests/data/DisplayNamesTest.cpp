@@ -1,6 +1,6 @@
 // The names shown beside the codes, as a grid row or the record being
 // edited reads them.
-#include "DataModuleFixture.h"
+#include "tests/data/DataModuleFixture.h"
 
 using namespace zorvik;
 using namespace nmecopr::test;

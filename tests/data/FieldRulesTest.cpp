@@ -1,6 +1,6 @@
 // Rules of single fields: the record's level, the bank entity and the
 // accounting code, whichever way the value arrives.
-#include "DataModuleFixture.h"
+#include "tests/data/DataModuleFixture.h"
 
 using namespace zorvik;
 using namespace nmecopr::test;

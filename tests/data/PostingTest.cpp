@@ -1,6 +1,6 @@
 // Posting: the audit stamp, the required fields in their order, and what a
 // refused post leaves.
-#include "DataModuleFixture.h"
+#include "tests/data/DataModuleFixture.h"
 
 #include <QDateTime>
 

@@ -1,6 +1,6 @@
 // The related-field rule: which kind of code COD_CCOS holds, as the
 // accounting code says, and everything that follows the kind.
-#include "DataModuleFixture.h"
+#include "tests/data/DataModuleFixture.h"
 
 using namespace zorvik;
 using namespace nmecopr::test;

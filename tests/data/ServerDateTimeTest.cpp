@@ -1,7 +1,7 @@
 // What BuscarFechaServidor may answer and how it becomes the audit time.
-#include "ServerDateTime.h"
+#include "data/ServerDateTime.h"
 
-#include "UserError.h"
+#include "components/UserError.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #pragma once
 // Wraps the application server to count what the data module asks of it
 // and to make chosen providers or methods fail as a broken server would.
-#include "RemoteServer.h"
-#include "UserError.h"
+#include "components/RemoteServer.h"
+#include "components/UserError.h"
 
 #include <QHash>
 #include <QSet>

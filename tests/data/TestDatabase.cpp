@@ -1,7 +1,7 @@
-#include "TestDatabase.h"
+#include "tests/data/TestDatabase.h"
 
-#include "AppServer.h"
-#include "UserError.h"
+#include "appserver/AppServer.h"
+#include "components/UserError.h"
 
 #include <QFile>
 #include <QSqlDatabase>

@@ -3,7 +3,7 @@
 // set of rows these tests read (companies 71 and 72), reached through the
 // application server as the module reaches it. Rows can be added and
 // checked directly for a test's own setup.
-#include "RemoteServer.h"
+#include "components/RemoteServer.h"
 
 #include <QTemporaryDir>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "ExtraParams.h"
+#include "host/ExtraParams.h"
 
 #include <gtest/gtest.h>
 

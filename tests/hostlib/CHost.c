@@ -21,7 +21,7 @@
  * expected. Each run keeps its demo database in a fresh folder of its own. */
 #define _XOPEN_SOURCE 700 /* nftw, mkdtemp, setenv */
 
-#include "CNmECoPRExports.h"
+#include "host/CNmECoPRExports.h"
 
 #include <dlfcn.h>
 #include <ftw.h>

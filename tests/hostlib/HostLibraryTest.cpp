@@ -1,12 +1,12 @@
 // The module as its host sees it: loaded with dlopen and reached only
 // through the twelve exported entry points.
-#include "AppServer.h"
-#include "Application.h"
-#include "CNmECoPRExports.h"
-#include "ComWideString.h"
-#include "RuntimeString.h"
-#include "Ugnnorma.h"
-#include "UserError.h"
+#include "appserver/AppServer.h"
+#include "components/Application.h"
+#include "host/CNmECoPRExports.h"
+#include "winstr/ComWideString.h"
+#include "winstr/RuntimeString.h"
+#include "base/Ugnnorma.h"
+#include "components/UserError.h"
 
 #include <gtest/gtest.h>
 

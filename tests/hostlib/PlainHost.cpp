@@ -1,7 +1,7 @@
 // A host that knows nothing of Qt: it loads the module, which must bring
 // its own application object, shows nothing, resizes and unloads. Exit code
 // 0 when every step answered as expected.
-#include "CNmECoPRExports.h"
+#include "host/CNmECoPRExports.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 // Changing company while a record is being typed: the record belongs to the
 // company it was started in.
-#include "HostPath.h"
+#include "tests/hostpath/HostPath.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,7 +1,7 @@
 // An export of the listing from the preview the loaded screen opens: its
 // progress dialog counts the pages, Cancel leaves no file (nor a temporary
 // one) in the folder, and an export left to run ends complete.
-#include "HostPath.h"
+#include "tests/hostpath/HostPath.h"
 
 #include <QAbstractButton>
 #include <QApplication>

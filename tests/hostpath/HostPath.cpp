@@ -1,10 +1,10 @@
-#include "HostPath.h"
+#include "tests/hostpath/HostPath.h"
 
-#include "DemoUsers.h"
-#include "LoadParameters.h"
-#include "ModuleApi.h"
-#include "ModuleSession.h"
-#include "PluginLibrary.h"
+#include "apps/zhost/DemoUsers.h"
+#include "apps/zhost/LoadParameters.h"
+#include "apps/zhost/ModuleApi.h"
+#include "apps/zhost/ModuleSession.h"
+#include "apps/zhost/PluginLibrary.h"
 
 #include <QAbstractItemModel>
 #include <QAbstractItemView>

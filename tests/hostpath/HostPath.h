@@ -7,8 +7,8 @@
 // Each test runs once per backend: a fresh embedded demo file, and the
 // throwaway PostgreSQL of scripts/pg-throwaway.sh (ZORVIK_PG_*), emptied and
 // re-installed with `zgen --install`.
-#include "ModalAnswers.h"
-#include "ModuleSession.h"
+#include "tests/hostpath/ModalAnswers.h"
+#include "apps/zhost/ModuleSession.h"
 
 #include <gtest/gtest.h>
 

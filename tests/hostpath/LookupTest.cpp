@@ -1,6 +1,6 @@
 // A code picked from the lookup dialog, as the user picks it: the button,
 // a row of the list, "Aceptar"; the record and the names beside it follow.
-#include "HostPath.h"
+#include "tests/hostpath/HostPath.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>

@@ -1,6 +1,6 @@
 // Refusals, questions and a refused sign-in, as the user meets them on the
 // loaded module: every one is a modal box over the screen.
-#include "HostPath.h"
+#include "tests/hostpath/HostPath.h"
 
 #include <QAbstractButton>
 

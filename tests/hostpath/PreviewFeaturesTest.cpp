@@ -1,7 +1,7 @@
 // The listing's preview as the loaded screen shows it: finding a text
 // across its pages with the find bar, and the pages saved to a file and
 // loaded back the same, with damaged and foreign files refused in Spanish.
-#include "HostPath.h"
+#include "tests/hostpath/HostPath.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 // The five print and preview commands of the screen: each shows the listing
 // prepared afresh from the records the screen holds at that moment.
-#include "HostPath.h"
+#include "tests/hostpath/HostPath.h"
 
 #include <QAction>
 #include <QDir>

@@ -1,7 +1,7 @@
 // Each record names its related code in the list of its own accounting
 // code's kind, in the grid and on the edit panel as the user scrolls.
-#include "HostPath.h"
-#include "../screen/DemoRelatedCodes.h"
+#include "tests/hostpath/HostPath.h"
+#include "tests/screen/DemoRelatedCodes.h"
 
 #include <QLabel>
 

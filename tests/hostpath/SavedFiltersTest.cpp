@@ -3,7 +3,7 @@
 // module is loaded anew, renamed and deleted, with the status panel saying
 // which filter is shown and how many of the company's records it holds.
 // Company 1 of the demo has five records, three of them savings accounts.
-#include "HostPath.h"
+#include "tests/hostpath/HostPath.h"
 
 #include <QAbstractButton>
 #include <QApplication>

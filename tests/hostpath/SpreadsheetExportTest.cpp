@@ -1,8 +1,8 @@
 // The screen's grid and its listing saved as spreadsheets, as the user saves
 // them (the "Exportar" button, the preview's export menu), and read back
 // from the file's sheet.
-#include "HostPath.h"
-#include "XlsxReadBack.h"
+#include "tests/hostpath/HostPath.h"
+#include "tests/support/XlsxReadBack.h"
 
 #include <QAbstractItemModel>
 #include <QAction>
@@ -134,8 +134,9 @@ TEST_P(SpreadsheetExport, theListingHasARowPerRecordUnderTheCaptionsOfItsBlock)
         EXPECT_TRUE(kind->value == QLatin1String("Empresa") || kind->value == QLatin1String("Seccional"))
             << kind->value.toStdString() << ": the text the block's step puts in";
         // A code printed with its leading zero keeps it; any other is a number.
-        if (const auto* code = sheet.cell(r, seccional); code && !code->value.isEmpty())
+        if (const auto* code = sheet.cell(r, seccional); code && !code->value.isEmpty()) {
             EXPECT_EQ(code->type.isEmpty(), !code->value.startsWith(QLatin1Char('0'))) << code->value.toStdString();
+        }
     }
 }
 

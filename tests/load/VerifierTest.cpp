@@ -1,8 +1,8 @@
 // The load's checks, fed with histories that hold one known fault each (and
 // one that holds none): each fault must be found and named.
-#include "LoadRows.h"
-#include "RefusalText.h"
-#include "Verifier.h"
+#include "apps/zload/LoadRows.h"
+#include "apps/zload/RefusalText.h"
+#include "apps/zload/Verifier.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 // The lookup dialog itself: titles, incremental search, search by value,
 // Accept and double click.
-#include "ClientDataSet.h"
-#include "EstadoCaptura.h"
-#include "Field.h"
-#include "LookupFixture.h"
-#include "PanelSistemas.h"
-#include "ZNavegador.h"
-#include "ZSDBQbe.h"
-#include "ZorvikDBGrid.h"
-#include "ZsCmbCodigo.h"
+#include "components/ClientDataSet.h"
+#include "lookup/EstadoCaptura.h"
+#include "components/Field.h"
+#include "tests/lookup/LookupFixture.h"
+#include "lookup/PanelSistemas.h"
+#include "controls/ZNavegador.h"
+#include "controls/ZSDBQbe.h"
+#include "controls/ZorvikDBGrid.h"
+#include "controls/ZsCmbCodigo.h"
 
 #include <QAbstractItemModel>
 #include <QHeaderView>

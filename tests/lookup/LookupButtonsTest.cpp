@@ -1,14 +1,14 @@
 // The lookup buttons of the maintenance screen, over the demo database.
-#include "ClientDataSet.h"
-#include "DBEdit.h"
-#include "DBRadioGroup.h"
-#include "DNmECoPr.h"
-#include "ModalStep.h"
-#include "ScreenFixture.h"
-#include "TCaptura.h"
-#include "ZPField.h"
-#include "ZorvikDBGrid.h"
-#include "ZsCmbCodigo.h"
+#include "components/ClientDataSet.h"
+#include "controls/DBEdit.h"
+#include "controls/DBRadioGroup.h"
+#include "data/DNmECoPr.h"
+#include "tests/lookup/ModalStep.h"
+#include "tests/screen/ScreenFixture.h"
+#include "lookup/TCaptura.h"
+#include "controls/ZPField.h"
+#include "controls/ZorvikDBGrid.h"
+#include "controls/ZsCmbCodigo.h"
 
 #include <QApplication>
 #include <QDir>

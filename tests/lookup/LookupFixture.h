@@ -4,17 +4,17 @@
 // temporary-statement provider with a fixed table, without rows when the
 // statement carries the always-false condition, and refuses statements that
 // name a missing table.
-#include "Application.h"
-#include "Connection.h"
-#include "DLLUFORM.h"
-#include "DataSet.h"
-#include "MemDataSet.h"
-#include "MessageCapture.h"
-#include "ModalStep.h"
-#include "RemoteServer.h"
-#include "TCaptura.h"
-#include "UserError.h"
-#include "ZPField.h"
+#include "components/Application.h"
+#include "components/Connection.h"
+#include "lookup/DLLUFORM.h"
+#include "components/DataSet.h"
+#include "components/MemDataSet.h"
+#include "tests/support/MessageCapture.h"
+#include "tests/lookup/ModalStep.h"
+#include "components/RemoteServer.h"
+#include "lookup/TCaptura.h"
+#include "components/UserError.h"
+#include "controls/ZPField.h"
 
 #include <QDateTime>
 #include <memory>

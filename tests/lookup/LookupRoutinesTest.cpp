@@ -1,11 +1,11 @@
 // The lookup routines: how a lookup is prepared, opened, shown and ended.
-#include "ClientDataSet.h"
-#include "EstadoCaptura.h"
-#include "LookupFixture.h"
-#include "QbeForm.h"
-#include "ZSDBQbe.h"
-#include "ZorvikDBGrid.h"
-#include "ZsCmbCodigo.h"
+#include "components/ClientDataSet.h"
+#include "lookup/EstadoCaptura.h"
+#include "tests/lookup/LookupFixture.h"
+#include "controls/QbeForm.h"
+#include "controls/ZSDBQbe.h"
+#include "controls/ZorvikDBGrid.h"
+#include "controls/ZsCmbCodigo.h"
 
 #include <QLineEdit>
 #include <QPushButton>

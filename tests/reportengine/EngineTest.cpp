@@ -2,14 +2,14 @@
 // breaks and page numbers, suppressed bands, growing and moving objects,
 // the breaking of texts into lines and their painting at any resolution,
 // pages handed over as they are made, a picture shared by its pages.
-#include "VectorSource.h"
+#include "tests/reportengine/VectorSource.h"
 
-#include "BandContext.h"
-#include "Expression.h"
-#include "PdfExporter.h"
-#include "ReportDefinition.h"
-#include "ReportRenderer.h"
-#include "TextLayout.h"
+#include "reports/core/BandContext.h"
+#include "reports/core/Expression.h"
+#include "reports/core/PdfExporter.h"
+#include "reports/core/ReportDefinition.h"
+#include "reports/core/ReportRenderer.h"
+#include "reports/core/TextLayout.h"
 
 #include <gtest/gtest.h>
 

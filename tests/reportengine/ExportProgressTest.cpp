@@ -1,13 +1,13 @@
 // Every export writes beside its target and puts the file in place only
 // when complete: the progress sees each page, and a cancelled export
 // leaves neither the file nor its temporary one.
-#include "CsvExporter.h"
-#include "HtmlExporter.h"
-#include "ImageExporter.h"
-#include "PdfExporter.h"
-#include "PreviewWindow.h"
-#include "RtfExporter.h"
-#include "TextExporter.h"
+#include "reports/core/CsvExporter.h"
+#include "reports/core/HtmlExporter.h"
+#include "reports/core/ImageExporter.h"
+#include "reports/core/PdfExporter.h"
+#include "reports/view/PreviewWindow.h"
+#include "reports/core/RtfExporter.h"
+#include "reports/core/TextExporter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 // The report preview: a form keeps one window per report, shows it again
 // with the pages prepared last and the export formats the report offers;
 // an export that fails says why through the application object.
-#include "MessageCapture.h"
-#include "VectorSource.h"
+#include "tests/support/MessageCapture.h"
+#include "tests/reportengine/VectorSource.h"
 
-#include "PdfExporter.h"
-#include "PreviewWindow.h"
-#include "Report.h"
-#include "ReportPreview.h"
-#include "RtfExporter.h"
+#include "reports/core/PdfExporter.h"
+#include "reports/view/PreviewWindow.h"
+#include "reports/core/Report.h"
+#include "reports/view/ReportPreview.h"
+#include "reports/core/RtfExporter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // How a printed text of a listing becomes a spreadsheet cell.
-#include "XlsxExporter.h"
+#include "reports/core/XlsxExporter.h"
 
 #include <QDate>
 #include <gtest/gtest.h>

@@ -2,10 +2,10 @@
 // keeps its previous caption for other types, each band's related caption
 // and name are those of its record's own kind; the master alone prints
 // nothing and opens nothing.
-#include "ListingFixture.h"
+#include "tests/reports/ListingFixture.h"
 
-#include "ClientDataSet.h"
-#include "TRptNmECoPr.h"
+#include "components/ClientDataSet.h"
+#include "reports/TRptNmECoPr.h"
 
 using namespace zorvik;
 using zorvik::test::Listing;

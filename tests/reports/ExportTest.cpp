@@ -1,13 +1,13 @@
 // Exports a reader opens: PDF on Letter, one BMP per page of the page's
 // size, RTF with the texts, and the banded listing's text, HTML and CSV.
-#include "ListingFixture.h"
+#include "tests/reports/ListingFixture.h"
 
-#include "CsvExporter.h"
-#include "HtmlExporter.h"
-#include "ImageExporter.h"
-#include "RtfExporter.h"
-#include "TextExporter.h"
-#include "TRptNmECoPr.h"
+#include "reports/core/CsvExporter.h"
+#include "reports/core/HtmlExporter.h"
+#include "reports/core/ImageExporter.h"
+#include "reports/core/RtfExporter.h"
+#include "reports/core/TextExporter.h"
+#include "reports/TRptNmECoPr.h"
 
 #include <QFile>
 #include <QImage>

@@ -3,11 +3,11 @@
 // lies on the sheet, and nothing is cut when the pages are painted (the
 // PDF through pdftoppm at 150 dpi, and the painted page image). For the
 // demo company and for records filled to the widest value of every field.
-#include "ListingFixture.h"
+#include "tests/reports/ListingFixture.h"
 
-#include "ImageExporter.h"
-#include "PdfExporter.h"
-#include "TRptNmECoPr.h"
+#include "reports/core/ImageExporter.h"
+#include "reports/core/PdfExporter.h"
+#include "reports/TRptNmECoPr.h"
 
 #include <QDir>
 #include <QFontMetricsF>

@@ -3,12 +3,12 @@
 // SQL, and what a reader sees of the listings: the text of the parameter
 // listing's PDF as pdftotext -layout extracts it, and the texts of the
 // prepared pages object by object.
-#include "DemoRelatedCodes.h"
-#include "ScreenFixture.h"
+#include "tests/screen/DemoRelatedCodes.h"
+#include "tests/screen/ScreenFixture.h"
 
-#include "DNmECoPrReporte.h"
-#include "PreparedPage.h"
-#include "Report.h"
+#include "data/DNmECoPrReporte.h"
+#include "reports/core/PreparedPage.h"
+#include "reports/core/Report.h"
 
 #include <gtest/gtest.h>
 

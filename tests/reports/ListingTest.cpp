@@ -1,9 +1,9 @@
 // The parameter listing as a reader sees it in its PDF: captions of the
 // header type and of the related-field kind, footer, record count and the
 // company header.
-#include "ListingFixture.h"
+#include "tests/reports/ListingFixture.h"
 
-#include "ClientDataSet.h"
+#include "components/ClientDataSet.h"
 
 #include <QRegularExpression>
 

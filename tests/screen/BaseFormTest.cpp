@@ -1,12 +1,12 @@
 // The frame of the screen: sign-in, the company selector, the filter by
 // example, the switch between grid and edit panel and the resize entry
 // points, over the demo database.
-#include "ScreenFixture.h"
+#include "tests/screen/ScreenFixture.h"
 
-#include "DataSource.h"
-#include "QbeCriterion.h"
-#include "ZSDBQbe.h"
-#include "ZorvikDBGrid.h"
+#include "components/DataSource.h"
+#include "controls/QbeCriterion.h"
+#include "controls/ZSDBQbe.h"
+#include "controls/ZorvikDBGrid.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // What the screen adds to a change of company: the company header of the
 // listing follows the company, and four labels lead to the related
 // programs, a path with blanks kept whole.
-#include "ScreenFixture.h"
+#include "tests/screen/ScreenFixture.h"
 
-#include "ZInfoAyuda.h"
+#include "controls/ZInfoAyuda.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Notes of the screen's records, kept by the application server: the
 // branch's note of the edit panel and the frame's note of the whole record.
-#include "ScreenFixture.h"
+#include "tests/screen/ScreenFixture.h"
 
-#include "ZNotas.h"
+#include "controls/ZNotas.h"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,15 @@
 // The record rules as a user meets them on the screen: typing into the edit
 // panel, refusals shown as messages with the previous value kept, and the
 // related-field controls following the accounting code.
-#include "DemoRelatedCodes.h"
-#include "ScreenFixture.h"
+#include "tests/screen/DemoRelatedCodes.h"
+#include "tests/screen/ScreenFixture.h"
 
-#include "DBEdit.h"
-#include "DataSetTableModel.h"
-#include "GridColumn.h"
-#include "ZNavegador.h"
-#include "ZPField.h"
-#include "ZorvikDBGrid.h"
+#include "controls/DBEdit.h"
+#include "controls/DataSetTableModel.h"
+#include "controls/GridColumn.h"
+#include "controls/ZNavegador.h"
+#include "controls/ZPField.h"
+#include "controls/ZorvikDBGrid.h"
 
 #include <gtest/gtest.h>
 

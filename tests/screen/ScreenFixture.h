@@ -3,12 +3,12 @@
 // user (all demo users share the password set here) through the in-process
 // application server that the host hands in, with every message that would
 // be shown captured.
-#include "AppServer.h"
-#include "Application.h"
-#include "ClientDataSet.h"
-#include "DNmECoPr.h"
-#include "TFrmNmECoPr.h"
-#include "Ugnnorma.h"
+#include "appserver/AppServer.h"
+#include "components/Application.h"
+#include "components/ClientDataSet.h"
+#include "data/DNmECoPr.h"
+#include "screen/TFrmNmECoPr.h"
+#include "base/Ugnnorma.h"
 
 #include <QTemporaryDir>
 #include <functional>

@@ -1,18 +1,18 @@
 // The maintenance screen over the demo database: the looks of the key
 // controls in each state of the records, the header-type radio group and
 // the grid's pick lists.
-#include "ScreenFixture.h"
-#include "Application.h"
-#include "DBEdit.h"
-#include "DBRadioGroup.h"
-#include "DNmECoPr.h"
-#include "DataSetTableModel.h"
-#include "GridColumn.h"
-#include "Look.h"
-#include "TFrmNmECoPr.h"
-#include "Ugnnorma.h"
-#include "ZPField.h"
-#include "ZorvikDBGrid.h"
+#include "tests/screen/ScreenFixture.h"
+#include "components/Application.h"
+#include "controls/DBEdit.h"
+#include "controls/DBRadioGroup.h"
+#include "data/DNmECoPr.h"
+#include "controls/DataSetTableModel.h"
+#include "controls/GridColumn.h"
+#include "controls/Look.h"
+#include "screen/TFrmNmECoPr.h"
+#include "base/Ugnnorma.h"
+#include "controls/ZPField.h"
+#include "controls/ZorvikDBGrid.h"
 
 #include <gtest/gtest.h>
 

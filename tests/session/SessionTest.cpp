@@ -1,14 +1,14 @@
 // The session without a screen, against a server double: what the sign-in
 // hands the server and forgets, which company opens first, and the order of
 // a company change, a refused post of a typed record stopping it.
-#include "FakeServer.h"
+#include "tests/support/FakeServer.h"
 
-#include "Application.h"
-#include "ClientDataSet.h"
-#include "Connection.h"
-#include "Sesion.h"
-#include "Ugnnorma.h"
-#include "UserError.h"
+#include "components/Application.h"
+#include "components/ClientDataSet.h"
+#include "components/Connection.h"
+#include "base/Sesion.h"
+#include "base/Ugnnorma.h"
+#include "components/UserError.h"
 
 #include <gtest/gtest.h>
 

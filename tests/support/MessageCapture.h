@@ -6,7 +6,7 @@
 //   zorvik::test::MessageCapture messages(/*confirm=*/false);
 //   ... // drive the screen
 //   EXPECT_EQ(messages.texts(), QStringList{"¿Eliminar el registro?"});
-#include "Application.h"
+#include "components/Application.h"
 
 #include <QList>
 #include <QStringList>

@@ -1,7 +1,7 @@
-#include "ComWideString.h"
+#include "winstr/ComWideString.h"
 
-#include "FreedMemory.h"
-#include "TextSamples.h"
+#include "tests/winstr/FreedMemory.h"
+#include "tests/winstr/TextSamples.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "RuntimeString.h"
-#include "RuntimeStringRef.h"
+#include "winstr/RuntimeString.h"
+#include "winstr/RuntimeStringRef.h"
 
-#include "FreedMemory.h"
-#include "TextSamples.h"
+#include "tests/winstr/FreedMemory.h"
+#include "tests/winstr/TextSamples.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "Utf16Text.h"
+#include "winstr/Utf16Text.h"
 
-#include "TextSamples.h"
+#include "tests/winstr/TextSamples.h"
 
 #include <gtest/gtest.h>
 

@@ -7,10 +7,10 @@
 //
 // Built twice: the second build (FAKE_PLUGIN_INCOMPLETE) lacks CambiarAltura,
 // for hosts that must refuse a library that is not the whole module.
-#include "CNmECoPRExports.h"
+#include "host/CNmECoPRExports.h"
 
-#include "ComWideString.h"
-#include "FakePluginScreen.h"
+#include "winstr/ComWideString.h"
+#include "tests/zhost/FakePluginScreen.h"
 
 #include <QFile>
 #include <QJsonArray>

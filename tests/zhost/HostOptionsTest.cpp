@@ -1,9 +1,9 @@
 // The command line of zhost: defaults from the demo users file, overrides,
 // where the password comes from, and when a picture replaces the window.
-#include "DemoUsers.h"
-#include "HostError.h"
-#include "HostOptions.h"
-#include "RunMode.h"
+#include "apps/zhost/DemoUsers.h"
+#include "apps/zhost/HostError.h"
+#include "apps/zhost/HostOptions.h"
+#include "apps/zhost/RunMode.h"
 
 #include <QFile>
 #include <QTemporaryDir>

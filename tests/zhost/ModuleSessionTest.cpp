@@ -1,10 +1,10 @@
 // What a session hands the module: the nine load parameters in order as
 // UTF-16, resizes as width then height, one unload per load.
-#include "FakePluginLog.h"
-#include "HostError.h"
-#include "ModuleApi.h"
-#include "ModuleSession.h"
-#include "PluginLibrary.h"
+#include "tests/zhost/FakePluginLog.h"
+#include "apps/zhost/HostError.h"
+#include "apps/zhost/ModuleApi.h"
+#include "apps/zhost/ModuleSession.h"
+#include "apps/zhost/PluginLibrary.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The zhost executable as a user runs it, with the fake module and no
 // display: it says so, saves the picture, prints its path and exits 0.
-#include "DemoUsers.h"
-#include "FakePluginLog.h"
-#include "FakePluginScreen.h"
+#include "apps/zhost/DemoUsers.h"
+#include "tests/zhost/FakePluginLog.h"
+#include "tests/zhost/FakePluginScreen.h"
 
 #include <QDate>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "Band.h"
+#include "reports/core/Band.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 // A band of a report: where it prints (its kind), its height in
 // millimetres, its objects and the step run before each print.
-#include "ReportObject.h"
+#include "reports/core/ReportObject.h"
 
 #include <QString>
 #include <functional>

@@ -1,7 +1,7 @@
-#include "BandContext.h"
+#include "reports/core/BandContext.h"
 
-#include "Band.h"
-#include "RunState.h"
+#include "reports/core/Band.h"
+#include "reports/core/RunState.h"
 
 namespace zreport {
 

@@ -1,8 +1,8 @@
-#include "CsvExporter.h"
+#include "reports/core/CsvExporter.h"
 
-#include "TextRows.h"
+#include "reports/core/TextRows.h"
 
-#include "ExportTarget.h"
+#include "reports/core/ExportTarget.h"
 
 #include <QStringList>
 

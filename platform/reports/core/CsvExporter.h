@@ -1,7 +1,7 @@
 #pragma once
 // CSV: one line per text row, the row's texts as fields, quoted when they
 // hold the separator, a quote or a line break.
-#include "Exporter.h"
+#include "reports/core/Exporter.h"
 
 namespace zreport {
 

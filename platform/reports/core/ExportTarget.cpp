@@ -1,4 +1,4 @@
-#include "ExportTarget.h"
+#include "reports/core/ExportTarget.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -2,7 +2,7 @@
 // The file an export writes: a temporary file beside the target, renamed
 // over it by commit(). Until then the target is untouched; a target never
 // committed (cancelled or failed) leaves nothing behind.
-#include "Exporter.h"
+#include "reports/core/Exporter.h"
 
 #include <QString>
 #include <QTemporaryFile>

@@ -1,7 +1,7 @@
 #pragma once
 // An export format of prepared pages (PDF, images, RTF, text, HTML, CSV).
-#include "ExportProgress.h"
-#include "PreparedPage.h"
+#include "reports/core/ExportProgress.h"
+#include "reports/core/PreparedPage.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "Expression.h"
+#include "reports/core/Expression.h"
 
 #include <QRegularExpression>
 

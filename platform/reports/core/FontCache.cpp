@@ -1,4 +1,4 @@
-#include "FontCache.h"
+#include "reports/core/FontCache.h"
 
 namespace zreport {
 

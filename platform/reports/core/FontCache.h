@@ -2,7 +2,7 @@
 // The fonts of one preparation or painting pass. Which installed face
 // stands in for a family is asked of the font database once per family:
 // that question costs far more than the text it is asked for.
-#include "FontSpec.h"
+#include "reports/core/FontSpec.h"
 
 #include <QFont>
 #include <QHash>

@@ -1,4 +1,4 @@
-#include "FontSpec.h"
+#include "reports/core/FontSpec.h"
 
 #include <QFontDatabase>
 #include <array>

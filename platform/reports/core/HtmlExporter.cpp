@@ -1,8 +1,8 @@
-#include "HtmlExporter.h"
+#include "reports/core/HtmlExporter.h"
 
-#include "TextRows.h"
+#include "reports/core/TextRows.h"
 
-#include "ExportTarget.h"
+#include "reports/core/ExportTarget.h"
 
 namespace zreport {
 

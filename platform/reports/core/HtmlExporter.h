@@ -1,7 +1,7 @@
 #pragma once
 // HTML on a single page, without links between pages: one table per
 // report page, one table row per text row.
-#include "Exporter.h"
+#include "reports/core/Exporter.h"
 
 namespace zreport {
 

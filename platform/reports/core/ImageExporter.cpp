@@ -1,8 +1,8 @@
-#include "ImageExporter.h"
+#include "reports/core/ImageExporter.h"
 
-#include "ExportTarget.h"
-#include "PagePainter.h"
-#include "Units.h"
+#include "reports/core/ExportTarget.h"
+#include "reports/core/PagePainter.h"
+#include "reports/core/Units.h"
 
 #include <QFileInfo>
 #include <QImage>

@@ -2,7 +2,7 @@
 // One picture per page (BMP by default) at a chosen resolution, white
 // background. A one-page report goes to the path itself; with more pages
 // the page number joins the name: listado_1.bmp, listado_2.bmp ...
-#include "Exporter.h"
+#include "reports/core/Exporter.h"
 
 #include <QByteArray>
 

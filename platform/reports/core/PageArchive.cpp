@@ -1,4 +1,4 @@
-#include "PageArchive.h"
+#include "reports/core/PageArchive.h"
 
 #include <QCryptographicHash>
 #include <QDataStream>

@@ -4,7 +4,7 @@
 // format is ours and versioned; PAGE-ARCHIVE.md beside this file describes
 // it. A file of another version, not of this kind or damaged is refused
 // with a message for the user.
-#include "PreparedPage.h"
+#include "reports/core/PreparedPage.h"
 
 #include <QByteArray>
 #include <QString>

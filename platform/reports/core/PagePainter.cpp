@@ -1,6 +1,6 @@
-#include "PagePainter.h"
+#include "reports/core/PagePainter.h"
 
-#include "Units.h"
+#include "reports/core/Units.h"
 
 #include <QPaintDevice>
 #include <QPainter>

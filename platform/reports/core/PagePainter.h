@@ -3,8 +3,8 @@
 // and images all paint through paintPage. Millimetres become device pixels
 // at the painter's device resolution; the caller may add a transform (the
 // preview's zoom).
-#include "PreparedPage.h"
-#include "TextLayout.h"
+#include "reports/core/PreparedPage.h"
+#include "reports/core/TextLayout.h"
 
 class QPainter;
 

@@ -1,6 +1,6 @@
-#include "PageSearch.h"
+#include "reports/core/PageSearch.h"
 
-#include "Units.h"
+#include "reports/core/Units.h"
 
 #include <QFontMetricsF>
 #include <QImage>

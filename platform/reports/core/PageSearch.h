@@ -2,7 +2,7 @@
 // Finding a text in prepared pages, as the preview's find bar does: case-
 // and accent-insensitive ("nomina" finds "Nómina"), line by line of the
 // printed texts, in reading order (page, item, line, column).
-#include "PreparedPage.h"
+#include "reports/core/PreparedPage.h"
 
 #include <QRectF>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "PageSetup.h"
+#include "reports/core/PageSetup.h"
 
 #include <QPageSize>
 #include <cmath>

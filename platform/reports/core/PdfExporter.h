@@ -1,7 +1,7 @@
 #pragma once
 // PDF through QPdfWriter, fonts embedded, one PDF page per prepared page
 // with the page's own paper (Letter named as such).
-#include "Exporter.h"
+#include "reports/core/Exporter.h"
 
 namespace zreport {
 

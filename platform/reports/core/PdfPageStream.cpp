@@ -1,4 +1,4 @@
-#include "PdfPageStream.h"
+#include "reports/core/PdfPageStream.h"
 
 #include <QFileInfo>
 

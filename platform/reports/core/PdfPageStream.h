@@ -4,10 +4,10 @@
 // The file opens with the first page's paper. It is written beside the
 // target and put in place by finish(); a stream dropped unfinished
 // (cancelled) leaves nothing.
-#include "ExportTarget.h"
-#include "Exporter.h"
-#include "PagePainter.h"
-#include "PdfExporter.h"
+#include "reports/core/ExportTarget.h"
+#include "reports/core/Exporter.h"
+#include "reports/core/PagePainter.h"
+#include "reports/core/PdfExporter.h"
 
 #include <QPainter>
 #include <QPdfWriter>

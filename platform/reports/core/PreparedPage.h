@@ -2,10 +2,10 @@
 // The result of preparing a report: pages of positioned items, ready to be
 // painted or exported. Positions in millimetres from the page's top left
 // corner (margins included).
-#include "FontSpec.h"
-#include "Outline.h"
-#include "PageSetup.h"
-#include "ReportObject.h"
+#include "reports/core/FontSpec.h"
+#include "reports/core/Outline.h"
+#include "reports/core/PageSetup.h"
+#include "reports/core/ReportObject.h"
 
 #include <QImage>
 #include <QRectF>

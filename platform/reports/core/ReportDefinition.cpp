@@ -1,4 +1,4 @@
-#include "ReportDefinition.h"
+#include "reports/core/ReportDefinition.h"
 
 #include <QStringList>
 #include <algorithm>

@@ -2,8 +2,8 @@
 // The definition of a report: page, bands, report datasets by the names
 // that expressions use, report variables in categories, script variables
 // and the get-value callback that fills report variables.
-#include "Band.h"
-#include "PageSetup.h"
+#include "reports/core/Band.h"
+#include "reports/core/PageSetup.h"
 
 #include <QString>
 #include <QVariant>

@@ -1,4 +1,4 @@
-#include "ReportObject.h"
+#include "reports/core/ReportObject.h"
 
 namespace zreport {
 

@@ -4,8 +4,8 @@
 // every page, the page footer closes it at the bottom margin; a data band
 // that does not fit above the footer goes to a new page; the summary
 // follows the last row.
-#include "PreparedPage.h"
-#include "TextLayout.h"
+#include "reports/core/PreparedPage.h"
+#include "reports/core/TextLayout.h"
 
 #include <QDateTime>
 #include <functional>

@@ -1,7 +1,7 @@
-#include "RtfExporter.h"
+#include "reports/core/RtfExporter.h"
 
-#include "ExportTarget.h"
-#include "Units.h"
+#include "reports/core/ExportTarget.h"
+#include "reports/core/Units.h"
 
 #include <QBuffer>
 #include <QStringList>

@@ -4,7 +4,7 @@
 // holding its text run, pictures are embedded as PNG, lines become frames
 // with a bottom border. Positions are those of the prepared page, rounded
 // to twips.
-#include "Exporter.h"
+#include "reports/core/Exporter.h"
 
 #include <QByteArray>
 

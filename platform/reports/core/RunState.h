@@ -3,7 +3,7 @@
 // texts that a before-print step changes stay changed for the rest of the
 // run), script variables, the page number, the rows being printed and the
 // count of printed bands. It evaluates the expressions of texts.
-#include "Band.h"
+#include "reports/core/Band.h"
 
 #include <QByteArray>
 #include <QDateTime>

@@ -1,8 +1,8 @@
-#include "TextExporter.h"
+#include "reports/core/TextExporter.h"
 
-#include "TextRows.h"
+#include "reports/core/TextRows.h"
 
-#include "ExportTarget.h"
+#include "reports/core/ExportTarget.h"
 
 namespace zreport {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Plain text: each page's rows, cells placed at their column (2 mm per
 // character), pages separated by a form feed. UTF-8.
-#include "Exporter.h"
+#include "reports/core/Exporter.h"
 
 namespace zreport {
 

@@ -1,6 +1,6 @@
-#include "TextLayout.h"
+#include "reports/core/TextLayout.h"
 
-#include "Units.h"
+#include "reports/core/Units.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

@@ -5,9 +5,9 @@
 // at the reference resolution and only scaled to the device, so that a
 // line is as wide on screen, paper, picture and PDF as it was measured.
 // It memoises what it shapes, so one instance serves one thread.
-#include "BoundedCache.h"
-#include "FontCache.h"
-#include "FontSpec.h"
+#include "reports/core/BoundedCache.h"
+#include "reports/core/FontCache.h"
+#include "reports/core/FontSpec.h"
 
 #include <QGlyphRun>
 #include <QImage>

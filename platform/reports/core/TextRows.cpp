@@ -1,4 +1,4 @@
-#include "TextRows.h"
+#include "reports/core/TextRows.h"
 
 #include <algorithm>
 

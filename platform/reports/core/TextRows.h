@@ -3,7 +3,7 @@
 // bottom (items whose tops lie within half a line of each other share a
 // row), each row left to right. The base of the plain-text, HTML and CSV
 // exports.
-#include "PreparedPage.h"
+#include "reports/core/PreparedPage.h"
 
 #include <vector>
 

@@ -1,10 +1,10 @@
-#include "XlsxExporter.h"
+#include "reports/core/XlsxExporter.h"
 
-#include "ReportDefinition.h"
-#include "XlsxSheet.h"
+#include "reports/core/ReportDefinition.h"
+#include "xlsx/XlsxSheet.h"
 
 #include <QDate>
-#include "ExportTarget.h"
+#include "reports/core/ExportTarget.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>

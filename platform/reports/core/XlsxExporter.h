@@ -14,7 +14,7 @@
 // The texts are typed back: one that reads as a plain number becomes a
 // number, a day/month/year date a date; codes with leading zeros and
 // numbers longer than a spreadsheet keeps exactly stay text.
-#include "Exporter.h"
+#include "reports/core/Exporter.h"
 
 namespace zreport {
 

@@ -1,4 +1,4 @@
-#include "OutlinePanel.h"
+#include "reports/view/OutlinePanel.h"
 
 #include <QListWidget>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The preview's outline: one entry per block that the report named, in
 // print order; choosing one (click, or Enter) shows where it starts.
-#include "Outline.h"
+#include "reports/core/Outline.h"
 
 #include <QDockWidget>
 #include <vector>

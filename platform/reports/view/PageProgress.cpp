@@ -1,4 +1,4 @@
-#include "PageProgress.h"
+#include "reports/view/PageProgress.h"
 
 #include <QCoreApplication>
 

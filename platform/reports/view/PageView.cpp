@@ -1,9 +1,9 @@
-#include "PageView.h"
+#include "reports/view/PageView.h"
 
-#include "PagePainter.h"
-#include "PreparedPage.h"
-#include "Units.h"
-#include "ZoomSteps.h"
+#include "reports/core/PagePainter.h"
+#include "reports/core/PreparedPage.h"
+#include "reports/core/Units.h"
+#include "reports/view/ZoomSteps.h"
 
 #include <QPainter>
 #include <QWheelEvent>

@@ -1,7 +1,7 @@
-#include "ReportPreview.h"
+#include "reports/view/ReportPreview.h"
 
-#include "PreviewWindow.h"
-#include "Report.h"
+#include "reports/view/PreviewWindow.h"
+#include "reports/core/Report.h"
 
 namespace zreport {
 

@@ -1,8 +1,8 @@
-#include "Thumbnails.h"
+#include "reports/view/Thumbnails.h"
 
-#include "ImageExporter.h"
-#include "PreparedPage.h"
-#include "Units.h"
+#include "reports/core/ImageExporter.h"
+#include "reports/core/PreparedPage.h"
+#include "reports/core/Units.h"
 
 #include <QAbstractListModel>
 #include <QCache>

@@ -1,4 +1,4 @@
-#include "ZoomSteps.h"
+#include "reports/view/ZoomSteps.h"
 
 #include <algorithm>
 #include <array>
