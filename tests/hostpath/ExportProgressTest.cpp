@@ -38,15 +38,20 @@ protected:
         click(QStringLiteral("spbPreview"));
         return previewShown();
     }
+    // ZORVIK_PICTURES=<folder> keeps a picture of the whole screen with
+    // `window` on it, to look at.
+    static void keepPicture(QWidget* window)
+    {
+        if (const QString dir = qEnvironmentVariable("ZORVIK_PICTURES");
+            !dir.isEmpty() && QTest::qWaitForWindowExposed(window)) {
+            QTest::qWait(300); // painted on the X server too
+            window->screen()->grabWindow(0).save(QDir(dir).filePath(window->objectName() + QStringLiteral(".png")));
+        }
+    }
     static void cancelIn(QWidget* dialog, QString& label)
     {
         label = dialog->findChild<QLabel*>()->text();
-        // ZORVIK_PICTURES=<folder> keeps a picture of the screen with the dialog over it, to look at.
-        if (const QString dir = qEnvironmentVariable("ZORVIK_PICTURES"); !dir.isEmpty() &&
-                                                                     QTest::qWaitForWindowExposed(dialog)) {
-            QTest::qWait(300); // painted on the X server too
-            dialog->screen()->grabWindow(0).save(QDir(dir).filePath(dialog->objectName() + QStringLiteral(".png")));
-        }
+        keepPicture(dialog);
         for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>())
             if (b->text() == QLatin1String("Cancelar"))
                 b->click();
@@ -165,6 +170,7 @@ TEST_P(ExportProgress, thePdfFromThePreviewHasItsOutlineAsBookmarks)
     const auto* outline = window->findChild<QListWidget*>(QStringLiteral("LstIndice"));
     ASSERT_NE(outline, nullptr);
     ASSERT_GT(outline->count(), 1);
+    keepPicture(window);
     const QString path = QDir(dataDirectory()).filePath(QStringLiteral("listado.pdf"));
     exportPdf(window, path);
     ASSERT_TRUE(QFile::exists(path));

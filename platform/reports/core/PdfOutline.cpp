@@ -166,6 +166,8 @@ public:
 private:
     void run(const QByteArray& bytes, int flush)
     {
+        if (!ok_)
+            return;
         stream_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.constData()));
         stream_.avail_in = uInt(bytes.size());
         int result = Z_OK;
@@ -225,8 +227,7 @@ bool PdfOutline::append(const QString& path, const std::vector<OutlineEntry>& ou
     const std::optional<qint64> catalogAt = offsetOf(file, trailer->xrefOffset, trailer->root);
     const std::optional<QByteArray> catalog = catalogAt ? objectAt(file, *catalogAt, trailer->root) : std::nullopt;
     const std::optional<int> pagesRoot = catalog ? refOf(*catalog, QLatin1String("/Pages")) : std::nullopt;
-    if (!pagesRoot || !catalog->startsWith("<<") || !catalog->endsWith(">>") || catalog->contains("/Outlines") ||
-        catalog->contains("/Version"))
+    if (!pagesRoot || !catalog->startsWith("<<") || !catalog->endsWith(">>") || catalog->contains("/Outlines"))
         return false;
     const std::optional<qint64> pagesAt = offsetOf(file, trailer->xrefOffset, *pagesRoot);
     const std::optional<QByteArray> pages = pagesAt ? objectAt(file, *pagesAt, *pagesRoot) : std::nullopt;
@@ -283,7 +284,8 @@ bool PdfOutline::append(const QString& path, const std::vector<OutlineEntry>& ou
     // streams of objects and cross-references are of PDF 1.5.
     const qint64 catalogOffset = original + update.size();
     update += QByteArray::number(trailer->root) + " 0 obj\n" + catalog->chopped(2).trimmed() + "\n/Outlines " +
-              reference(root) + "\n/Version /1.5\n" +
+              reference(root) + '\n' +
+              (catalog->contains("/Version") ? QByteArray() : QByteArray("/Version /1.5\n")) +
               (catalog->contains("/PageMode") ? QByteArray() : QByteArray("/PageMode /UseOutlines\n")) +
               ">>\nendobj\n";
     const qint64 objectsOffset = original + update.size();
