@@ -1,11 +1,11 @@
-#include "DNmECoPrReporte.h"
+#include "data/DNmECoPrReporte.h"
 
-#include "Application.h"
-#include "BandContext.h"
-#include "DNmECoPr.h"
-#include "Report.h"
-#include "Ugnnorma.h"
-#include "Units.h"
+#include "components/Application.h"
+#include "reports/core/BandContext.h"
+#include "data/DNmECoPr.h"
+#include "reports/core/Report.h"
+#include "base/Ugnnorma.h"
+#include "reports/core/Units.h"
 
 using zreport::Band;
 using zreport::BandKind;

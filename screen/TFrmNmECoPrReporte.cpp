@@ -2,14 +2,14 @@
 // data module prepare the parameter listing afresh from the records the
 // screen holds and show it in the report preview, from where it is printed
 // or exported.
-#include "TFrmNmECoPr.h"
+#include "screen/TFrmNmECoPr.h"
 
-#include "Application.h"
-#include "DNmECoPr.h"
-#include "DNmECoPrReporte.h"
-#include "PreparationProgress.h"
-#include "Report.h"
-#include "ReportPreview.h"
+#include "components/Application.h"
+#include "data/DNmECoPr.h"
+#include "data/DNmECoPrReporte.h"
+#include "reports/view/PreparationProgress.h"
+#include "reports/core/Report.h"
+#include "reports/view/ReportPreview.h"
 
 void TFrmNmECoPr::BtnReporteClick(QObject* sender)
 {

@@ -4,8 +4,8 @@
 // its pages, Cancel leaves no file (nor a temporary one) in the folder,
 // and an export left to run ends complete, with the preview's outline as
 // its bookmarks.
-#include "HostPath.h"
-#include "PdfReadBack.h"
+#include "tests/hostpath/HostPath.h"
+#include "tests/support/PdfReadBack.h"
 
 #include <QAbstractButton>
 #include <QApplication>

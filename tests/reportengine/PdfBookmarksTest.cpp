@@ -2,13 +2,13 @@
 // export of prepared pages and by the streaming preparation straight to
 // PDF, read back as a reader finds it; and a preparation that shows its
 // progress and may be cancelled.
-#include "PdfReadBack.h"
-#include "VectorSource.h"
+#include "tests/support/PdfReadBack.h"
+#include "tests/reportengine/VectorSource.h"
 
-#include "BandContext.h"
-#include "PdfExporter.h"
-#include "PdfOutline.h"
-#include "Report.h"
+#include "reports/core/BandContext.h"
+#include "reports/core/PdfExporter.h"
+#include "reports/core/PdfOutline.h"
+#include "reports/core/Report.h"
 
 #include <gtest/gtest.h>
 

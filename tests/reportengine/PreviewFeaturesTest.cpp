@@ -1,21 +1,21 @@
 // The preview's find bar, outline, thumbnails, zoom steps and keyboard,
 // and the pages saved to a file and loaded back, driven through the
 // window's widgets and shortcuts as a user does.
-#include "MessageCapture.h"
-#include "VectorSource.h"
+#include "tests/support/MessageCapture.h"
+#include "tests/reportengine/VectorSource.h"
 
-#include "BandContext.h"
-#include "Commands.h"
-#include "ImageExporter.h"
-#include "PageArchive.h"
-#include "PageProgress.h"
-#include "PageSearch.h"
-#include "PageView.h"
-#include "PreviewWindow.h"
-#include "Report.h"
-#include "ReportPreview.h"
-#include "ReportRenderer.h"
-#include "RtfExporter.h"
+#include "reports/core/BandContext.h"
+#include "reports/view/Commands.h"
+#include "reports/core/ImageExporter.h"
+#include "reports/core/PageArchive.h"
+#include "reports/view/PageProgress.h"
+#include "reports/core/PageSearch.h"
+#include "reports/view/PageView.h"
+#include "reports/view/PreviewWindow.h"
+#include "reports/core/Report.h"
+#include "reports/view/ReportPreview.h"
+#include "reports/core/ReportRenderer.h"
+#include "reports/core/RtfExporter.h"
 
 #include <gtest/gtest.h>
 

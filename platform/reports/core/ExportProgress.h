@@ -2,7 +2,7 @@
 // Progress of a long export, page by page, and the way to cancel it. The
 // engine calls step(pages done, pages in all) as each page is written; the
 // caller's callback shows the count and answers false to stop.
-#include "StoppableProgress.h"
+#include "reports/core/StoppableProgress.h"
 
 namespace zreport {
 

@@ -1,6 +1,6 @@
-#include "PdfExporter.h"
+#include "reports/core/PdfExporter.h"
 
-#include "PdfPageStream.h"
+#include "reports/core/PdfPageStream.h"
 
 namespace zreport {
 

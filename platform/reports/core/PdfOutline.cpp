@@ -1,6 +1,6 @@
-#include "PdfOutline.h"
+#include "reports/core/PdfOutline.h"
 
-#include "Units.h"
+#include "reports/core/Units.h"
 
 #include <QFile>
 #include <QRegularExpression>

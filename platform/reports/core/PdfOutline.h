@@ -3,7 +3,7 @@
 // cannot write them: one bookmark per outline entry, each opening its page
 // at the height where the block starts, added as an incremental update at
 // the end of the file (PDF-OUTLINE.md).
-#include "Outline.h"
+#include "reports/core/Outline.h"
 
 #include <QByteArray>
 #include <QString>

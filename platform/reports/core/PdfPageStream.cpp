@@ -1,6 +1,6 @@
-#include "PdfPageStream.h"
+#include "reports/core/PdfPageStream.h"
 
-#include "PdfOutline.h"
+#include "reports/core/PdfOutline.h"
 
 #include <QFileInfo>
 

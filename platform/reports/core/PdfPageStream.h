@@ -5,11 +5,11 @@
 // target and put in place by finish(); a stream dropped unfinished
 // (cancelled) leaves nothing. The outline becomes the PDF's bookmarks
 // (PdfOutline.h).
-#include "ExportTarget.h"
-#include "Exporter.h"
-#include "PagePainter.h"
-#include "Outline.h"
-#include "PdfExporter.h"
+#include "reports/core/ExportTarget.h"
+#include "reports/core/Exporter.h"
+#include "reports/core/PagePainter.h"
+#include "reports/core/Outline.h"
+#include "reports/core/PdfExporter.h"
 
 #include <QPainter>
 #include <QPdfWriter>

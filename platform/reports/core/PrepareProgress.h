@@ -3,7 +3,7 @@
 // not known until the last record has printed, so the engine calls
 // step(pages made, records done, records in all) as each page is made;
 // the caller's callback shows them and answers false to stop.
-#include "StoppableProgress.h"
+#include "reports/core/StoppableProgress.h"
 
 namespace zreport {
 

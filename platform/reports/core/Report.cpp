@@ -1,9 +1,9 @@
-#include "Report.h"
+#include "reports/core/Report.h"
 
-#include "Exporter.h"
-#include "PdfExporter.h"
-#include "PdfPageStream.h"
-#include "ReportRenderer.h"
+#include "reports/core/Exporter.h"
+#include "reports/core/PdfExporter.h"
+#include "reports/core/PdfPageStream.h"
+#include "reports/core/ReportRenderer.h"
 
 namespace zreport {
 

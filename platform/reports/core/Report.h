@@ -2,12 +2,12 @@
 // A report component: its definition, how its preview opens, and the pages
 // of its last preparation. Preparing discards the pages prepared before.
 // It owns no window: the view (ZReportView) is given its prepared pages.
-#include "Exporter.h"
-#include "PdfExporter.h"
-#include "PrepareProgress.h"
-#include "PreparedPage.h"
-#include "PreviewOptions.h"
-#include "ReportDefinition.h"
+#include "reports/core/Exporter.h"
+#include "reports/core/PdfExporter.h"
+#include "reports/core/PrepareProgress.h"
+#include "reports/core/PreparedPage.h"
+#include "reports/core/PreviewOptions.h"
+#include "reports/core/ReportDefinition.h"
 
 #include <QObject>
 

@@ -4,9 +4,9 @@
 // every page, the page footer closes it at the bottom margin; a data band
 // that does not fit above the footer goes to a new page; the summary
 // follows the last row.
-#include "PrepareProgress.h"
-#include "PreparedPage.h"
-#include "TextLayout.h"
+#include "reports/core/PrepareProgress.h"
+#include "reports/core/PreparedPage.h"
+#include "reports/core/TextLayout.h"
 
 #include <QDateTime>
 #include <functional>

@@ -1,6 +1,6 @@
-#include "Commands.h"
+#include "reports/view/Commands.h"
 
-#include "Application.h"
+#include "components/Application.h"
 
 #include <QAction>
 #include <QDockWidget>

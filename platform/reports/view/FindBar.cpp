@@ -1,6 +1,6 @@
-#include "FindBar.h"
+#include "reports/view/FindBar.h"
 
-#include "Commands.h"
+#include "reports/view/Commands.h"
 
 #include <QAction>
 #include <QKeyEvent>

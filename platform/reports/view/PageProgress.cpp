@@ -1,6 +1,6 @@
-#include "PageProgress.h"
+#include "reports/view/PageProgress.h"
 
-#include "Commands.h"
+#include "reports/view/Commands.h"
 
 #include <QCoreApplication>
 #include <QPushButton>

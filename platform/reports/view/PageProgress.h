@@ -1,7 +1,7 @@
 #pragma once
 // The progress of a long job over the pages (export, print) in a modal
 // dialog: "<verbo> página N de M…" and Cancel. Jobs of few pages show none.
-#include "ExportProgress.h"
+#include "reports/core/ExportProgress.h"
 
 #include <QProgressDialog>
 #include <memory>

@@ -1,6 +1,6 @@
-#include "PreparationProgress.h"
+#include "reports/view/PreparationProgress.h"
 
-#include "PageProgress.h"
+#include "reports/view/PageProgress.h"
 
 #include <QCoreApplication>
 

@@ -3,7 +3,7 @@
 // página N (registro R de T)…" and Cancel. It appears once the pages made
 // pass `shownAbove`, so that a short listing shows none. Application-modal:
 // nothing may change the data being read until the pages are made.
-#include "PrepareProgress.h"
+#include "reports/core/PrepareProgress.h"
 
 #include <QProgressDialog>
 #include <QString>

@@ -1,16 +1,16 @@
-#include "PreviewWindow.h"
+#include "reports/view/PreviewWindow.h"
 
-#include "Application.h"
-#include "Commands.h"
-#include "Exporter.h"
-#include "FindBar.h"
-#include "OutlinePanel.h"
-#include "PageArchive.h"
-#include "PageProgress.h"
-#include "PagePainter.h"
-#include "PageView.h"
-#include "Thumbnails.h"
-#include "ZoomSteps.h"
+#include "components/Application.h"
+#include "reports/view/Commands.h"
+#include "reports/core/Exporter.h"
+#include "reports/view/FindBar.h"
+#include "reports/view/OutlinePanel.h"
+#include "reports/core/PageArchive.h"
+#include "reports/view/PageProgress.h"
+#include "reports/core/PagePainter.h"
+#include "reports/view/PageView.h"
+#include "reports/view/Thumbnails.h"
+#include "reports/view/ZoomSteps.h"
 
 #include <QAction>
 #include <QFile>
