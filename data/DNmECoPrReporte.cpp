@@ -263,10 +263,10 @@ void TDtmNmECoPrReporte::tomarFormatoFecha()
     frxRptNmEcopr->definition().dateFormat = format.isEmpty() ? QStringLiteral("dd/MM/yyyy") : format;
 }
 
-const zreport::PreparedReport& TDtmNmECoPrReporte::prepararListado()
+const zreport::PreparedReport& TDtmNmECoPrReporte::prepararListado(zreport::PrepareProgress* progress)
 {
     tomarFormatoFecha();
-    return frxRptNmEcopr->prepareReport();
+    return frxRptNmEcopr->prepareReport(progress);
 }
 
 zreport::ExportResult TDtmNmECoPrReporte::exportarPdf(const QString& path)

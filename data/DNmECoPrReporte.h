@@ -18,6 +18,7 @@ class TDtmNmECoPr;
 
 namespace zreport {
 class BandContext;
+class PrepareProgress;
 class Report;
 struct PreparedReport;
 } // namespace zreport
@@ -29,8 +30,9 @@ public:
     explicit TDtmNmECoPrReporte(TDtmNmECoPr& dataModule);
     ~TDtmNmECoPrReporte() override;
 
-    // Prepares the pages afresh from the records the screen holds now.
-    const zreport::PreparedReport& prepararListado();
+    // Prepares the pages afresh from the records the screen holds now;
+    // with `progress`, a cancel leaves no pages.
+    const zreport::PreparedReport& prepararListado(zreport::PrepareProgress* progress = nullptr);
     // Prepares the pages afresh into a PDF, each written as it is made;
     // the pages prepared for the preview are left as they were.
     zreport::ExportResult exportarPdf(const QString& path);

@@ -7,6 +7,8 @@
 #include "components/Application.h"
 #include "data/DNmECoPr.h"
 #include "data/DNmECoPrReporte.h"
+#include "reports/view/PreparationProgress.h"
+#include "reports/core/Report.h"
 #include "reports/view/ReportPreview.h"
 
 void TFrmNmECoPr::BtnReporteClick(QObject* sender)
@@ -14,7 +16,16 @@ void TFrmNmECoPr::BtnReporteClick(QObject* sender)
     (void)sender;
     zorvik::Application::guarded([this] {
         TDtmNmECoPrReporte& listado = *DtmNmECoPr.DtmNmECoPrReporte;
-        listado.prepararListado();
-        zreport::showPreview(*listado.frxRptNmEcopr, *this);
+        bool cancelled = false;
+        {
+            // A long listing shows its progress; the dialog goes before the preview comes.
+            zreport::PreparationProgress shown(this, QStringLiteral("Vista previa"),
+                                               listado.frxRptNmEcopr->previewOptions().progressAbovePages);
+            listado.prepararListado(&shown.progress());
+            cancelled = shown.progress().cancelled();
+        }
+        // A cancelled listing has no pages: the user is back on the screen as before.
+        if (!cancelled)
+            zreport::showPreview(*listado.frxRptNmEcopr, *this);
     });
 }

@@ -8,8 +8,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libgl-dev
   libsqlite3-dev libsodium-dev libpq-dev libgtest-dev libgmock-dev libbenchmark-dev
   postgresql-15
-  xvfb xauth imagemagick x11-utils poppler-utils fonts-dejavu-core fonts-liberation
-  libxlsxwriter-dev unzip
+  xvfb xauth imagemagick x11-utils poppler-utils qpdf fonts-dejavu-core fonts-liberation
+  libxlsxwriter-dev unzip zlib1g-dev
 )
 
 missing=()

@@ -8,6 +8,7 @@
 #include "reports/view/Commands.h"
 #include "reports/core/ImageExporter.h"
 #include "reports/core/PageArchive.h"
+#include "reports/view/PageProgress.h"
 #include "reports/core/PageSearch.h"
 #include "reports/view/PageView.h"
 #include "reports/view/PreviewWindow.h"
@@ -27,6 +28,8 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
+#include <QProgressDialog>
+#include <QRegularExpression>
 #include <QRandomGenerator>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -330,6 +333,34 @@ TEST_F(Preview, everyButtonHasAShortcutItsSpanishTooltipNames)
         }
     }
     EXPECT_GE(seen.size(), 18);
+
+    // Every button the window shows, outside the tool bars too (the panels'
+    // title bars, the find bar with a text in it, a progress dialog), is
+    // reached by Tab and names its key.
+    press(QKeySequence::Find);
+    QTest::keyClicks(findEdit(), QStringLiteral("nomina"));
+    const std::unique_ptr<QProgressDialog> progress =
+        progressDialog(&window, QStringLiteral("DlgProgreso"), QStringLiteral("Vista previa"), 10);
+    progress->show();
+    QApplication::processEvents();
+    int shown = 0;
+    for (QWidget* top : {static_cast<QWidget*>(&window), static_cast<QWidget*>(progress.get())})
+        for (auto* button : top->findChildren<QAbstractButton*>()) {
+            if (!button->isVisibleTo(top))
+                continue;
+            SCOPED_TRACE(button->objectName().toStdString() + " " + button->toolTip().toStdString());
+            ++shown;
+            EXPECT_TRUE(button->toolTip().contains(QRegularExpression(QStringLiteral(" \\([^()]+\\)$"))));
+            EXPECT_TRUE(button->focusPolicy() & Qt::TabFocus) << "Tab reaches it";
+        }
+    EXPECT_GE(shown, 24) << "the tool bars, the panels' two, the find bar's three and Cancelar";
+    EXPECT_EQ(progress->findChild<QAbstractButton*>(QStringLiteral("BtnCancelar"))->toolTip(),
+              QStringLiteral("Detener sin terminar (Esc)"));
+    progress->close();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    findEdit()->setFocus();
+    press(QKeySequence(Qt::Key_Escape)); // the find bar, closed from its edit
     EXPECT_EQ(spanishShortcut(QKeySequence(Qt::CTRL | Qt::Key_Home)), QStringLiteral("Ctrl+Inicio"));
     EXPECT_EQ(spanishShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3)), QStringLiteral("Mayús+F3"));
     EXPECT_EQ(spanishShortcut(QKeySequence::ZoomIn), QStringLiteral("Ctrl++"));

@@ -1,4 +1,5 @@
 #include "reports/core/PdfPageStream.h"
+#include "reports/core/PdfOutline.h"
 
 #include <QFileInfo>
 
@@ -50,10 +51,11 @@ void PdfPageStream::add(const PreparedPage& page)
         writer_->newPage();
     }
     pagePainter_.paint(page, painter_);
+    pageHeightsPt_.push_back(page.setup.pageLayout().fullRect(QPageLayout::Point).height());
     ++pages_;
 }
 
-ExportResult PdfPageStream::finish()
+ExportResult PdfPageStream::finish(const std::vector<OutlineEntry>& outline)
 {
     const QString cannotWrite = ExportTarget::cannotWrite(target_.path());
     if (failed_)
@@ -63,6 +65,8 @@ ExportResult PdfPageStream::finish()
     if (!painter_.end())
         return ExportResult::failure(cannotWrite);
     writer_.reset(); // closes the file before it is moved
+    if (!outline.empty() && !PdfOutline::append(target_.tempPath(), outline, pageHeightsPt_))
+        return ExportResult::failure(cannotWrite);
     if (!target_.commit())
         return ExportResult::failure(cannotWrite);
     return ExportResult{true, {}, {QFileInfo(target_.path()).absoluteFilePath()}};

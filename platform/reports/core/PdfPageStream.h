@@ -3,15 +3,18 @@
 // be dropped at once, so a long report needs the memory of one page.
 // The file opens with the first page's paper. It is written beside the
 // target and put in place by finish(); a stream dropped unfinished
-// (cancelled) leaves nothing.
+// (cancelled) leaves nothing. The outline becomes the PDF's bookmarks
+// (PdfOutline.h).
 #include "reports/core/ExportTarget.h"
 #include "reports/core/Exporter.h"
 #include "reports/core/PagePainter.h"
+#include "reports/core/Outline.h"
 #include "reports/core/PdfExporter.h"
 
 #include <QPainter>
 #include <QPdfWriter>
 #include <memory>
+#include <vector>
 
 namespace zreport {
 
@@ -23,8 +26,9 @@ public:
     PdfPageStream& operator=(const PdfPageStream&) = delete;
 
     void add(const PreparedPage& page);
-    // Closes the file; fails when no page came or the file could not be written.
-    ExportResult finish();
+    // Closes the file with `outline` as its bookmarks; fails when no page
+    // came or the file could not be written.
+    ExportResult finish(const std::vector<OutlineEntry>& outline = {});
 
 private:
     bool open(const PageSetup& setup);
@@ -34,6 +38,7 @@ private:
     std::unique_ptr<QPdfWriter> writer_;
     QPainter painter_;
     PagePainter pagePainter_;
+    std::vector<double> pageHeightsPt_; // where bookmarks measure from
     int pages_ = 0;
     bool failed_ = false;
 };

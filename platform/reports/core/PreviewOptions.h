@@ -13,7 +13,8 @@ struct PreviewOptions {
     Zoom zoomMode = Zoom::Percent;
     double zoomPercent = 100.0;
     QString printerName; // empty: the system's default printer
-    // Exports of more pages than this show their progress and can be cancelled.
+    // Preparations, prints and exports of more pages than this show their
+    // progress and can be cancelled.
     int progressAbovePages = 3;
     // Offered by the export and save commands; not owned.
     std::vector<const Exporter*> exporters;

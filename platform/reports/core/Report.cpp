@@ -15,9 +15,10 @@ Report::Report(QObject* parent, const QString& name) : QObject(parent)
 
 Report::~Report() = default;
 
-const PreparedReport& Report::prepareReport()
+const PreparedReport& Report::prepareReport(PrepareProgress* progress)
 {
-    prepared_ = ReportRenderer(definition_).prepare();
+    prepared_ = {}; // two preparations never share the memory
+    prepared_ = ReportRenderer(definition_).prepare(QDateTime::currentDateTime(), progress);
     return prepared_;
 }
 
@@ -29,8 +30,10 @@ ExportResult Report::exportTo(const Exporter& exporter, const QString& path) con
 ExportResult Report::prepareToPdf(const PdfExporter& exporter, const QString& path) const
 {
     PdfPageStream out(exporter.settings(), path);
-    ReportRenderer(definition_).prepare([&out](PreparedPage&& page) { out.add(page); });
-    return out.finish();
+    std::vector<OutlineEntry> outline;
+    ReportRenderer(definition_).prepare([&out](PreparedPage&& page) { out.add(page); },
+                                        QDateTime::currentDateTime(), &outline);
+    return out.finish(outline);
 }
 
 ExportResult writePdf(Report& report, const QString& path)

@@ -4,6 +4,7 @@
 // It owns no window: the view (ZReportView) is given its prepared pages.
 #include "reports/core/Exporter.h"
 #include "reports/core/PdfExporter.h"
+#include "reports/core/PrepareProgress.h"
 #include "reports/core/PreparedPage.h"
 #include "reports/core/PreviewOptions.h"
 #include "reports/core/ReportDefinition.h"
@@ -23,12 +24,15 @@ public:
     PreviewOptions& previewOptions() { return previewOptions_; }
     const PreviewOptions& previewOptions() const { return previewOptions_; }
 
-    const PreparedReport& prepareReport();
+    // The pages prepared before go first. With `progress`, a cancel leaves
+    // no pages at all (progress->cancelled() tells it), never a part.
+    const PreparedReport& prepareReport(PrepareProgress* progress = nullptr);
     const PreparedReport& preparedReport() const { return prepared_; }
 
     ExportResult exportTo(const Exporter& exporter, const QString& path) const;
     // Prepares afresh straight into a PDF, each page written as it is
-    // made and then dropped; the pages of the last preparation stay.
+    // made and then dropped, the outline as its bookmarks; the pages of
+    // the last preparation stay.
     ExportResult prepareToPdf(const PdfExporter& exporter, const QString& path) const;
 
 private:

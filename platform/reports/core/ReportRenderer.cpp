@@ -158,16 +158,22 @@ void ReportRenderer::endPage(RunState& state, Cursor& cursor) const
         state.notePrinted(b->name);
     }
     (*cursor.sink)(std::move(cursor.page));
+    if (cursor.progress && !cursor.progress->step(cursor.pageCount, cursor.records, cursor.totalRecords))
+        cursor.cancelled = true;
 }
 
-PreparedReport ReportRenderer::prepare(const QDateTime& started) const
+PreparedReport ReportRenderer::prepare(const QDateTime& started, PrepareProgress* progress) const
 {
     PreparedReport report;
-    prepare([&report](PreparedPage&& page) { report.pages.push_back(std::move(page)); }, started, &report.outline);
+    prepare([&report](PreparedPage&& page) { report.pages.push_back(std::move(page)); }, started, &report.outline,
+            progress);
+    if (progress && progress->cancelled())
+        return {}; // the pages made so far go at once
     return report;
 }
 
-void ReportRenderer::prepare(const PageSink& sink, const QDateTime& started, std::vector<OutlineEntry>* outline) const
+void ReportRenderer::prepare(const PageSink& sink, const QDateTime& started, std::vector<OutlineEntry>* outline,
+                             PrepareProgress* progress) const
 {
     RunState state(definition_, started);
     Band* data = findDataBand(state);
@@ -179,28 +185,36 @@ void ReportRenderer::prepare(const PageSink& sink, const QDateTime& started, std
     Cursor cursor;
     cursor.sink = &sink;
     cursor.outline = outline;
+    cursor.progress = progress;
+    cursor.totalRecords = rows;
     startPage(state, cursor);
     const double limit = footerTopMm(state);
     const auto fits = [&](const LaidOutBand& b) { return cursor.y + b.heightMm <= limit + kEpsilon; };
 
     for (int row = 0; row < rows; ++row) {
+        cursor.records = row;
         state.setRow(data->dataSet, row);
         if (!beforePrint(state, *data))
             continue;
         const LaidOutBand laidOut = layout(state, *data);
         if (!fits(laidOut) && cursor.dataOnPage) {
             endPage(state, cursor);
+            if (cursor.cancelled)
+                return;
             startPage(state, cursor);
         }
         state.notePrinted(data->name); // counted before layout of later bands reads COUNT
         place(cursor, laidOut);
         cursor.dataOnPage = true;
     }
+    cursor.records = rows;
 
     if (Band* summary = findWorkingBand(state, BandKind::Summary); summary && beforePrint(state, *summary)) {
         const LaidOutBand laidOut = layout(state, *summary);
         if (!fits(laidOut) && cursor.dataOnPage) {
             endPage(state, cursor);
+            if (cursor.cancelled)
+                return;
             startPage(state, cursor);
         }
         place(cursor, laidOut);

@@ -4,6 +4,7 @@
 // every page, the page footer closes it at the bottom margin; a data band
 // that does not fit above the footer goes to a new page; the summary
 // follows the last row.
+#include "reports/core/PrepareProgress.h"
 #include "reports/core/PreparedPage.h"
 #include "reports/core/TextLayout.h"
 
@@ -25,12 +26,15 @@ public:
     using PageSink = std::function<void(PreparedPage&& page)>;
 
     // `started` is the date and time that [DATE] and [TIME] show.
-    PreparedReport prepare(const QDateTime& started = QDateTime::currentDateTime()) const;
+    // `progress` hears of every page made; once it is cancelled no more
+    // pages come and what came is incomplete (an empty report is returned).
+    PreparedReport prepare(const QDateTime& started = QDateTime::currentDateTime(),
+                           PrepareProgress* progress = nullptr) const;
     // The same pages, handed over one by one rather than kept: memory
     // stays that of one page whatever the page count. The outline of the
     // record blocks goes to `outline` when one is given.
     void prepare(const PageSink& sink, const QDateTime& started = QDateTime::currentDateTime(),
-                 std::vector<OutlineEntry>* outline = nullptr) const;
+                 std::vector<OutlineEntry>* outline = nullptr, PrepareProgress* progress = nullptr) const;
 
 private:
     struct LaidOutBand {
@@ -41,6 +45,10 @@ private:
     struct Cursor {
         const PageSink* sink = nullptr;
         std::vector<OutlineEntry>* outline = nullptr;
+        PrepareProgress* progress = nullptr;
+        int records = 0; // rows of the data band done, of `totalRecords`
+        int totalRecords = 0;
+        bool cancelled = false;
         PreparedPage page; // the one being filled
         int pageCount = 0;
         double y = 0.0; // page-absolute top of the next band

@@ -3,6 +3,11 @@
 #include "components/Application.h"
 
 #include <QAction>
+#include <QDockWidget>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QStyle>
+#include <QToolButton>
 #include <QWidget>
 
 namespace zreport {
@@ -38,6 +43,24 @@ void describe(QAction* action, const Command& command)
         action->setText(command.text);
     action->setShortcut(command.keys);
     action->setToolTip(tooltipWithShortcut(command.description, command.keys));
+}
+
+void giveTitleBar(QDockWidget* dock, QAction* toggle)
+{
+    auto* bar = new QWidget(dock);
+    auto* layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(6, 2, 2, 2);
+    layout->addWidget(new QLabel(dock->windowTitle(), bar));
+    layout->addStretch();
+    auto* close = new QToolButton(bar);
+    close->setObjectName(QStringLiteral("Btn") + toggle->objectName().mid(3)); // ActIndice -> BtnIndice
+    close->setToolTip(toggle->toolTip());
+    QObject::connect(close, &QToolButton::clicked, toggle, &QAction::trigger);
+    close->setIcon(dock->style()->standardIcon(QStyle::SP_TitleBarCloseButton));
+    close->setAutoRaise(true);
+    close->setFocusPolicy(Qt::TabFocus);
+    layout->addWidget(close);
+    dock->setTitleBarWidget(bar);
 }
 
 QAction* addCommand(QWidget* owner, const Command& command, const std::function<void()>& slot)

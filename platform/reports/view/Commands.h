@@ -7,6 +7,7 @@
 #include <functional>
 
 class QAction;
+class QDockWidget;
 class QWidget;
 
 namespace zreport {
@@ -29,5 +30,9 @@ struct Command {
 QAction* addCommand(QWidget* owner, const Command& command, const std::function<void()>& slot);
 // Gives an existing action the shortcut and tooltip of `command`.
 void describe(QAction* action, const Command& command);
+// A title bar for `dock` whose close button triggers `toggle` (its view
+// action, described) and shows its tooltip: Tab reaches it and the tooltip
+// names the key, which the dock's own title buttons do not.
+void giveTitleBar(QDockWidget* dock, QAction* toggle);
 
 } // namespace zreport

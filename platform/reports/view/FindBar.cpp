@@ -16,7 +16,8 @@ FindBar::FindBar(QAction* previous, QAction* next, QWidget* parent)
     setMovable(false);
     addWidget(new QLabel(QStringLiteral(" Buscar: "), this));
     edit_->setObjectName(QStringLiteral("EdtBuscar"));
-    edit_->setClearButtonEnabled(true);
+    // No clear button in the edit: Tab would not reach it; closing the bar
+    // (Esc) clears the search, and the bar opens with its text selected.
     edit_->setPlaceholderText(QStringLiteral("Texto a buscar"));
     edit_->setToolTip(tooltipWithShortcut(QStringLiteral("Texto a buscar, sin distinguir mayúsculas ni tildes"),
                                           QKeySequence(Qt::CTRL | Qt::Key_F)));

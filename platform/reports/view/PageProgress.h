@@ -8,6 +8,11 @@
 
 namespace zreport {
 
+// The dialog every job over pages shows: a bar up to `maximum` and
+// "Cancelar" (Esc), modal to `modality`.
+std::unique_ptr<QProgressDialog> progressDialog(QWidget* parent, const QString& objectName, const QString& title,
+                                                int maximum, Qt::WindowModality modality = Qt::WindowModal);
+
 class PageProgress {
 public:
     // `verb` begins the line ("Exportando", "Imprimiendo"); the dialog is

@@ -120,6 +120,7 @@ void PreviewWindow::buildToolBar()
                                     : QStringLiteral("Mostrar u ocultar las miniaturas de las páginas"),
                           isOutline ? QKeySequence(Qt::Key_F9) : QKeySequence(Qt::Key_F10)});
         bar->addAction(toggle);
+        giveTitleBar(isOutline ? static_cast<QDockWidget*>(outline_) : thumbnails_, toggle);
     }
     // Pages and zoom on a row of their own, so that every button shows.
     addToolBarBreak();
