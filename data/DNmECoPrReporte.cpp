@@ -2,10 +2,13 @@
 
 #include "Application.h"
 #include "BandContext.h"
+#include "CompanyTemplates.h"
 #include "DNmECoPr.h"
 #include "Report.h"
+#include "TemplateCheck.h"
 #include "Ugnnorma.h"
 #include "Units.h"
+#include "UserError.h"
 
 using zreport::Band;
 using zreport::BandKind;
@@ -62,6 +65,7 @@ TDtmNmECoPrReporte::TDtmNmECoPrReporte(TDtmNmECoPr& dataModule)
 {
     setObjectName(QStringLiteral("DtmNmECoPrReporte"));
     definirReporte();
+    disenoOriginal_ = zreport::ReportTemplate::of(frxRptNmEcopr->definition());
 }
 
 TDtmNmECoPrReporte::~TDtmNmECoPrReporte() = default;
@@ -263,14 +267,55 @@ void TDtmNmECoPrReporte::tomarFormatoFecha()
     frxRptNmEcopr->definition().dateFormat = format.isEmpty() ? QStringLiteral("dd/MM/yyyy") : format;
 }
 
+void TDtmNmECoPrReporte::tomarDiseno()
+{
+    zreport::ReportDefinition& d = frxRptNmEcopr->definition();
+    std::optional<zreport::ReportTemplate> propio;
+    try {
+        propio = zreport::CompanyTemplates(dtm_.QryNmECoPr->remoteServer()).read(zorvik::Application::instance().tag(), d.name);
+    } catch (const zorvik::UserError& e) {
+        // A layout that cannot be read does not keep the listing from printing.
+        zorvik::Application::instance().showMessage(
+            zorvik::MessageKind::Error,
+            e.message() + QStringLiteral(" El listado se imprime con el diseño original."));
+    }
+    if (propio && !propio->applyTo(d))
+        return;
+    disenoOriginal_.applyTo(d);
+}
+
+std::optional<QString> TDtmNmECoPrReporte::guardarDiseno(const zreport::ReportTemplate& layout)
+{
+    zreport::ReportDefinition& d = frxRptNmEcopr->definition();
+    if (std::optional<QString> unknown = zreport::unknownReference(layout, d))
+        return unknown;
+    zreport::ReportTemplate own = layout;
+    own.report = d.name;
+    if (std::optional<QString> refused = own.mismatch(d))
+        return refused;
+    zreport::CompanyTemplates(dtm_.QryNmECoPr->remoteServer()).write(zorvik::Application::instance().tag(), own);
+    own.applyTo(d);
+    return std::nullopt;
+}
+
+zreport::ReportTemplate TDtmNmECoPrReporte::restablecerDiseno()
+{
+    zreport::ReportDefinition& d = frxRptNmEcopr->definition();
+    zreport::CompanyTemplates(dtm_.QryNmECoPr->remoteServer()).remove(zorvik::Application::instance().tag(), d.name);
+    disenoOriginal_.applyTo(d);
+    return disenoOriginal_;
+}
+
 const zreport::PreparedReport& TDtmNmECoPrReporte::prepararListado()
 {
     tomarFormatoFecha();
+    tomarDiseno();
     return frxRptNmEcopr->prepareReport();
 }
 
 zreport::ExportResult TDtmNmECoPrReporte::exportarPdf(const QString& path)
 {
     tomarFormatoFecha();
+    tomarDiseno();
     return frxRptNmEcopr->prepareToPdf(frxPDFExport1, path);
 }

@@ -8,11 +8,13 @@
 #include "DataSetSource.h"
 #include "ImageExporter.h"
 #include "PdfExporter.h"
+#include "ReportTemplate.h"
 #include "RtfExporter.h"
 #include "XlsxExporter.h"
 
 #include <QObject>
 #include <QVariant>
+#include <optional>
 
 class TDtmNmECoPr;
 
@@ -35,6 +37,17 @@ public:
     // the pages prepared for the preview are left as they were.
     zreport::ExportResult exportarPdf(const QString& path);
 
+    // The layout: the company's own when it keeps one (see the designer),
+    // else the built-in one. Preparing and exporting take the company's
+    // afresh, so that every user of the company prints the same listing.
+    // Keeps `layout` as the company's (refused when it names a field or
+    // variable the listing does not have); returns the refusal, if any.
+    std::optional<QString> guardarDiseno(const zreport::ReportTemplate& layout);
+    // Drops the company's layout; the built-in one is the listing's again
+    // (and is returned).
+    zreport::ReportTemplate restablecerDiseno();
+    const zreport::ReportTemplate& disenoOriginal() const { return disenoOriginal_; }
+
     // Report variables by their exact names; any other name leaves `Value`.
     void frxRptNmEcoprGetValue(const QString& VarName, QVariant& Value) const;
     // Before each record block: the caption of the header type and of the
@@ -52,10 +65,13 @@ public:
 private:
     // The date format of [DATE], the application's as it is now.
     void tomarFormatoFecha();
+    // The company's layout, or the built-in one, onto the definition.
+    void tomarDiseno();
     void definirReporte();
     void definirEncabezado();
     void definirDetalle();
     void definirResumenYPie();
 
     TDtmNmECoPr& dtm_;
+    zreport::ReportTemplate disenoOriginal_;
 };

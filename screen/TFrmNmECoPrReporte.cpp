@@ -1,20 +1,62 @@
 // The five print and preview commands of the screen: all of them have the
 // data module prepare the parameter listing afresh from the records the
 // screen holds and show it in the report preview, from where it is printed
-// or exported.
+// or exported, or its layout changed in the designer: a layout saved there
+// is the company's, printed by every user of it, until "Restablecer diseño"
+// goes back to the built-in one.
 #include "TFrmNmECoPr.h"
 
 #include "Application.h"
 #include "DNmECoPr.h"
 #include "DNmECoPrReporte.h"
+#include "DesignerWindow.h"
+#include "PreviewWindow.h"
+#include "Report.h"
 #include "ReportPreview.h"
 
 void TFrmNmECoPr::BtnReporteClick(QObject* sender)
 {
     (void)sender;
-    zorvik::Application::guarded([this] {
-        TDtmNmECoPrReporte& listado = *DtmNmECoPr.DtmNmECoPrReporte;
-        listado.prepararListado();
-        zreport::showPreview(*listado.frxRptNmEcopr, *this);
+    zorvik::Application::guarded([this] { mostrarListado(); });
+}
+
+void TFrmNmECoPr::mostrarListado()
+{
+    TDtmNmECoPrReporte& listado = *DtmNmECoPr.DtmNmECoPrReporte;
+    listado.prepararListado();
+    zreport::PreviewWindow& preview = zreport::showPreview(*listado.frxRptNmEcopr, *this);
+    preview.setEditHandler([this, &preview] { abrirDisenador(preview); });
+}
+
+void TFrmNmECoPr::abrirDisenador(zreport::PreviewWindow& preview)
+{
+    TDtmNmECoPrReporte& listado = *DtmNmECoPr.DtmNmECoPrReporte;
+    // One designer at a time, on the layout the listing prints now.
+    const QString name = QStringLiteral("DisenadorReporte");
+    if (auto* open = preview.findChild<zreport::DesignerWindow*>(name, Qt::FindDirectChildrenOnly)) {
+        open->raise();
+        open->activateWindow();
+        return;
+    }
+    zreport::ReportDefinition& definition = listado.frxRptNmEcopr->definition();
+    auto* designer = new zreport::DesignerWindow(definition, zreport::ReportTemplate::of(definition), &preview);
+    designer->setAttribute(Qt::WA_DeleteOnClose);
+    // The preview behind shows the pages as they print now.
+    const auto refrescar = [&listado, &preview] {
+        preview.setReport(listado.prepararListado(), listado.frxRptNmEcopr->definition().name);
+    };
+    designer->setSaveHandler([&listado, refrescar](const zreport::ReportTemplate& layout) {
+        std::optional<QString> refused = listado.guardarDiseno(layout);
+        if (!refused)
+            refrescar();
+        return refused;
     });
+    designer->setRestoreHandler([&listado, refrescar]() -> std::optional<zreport::ReportTemplate> {
+        zreport::ReportTemplate builtIn = listado.restablecerDiseno();
+        refrescar();
+        return builtIn;
+    });
+    designer->show();
+    designer->raise();
+    designer->activateWindow();
 }

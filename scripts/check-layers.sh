@@ -22,6 +22,7 @@ NmECoPRData
 ZNmECoPRSrv
 OZGnNormaForms
 OZGnNormaOP
+ZReportDesigner
 ZReportView
 ZReportDataSet
 ZReportEngine

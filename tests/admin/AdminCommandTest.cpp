@@ -197,9 +197,10 @@ protected:
 TEST_P(Versions, anOldDatabaseIsRefusedUntilUpgradedAndKeepsEverything)
 {
     const QString current = QString::number(appsrv::kSchemaVersion);
-    // The saved filters' table comes with step 3.
-    const QStringList added{QStringLiteral("GN_FILTR")};
-    for (const int from : {1, 2}) {
+    // The saved filters' table comes with step 3, the companies' report
+    // layouts with step 4.
+    const QStringList added{QStringLiteral("GN_FILTR"), QStringLiteral("GN_DISRE")};
+    for (const int from : {1, 2, 3}) {
         SCOPED_TRACE(from);
         if (isPostgres())
             otherProgram(QStringLiteral("DROP OWNED BY CURRENT_USER"));
@@ -228,7 +229,8 @@ TEST_P(Versions, anOldDatabaseIsRefusedUntilUpgradedAndKeepsEverything)
         EXPECT_TRUE(up.out.contains(QStringLiteral("pasó de la versión %1 a la %2").arg(old, current))) << up.out.toStdString();
         EXPECT_EQ(contents(added), before);
         EXPECT_EQ(otherProgram(QStringLiteral("SELECT MAX(VER_ESQU) FROM GN_VESQU")), QStringList{current});
-        EXPECT_EQ(otherProgram(QStringLiteral("SELECT COUNT(*) FROM GN_FILTR")), QStringList{QStringLiteral("0")});
+        for (const QString& table : added)
+            EXPECT_EQ(otherProgram(QStringLiteral("SELECT COUNT(*) FROM ") + table), QStringList{QStringLiteral("0")});
         std::unique_ptr<zorvik::RemoteServer> s = appsrv::createServer(adminSignIn());
         ASSERT_TRUE(s);
         EXPECT_FALSE(companiesOffered(*s).isEmpty());

@@ -92,6 +92,14 @@ void PreviewWindow::buildToolBar()
     addCommand(bar, {QStringLiteral("ActGuardar"), QStringLiteral("Guardar"),
                      QStringLiteral("Guardar las páginas en un archivo"), QKeySequence::Save},
                [this] { saveWithDialog(); });
+    editAction_ = addCommand(bar,
+                             {QStringLiteral("ActEditarDiseno"), QStringLiteral("Editar diseño"),
+                              QStringLiteral("Editar el diseño del reporte"), QKeySequence(Qt::CTRL | Qt::Key_D)},
+                             [this] {
+                                 if (edit_)
+                                     edit_();
+                             });
+    editAction_->setVisible(false);
 
     auto* exportButton = new QToolButton(bar);
     exportButton->setObjectName(QStringLiteral("BtnExportar"));
@@ -232,6 +240,12 @@ void PreviewWindow::setOptions(const PreviewOptions& options)
     }
     button->setEnabled(!options_.exporters.empty());
     applyZoomMode();
+}
+
+void PreviewWindow::setEditHandler(std::function<void()> handler)
+{
+    edit_ = std::move(handler);
+    editAction_->setVisible(bool(edit_));
 }
 
 int PreviewWindow::currentPage() const
