@@ -51,6 +51,12 @@ double DesignCanvas::pixelsPerMm() const
     return zoom_ * logicalDpiX() / units::kMmPerInch;
 }
 
+double DesignCanvas::zoomForWidth(int width) const
+{
+    const double sheetPx = document_.sheetSizeMm().width() * logicalDpiX() / units::kMmPerInch;
+    return sheetPx > 0 ? (width - 2 * kSheetGapPx) / sheetPx : zoom_;
+}
+
 void DesignCanvas::setZoom(double factor)
 {
     zoom_ = std::clamp(factor, 0.25, 4.0);

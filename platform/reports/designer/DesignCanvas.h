@@ -20,6 +20,8 @@ public:
     double zoom() const { return zoom_; }
     void setZoom(double factor);
     double pixelsPerMm() const;
+    // The zoom at which the sheet is `width` pixels wide, grey border included.
+    double zoomForWidth(int width) const;
     // A point of the sheet in millimetres, in this widget's pixels, and back.
     QPointF toWidget(const QPointF& mm) const;
     QPointF toMm(const QPointF& px) const;

@@ -383,6 +383,17 @@ bool DesignerWindow::loadFile(const QString& path)
     return true;
 }
 
+void DesignerWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (fitted_)
+        return;
+    fitted_ = true;
+    // The whole width of the page in view, up to its real size.
+    canvas_->setZoom(std::min(1.0, canvas_->zoomForWidth(scroll_->viewport()->width() -
+                                                         scroll_->verticalScrollBar()->sizeHint().width())));
+}
+
 void DesignerWindow::closeEvent(QCloseEvent* event)
 {
     if (document_->isModified() &&

@@ -53,6 +53,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void buildCommands();
@@ -71,6 +72,7 @@ private:
     PropertyPanel* properties_ = nullptr;
     SaveHandler save_;
     RestoreHandler restore_;
+    bool fitted_ = false; // the sheet's width fitted once, when first shown
 };
 
 } // namespace zreport
