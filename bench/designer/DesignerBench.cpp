@@ -11,10 +11,10 @@
 #include "DesignerWindow.h"
 #include "LoadGenerator.h"
 #include "Report.h"
+#include "ScreenBenchMain.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QPixmap>
 #include <QTemporaryDir>
 #include <memory>
@@ -29,7 +29,6 @@ struct Setup {
     TDtmNmECoPr dtm{nullptr};
     Setup()
     {
-        qputenv("ZORVIK_DATA_DIR", dir.path().toLocal8Bit());
         const appsrv::DemoSignIn demo = appsrv::demoSignIn();
         const ConnectionParams params{QStringLiteral("SQLite"), QString(), dir.filePath(QStringLiteral("designer.sqlite")),
                                       demo.user, demo.password};
@@ -74,11 +73,5 @@ BENCHMARK(BM_OpenDesigner)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runScreenBenchmarks(argc, argv);
 }

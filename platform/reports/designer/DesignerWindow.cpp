@@ -4,6 +4,7 @@
 #include "Commands.h"
 #include "DesignCanvas.h"
 #include "DesignDocument.h"
+#include "FileChoice.h"
 #include "PropertyPanel.h"
 #include "ReportDefinition.h"
 #include "Ruler.h"
@@ -12,7 +13,7 @@
 
 #include <QCloseEvent>
 #include <QDockWidget>
-#include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QScrollArea>
@@ -50,19 +51,12 @@ QString kindWord(ObjectKind kind)
     return {};
 }
 
-// A file of the template commands, from a dialog of its own name.
-QString chooseFile(QWidget* parent, QFileDialog::AcceptMode mode)
+// The template commands' files.
+FileChoice templateFile(bool saving)
 {
-    const bool saving = mode == QFileDialog::AcceptSave;
-    QFileDialog dialog(parent, saving ? QStringLiteral("Guardar el diseño en un archivo") : QStringLiteral("Abrir un diseño"),
-                       QString(), kFilter);
-    dialog.setObjectName(saving ? QStringLiteral("DlgGuardarDiseno") : QStringLiteral("DlgAbrirDiseno"));
-    dialog.setAcceptMode(mode);
-    dialog.setFileMode(saving ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    dialog.setDefaultSuffix(QLatin1String(templatefile::kSuffix));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return dialog.selectedFiles().front();
+    return {saving ? QStringLiteral("DlgGuardarDiseno") : QStringLiteral("DlgAbrirDiseno"),
+            saving ? QStringLiteral("Guardar el diseño en un archivo") : QStringLiteral("Abrir un diseño"), kFilter,
+            QLatin1String(templatefile::kSuffix)};
 }
 
 } // namespace
@@ -171,13 +165,13 @@ void DesignerWindow::buildCommands()
     addCommand(bar, {QStringLiteral("ActAbrirDiseno"), QStringLiteral("Abrir archivo"),
                      QStringLiteral("Cargar un diseño desde un archivo"), QKeySequence::Open},
                [this] {
-                   if (const QString path = chooseFile(this, QFileDialog::AcceptOpen); !path.isEmpty())
+                   if (const QString path = chooseFileToOpen(this, templateFile(false)); !path.isEmpty())
                        loadFile(path);
                });
     addCommand(bar, {QStringLiteral("ActGuardarArchivoDiseno"), QStringLiteral("Guardar en archivo"),
                      QStringLiteral("Guardar el diseño en un archivo"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
                [this] {
-                   if (const QString path = chooseFile(this, QFileDialog::AcceptSave); !path.isEmpty())
+                   if (const QString path = chooseFileToSave(this, templateFile(true)); !path.isEmpty())
                        saveFile(path);
                });
     addCommand(bar, {QStringLiteral("ActRestablecerDiseno"), QStringLiteral("Restablecer diseño"),

@@ -3,6 +3,7 @@
 #include "Application.h"
 #include "Commands.h"
 #include "Exporter.h"
+#include "FileChoice.h"
 #include "FindBar.h"
 #include "OutlinePanel.h"
 #include "PageArchive.h"
@@ -491,32 +492,19 @@ bool PreviewWindow::loadPages(const QString& path)
     return true;
 }
 
-namespace {
-// The file of the save and open commands, from a dialog of its own name.
-QString choosePagesFile(QWidget* parent, QFileDialog::AcceptMode mode)
-{
-    const bool saving = mode == QFileDialog::AcceptSave;
-    QFileDialog dialog(parent, saving ? QStringLiteral("Guardar páginas") : QStringLiteral("Abrir páginas guardadas"),
-                       QString(), kPagesFilter);
-    dialog.setObjectName(saving ? QStringLiteral("DlgGuardarPaginas") : QStringLiteral("DlgAbrirPaginas"));
-    dialog.setAcceptMode(mode);
-    dialog.setFileMode(saving ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    dialog.setDefaultSuffix(kPagesSuffix);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return dialog.selectedFiles().front();
-}
-} // namespace
-
 void PreviewWindow::saveWithDialog()
 {
-    if (const QString path = choosePagesFile(this, QFileDialog::AcceptSave); !path.isEmpty())
+    if (const QString path = chooseFileToSave(this, {QStringLiteral("DlgGuardarPaginas"), QStringLiteral("Guardar páginas"),
+                                                     kPagesFilter, kPagesSuffix});
+        !path.isEmpty())
         savePages(withSuffix(path, kPagesSuffix));
 }
 
 void PreviewWindow::loadWithDialog()
 {
-    if (const QString path = choosePagesFile(this, QFileDialog::AcceptOpen); !path.isEmpty())
+    if (const QString path = chooseFileToOpen(this, {QStringLiteral("DlgAbrirPaginas"), QStringLiteral("Abrir páginas guardadas"),
+                                                     kPagesFilter, kPagesSuffix});
+        !path.isEmpty())
         loadPages(path);
 }
 
