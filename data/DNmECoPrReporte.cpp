@@ -270,17 +270,20 @@ void TDtmNmECoPrReporte::tomarFormatoFecha()
 void TDtmNmECoPrReporte::tomarDiseno()
 {
     zreport::ReportDefinition& d = frxRptNmEcopr->definition();
-    std::optional<zreport::ReportTemplate> propio;
+    // A layout that cannot be read or does not fit does not keep the listing
+    // from printing: it prints with the built-in one, and the user is told.
+    std::optional<QString> refused;
     try {
-        propio = zreport::CompanyTemplates(dtm_.QryNmECoPr->remoteServer()).read(zorvik::Application::instance().tag(), d.name);
+        const std::optional<zreport::ReportTemplate> propio =
+            zreport::CompanyTemplates(dtm_.QryNmECoPr->remoteServer()).read(zorvik::Application::instance().tag(), d.name);
+        if (propio && !(refused = propio->applyTo(d)))
+            return;
     } catch (const zorvik::UserError& e) {
-        // A layout that cannot be read does not keep the listing from printing.
-        zorvik::Application::instance().showMessage(
-            zorvik::MessageKind::Error,
-            e.message() + QStringLiteral(" El listado se imprime con el diseño original."));
+        refused = e.message();
     }
-    if (propio && !propio->applyTo(d))
-        return;
+    if (refused)
+        zorvik::Application::instance().showMessage(zorvik::MessageKind::Error,
+                                                    *refused + QStringLiteral(" El listado se imprime con el diseño original."));
     disenoOriginal_.applyTo(d);
 }
 

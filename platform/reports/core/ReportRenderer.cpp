@@ -137,7 +137,7 @@ ReportRenderer::LaidOutBand ReportRenderer::layout(RunState& state, const Band& 
         bottom = std::max(bottom, item.rectMm.bottom());
         const QRectF box = item.rectMm;
         out.items.push_back(std::move(item));
-        appendFrame(out.items, *o, box);
+        appendFrame(out.items, *o, box); // drawn over the object
     }
     // A stretching band keeps the room it had below its lowest object.
     const double room = std::max(0.0, band.heightMm - designedBottom);
