@@ -305,6 +305,10 @@ TEST_P(Check, verificarNamesWhatIsBroken)
          "La tabla GN_TERCE no tiene la seguridad por filas"},
         {"saved filters open to other users", true, "ALTER TABLE GN_FILTR DISABLE ROW LEVEL SECURITY",
          "La tabla GN_FILTR no tiene la seguridad por filas"},
+        {"report layouts open to other companies", true, "ALTER TABLE GN_DISRE DISABLE ROW LEVEL SECURITY",
+         "La tabla GN_DISRE no tiene la seguridad por filas"},
+        {"users may not save report layouts", true, "REVOKE UPDATE ON GN_DISRE FROM zorvik_usuario",
+         "El rol zorvik_usuario no tiene UPDATE sobre la tabla GN_DISRE"},
         {"the user role without the reader", true, "REVOKE zorvik_lector FROM zorvik_usuario",
          "no tiene el rol zorvik_lector"},
     };
