@@ -316,6 +316,14 @@ const zreport::PreparedReport& TDtmNmECoPrReporte::prepararListado()
     return frxRptNmEcopr->prepareReport();
 }
 
+const zreport::PreparedReport& TDtmNmECoPrReporte::prepararConDiseno(const zreport::ReportTemplate& layout)
+{
+    tomarFormatoFecha();
+    if (const std::optional<QString> refused = layout.applyTo(frxRptNmEcopr->definition()))
+        throw zorvik::UserError(*refused);
+    return frxRptNmEcopr->prepareReport();
+}
+
 zreport::ExportResult TDtmNmECoPrReporte::exportarPdf(const QString& path)
 {
     tomarFormatoFecha();

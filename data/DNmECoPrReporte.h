@@ -33,6 +33,9 @@ public:
 
     // Prepares the pages afresh from the records the screen holds now.
     const zreport::PreparedReport& prepararListado();
+    // The pages as `layout` prints them, before it is kept (the designer's
+    // preview); the next preparation takes the company's layout again.
+    const zreport::PreparedReport& prepararConDiseno(const zreport::ReportTemplate& layout);
     // Prepares the pages afresh into a PDF, each written as it is made;
     // the pages prepared for the preview are left as they were.
     zreport::ExportResult exportarPdf(const QString& path);

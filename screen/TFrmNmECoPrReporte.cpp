@@ -56,6 +56,12 @@ void TFrmNmECoPr::abrirDisenador(zreport::PreviewWindow& preview)
         refrescar();
         return builtIn;
     });
+    designer->setPreviewHandler([&listado, &preview](const zreport::ReportTemplate& layout) {
+        preview.setReport(listado.prepararConDiseno(layout), listado.frxRptNmEcopr->definition().name);
+        preview.show();
+        preview.raise();
+        preview.activateWindow();
+    });
     designer->show();
     designer->raise();
     designer->activateWindow();

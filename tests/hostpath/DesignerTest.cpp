@@ -136,6 +136,16 @@ TEST_P(Designer, aFieldMovedAndSavedPrintsMovedUntilTheLayoutIsRestored)
     if (const QString dir = qEnvironmentVariable("ZORVIK_PICTURES"); !dir.isEmpty())
         designer->grab().save(QDir(dir).filePath(QStringLiteral("designer.png")));
 
+    // The designer's preview shows the pages as they would print, before
+    // anything is kept.
+    QAction* show = designer->findChild<QAction*>(QStringLiteral("ActVistaPreviaDiseno"));
+    ASSERT_NE(show, nullptr);
+    EXPECT_EQ(show->toolTip(), QStringLiteral("Ver e imprimir las páginas con este diseño (F5)"));
+    press(canvas, QKeySequence(Qt::Key_F5));
+    exportPdf(preview, pdf("sin-guardar.pdf"));
+    EXPECT_FALSE(startingAt(wordsOfFirstPage(pdf("sin-guardar.pdf")), 31.0).isEmpty());
+    designer->activateWindow();
+
     // A field the listing does not have is refused, naming it.
     select(designer, QStringLiteral("MemoDato22"));
     auto* text = designer->findChild<QLineEdit*>(QStringLiteral("EdtTexto"));

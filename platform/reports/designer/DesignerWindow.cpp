@@ -128,6 +128,10 @@ void DesignerWindow::buildCommands()
     addCommand(bar, {QStringLiteral("ActGuardarDiseno"), QStringLiteral("Guardar"),
                      QStringLiteral("Guardar el diseño para todos los usuarios de la empresa"), QKeySequence::Save},
                [this] { save(); });
+    previewAction_ = addCommand(bar, {QStringLiteral("ActVistaPreviaDiseno"), QStringLiteral("Vista previa"),
+                                      QStringLiteral("Ver e imprimir las páginas con este diseño"), QKeySequence(Qt::Key_F5)},
+                                [this] { preview(); });
+    previewAction_->setVisible(false);
     QUndoStack& steps = document_->undoStack();
     QAction* undo = addCommand(bar, {QStringLiteral("ActDeshacer"), QStringLiteral("Deshacer"),
                                      QStringLiteral("Deshacer el último cambio"), QKeySequence(Qt::CTRL | Qt::Key_Z)},
@@ -267,13 +271,32 @@ void DesignerWindow::updateTitle()
                                                        document_->isModified() ? QStringLiteral(" *") : QString()));
 }
 
+bool DesignerWindow::namesOnlyWhatTheReportHas() const
+{
+    const std::optional<QString> unknown = unknownReference(document_->layout(), document_->definition());
+    if (unknown)
+        showError(*unknown);
+    return !unknown;
+}
+
+void DesignerWindow::setPreviewHandler(PreviewHandler handler)
+{
+    preview_ = std::move(handler);
+    previewAction_->setVisible(bool(preview_));
+}
+
+bool DesignerWindow::preview()
+{
+    if (!preview_ || !namesOnlyWhatTheReportHas())
+        return false;
+    preview_(document_->layout());
+    return true;
+}
+
 bool DesignerWindow::save()
 {
-    // Expressions may only name what the report has.
-    if (const std::optional<QString> unknown = unknownReference(document_->layout(), document_->definition())) {
-        showError(*unknown);
+    if (!namesOnlyWhatTheReportHas())
         return false;
-    }
     if (!save_) {
         showError(QStringLiteral("Este reporte no tiene dónde guardar su diseño."));
         return false;

@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 
+class QAction;
 class QScrollArea;
 class QTreeWidget;
 
@@ -38,6 +39,10 @@ public:
 
     void setSaveHandler(SaveHandler handler) { save_ = std::move(handler); }
     void setRestoreHandler(RestoreHandler handler) { restore_ = std::move(handler); }
+    // Shows the pages as a layout prints them, kept or not (the preview
+    // command; hidden without a handler).
+    using PreviewHandler = std::function<void(const ReportTemplate& layout)>;
+    void setPreviewHandler(PreviewHandler handler);
 
     DesignDocument& document() { return *document_; }
     DesignCanvas& canvas() { return *canvas_; }
@@ -45,6 +50,8 @@ public:
     // The commands' work, for the menu and for whoever drives the window.
     // Refusals are shown as messages; false when nothing was kept.
     bool save();
+    // Refused (with a message) when the layout names what the report lacks.
+    bool preview();
     void addObject(ObjectKind kind);
     void deleteSelected();
     bool restoreBuiltIn();
@@ -62,6 +69,9 @@ private:
     void selectInTree();
     void updateRulers();
     void updateTitle();
+    // False, with a message naming it, when the layout names a field or
+    // variable the report does not have.
+    bool namesOnlyWhatTheReportHas() const;
 
     std::unique_ptr<DesignDocument> document_;
     DesignCanvas* canvas_ = nullptr;
@@ -72,6 +82,8 @@ private:
     PropertyPanel* properties_ = nullptr;
     SaveHandler save_;
     RestoreHandler restore_;
+    PreviewHandler preview_;
+    QAction* previewAction_ = nullptr;
     bool fitted_ = false; // the sheet's width fitted once, when first shown
 };
 
