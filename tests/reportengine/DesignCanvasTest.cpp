@@ -1,7 +1,8 @@
 // The designer's sheet worked with the mouse and its commands: an object
 // dragged moves snapped to the 0.1 cm grid, a handle resizes it, a band's
-// lower edge changes the band's height; objects added and deleted; every
-// one of these is one step that undo takes back and redo makes again.
+// lower edge changes the band's height; objects added and deleted; each
+// property of the panel changes what it names; every one of these is one
+// step that undo takes back and redo makes again.
 #include "DesignCanvas.h"
 #include "DesignDocument.h"
 #include "DesignerWindow.h"
@@ -9,8 +10,15 @@
 
 #include <gtest/gtest.h>
 
+#include "TemplateFile.h"
+
 #include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
 #include <QTest>
+#include <functional>
 
 using namespace zreport;
 
@@ -114,6 +122,66 @@ TEST_F(DesignCanvasTest, objectsAddedAndDeletedAreStepsToo)
         undo();
     EXPECT_EQ(doc().layout().bands[0].objects.size(), 1u);
     EXPECT_FALSE(doc().isModified());
+}
+
+TEST_F(DesignCanvasTest, eachPropertyChangesItsSettingAsOneStep)
+{
+    doc().select(QStringLiteral("Datos"), QStringLiteral("Nombre"));
+    const auto widget = [this](const char* name) { return window->findChild<QWidget*>(QLatin1String(name)); };
+    const auto choose = [&](const char* combo, const QString& item) {
+        auto* c = static_cast<QComboBox*>(widget(combo));
+        emit c->activated(c->findText(item));
+    };
+    const auto spin = [&](const char* box, double value) { static_cast<QDoubleSpinBox*>(widget(box))->setValue(value); };
+    const auto tick = [&](const char* box) { static_cast<QCheckBox*>(widget(box))->click(); };
+    const ReportObject& o = *doc().object();
+    const struct {
+        const char* what;
+        std::function<void()> act;
+        std::function<bool(const ReportObject&)> took;
+    } cases[] = {
+        {"text",
+         [&] {
+             auto* edit = static_cast<QLineEdit*>(widget("EdtTexto"));
+             edit->setText(QStringLiteral("Hola [PAGE#]"));
+             emit edit->editingFinished();
+         },
+         [](const ReportObject& x) { return x.text == QStringLiteral("Hola [PAGE#]"); }},
+        {"family", [&] { choose("CmbFuente", QStringLiteral("Courier New")); },
+         [](const ReportObject& x) { return x.font.family == QStringLiteral("Courier New"); }},
+        {"size", [&] { spin("SpnPuntos", 12); }, [](const ReportObject& x) { return x.font.pointSize == 12; }},
+        {"bold", [&] { tick("ChkNegrita"); }, [](const ReportObject& x) { return x.font.bold; }},
+        {"italic", [&] { tick("ChkCursiva"); }, [](const ReportObject& x) { return x.font.italic; }},
+        {"right", [&] { choose("CmbAlineacion", QStringLiteral("Derecha")); },
+         [](const ReportObject& x) { return x.alignment == (Qt::AlignRight | Qt::AlignTop); }},
+        {"middle", [&] { choose("CmbAlineacionVertical", QStringLiteral("Centro")); },
+         [](const ReportObject& x) { return x.alignment == (Qt::AlignRight | Qt::AlignVCenter); }}, // the right one kept
+        {"frame on top", [&] { tick("ChkMarco1"); }, [](const ReportObject& x) { return x.frame.sides == Frame::Top; }},
+        {"frame width", [&] { spin("SpnGrosorMarco", 2.5); }, [](const ReportObject& x) { return x.frame.widthPt == 2.5; }},
+        {"no wrap", [&] { tick("ChkAjustarLineas"); }, [](const ReportObject& x) { return !x.wordWrap; }},
+        {"grow", [&] { tick("ChkCrecer"); }, [](const ReportObject& x) { return x.growToTallest; }},
+        {"shift", [&] { choose("CmbDesplazar", QStringLiteral("Baja con lo de arriba")); },
+         [](const ReportObject& x) { return x.shift == Shift::Always; }},
+        {"left", [&] { spin("SpnIzquierda", 3.5); }, [](const ReportObject& x) { return x.rectMm.left() == 35; }},
+        {"width", [&] { spin("SpnAncho", 7.2); }, [](const ReportObject& x) { return qFuzzyCompare(x.rectMm.width(), 72); }},
+    };
+    ASSERT_FALSE(o.font.bold || o.font.italic || o.frame.sides || o.growToTallest) << "the cases start from the defaults";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray before = templatefile::encode(doc().layout());
+        const int steps = doc().undoStack().count();
+        c.act();
+        EXPECT_TRUE(c.took(*doc().object()));
+        EXPECT_EQ(doc().undoStack().count(), steps + 1);
+        undo();
+        EXPECT_EQ(templatefile::encode(doc().layout()), before);
+        redo();
+        EXPECT_TRUE(c.took(*doc().object()));
+    }
+
+    doc().select(QStringLiteral("Datos"));
+    spin("SpnAltoBanda", 4.5);
+    EXPECT_EQ(doc().layout().band(QStringLiteral("Datos"))->heightMm, 45);
 }
 
 } // namespace

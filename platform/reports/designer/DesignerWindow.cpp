@@ -15,7 +15,6 @@
 #include <QDockWidget>
 #include <QFileInfo>
 #include <QGridLayout>
-#include <QHeaderView>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStatusBar>
@@ -373,7 +372,8 @@ bool DesignerWindow::restoreBuiltIn()
 bool DesignerWindow::saveFile(const QString& path)
 {
     QString error;
-    const QString file = QFileInfo(path).suffix().isEmpty() ? path + QStringLiteral(".zrd") : path;
+    const QString suffix = QLatin1String(templatefile::kSuffix);
+    const QString file = QFileInfo(path).suffix().isEmpty() ? path + QLatin1Char('.') + suffix : path;
     if (templatefile::save(document_->layout(), file, &error))
         return true;
     showError(error);
