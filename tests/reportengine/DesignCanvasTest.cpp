@@ -179,6 +179,9 @@ TEST_F(DesignCanvasTest, eachPropertyChangesItsSettingAsOneStep)
         EXPECT_TRUE(c.took(*doc().object()));
     }
 
+    // ZORVIK_PICTURES=<folder> keeps a picture of the designer, to look at.
+    if (const QString dir = qEnvironmentVariable("ZORVIK_PICTURES"); !dir.isEmpty())
+        window->grab().save(dir + QStringLiteral("/designer-properties.png"));
     doc().select(QStringLiteral("Datos"));
     spin("SpnAltoBanda", 4.5);
     EXPECT_EQ(doc().layout().band(QStringLiteral("Datos"))->heightMm, 45);

@@ -250,14 +250,21 @@ void DesignerWindow::selectInTree()
 
 void DesignerWindow::updateRulers()
 {
+    // The rulers measure as the properties do: across from the left margin,
+    // down from the top of the selected band (or the first).
+    const auto& bands = document_->layout().bands;
+    const QString band = !document_->selectedBand().isEmpty() ? document_->selectedBand()
+                         : bands.empty()                      ? QString()
+                                                              : bands.front().name;
+    const QPointF zero(document_->definition().page.printableRectMm().left(),
+                       band.isEmpty() ? document_->definition().page.marginsMm.top() : document_->bandTopMm(band));
+    const QPoint origin = canvas_->mapTo(this, canvas_->toWidget(zero).toPoint());
     const double ppm = canvas_->pixelsPerMm();
-    const QPoint origin = canvas_->mapTo(this, canvas_->toWidget(QPointF(0, 0)).toPoint());
     horizontal_->setScale(origin.x() - horizontal_->mapTo(this, QPoint(0, 0)).x(), ppm);
     vertical_->setScale(origin.y() - vertical_->mapTo(this, QPoint(0, 0)).y(), ppm);
     if (const ReportObject* o = document_->object()) {
-        const QRectF r = document_->objectRectMm(document_->selectedBand(), *o);
-        horizontal_->setMark(r.left(), r.right());
-        vertical_->setMark(r.top(), r.bottom());
+        horizontal_->setMark(o->rectMm.left(), o->rectMm.right());
+        vertical_->setMark(o->rectMm.top(), o->rectMm.bottom());
     } else {
         horizontal_->setMark(0, 0);
         vertical_->setMark(0, 0);

@@ -61,7 +61,7 @@ void Ruler::paintEvent(QPaintEvent*)
         const double px = origin_ + mm * pixelsPerMm_;
         if (mm % 10 == 0) {
             p.drawLine(along(px, kThickness - 10, kThickness));
-            const QString label = QString::number(mm / 10);
+            const QString label = QString::number(std::abs(mm / 10)); // the margin counts outwards
             if (horizontal)
                 p.drawText(QPointF(px + 2, 10), label);
             else
