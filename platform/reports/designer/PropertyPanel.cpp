@@ -62,16 +62,26 @@ PropertyPanel::PropertyPanel(DesignDocument& document, QWidget* parent) : QWidge
     refresh();
 }
 
-QDoubleSpinBox* PropertyPanel::lengthBox(const char* name, double minimumCm)
+QDoubleSpinBox* PropertyPanel::numberBox(const char* name, double minimum, double maximum, double step, const char* unit)
 {
     auto* box = new QDoubleSpinBox(this);
     box->setObjectName(QLatin1String(name));
-    box->setRange(minimumCm, 100.0);
+    box->setRange(minimum, maximum);
     box->setDecimals(2);
-    box->setSingleStep(0.1);
-    box->setSuffix(QStringLiteral(" cm"));
+    box->setSingleStep(step);
+    box->setSuffix(QLatin1String(unit));
     box->setKeyboardTracking(false); // one step per value, not per digit typed
     return box;
+}
+
+QDoubleSpinBox* PropertyPanel::lengthBox(const char* name, double minimumCm)
+{
+    return numberBox(name, minimumCm, 100.0, 0.1, " cm");
+}
+
+QDoubleSpinBox* PropertyPanel::pointsBox(const char* name, double minimum, double maximum, double step)
+{
+    return numberBox(name, minimum, maximum, step, " pt");
 }
 
 void PropertyPanel::edit(const QString& description, const std::function<void(ReportObject&)>& change)
@@ -148,12 +158,7 @@ void PropertyPanel::build()
     family_->setObjectName(QStringLiteral("CmbFuente"));
     for (const char* f : kFamilies)
         family_->addItem(QLatin1String(f));
-    points_ = new QDoubleSpinBox(this);
-    points_->setObjectName(QStringLiteral("SpnPuntos"));
-    points_->setRange(4, 72);
-    points_->setDecimals(1);
-    points_->setSuffix(QStringLiteral(" pt"));
-    points_->setKeyboardTracking(false);
+    points_ = pointsBox("SpnPuntos", 4, 72, 0.5);
     bold_ = new QCheckBox(QStringLiteral("Negrita"), this);
     bold_->setObjectName(QStringLiteral("ChkNegrita"));
     italic_ = new QCheckBox(QStringLiteral("Cursiva"), this);
@@ -211,12 +216,7 @@ void PropertyPanel::build()
             });
         });
     }
-    frameWidth_ = new QDoubleSpinBox(this);
-    frameWidth_->setObjectName(QStringLiteral("SpnGrosorMarco"));
-    frameWidth_->setRange(0.25, 10);
-    frameWidth_->setSingleStep(0.25);
-    frameWidth_->setSuffix(QStringLiteral(" pt"));
-    frameWidth_->setKeyboardTracking(false);
+    frameWidth_ = pointsBox("SpnGrosorMarco", 0.25, 10, 0.25);
     form_->addRow(QStringLiteral("Marco:"), frameRow_);
     form_->addRow(QStringLiteral("Grosor del marco:"), frameWidth_);
     connect(frameWidth_, &QDoubleSpinBox::valueChanged, this, [this](double pt) {
@@ -284,12 +284,7 @@ void PropertyPanel::build()
         });
     });
 
-    lineWidth_ = new QDoubleSpinBox(this);
-    lineWidth_->setObjectName(QStringLiteral("SpnGrosorLinea"));
-    lineWidth_->setRange(0.25, 10);
-    lineWidth_->setSingleStep(0.25);
-    lineWidth_->setSuffix(QStringLiteral(" pt"));
-    lineWidth_->setKeyboardTracking(false);
+    lineWidth_ = pointsBox("SpnGrosorLinea", 0.25, 10, 0.25);
     form_->addRow(QStringLiteral("Grosor:"), lineWidth_);
     connect(lineWidth_, &QDoubleSpinBox::valueChanged, this, [this](double pt) {
         edit(QStringLiteral("Cambiar el grosor de %1"), [pt](ReportObject& o) { o.lineWidthPt = pt; });

@@ -30,7 +30,9 @@ private:
     void build();
     void refresh();
     void edit(const QString& description, const std::function<void(ReportObject&)>& change);
+    QDoubleSpinBox* numberBox(const char* name, double minimum, double maximum, double step, const char* unit);
     QDoubleSpinBox* lengthBox(const char* name, double minimumCm);
+    QDoubleSpinBox* pointsBox(const char* name, double minimum, double maximum, double step);
     void showRows(const QList<QWidget*>& rows, bool visible);
 
     DesignDocument& document_;
