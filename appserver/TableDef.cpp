@@ -1,4 +1,4 @@
-#include "TableDef.h"
+#include "appserver/TableDef.h"
 
 namespace appsrv {
 

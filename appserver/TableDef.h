@@ -2,7 +2,7 @@
 // Description of a table that a provider reads and writes: its columns in
 // stored order, their types and widths, which form the key, and the labels
 // by which messages name them.
-#include "DataPacket.h"
+#include "components/DataPacket.h"
 
 #include <QList>
 #include <QString>

@@ -1,14 +1,14 @@
-#include "DNmECoPrReporte.h"
+#include "data/DNmECoPrReporte.h"
 
-#include "Application.h"
-#include "BandContext.h"
-#include "CompanyTemplates.h"
-#include "DNmECoPr.h"
-#include "Report.h"
-#include "TemplateCheck.h"
-#include "Ugnnorma.h"
-#include "Units.h"
-#include "UserError.h"
+#include "components/Application.h"
+#include "reports/core/BandContext.h"
+#include "reports/dataset/CompanyTemplates.h"
+#include "data/DNmECoPr.h"
+#include "reports/core/Report.h"
+#include "reports/core/TemplateCheck.h"
+#include "base/Ugnnorma.h"
+#include "reports/core/Units.h"
+#include "components/UserError.h"
 
 using zreport::Band;
 using zreport::BandKind;

@@ -4,15 +4,15 @@
 // or exported, or its layout changed in the designer: a layout saved there
 // is the company's, printed by every user of it, until "Restablecer diseño"
 // goes back to the built-in one.
-#include "TFrmNmECoPr.h"
+#include "screen/TFrmNmECoPr.h"
 
-#include "Application.h"
-#include "DNmECoPr.h"
-#include "DNmECoPrReporte.h"
-#include "DesignerWindow.h"
-#include "PreviewWindow.h"
-#include "Report.h"
-#include "ReportPreview.h"
+#include "components/Application.h"
+#include "data/DNmECoPr.h"
+#include "data/DNmECoPrReporte.h"
+#include "reports/designer/DesignerWindow.h"
+#include "reports/view/PreviewWindow.h"
+#include "reports/core/Report.h"
+#include "reports/view/ReportPreview.h"
 
 void TFrmNmECoPr::BtnReporteClick(QObject* sender)
 {

@@ -1,9 +1,9 @@
-#include "DatabaseCheck.h"
+#include "apps/zadmin/DatabaseCheck.h"
 
-#include "AdminQuery.h"
-#include "SchemaVersion.h"
-#include "UserAdmin.h"
-#include "UserError.h"
+#include "apps/zadmin/AdminQuery.h"
+#include "appserver/SchemaVersion.h"
+#include "apps/zadmin/UserAdmin.h"
+#include "components/UserError.h"
 
 #include <QFile>
 #include <QRegularExpression>

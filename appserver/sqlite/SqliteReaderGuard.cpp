@@ -1,7 +1,7 @@
-#include "SqliteReaderGuard.h"
+#include "appserver/sqlite/SqliteReaderGuard.h"
 
-#include "Driver.h"
-#include "UserError.h"
+#include "appserver/Driver.h"
+#include "components/UserError.h"
 
 #include <array>
 #include <sqlite3.h>

@@ -2,12 +2,12 @@
 // preview's edit command opens it: the window built over the listing's
 // layout (with the fields of its datasets to insert) and painted once,
 // sheet, rulers, tree and properties.
-#include "DNmECoPrReporte.h"
-#include "DesignDocument.h"
-#include "DesignerWindow.h"
-#include "GeneratedListing.h"
-#include "Report.h"
-#include "ScreenBenchMain.h"
+#include "data/DNmECoPrReporte.h"
+#include "reports/designer/DesignDocument.h"
+#include "reports/designer/DesignerWindow.h"
+#include "bench/support/GeneratedListing.h"
+#include "reports/core/Report.h"
+#include "bench/support/ScreenBenchMain.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,11 +3,11 @@
 // only the last page holds, painted with its page as the preview shows it;
 // every hit of a text on every page counted; the pages saved to a file and
 // loaded back.
-#include "DNmECoPrReporte.h"
-#include "GeneratedListing.h"
-#include "PageArchive.h"
-#include "PagePainter.h"
-#include "PageSearch.h"
+#include "data/DNmECoPrReporte.h"
+#include "bench/support/GeneratedListing.h"
+#include "reports/core/PageArchive.h"
+#include "reports/core/PagePainter.h"
+#include "reports/core/PageSearch.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,11 +3,11 @@
 // 1 with `records` parameter records and `thirdParties` third parties,
 // signed in as the demo user, its records and company header open, as the
 // screen has them when a print command prepares the listing.
-#include "AppServer.h"
-#include "Application.h"
-#include "Connection.h"
-#include "DNmECoPr.h"
-#include "LoadGenerator.h"
+#include "appserver/AppServer.h"
+#include "components/Application.h"
+#include "components/Connection.h"
+#include "data/DNmECoPr.h"
+#include "appserver/LoadGenerator.h"
 
 #include <QTemporaryDir>
 #include <memory>

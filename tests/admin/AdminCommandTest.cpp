@@ -1,19 +1,19 @@
 // zadmin end to end on both backends: installing, users and their companies
 // as the server then sees them, upgrading an old schema, refusing a newer
 // one, and what `verificar` finds on a broken database.
-#include "AdminFixture.h"
-#include "ServerFixture.h"
+#include "tests/admin/AdminFixture.h"
+#include "tests/appserver/ServerFixture.h"
 
-#include "AppServer.h"
-#include "DbConnection.h"
-#include "DemoData.h"
+#include "appserver/AppServer.h"
+#include "appserver/DbConnection.h"
+#include "appserver/DemoData.h"
 #include "DemoUsers.h"
-#include "MaintenanceTransaction.h"
-#include "Resources.h"
-#include "SchemaVersion.h"
-#include "postgresql/PgDriver.h"
-#include "sqlite/SqliteDriver.h"
-#include "UserError.h"
+#include "appserver/MaintenanceTransaction.h"
+#include "appserver/Resources.h"
+#include "appserver/SchemaVersion.h"
+#include "appserver/postgresql/PgDriver.h"
+#include "appserver/sqlite/SqliteDriver.h"
+#include "components/UserError.h"
 
 #include <QDateTime>
 #include <QFile>

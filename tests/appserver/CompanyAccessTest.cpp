@@ -1,9 +1,9 @@
 // A user works only on the companies GN_UEMPR gives them: CARLOS has
 // companies 1 and 2 (demo-users.ini) and tries company 3 through every
 // provider and method that takes a company.
-#include "ServerFixture.h"
+#include "tests/appserver/ServerFixture.h"
 
-#include "CommaText.h"
+#include "components/CommaText.h"
 
 #include <QDateTime>
 

@@ -3,7 +3,7 @@
 // it, for every user of the company; a field the listing does not have is
 // refused on save, naming it; "Restablecer diseño" brings the built-in
 // layout back.
-#include "HostPath.h"
+#include "tests/hostpath/HostPath.h"
 
 #include <QAction>
 #include <QApplication>

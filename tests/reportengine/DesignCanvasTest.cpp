@@ -3,14 +3,14 @@
 // lower edge changes the band's height; objects added and deleted; each
 // property of the panel changes what it names; every one of these is one
 // step that undo takes back and redo makes again.
-#include "DesignCanvas.h"
-#include "DesignDocument.h"
-#include "DesignerWindow.h"
-#include "ReportDefinition.h"
+#include "reports/designer/DesignCanvas.h"
+#include "reports/designer/DesignDocument.h"
+#include "reports/designer/DesignerWindow.h"
+#include "reports/core/ReportDefinition.h"
 
 #include <gtest/gtest.h>
 
-#include "TemplateFile.h"
+#include "reports/core/TemplateFile.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -3,12 +3,12 @@
 // damaged, of another version or not a template; a template that names a
 // field, variable or band the report lacks is refused naming it; applied,
 // it changes what prints, frames included.
-#include "VectorSource.h"
+#include "tests/reportengine/VectorSource.h"
 
-#include "ReportDefinition.h"
-#include "ReportRenderer.h"
-#include "TemplateCheck.h"
-#include "TemplateFile.h"
+#include "reports/core/ReportDefinition.h"
+#include "reports/core/ReportRenderer.h"
+#include "reports/core/TemplateCheck.h"
+#include "reports/core/TemplateFile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 // A report dataset of fixed rows for tests of the engine alone.
-#include "ReportDataSource.h"
+#include "reports/core/ReportDataSource.h"
 
 #include <QStringList>
 #include <QVariantList>

@@ -2,7 +2,7 @@
 // One object of a band: a text (with [expressions]), a picture (from a
 // blob field of a report dataset, or a fixed image) or a line. Positions
 // in millimetres from the band's top left corner.
-#include "FontSpec.h"
+#include "reports/core/FontSpec.h"
 
 #include <QImage>
 #include <QRectF>

@@ -1,9 +1,9 @@
-#include "ReportRenderer.h"
+#include "reports/core/ReportRenderer.h"
 
-#include "BandContext.h"
-#include "ReportDataSource.h"
-#include "ReportDefinition.h"
-#include "RunState.h"
+#include "reports/core/BandContext.h"
+#include "reports/core/ReportDataSource.h"
+#include "reports/core/ReportDefinition.h"
+#include "reports/core/RunState.h"
 
 #include <algorithm>
 #include <numeric>

@@ -1,6 +1,6 @@
-#include "ReportTemplate.h"
+#include "reports/core/ReportTemplate.h"
 
-#include "ReportDefinition.h"
+#include "reports/core/ReportDefinition.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 // band and its objects. The designer edits one; a company keeps one of its
 // own for a listing, which replaces the built-in layout band by band while
 // datasets, variables and before-print steps stay the report's own.
-#include "ReportObject.h"
+#include "reports/core/ReportObject.h"
 
 #include <QString>
 #include <optional>

@@ -1,8 +1,8 @@
-#include "TemplateCheck.h"
+#include "reports/core/TemplateCheck.h"
 
-#include "Expression.h"
-#include "ReportDataSource.h"
-#include "ReportDefinition.h"
+#include "reports/core/Expression.h"
+#include "reports/core/ReportDataSource.h"
+#include "reports/core/ReportDefinition.h"
 
 namespace zreport {
 

@@ -3,7 +3,7 @@
 // and script variables, the bands (COUNT) and the system values PAGE#,
 // DATE and TIME. Expressions are only these references, so a layout
 // changes how a report looks and never what it runs.
-#include "ReportTemplate.h"
+#include "reports/core/ReportTemplate.h"
 
 #include <QString>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "TemplateFile.h"
+#include "reports/core/TemplateFile.h"
 
 #include <QBuffer>
 #include <QFile>

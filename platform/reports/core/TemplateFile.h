@@ -2,7 +2,7 @@
 // The template file: a report's layout (ReportTemplate) as versioned JSON,
 // described in TEMPLATE-FILE.md. Whatever the file holds, reading it gives
 // a layout or one Spanish message saying why not; nothing in it runs.
-#include "ReportTemplate.h"
+#include "reports/core/ReportTemplate.h"
 
 #include <QByteArray>
 #include <QString>

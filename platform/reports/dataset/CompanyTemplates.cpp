@@ -1,9 +1,9 @@
-#include "CompanyTemplates.h"
+#include "reports/dataset/CompanyTemplates.h"
 
-#include "ClientDataSet.h"
-#include "Connection.h"
-#include "TemplateFile.h"
-#include "UserError.h"
+#include "components/ClientDataSet.h"
+#include "components/Connection.h"
+#include "reports/core/TemplateFile.h"
+#include "components/UserError.h"
 
 #include <QDateTime>
 #include <memory>

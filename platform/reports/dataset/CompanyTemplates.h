@@ -4,7 +4,7 @@
 // the layout in the template format, and who saved it when). The server
 // checks the company as for every company table: a user reads and writes
 // only the layouts of their own companies.
-#include "ReportTemplate.h"
+#include "reports/core/ReportTemplate.h"
 
 #include <QString>
 #include <optional>

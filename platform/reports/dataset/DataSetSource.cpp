@@ -1,7 +1,7 @@
-#include "DataSetSource.h"
+#include "reports/dataset/DataSetSource.h"
 
-#include "DataSet.h"
-#include "FieldType.h"
+#include "components/DataSet.h"
+#include "components/FieldType.h"
 
 namespace zreport {
 

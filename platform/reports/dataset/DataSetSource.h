@@ -3,8 +3,8 @@
 // place (as a grid reads them), so the dataset's cursor never moves and a
 // record being edited reads as edited; a closed dataset has no rows and is
 // left closed.
-#include "DataSet.h"
-#include "ReportDataSource.h"
+#include "components/DataSet.h"
+#include "reports/core/ReportDataSource.h"
 
 #include <QPointer>
 

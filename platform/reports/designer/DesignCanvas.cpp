@@ -1,8 +1,8 @@
-#include "DesignCanvas.h"
+#include "reports/designer/DesignCanvas.h"
 
-#include "DesignDocument.h"
-#include "FontSpec.h"
-#include "Units.h"
+#include "reports/designer/DesignDocument.h"
+#include "reports/core/FontSpec.h"
+#include "reports/core/Units.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

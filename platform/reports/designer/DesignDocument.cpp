@@ -1,4 +1,4 @@
-#include "DesignDocument.h"
+#include "reports/designer/DesignDocument.h"
 
 #include <QUndoCommand>
 

@@ -3,8 +3,8 @@
 // datasets, variables), the layout itself, what is selected, and every
 // change as one step of an undo stack. Views only read it and ask it for
 // changes.
-#include "ReportDefinition.h"
-#include "ReportTemplate.h"
+#include "reports/core/ReportDefinition.h"
+#include "reports/core/ReportTemplate.h"
 
 #include <QObject>
 #include <QPointF>

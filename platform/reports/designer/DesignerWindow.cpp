@@ -1,15 +1,15 @@
-#include "DesignerWindow.h"
+#include "reports/designer/DesignerWindow.h"
 
-#include "Application.h"
-#include "Commands.h"
-#include "DesignCanvas.h"
-#include "DesignDocument.h"
-#include "FileChoice.h"
-#include "PropertyPanel.h"
-#include "ReportDefinition.h"
-#include "Ruler.h"
-#include "TemplateCheck.h"
-#include "TemplateFile.h"
+#include "components/Application.h"
+#include "reports/view/Commands.h"
+#include "reports/designer/DesignCanvas.h"
+#include "reports/designer/DesignDocument.h"
+#include "reports/view/FileChoice.h"
+#include "reports/designer/PropertyPanel.h"
+#include "reports/core/ReportDefinition.h"
+#include "reports/designer/Ruler.h"
+#include "reports/core/TemplateCheck.h"
+#include "reports/core/TemplateFile.h"
 
 #include <QCloseEvent>
 #include <QDockWidget>

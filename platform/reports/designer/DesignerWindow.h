@@ -5,7 +5,7 @@
 // save, undo, redo, new text, line and picture, delete, template files,
 // going back to the built-in layout, zoom. It changes only the layout;
 // whoever opens it decides where a saved layout goes.
-#include "ReportTemplate.h"
+#include "reports/core/ReportTemplate.h"
 
 #include <QMainWindow>
 #include <functional>

@@ -1,10 +1,10 @@
-#include "PropertyPanel.h"
+#include "reports/designer/PropertyPanel.h"
 
-#include "Application.h"
-#include "DesignDocument.h"
-#include "Expression.h"
-#include "ReportDataSource.h"
-#include "UserError.h"
+#include "components/Application.h"
+#include "reports/designer/DesignDocument.h"
+#include "reports/core/Expression.h"
+#include "reports/core/ReportDataSource.h"
+#include "components/UserError.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "Ruler.h"
+#include "reports/designer/Ruler.h"
 
 #include <QPainter>
 #include <cmath>

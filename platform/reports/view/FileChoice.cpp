@@ -1,4 +1,4 @@
-#include "FileChoice.h"
+#include "reports/view/FileChoice.h"
 
 #include <QFileDialog>
 

@@ -5,10 +5,10 @@
 // the pages saved to a file and loaded back. Every command has a shortcut
 // that its tooltip names. Modeless; closing it only hides it, its owner
 // decides when it goes.
-#include "ExportProgress.h"
-#include "PageSearch.h"
-#include "PreparedPage.h"
-#include "PreviewOptions.h"
+#include "reports/core/ExportProgress.h"
+#include "reports/core/PageSearch.h"
+#include "reports/core/PreparedPage.h"
+#include "reports/core/PreviewOptions.h"
 
 #include <QMainWindow>
 #include <QPageLayout>
