@@ -28,6 +28,7 @@ void registerStandardProviders(ProviderRegistry& registry, Driver& driver, Compa
     registry.add(std::make_unique<TableProvider>(QStringLiteral("DtsPNmECoPr"), driver, parameterTable(), access));
     registry.add(std::make_unique<TableProvider>(QStringLiteral("DtsPGnNotas"), driver, notesTable(), access));
     registry.add(std::make_unique<TableProvider>(QStringLiteral("DtsPGnFiltr"), driver, savedFiltersTable(), access));
+    registry.add(std::make_unique<TableProvider>(QStringLiteral("DtsPGnDisre"), driver, reportLayoutsTable(), access));
 
     // Lookups and names: the client's statement, read-only.
     for (const char* name : {"DtsPGnInfsc", "DtsPGnEmpre", "DtsPNmEntid", "DtsPGnTerce", "DtsPNmNccon",

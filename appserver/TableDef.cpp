@@ -87,4 +87,20 @@ const TableDef& savedFiltersTable()
     return t;
 }
 
+const TableDef& reportLayoutsTable()
+{
+    static const TableDef t{
+        QStringLiteral("GN_DISRE"),
+        {
+            {QStringLiteral("COD_EMPR"), FieldType::SmallInt, 0, true, QStringLiteral("Empresa")},
+            {QStringLiteral("NOM_REPO"), FieldType::FixedText, 60, true, QStringLiteral("Reporte")},
+            {QStringLiteral("DIS_REPO"), FieldType::Text, 0, false, QStringLiteral("Diseño")},
+            {QStringLiteral("ACT_USUA"), FieldType::FixedText, 8, false, QStringLiteral("Usuario")},
+            {QStringLiteral("ACT_HORA"), FieldType::DateTime, 0, false, QStringLiteral("Fecha")},
+        },
+        QStringLiteral("COD_EMPR"),
+        {}};
+    return t;
+}
+
 } // namespace appsrv

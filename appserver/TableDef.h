@@ -37,5 +37,7 @@ const TableDef& parameterTable();
 const TableDef& notesTable();
 // GN_FILTR: the filters by example a user saved, per company and form.
 const TableDef& savedFiltersTable();
+// GN_DISRE: the layout a company gave a report in the designer.
+const TableDef& reportLayoutsTable();
 
 } // namespace appsrv

@@ -2,10 +2,13 @@
 
 #include "components/Application.h"
 #include "reports/core/BandContext.h"
+#include "reports/dataset/CompanyTemplates.h"
 #include "data/DNmECoPr.h"
 #include "reports/core/Report.h"
+#include "reports/core/TemplateCheck.h"
 #include "base/Ugnnorma.h"
 #include "reports/core/Units.h"
+#include "components/UserError.h"
 
 using zreport::Band;
 using zreport::BandKind;
@@ -62,6 +65,7 @@ TDtmNmECoPrReporte::TDtmNmECoPrReporte(TDtmNmECoPr& dataModule)
 {
     setObjectName(QStringLiteral("DtmNmECoPrReporte"));
     definirReporte();
+    disenoOriginal_ = zreport::ReportTemplate::of(frxRptNmEcopr->definition());
 }
 
 TDtmNmECoPrReporte::~TDtmNmECoPrReporte() = default;
@@ -263,14 +267,66 @@ void TDtmNmECoPrReporte::tomarFormatoFecha()
     frxRptNmEcopr->definition().dateFormat = format.isEmpty() ? QStringLiteral("dd/MM/yyyy") : format;
 }
 
+void TDtmNmECoPrReporte::tomarDiseno()
+{
+    zreport::ReportDefinition& d = frxRptNmEcopr->definition();
+    // A layout that cannot be read or does not fit does not keep the listing
+    // from printing: it prints with the built-in one, and the user is told.
+    std::optional<QString> refused;
+    try {
+        const std::optional<zreport::ReportTemplate> propio =
+            zreport::CompanyTemplates(dtm_.QryNmECoPr->remoteServer()).read(zorvik::Application::instance().tag(), d.name);
+        if (propio && !(refused = propio->applyTo(d)))
+            return;
+    } catch (const zorvik::UserError& e) {
+        refused = e.message();
+    }
+    if (refused)
+        zorvik::Application::instance().showMessage(zorvik::MessageKind::Error,
+                                                    *refused + QStringLiteral(" El listado se imprime con el diseño original."));
+    disenoOriginal_.applyTo(d);
+}
+
+std::optional<QString> TDtmNmECoPrReporte::guardarDiseno(const zreport::ReportTemplate& layout)
+{
+    zreport::ReportDefinition& d = frxRptNmEcopr->definition();
+    if (std::optional<QString> unknown = zreport::unknownReference(layout, d))
+        return unknown;
+    zreport::ReportTemplate own = layout;
+    own.report = d.name;
+    if (std::optional<QString> refused = own.mismatch(d))
+        return refused;
+    zreport::CompanyTemplates(dtm_.QryNmECoPr->remoteServer()).write(zorvik::Application::instance().tag(), own);
+    own.applyTo(d);
+    return std::nullopt;
+}
+
+zreport::ReportTemplate TDtmNmECoPrReporte::restablecerDiseno()
+{
+    zreport::ReportDefinition& d = frxRptNmEcopr->definition();
+    zreport::CompanyTemplates(dtm_.QryNmECoPr->remoteServer()).remove(zorvik::Application::instance().tag(), d.name);
+    disenoOriginal_.applyTo(d);
+    return disenoOriginal_;
+}
+
 const zreport::PreparedReport& TDtmNmECoPrReporte::prepararListado(zreport::PrepareProgress* progress)
 {
     tomarFormatoFecha();
+    tomarDiseno();
     return frxRptNmEcopr->prepareReport(progress);
+}
+
+const zreport::PreparedReport& TDtmNmECoPrReporte::prepararConDiseno(const zreport::ReportTemplate& layout)
+{
+    tomarFormatoFecha();
+    if (const std::optional<QString> refused = layout.applyTo(frxRptNmEcopr->definition()))
+        throw zorvik::UserError(*refused);
+    return frxRptNmEcopr->prepareReport();
 }
 
 zreport::ExportResult TDtmNmECoPrReporte::exportarPdf(const QString& path)
 {
     tomarFormatoFecha();
+    tomarDiseno();
     return frxRptNmEcopr->prepareToPdf(frxPDFExport1, path);
 }

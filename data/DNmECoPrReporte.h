@@ -8,11 +8,13 @@
 #include "reports/dataset/DataSetSource.h"
 #include "reports/core/ImageExporter.h"
 #include "reports/core/PdfExporter.h"
+#include "reports/core/ReportTemplate.h"
 #include "reports/core/RtfExporter.h"
 #include "reports/core/XlsxExporter.h"
 
 #include <QObject>
 #include <QVariant>
+#include <optional>
 
 class TDtmNmECoPr;
 
@@ -33,9 +35,23 @@ public:
     // Prepares the pages afresh from the records the screen holds now;
     // with `progress`, a cancel leaves no pages.
     const zreport::PreparedReport& prepararListado(zreport::PrepareProgress* progress = nullptr);
+    // The pages as `layout` prints them, before it is kept (the designer's
+    // preview); the next preparation takes the company's layout again.
+    const zreport::PreparedReport& prepararConDiseno(const zreport::ReportTemplate& layout);
     // Prepares the pages afresh into a PDF, each written as it is made;
     // the pages prepared for the preview are left as they were.
     zreport::ExportResult exportarPdf(const QString& path);
+
+    // The layout: the company's own when it keeps one (see the designer),
+    // else the built-in one. Preparing and exporting take the company's
+    // afresh, so that every user of the company prints the same listing.
+    // Keeps `layout` as the company's (refused when it names a field or
+    // variable the listing does not have); returns the refusal, if any.
+    std::optional<QString> guardarDiseno(const zreport::ReportTemplate& layout);
+    // Drops the company's layout; the built-in one is the listing's again
+    // (and is returned).
+    zreport::ReportTemplate restablecerDiseno();
+    const zreport::ReportTemplate& disenoOriginal() const { return disenoOriginal_; }
 
     // Report variables by their exact names; any other name leaves `Value`.
     void frxRptNmEcoprGetValue(const QString& VarName, QVariant& Value) const;
@@ -54,10 +70,13 @@ public:
 private:
     // The date format of [DATE], the application's as it is now.
     void tomarFormatoFecha();
+    // The company's layout, or the built-in one, onto the definition.
+    void tomarDiseno();
     void definirReporte();
     void definirEncabezado();
     void definirDetalle();
     void definirResumenYPie();
 
     TDtmNmECoPr& dtm_;
+    zreport::ReportTemplate disenoOriginal_;
 };

@@ -5,6 +5,10 @@
 #include "data/NmECoPrScreenControls.h"
 #include "base/TfrmFormaMaestro.h"
 
+namespace zreport {
+class PreviewWindow;
+}
+
 class QLabel;
 class TDtmNmECoPr;
 
@@ -107,4 +111,8 @@ private:
     bool registrosAbiertos_ = false;
     // Binds the lookup buttons to their handlers (TFrmNmECoPrLookups.cpp).
     void conectarBusquedas();
+    // The listing prepared afresh in its preview, whose edit command opens
+    // the designer on it (TFrmNmECoPrReporte.cpp).
+    void mostrarListado();
+    void abrirDisenador(zreport::PreviewWindow& preview);
 };

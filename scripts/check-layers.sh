@@ -25,6 +25,7 @@ ZNmECoPRSrv
 ZNmECoPRDemoUsers
 OZGnNormaForms
 OZGnNormaOP
+ZReportDesigner
 ZReportView
 ZReportDataSet
 ZReportEngine

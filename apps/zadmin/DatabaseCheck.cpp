@@ -17,11 +17,13 @@ constexpr char kWriter[] = "zorvik_usuario";
 
 // What sql/access-postgresql.sql gives beyond SELECT on every table; a fresh
 // installation passes these checks (tests/admin), so the two stay in step.
-const QStringList kWrittenTables{QStringLiteral("NM_ECOPR"), QStringLiteral("GN_NOTAS"), QStringLiteral("GN_FILTR")};
+const QStringList kWrittenTables{QStringLiteral("NM_ECOPR"), QStringLiteral("GN_NOTAS"), QStringLiteral("GN_FILTR"),
+                                 QStringLiteral("GN_DISRE")};
 const QStringList kCompanyTables{QStringLiteral("GN_EMPRE"), QStringLiteral("GN_INFSC"), QStringLiteral("NM_ENTID"),
                                  QStringLiteral("GN_TERCE"), QStringLiteral("NM_NCCON"), QStringLiteral("nm_tnomi"),
                                  QStringLiteral("nm_gprot"), QStringLiteral("gn_ccost"), QStringLiteral("nm_gacon"),
-                                 QStringLiteral("NM_ECOPR"), QStringLiteral("GN_UEMPR"), QStringLiteral("GN_FILTR")};
+                                 QStringLiteral("NM_ECOPR"), QStringLiteral("GN_UEMPR"), QStringLiteral("GN_FILTR"),
+                                 QStringLiteral("GN_DISRE")};
 const QStringList kPasswordColumns{QStringLiteral("sal_usua"), QStringLiteral("has_usua"), QStringLiteral("ite_usua")};
 
 // The functions the installation takes from PUBLIC, as its script lists them.

@@ -15,8 +15,9 @@ namespace {
 
 // Tables with a COD_EMPR column: rows of one company each. GN_UEMPR is the
 // user's own list.
-constexpr std::array<const char*, 10> kCompanyTables{{"GN_EMPRE", "GN_INFSC", "NM_ENTID", "GN_TERCE", "NM_NCCON",
-                                                      "nm_tnomi", "nm_gprot", "gn_ccost", "nm_gacon", "NM_ECOPR"}};
+constexpr std::array<const char*, 11> kCompanyTables{{"GN_EMPRE", "GN_INFSC", "NM_ENTID", "GN_TERCE", "NM_NCCON",
+                                                      "nm_tnomi", "nm_gprot", "gn_ccost", "nm_gacon", "NM_ECOPR",
+                                                      "GN_DISRE"}};
 constexpr char kUserCompanies[] = "GN_UEMPR";
 constexpr std::array<const char*, 3> kPasswordColumns{{"SAL_USUA", "HAS_USUA", "ITE_USUA"}};
 constexpr std::array<const char*, 6> kEffectFunctions{{"load_extension", "readfile", "writefile", "edit",

@@ -9,6 +9,7 @@
 #include "data/DNmECoPr.h"
 #include "data/DNmECoPrReporte.h"
 #include "appserver/LoadGenerator.h"
+#include "bench/support/GeneratedListing.h"
 #include "reports/core/PageArchive.h"
 #include "reports/core/PagePainter.h"
 #include "reports/core/PageSearch.h"
@@ -19,33 +20,16 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
-#include <QTemporaryDir>
-
-using namespace zorvik;
 
 namespace {
 
 struct Setup {
-    QTemporaryDir dir;
-    Connection conn;
-    TDtmNmECoPr dtm{nullptr}; // owned here: the benchmark outlives no application object
+    GeneratedListing listing{10000, 1000};
     zreport::PreparedReport pages;
     QString lastPageText; // a text printed on the last page only
     Setup()
     {
-        qputenv("ZORVIK_DATA_DIR", dir.path().toLocal8Bit());
-        const appsrv::DemoSignIn demo = appsrv::demoSignIn();
-        const ConnectionParams params{QStringLiteral("SQLite"), QString(), dir.filePath(QStringLiteral("10k.sqlite")),
-                                      demo.user, demo.password};
-        appsrv::generateLoad(params, appsrv::LoadSpec{1, 10000, 1000});
-        conn.attach(std::shared_ptr<RemoteServer>(appsrv::createServer(params)));
-        dtm.setRemoteServer(&conn);
-        Application::instance().setTag(1);
-        dtm.QryGnEmpre2->params().paramByName(QStringLiteral("PSM_COD_EMPR")).setValue(1);
-        dtm.QryGnEmpre2->open();
-        dtm.QryNmECoPr->params().add(QStringLiteral("COD_EMPR"), FieldType::SmallInt).setValue(1);
-        dtm.QryNmECoPr->open();
-        pages = dtm.DtmNmECoPrReporte->prepararListado();
+        pages = listing.dtm.DtmNmECoPrReporte->prepararListado();
         // The account of the last block: every account is its own.
         for (const zreport::PreparedItem& item : pages.pages.back().items)
             if (item.name == QStringLiteral("MemoDato19"))
@@ -101,7 +85,7 @@ BENCHMARK(BM_FindCountAllHits)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 void BM_SavePages(benchmark::State& state)
 {
     const Setup& s = Setup::get();
-    const QString path = s.dir.filePath(QStringLiteral("saved.zpg"));
+    const QString path = s.listing.dir.filePath(QStringLiteral("saved.zpg"));
     for (auto _ : state) {
         QString error;
         if (!zreport::PageArchive::save(s.pages, QStringLiteral("Listado"), path, &error)) {
@@ -117,7 +101,7 @@ BENCHMARK(BM_SavePages)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 void BM_LoadPages(benchmark::State& state)
 {
     const Setup& s = Setup::get();
-    const QString path = s.dir.filePath(QStringLiteral("load.zpg"));
+    const QString path = s.listing.dir.filePath(QStringLiteral("load.zpg"));
     QString error;
     if (!zreport::PageArchive::save(s.pages, QStringLiteral("Listado"), path, &error)) {
         state.SkipWithError(error.toUtf8().constData());

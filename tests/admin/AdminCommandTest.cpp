@@ -8,6 +8,7 @@
 #include "appserver/DbConnection.h"
 #include "appserver/DemoData.h"
 #include "appserver/DemoUsers.h"
+#include "appserver/DemoUsers.h"
 #include "appserver/MaintenanceTransaction.h"
 #include "appserver/Resources.h"
 #include "appserver/SchemaVersion.h"
@@ -199,9 +200,10 @@ protected:
 TEST_P(Versions, anOldDatabaseIsRefusedUntilUpgradedAndKeepsEverything)
 {
     const QString current = QString::number(appsrv::kSchemaVersion);
-    // The saved filters' table comes with step 3.
-    const QStringList added{QStringLiteral("GN_FILTR")};
-    for (const int from : {1, 2}) {
+    // The saved filters' table comes with step 3, the companies' report
+    // layouts with step 4.
+    const QStringList added{QStringLiteral("GN_FILTR"), QStringLiteral("GN_DISRE")};
+    for (const int from : {1, 2, 3}) {
         SCOPED_TRACE(from);
         if (isPostgres())
             otherProgram(QStringLiteral("DROP OWNED BY CURRENT_USER"));
@@ -230,7 +232,8 @@ TEST_P(Versions, anOldDatabaseIsRefusedUntilUpgradedAndKeepsEverything)
         EXPECT_TRUE(up.out.contains(QStringLiteral("pasó de la versión %1 a la %2").arg(old, current))) << up.out.toStdString();
         EXPECT_EQ(contents(added), before);
         EXPECT_EQ(otherProgram(QStringLiteral("SELECT MAX(VER_ESQU) FROM GN_VESQU")), QStringList{current});
-        EXPECT_EQ(otherProgram(QStringLiteral("SELECT COUNT(*) FROM GN_FILTR")), QStringList{QStringLiteral("0")});
+        for (const QString& table : added)
+            EXPECT_EQ(otherProgram(QStringLiteral("SELECT COUNT(*) FROM ") + table), QStringList{QStringLiteral("0")});
         std::unique_ptr<zorvik::RemoteServer> s = appsrv::createServer(adminSignIn());
         ASSERT_TRUE(s);
         EXPECT_FALSE(companiesOffered(*s).isEmpty());
@@ -305,6 +308,10 @@ TEST_P(Check, verificarNamesWhatIsBroken)
          "La tabla GN_TERCE no tiene la seguridad por filas"},
         {"saved filters open to other users", true, "ALTER TABLE GN_FILTR DISABLE ROW LEVEL SECURITY",
          "La tabla GN_FILTR no tiene la seguridad por filas"},
+        {"report layouts open to other companies", true, "ALTER TABLE GN_DISRE DISABLE ROW LEVEL SECURITY",
+         "La tabla GN_DISRE no tiene la seguridad por filas"},
+        {"users may not save report layouts", true, "REVOKE UPDATE ON GN_DISRE FROM zorvik_usuario",
+         "El rol zorvik_usuario no tiene UPDATE sobre la tabla GN_DISRE"},
         {"the user role without the reader", true, "REVOKE zorvik_lector FROM zorvik_usuario",
          "no tiene el rol zorvik_lector"},
     };

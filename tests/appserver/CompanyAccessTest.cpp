@@ -16,7 +16,6 @@ using zorvik::FieldType;
 using zorvik::RecordChange;
 
 const QString kRecords = QStringLiteral("DtsPNmECoPr");
-const QString kNotes = QStringLiteral("DtsPGnNotas");
 
 class CompanyAccessTest : public ServerTest {
 protected:
@@ -55,15 +54,33 @@ protected:
         return out;
     }
 
-    static RecordChange noteInsert(int company)
+    // A row of a company table of the base form: its provider, the table,
+    // and an insert of one row for `company`.
+    struct CompanyRows {
+        const char* provider;
+        const char* table;
+        RecordChange (*insert)(int company);
+    };
+    static RecordChange rowInsert(std::initializer_list<const char*> columns, QVariantList values)
     {
         RecordChange add;
         add.kind = RecordChange::Kind::Insert;
-        for (const char* c : {"COD_EMPR", "NOM_FORM", "LLA_NOTA", "TXT_NOTA", "ACT_USUA", "ACT_HORA"})
+        for (const char* c : columns)
             add.columns.append(ColumnDef{QString::fromLatin1(c), FieldType::Text, 0, false});
-        add.newValues = {company, QStringLiteral("FrmNmECoPr"), QStringLiteral("01"), QStringLiteral("Nota"),
-                         QStringLiteral("CARLOS"), QDateTime(QDate(2025, 1, 2), QTime(3, 4, 5))};
+        add.newValues = std::move(values);
         return add;
+    }
+    static RecordChange noteInsert(int company)
+    {
+        return rowInsert({"COD_EMPR", "NOM_FORM", "LLA_NOTA", "TXT_NOTA", "ACT_USUA", "ACT_HORA"},
+                        {company, QStringLiteral("FrmNmECoPr"), QStringLiteral("01"), QStringLiteral("Nota"),
+                         QStringLiteral("CARLOS"), QDateTime(QDate(2025, 1, 2), QTime(3, 4, 5))});
+    }
+    static RecordChange layoutInsert(int company)
+    {
+        return rowInsert({"COD_EMPR", "NOM_REPO", "DIS_REPO", "ACT_USUA", "ACT_HORA"},
+                        {company, QStringLiteral("Listado"), QStringLiteral("{}"), QStringLiteral("CARLOS"),
+                         QDateTime(QDate(2025, 1, 2), QTime(3, 4, 5))});
     }
 
     QVariantList programPathsCall(const QString& login) const
@@ -129,26 +146,35 @@ TEST_P(CompanyAccessTest, writesToAnotherCompanyAreRefusedAndWriteNothing)
     EXPECT_EQ(fetchRecords(*admin, filters({{"COD_EMPR", 2}})).rows.size(), 5);
 }
 
-TEST_P(CompanyAccessTest, notesOfAnotherCompanyAreNeitherReadNorWritten)
+TEST_P(CompanyAccessTest, notesAndReportLayoutsOfAnotherCompanyAreNeitherReadNorWritten)
 {
-    expectCompanyRefusal(refusal([&] { carlos->applyChange(kNotes, noteInsert(3)); }), 3);
-    admin->applyChange(kNotes, noteInsert(3));
-    expectCompanyRefusal(refusal([&] {
-        carlos->fetch(kNotes, QStringLiteral("SELECT * FROM GN_NOTAS"), filters({{"COD_EMPR", 3}}));
-    }), 3);
-    EXPECT_TRUE(carlos->fetch(kNotes, {}, {}).rows.isEmpty()) << "an unfiltered read shows no note of company 3";
+    for (const CompanyRows& t : {CompanyRows{"DtsPGnNotas", "GN_NOTAS", &noteInsert},
+                                 CompanyRows{"DtsPGnDisre", "GN_DISRE", &layoutInsert}}) {
+        SCOPED_TRACE(t.table);
+        const QString provider = QLatin1String(t.provider);
+        expectCompanyRefusal(refusal([&] { carlos->applyChange(provider, t.insert(3)); }), 3);
+        admin->applyChange(provider, t.insert(3));
+        expectCompanyRefusal(refusal([&] {
+            carlos->fetch(provider, QStringLiteral("SELECT * FROM ") + QLatin1String(t.table), filters({{"COD_EMPR", 3}}));
+        }), 3);
+        EXPECT_TRUE(carlos->fetch(provider, {}, {}).rows.isEmpty()) << "an unfiltered read shows no row of company 3";
 
-    const DataPacket adminNotes = admin->fetch(kNotes, {}, {});
-    ASSERT_EQ(adminNotes.rows.size(), 1);
-    RecordChange remove;
-    remove.kind = RecordChange::Kind::Delete;
-    remove.columns = adminNotes.columns;
-    remove.oldValues = adminNotes.rows[0];
-    expectCompanyRefusal(refusal([&] { carlos->applyChange(kNotes, remove); }), 3);
-    EXPECT_EQ(admin->fetch(kNotes, {}, {}).rows.size(), 1);
+        const DataPacket adminRows = admin->fetch(provider, {}, {});
+        ASSERT_EQ(adminRows.rows.size(), 1);
+        RecordChange remove;
+        remove.kind = RecordChange::Kind::Delete;
+        remove.columns = adminRows.columns;
+        remove.oldValues = adminRows.rows[0];
+        expectCompanyRefusal(refusal([&] { carlos->applyChange(provider, remove); }), 3);
+        EXPECT_EQ(admin->fetch(provider, {}, {}).rows.size(), 1);
 
-    carlos->applyChange(kNotes, noteInsert(2));
-    EXPECT_EQ(carlos->fetch(kNotes, {}, filters({{"COD_EMPR", 2}})).rows.size(), 1);
+        carlos->applyChange(provider, t.insert(2));
+        EXPECT_EQ(carlos->fetch(provider, {}, filters({{"COD_EMPR", 2}})).rows.size(), 1);
+    }
+    // The reader of command text sees the layouts of the user's companies only.
+    const DataPacket seen = carlos->fetch(QStringLiteral("DtsPTemporal"), QStringLiteral("SELECT COD_EMPR FROM GN_DISRE"), {});
+    ASSERT_EQ(seen.rows.size(), 1);
+    EXPECT_EQ(seen.rows[0].value(0).toInt(), 2);
 }
 
 TEST_P(CompanyAccessTest, programPathsAreAnsweredOnlyForTheUsersCompany)

@@ -84,7 +84,7 @@ TEST_P(TableDescriptionInDatabase, theServersTableDefinitionsAreTheSchemasTables
     if (!db)
         GTEST_SKIP() << "no PostgreSQL server (ZORVIK_PG_HOST)";
     for (const appsrv::TableDef* table :
-         {&appsrv::parameterTable(), &appsrv::notesTable(), &appsrv::savedFiltersTable()}) {
+         {&appsrv::parameterTable(), &appsrv::notesTable(), &appsrv::savedFiltersTable(), &appsrv::reportLayoutsTable()}) {
         SCOPED_TRACE(table->name.toStdString());
         EXPECT_EQ(storedColumns(*db, GetParam(), table->name), describedColumns(*table));
     }

@@ -13,6 +13,7 @@ public:
     int rowCount() const override { return int(rows_.size()); }
     int currentRow() const override { return rows_.isEmpty() ? -1 : 0; }
     bool hasField(const QString& f) const override { return fields_.contains(f); }
+    QStringList fieldNames() const override { return fields_; }
     QVariant value(int row, const QString& f) const override { return rows_.at(row).value(fields_.indexOf(f)); }
     QString text(int row, const QString& f) const override { return value(row, f).toString(); }
 

@@ -3,6 +3,7 @@
 // without moving anybody's cursor.
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 namespace zreport {
@@ -16,6 +17,8 @@ public:
     // one); -1 when there is none.
     virtual int currentRow() const = 0;
     virtual bool hasField(const QString& field) const = 0;
+    // The fields by name, as a designer offers them.
+    virtual QStringList fieldNames() const = 0;
     virtual QVariant value(int row, const QString& field) const = 0;
     // The value as a reader sees it (numbers, dates in the dataset's format).
     virtual QString text(int row, const QString& field) const = 0;

@@ -12,6 +12,16 @@ namespace zreport {
 
 enum class ObjectKind { Text, Picture, Line };
 
+// Lines drawn along the sides of an object's box, as laid out (after it grew).
+struct Frame {
+    enum Side { Left = 0x1, Top = 0x2, Right = 0x4, Bottom = 0x8, All = 0xf };
+    int sides = 0; // Side flags
+    double widthPt = 1.0;
+    QColor color = Qt::black;
+
+    bool operator==(const Frame&) const = default;
+};
+
 // How an object follows objects above it that grow or move down.
 enum class Shift {
     Never,          // stays where the layout puts it
@@ -25,6 +35,7 @@ struct ReportObject {
     ObjectKind kind = ObjectKind::Text;
     QRectF rectMm;
     bool visible = true;
+    Frame frame;
 
     // Text
     QString text;

@@ -33,6 +33,34 @@ bool overlapsHorizontally(const QRectF& a, const QRectF& b)
     return a.left() < b.right() - kEpsilon && b.left() < a.right() - kEpsilon;
 }
 
+// The sides of an object's frame as lines along the box it ended up in, so
+// that painting, exports and saved pages draw them as any other line.
+void appendFrame(std::vector<PreparedItem>& items, const ReportObject& o, const QRectF& box)
+{
+    if (o.frame.sides == 0)
+        return;
+    const struct {
+        int side;
+        QPointF from, to;
+    } sides[] = {
+        {Frame::Top, box.topLeft(), box.topRight()},
+        {Frame::Bottom, box.bottomLeft(), box.bottomRight()},
+        {Frame::Left, box.topLeft(), box.bottomLeft()},
+        {Frame::Right, box.topRight(), box.bottomRight()},
+    };
+    for (const auto& s : sides) {
+        if (!(o.frame.sides & s.side))
+            continue;
+        PreparedItem line;
+        line.kind = ObjectKind::Line;
+        line.name = o.name;
+        line.rectMm = QRectF(s.from, s.to);
+        line.lineWidthPt = o.frame.widthPt;
+        line.lineColor = o.frame.color;
+        items.push_back(std::move(line));
+    }
+}
+
 } // namespace
 
 ReportRenderer::ReportRenderer(const ReportDefinition& definition) : definition_(definition) {}
@@ -107,7 +135,9 @@ ReportRenderer::LaidOutBand ReportRenderer::layout(RunState& state, const Band& 
         placed.push_back(item.rectMm);
         designedBottom = std::max(designedBottom, o->rectMm.bottom());
         bottom = std::max(bottom, item.rectMm.bottom());
+        const QRectF box = item.rectMm;
         out.items.push_back(std::move(item));
+        appendFrame(out.items, *o, box); // drawn over the object
     }
     // A stretching band keeps the room it had below its lowest object.
     const double room = std::max(0.0, band.heightMm - designedBottom);

@@ -24,6 +24,15 @@ bool DataSetSource::hasField(const QString& field) const
     return dataSet_ && dataSet_->findField(field);
 }
 
+QStringList DataSetSource::fieldNames() const
+{
+    QStringList names;
+    if (dataSet_)
+        for (const zorvik::Field* f : dataSet_->fields())
+            names << f->fieldName();
+    return names;
+}
+
 QVariant DataSetSource::value(int row, const QString& field) const
 {
     const zorvik::Field* f = dataSet_ ? dataSet_->findField(field) : nullptr;

@@ -20,6 +20,7 @@ public:
     int rowCount() const override;
     int currentRow() const override;
     bool hasField(const QString& field) const override;
+    QStringList fieldNames() const override;
     QVariant value(int row, const QString& field) const override;
     QString text(int row, const QString& field) const override;
 

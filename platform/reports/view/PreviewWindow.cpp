@@ -3,6 +3,7 @@
 #include "components/Application.h"
 #include "reports/view/Commands.h"
 #include "reports/core/Exporter.h"
+#include "reports/view/FileChoice.h"
 #include "reports/view/FindBar.h"
 #include "reports/view/OutlinePanel.h"
 #include "reports/core/PageArchive.h"
@@ -92,6 +93,14 @@ void PreviewWindow::buildToolBar()
     addCommand(bar, {QStringLiteral("ActGuardar"), QStringLiteral("Guardar"),
                      QStringLiteral("Guardar las páginas en un archivo"), QKeySequence::Save},
                [this] { saveWithDialog(); });
+    editAction_ = addCommand(bar,
+                             {QStringLiteral("ActEditarDiseno"), QStringLiteral("Editar diseño"),
+                              QStringLiteral("Editar el diseño del reporte"), QKeySequence(Qt::CTRL | Qt::Key_D)},
+                             [this] {
+                                 if (edit_)
+                                     edit_();
+                             });
+    editAction_->setVisible(false);
 
     auto* exportButton = new QToolButton(bar);
     exportButton->setObjectName(QStringLiteral("BtnExportar"));
@@ -233,6 +242,12 @@ void PreviewWindow::setOptions(const PreviewOptions& options)
     }
     button->setEnabled(!options_.exporters.empty());
     applyZoomMode();
+}
+
+void PreviewWindow::setEditHandler(std::function<void()> handler)
+{
+    edit_ = std::move(handler);
+    editAction_->setVisible(bool(edit_));
 }
 
 int PreviewWindow::currentPage() const
@@ -478,32 +493,19 @@ bool PreviewWindow::loadPages(const QString& path)
     return true;
 }
 
-namespace {
-// The file of the save and open commands, from a dialog of its own name.
-QString choosePagesFile(QWidget* parent, QFileDialog::AcceptMode mode)
-{
-    const bool saving = mode == QFileDialog::AcceptSave;
-    QFileDialog dialog(parent, saving ? QStringLiteral("Guardar páginas") : QStringLiteral("Abrir páginas guardadas"),
-                       QString(), kPagesFilter);
-    dialog.setObjectName(saving ? QStringLiteral("DlgGuardarPaginas") : QStringLiteral("DlgAbrirPaginas"));
-    dialog.setAcceptMode(mode);
-    dialog.setFileMode(saving ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    dialog.setDefaultSuffix(kPagesSuffix);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return dialog.selectedFiles().front();
-}
-} // namespace
-
 void PreviewWindow::saveWithDialog()
 {
-    if (const QString path = choosePagesFile(this, QFileDialog::AcceptSave); !path.isEmpty())
+    if (const QString path = chooseFileToSave(this, {QStringLiteral("DlgGuardarPaginas"), QStringLiteral("Guardar páginas"),
+                                                     kPagesFilter, kPagesSuffix});
+        !path.isEmpty())
         savePages(withSuffix(path, kPagesSuffix));
 }
 
 void PreviewWindow::loadWithDialog()
 {
-    if (const QString path = choosePagesFile(this, QFileDialog::AcceptOpen); !path.isEmpty())
+    if (const QString path = chooseFileToOpen(this, {QStringLiteral("DlgAbrirPaginas"), QStringLiteral("Abrir páginas guardadas"),
+                                                     kPagesFilter, kPagesSuffix});
+        !path.isEmpty())
         loadPages(path);
 }
 

@@ -12,7 +12,9 @@
 
 #include <QMainWindow>
 #include <QPageLayout>
+#include <functional>
 
+class QAction;
 class QLabel;
 class QScrollArea;
 class QSpinBox;
@@ -57,6 +59,10 @@ public:
     bool savePages(const QString& path);
     bool loadPages(const QString& path);
 
+    // The edit command opens a designer on the report the pages come
+    // from; whoever shows the pages gives it (without one it is hidden).
+    void setEditHandler(std::function<void()> handler);
+
     // The find bar's state: hits of its text and the one shown (-1: none).
     int hitCount() const { return int(hits_.size()); }
     int currentHit() const { return currentHit_; }
@@ -98,6 +104,8 @@ private:
     OutlinePanel* outline_ = nullptr;
     Thumbnails* thumbnails_ = nullptr;
 
+    std::function<void()> edit_;
+    QAction* editAction_ = nullptr;
     QString needle_;
     std::vector<SearchHit> hits_; // in reading order
     int currentHit_ = -1;
