@@ -1,6 +1,7 @@
 #include "TableProvider.h"
 
 #include "ColumnTypes.h"
+#include "RecordConflict.h"
 #include "StoredForm.h"
 #include "UserError.h"
 #include "WriteTransaction.h"
@@ -411,7 +412,7 @@ void TableProvider::applyChange(const RecordChange& change)
     if (affected == 0) {
         if (needsOld)
             access_.requireNow(oldCompany); // revoked since the check above
-        throw UserError(QStringLiteral("Otro usuario modificó o borró este registro después de que usted lo leyó; "
+        throw zorvik::RecordConflict(QStringLiteral("Otro usuario modificó o borró este registro después de que usted lo leyó; "
                                        "no se guardó ningún cambio. Vuelva a consultar el registro e intente de nuevo."));
     }
     tx.commit();
