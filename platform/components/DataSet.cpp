@@ -424,7 +424,8 @@ void DataSet::post()
     if (!isEditing())
         return; // nothing to post
     notify(DataEvent::UpdateRecord); // a control may refuse the post
-    postedFrom_ = editBuf_;
+    postedFrom_.clear();
+    Row typed = editBuf_;
     if (BeforePost)
         BeforePost(*this);
     const RecordChange change{inserting_ ? RecordChange::Kind::Insert : RecordChange::Kind::Update,
@@ -432,6 +433,7 @@ void DataSet::post()
     try {
         internalPost(change); // a refusal keeps the record, its values and its state
     } catch (const RecordConflict& conflict) {
+        postedFrom_ = std::move(typed);
         if (conflict.dataSet())
             throw;
         throw RecordConflict(conflict.message(), this); // the one who shows it may compare the record

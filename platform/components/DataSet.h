@@ -93,9 +93,9 @@ public:
     // The record is gone: the values being edited become a new record in
     // its place, still to be posted.
     void editAsNew();
-    // The record being edited as the user left it for the last post tried,
-    // before the post's own rules (BeforePost) stamped it: those run again
-    // at the next post. The edit buffer when no post was tried.
+    // The record being edited as the user left it for a post refused as a
+    // conflict, before the post's own rules (BeforePost) stamped it: those
+    // run again at the next post. The edit buffer otherwise.
     Row editedValues() const { return postedFrom_.isEmpty() ? editBuf_ : postedFrom_; }
     // The value of `field` in `row`, a record of this dataset's data fields.
     static QVariant valueIn(const Row& row, const Field& field);
@@ -210,7 +210,7 @@ private:
     bool bof_ = true, eof_ = true;
 
     Row editBuf_, oldBuf_;
-    Row postedFrom_; // editBuf_ as the last post found it, before BeforePost
+    Row postedFrom_; // editBuf_ as a post refused as a conflict found it, before BeforePost
     mutable Row editCalc_;
     bool inserting_ = false; // edit buffer is a new record at cur_
 

@@ -116,12 +116,18 @@ TEST_P(Conflict, theStoredRecordWithTheUsersChangesOnTopIsPostedAfterViewingTheC
 {
     startEditing();
     otherSets(QStringLiteral("NOM_EXDR"), QStringLiteral("Tesorería General"));
+    otherSets(QStringLiteral("CAR_GXDR"), QStringLiteral("Contador")); // the field the user changed too
+    type(QStringLiteral("DBEdit12"), QStringLiteral("Pagador"));
     viewChangesAndPress(QStringLiteral("btnAplicarCambios"));
     click(QStringLiteral("nbPost"));
 
     ASSERT_EQ(boxes.texts().size(), 1);
     EXPECT_TRUE(boxes.texts().first().startsWith(kRefusal)) << boxes.texts().first().toStdString();
     EXPECT_EQ(heading_, QStringLiteral("Otro usuario modificó este registro después de que usted lo leyó."));
+    const Shown both = shown_[QStringLiteral("Cargo Expedidor")];
+    EXPECT_EQ(both.stored, QStringLiteral("Contador"));
+    EXPECT_EQ(both.own, QStringLiteral("Pagador"));
+    EXPECT_EQ(both.changedBy, QStringLiteral("Ambos"));
     const Shown expedidor = shown_[QStringLiteral("Nombre del Expedidor")];
     EXPECT_EQ(expedidor.read, readExpedidor_);
     EXPECT_EQ(expedidor.stored, QStringLiteral("Tesorería General"));
@@ -149,6 +155,7 @@ TEST_P(Conflict, theStoredRecordWithTheUsersChangesOnTopIsPostedAfterViewingTheC
     EXPECT_EQ(state(), QStringLiteral("Consulta"));
     EXPECT_EQ(stored(QStringLiteral("NOM_EXDR")), QStringLiteral("Tesorería General"));
     EXPECT_EQ(stored(QStringLiteral("CAR_GORD")), kTyped);
+    EXPECT_EQ(stored(QStringLiteral("CAR_GXDR")), QStringLiteral("Pagador")) << "where both changed a field, the user's value stays";
 }
 
 TEST_P(Conflict, aRecordChangedAgainAfterTheUserTookItIsRefusedAgain)
