@@ -119,9 +119,50 @@ ConflictForm::ConflictForm(const DataSet& ds, const std::optional<Row>& stored, 
     table_->setSelectionMode(QAbstractItemView::NoSelection);
     table_->setFocusPolicy(Qt::NoFocus);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table_->setAlternatingRowColors(false);
     table_->setWordWrap(false);
     table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 6);
+    fillTable(ds, stored);
+    QHeaderView* header = table_->horizontalHeader();
+    header->setSectionResizeMode(FieldColumn, QHeaderView::ResizeToContents);
+    for (int c : {ReadColumn, StoredColumn, OwnColumn})
+        header->setSectionResizeMode(c, QHeaderView::Stretch);
+    header->setSectionResizeMode(ChangeColumn, QHeaderView::ResizeToContents);
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    layout->addWidget(table_, 1);
+
+    auto* under = new QHBoxLayout;
+    under->setSpacing(14);
+    onlyChanged_ = new QCheckBox(QStringLiteral("Mostrar solo los campos que cambiaron"), this);
+    onlyChanged_->setObjectName(QStringLiteral("chkSoloCambios"));
+    connect(onlyChanged_, &QCheckBox::toggled, this, &ConflictForm::showOnlyChanged);
+    under->addWidget(onlyChanged_);
+    under->addStretch(1);
+    if (!gone)
+        under->addWidget(legendEntry(this, Change::Other, QStringLiteral("Cambiado por otro usuario")));
+    under->addWidget(legendEntry(this, Change::Own, QStringLiteral("Cambiado por usted")));
+    if (!gone)
+        under->addWidget(legendEntry(this, Change::Both, QStringLiteral("Cambiado por ambos")));
+    layout->addLayout(under);
+
+    auto* buttons = new QDialogButtonBox(this);
+    QPushButton* main = gone ? buttons->addButton(QStringLiteral("Insertar como registro nuevo"), QDialogButtonBox::AcceptRole)
+                             : buttons->addButton(QStringLiteral("Tomar lo guardado y aplicar mis cambios"),
+                                                  QDialogButtonBox::AcceptRole);
+    main->setObjectName(gone ? QStringLiteral("btnInsertarNuevo") : QStringLiteral("btnAplicarCambios"));
+    main->setDefault(true);
+    QPushButton* keep = buttons->addButton(QStringLiteral("Seguir editando"), QDialogButtonBox::RejectRole);
+    keep->setObjectName(QStringLiteral("btnSeguirEditando"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+
+    const int rows = std::min(table_->rowCount(), 22);
+    resize(940, 190 + rows * table_->verticalHeader()->defaultSectionSize());
+}
+
+void ConflictForm::fillTable(const DataSet& ds, const std::optional<Row>& stored)
+{
+    const bool gone = !stored;
     const Row edited = ds.editedValues();
     for (const Field* f : ds.fields()) {
         if (f->kind() != FieldKind::Data || f->dataType() == FieldType::Blob)
@@ -160,42 +201,6 @@ ConflictForm::ConflictForm(const DataSet& ds, const std::optional<Row>& stored, 
         }
         changes_.append(change);
     }
-    QHeaderView* header = table_->horizontalHeader();
-    header->setSectionResizeMode(FieldColumn, QHeaderView::ResizeToContents);
-    for (int c : {ReadColumn, StoredColumn, OwnColumn})
-        header->setSectionResizeMode(c, QHeaderView::Stretch);
-    header->setSectionResizeMode(ChangeColumn, QHeaderView::ResizeToContents);
-    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    layout->addWidget(table_, 1);
-
-    auto* under = new QHBoxLayout;
-    under->setSpacing(14);
-    onlyChanged_ = new QCheckBox(QStringLiteral("Mostrar solo los campos que cambiaron"), this);
-    onlyChanged_->setObjectName(QStringLiteral("chkSoloCambios"));
-    connect(onlyChanged_, &QCheckBox::toggled, this, &ConflictForm::showOnlyChanged);
-    under->addWidget(onlyChanged_);
-    under->addStretch(1);
-    if (!gone)
-        under->addWidget(legendEntry(this, Change::Other, QStringLiteral("Cambiado por otro usuario")));
-    under->addWidget(legendEntry(this, Change::Own, QStringLiteral("Cambiado por usted")));
-    if (!gone)
-        under->addWidget(legendEntry(this, Change::Both, QStringLiteral("Cambiado por ambos")));
-    layout->addLayout(under);
-
-    auto* buttons = new QDialogButtonBox(this);
-    QPushButton* main = gone ? buttons->addButton(QStringLiteral("Insertar como registro nuevo"), QDialogButtonBox::AcceptRole)
-                             : buttons->addButton(QStringLiteral("Tomar lo guardado y aplicar mis cambios"),
-                                                  QDialogButtonBox::AcceptRole);
-    main->setObjectName(gone ? QStringLiteral("btnInsertarNuevo") : QStringLiteral("btnAplicarCambios"));
-    main->setDefault(true);
-    QPushButton* keep = buttons->addButton(QStringLiteral("Seguir editando"), QDialogButtonBox::RejectRole);
-    keep->setObjectName(QStringLiteral("btnSeguirEditando"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    layout->addWidget(buttons);
-
-    const int rows = std::min(table_->rowCount(), 22);
-    resize(940, 190 + rows * table_->verticalHeader()->defaultSectionSize());
 }
 
 void ConflictForm::showOnlyChanged(bool only)

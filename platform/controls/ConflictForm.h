@@ -33,6 +33,8 @@ public:
     enum class Change { None, Other, Own, Both };
 
 private:
+    // One row per data field: read, stored now, the user's, who changed it.
+    void fillTable(const DataSet& ds, const std::optional<Row>& stored);
     void showOnlyChanged(bool only);
 
     QTableWidget* table_;
