@@ -1,6 +1,6 @@
 // The client dataset against a server double: what it sends, how it binds
 // the columns it receives, and what a refused write leaves.
-#include "FakeServer.h"
+#include "FakeClient.h"
 
 #include "ClientDataSet.h"
 #include "Connection.h"
@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 using namespace zorvik;
-using zorvik::test::FakeServer;
 
 namespace {
 
@@ -24,17 +23,8 @@ DataPacket entities()
     return p;
 }
 
-struct Client {
-    std::shared_ptr<FakeServer> server = std::make_shared<FakeServer>();
-    Connection conn{nullptr, QStringLiteral("DCOMCnction")};
-    ClientDataSet ds{nullptr, QStringLiteral("QryNmEntid")};
-    Client()
-    {
-        server->packets.insert(QStringLiteral("DtsPNmEntid"), entities());
-        conn.attach(server);
-        ds.setRemoteServer(&conn);
-        ds.setProviderName(QStringLiteral("DtsPNmEntid"));
-    }
+struct Client : zorvik::test::FakeClient {
+    Client() : FakeClient(QStringLiteral("QryNmEntid"), QStringLiteral("DtsPNmEntid"), entities()) {}
 };
 
 TEST(ClientDataSet, sendsCommandTextAndTypedParams)

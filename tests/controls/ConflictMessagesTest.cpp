@@ -2,40 +2,36 @@
 // conflict handler that came with the message handler, when the record is
 // still in edit; otherwise the message handler, as any refusal. Unattended
 // (ZORVIK_MENSAJES=consola) the refusal is printed and the record waits.
-#include "FakeServer.h"
+#include "FakeClient.h"
 #include "ScopedEnv.h"
 
 #include "Application.h"
-#include "ClientDataSet.h"
-#include "Connection.h"
 #include "MessageBoxes.h"
 #include "RecordConflict.h"
 
 #include <gtest/gtest.h>
 
 using namespace zorvik;
-using zorvik::test::FakeServer;
 
 namespace {
 
 const QString kRefusal = QStringLiteral("Otro usuario modificó o borró este registro después de que usted lo leyó.");
 
-struct Editing {
-    std::shared_ptr<FakeServer> server = std::make_shared<FakeServer>();
-    Connection conn{nullptr, QStringLiteral("DCOMCnction")};
-    ClientDataSet ds{nullptr, QStringLiteral("QryNmEntid")};
-    Editing()
+DataPacket oneEntity()
+{
+    DataPacket p;
+    p.columns = {{QStringLiteral("COD_ENTI"), FieldType::SmallInt, 0, true},
+                 {QStringLiteral("NOM_ENTI"), FieldType::FixedText, 40, false}};
+    p.rows = {{1, QStringLiteral("Banco de Bogotá")}};
+    return p;
+}
+
+// A record in edit whose post the server refuses as a conflict.
+struct Editing : zorvik::test::FakeClient {
+    Editing() : FakeClient(QStringLiteral("QryNmEntid"), QStringLiteral("DtsPNmEntid"), oneEntity())
     {
-        DataPacket p;
-        p.columns = {{QStringLiteral("COD_ENTI"), FieldType::SmallInt, 0, true},
-                     {QStringLiteral("NOM_ENTI"), FieldType::FixedText, 40, false}};
-        p.rows = {{1, QStringLiteral("Banco de Bogotá")}};
-        server->packets.insert(QStringLiteral("DtsPNmEntid"), p);
         server->refuseWritesWith = kRefusal;
         server->refuseAsConflict = true;
-        conn.attach(server);
-        ds.setRemoteServer(&conn);
-        ds.setProviderName(QStringLiteral("DtsPNmEntid"));
         ds.open();
         ds.edit();
         ds.fieldByName(QStringLiteral("NOM_ENTI")).setValue(QStringLiteral("Banco de Occidente"));
