@@ -1,8 +1,8 @@
-#include "Application.h"
+#include "components/Application.h"
 
-#include "DataSet.h"
-#include "RecordConflict.h"
-#include "UserError.h"
+#include "components/DataSet.h"
+#include "components/RecordConflict.h"
+#include "components/UserError.h"
 
 #include <QCoreApplication>
 #include <QtGlobal>

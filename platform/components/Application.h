@@ -2,7 +2,7 @@
 // The application object: current company (Tag), window handle, the list of
 // open forms, the process-wide short date format, and the one boundary at
 // which exceptions become message boxes.
-#include "ozorvikopr_export.h"
+#include "components/ozorvikopr_export.h"
 
 #include <QList>
 #include <QObject>

@@ -1,7 +1,7 @@
-#include "ClientDataSet.h"
+#include "components/ClientDataSet.h"
 
-#include "Connection.h"
-#include "UserError.h"
+#include "components/Connection.h"
+#include "components/UserError.h"
 
 namespace zorvik {
 

@@ -2,9 +2,9 @@
 // A dataset that works through a provider of the application server
 // (SClientDataSet): it fetches a data packet when it opens and sends each
 // posted or deleted record back through the same provider.
-#include "DataSet.h"
-#include "Connection.h"
-#include "Params.h"
+#include "components/DataSet.h"
+#include "components/Connection.h"
+#include "components/Params.h"
 
 #include <QPointer>
 #include <QStringList>

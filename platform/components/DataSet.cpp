@@ -1,10 +1,10 @@
-#include "DataSet.h"
+#include "components/DataSet.h"
 
-#include "Application.h"
-#include "DataSource.h"
-#include "RecordConflict.h"
-#include "TextIndex.h"
-#include "UserError.h"
+#include "components/Application.h"
+#include "components/DataSource.h"
+#include "components/RecordConflict.h"
+#include "components/TextIndex.h"
+#include "components/UserError.h"
 
 namespace zorvik {
 

@@ -1,6 +1,6 @@
-#include "RecordConflict.h"
+#include "components/RecordConflict.h"
 
-#include "DataSet.h"
+#include "components/DataSet.h"
 
 namespace zorvik {
 

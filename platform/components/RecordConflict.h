@@ -3,7 +3,7 @@
 // it was read. The server throws it with its message; the dataset whose post
 // it refuses throws it again naming itself, so that the one who shows it can
 // offer to compare the record with what is stored now (Application.h).
-#include "UserError.h"
+#include "components/UserError.h"
 
 #include <QPointer>
 

@@ -1,7 +1,7 @@
-#include "ConflictForm.h"
+#include "controls/ConflictForm.h"
 
-#include "DataSet.h"
-#include "Field.h"
+#include "components/DataSet.h"
+#include "components/Field.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -6,8 +6,8 @@
 // their changes on top, inserts their values as a new record when the
 // stored one is gone, or keeps editing. Nothing is written here: the record
 // waits for the user's post.
-#include "RowTable.h"
-#include "ozorvikcontrols_export.h"
+#include "components/RowTable.h"
+#include "controls/ozorvikcontrols_export.h"
 
 #include <QDialog>
 #include <optional>

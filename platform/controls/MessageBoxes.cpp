@@ -1,11 +1,11 @@
-#include "MessageBoxes.h"
+#include "controls/MessageBoxes.h"
 
-#include "Application.h"
-#include "ConflictForm.h"
-#include "ConsoleMessages.h"
-#include "DataSet.h"
-#include "RecordConflict.h"
-#include "UserError.h"
+#include "components/Application.h"
+#include "controls/ConflictForm.h"
+#include "components/ConsoleMessages.h"
+#include "components/DataSet.h"
+#include "components/RecordConflict.h"
+#include "components/UserError.h"
 
 #include <QApplication>
 #include <QMessageBox>

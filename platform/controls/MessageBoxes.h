@@ -3,7 +3,7 @@
 // its icon) and yes/no confirmation, in Spanish, modal over the window the
 // user is working in. A post refused because someone else changed or
 // deleted the record also offers "Ver cambios" (ConflictForm.h).
-#include "ozorvikcontrols_export.h"
+#include "controls/ozorvikcontrols_export.h"
 
 namespace zorvik {
 

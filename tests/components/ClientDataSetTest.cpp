@@ -1,10 +1,10 @@
 // The client dataset against a server double: what it sends, how it binds
 // the columns it receives, and what a refused write leaves.
-#include "FakeClient.h"
+#include "tests/support/FakeClient.h"
 
-#include "ClientDataSet.h"
-#include "Connection.h"
-#include "Ugnlibre.h"
+#include "components/ClientDataSet.h"
+#include "components/Connection.h"
+#include "base/Ugnlibre.h"
 
 #include <gtest/gtest.h>
 

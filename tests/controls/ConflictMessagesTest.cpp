@@ -2,12 +2,12 @@
 // conflict handler that came with the message handler, when the record is
 // still in edit; otherwise the message handler, as any refusal. Unattended
 // (ZORVIK_MENSAJES=consola) the refusal is printed and the record waits.
-#include "FakeClient.h"
-#include "ScopedEnv.h"
+#include "tests/support/FakeClient.h"
+#include "tests/support/ScopedEnv.h"
 
-#include "Application.h"
-#include "MessageBoxes.h"
-#include "RecordConflict.h"
+#include "components/Application.h"
+#include "controls/MessageBoxes.h"
+#include "components/RecordConflict.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // the comparison of the record read, stored now and typed, and the choice
 // made there; the other user is a second connection writing the same row
 // between the read and the post.
-#include "HostPath.h"
-#include "OtherWriter.h"
+#include "tests/hostpath/HostPath.h"
+#include "tests/hostpath/OtherWriter.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

@@ -2,7 +2,7 @@
 // by their shortcuts, F4 on a code for its list, and the list searched by
 // typing, moved with the arrows and accepted with Enter; the list says how
 // many rows it holds and how many match.
-#include "HostPath.h"
+#include "tests/hostpath/HostPath.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>

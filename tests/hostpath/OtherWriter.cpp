@@ -1,4 +1,4 @@
-#include "OtherWriter.h"
+#include "tests/hostpath/OtherWriter.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -1,10 +1,10 @@
 #pragma once
 // A client dataset connected to one provider of a server double that
 // answers with `packet`.
-#include "FakeServer.h"
+#include "tests/support/FakeServer.h"
 
-#include "ClientDataSet.h"
-#include "Connection.h"
+#include "components/ClientDataSet.h"
+#include "components/Connection.h"
 
 #include <memory>
 

@@ -2,9 +2,9 @@
 // A server double that answers fetches from canned packets and records what
 // the client asked and wrote, so that the client side can be checked on its
 // own.
-#include "RecordConflict.h"
-#include "RemoteServer.h"
-#include "UserError.h"
+#include "components/RecordConflict.h"
+#include "components/RemoteServer.h"
+#include "components/UserError.h"
 
 #include <QHash>
 
