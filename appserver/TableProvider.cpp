@@ -1,6 +1,7 @@
 #include "appserver/TableProvider.h"
 
 #include "appserver/ColumnTypes.h"
+#include "components/RecordConflict.h"
 #include "appserver/StoredForm.h"
 #include "components/UserError.h"
 #include "appserver/WriteTransaction.h"
@@ -411,8 +412,9 @@ void TableProvider::applyChange(const RecordChange& change)
     if (affected == 0) {
         if (needsOld)
             access_.requireNow(oldCompany); // revoked since the check above
-        throw UserError(QStringLiteral("Otro usuario modificó o borró este registro después de que usted lo leyó; "
-                                       "no se guardó ningún cambio. Vuelva a consultar el registro e intente de nuevo."));
+        throw zorvik::RecordConflict(
+            QStringLiteral("Otro usuario modificó o borró este registro después de que usted lo leyó; "
+                           "no se guardó ningún cambio. Vuelva a consultar el registro e intente de nuevo."));
     }
     tx.commit();
 }

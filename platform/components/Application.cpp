@@ -1,5 +1,7 @@
 #include "components/Application.h"
 
+#include "components/DataSet.h"
+#include "components/RecordConflict.h"
 #include "components/UserError.h"
 
 #include <QCoreApplication>
@@ -74,6 +76,13 @@ bool Application::showMessage(MessageKind kind, const QString& text)
 
 void Application::handleException(const std::exception& e)
 {
+    if (const auto* conflict = dynamic_cast<const RecordConflict*>(&e); conflict && conflicts_) {
+        const DataSet* ds = conflict->dataSet();
+        if (ds && ds->isEditing()) {
+            conflicts_(*conflict);
+            return;
+        }
+    }
     showMessage(MessageKind::Error, messageOf(e));
 }
 
@@ -90,12 +99,16 @@ void Application::reportException(std::exception_ptr error) noexcept
             std::rethrow_exception(error);
         } catch (const std::exception& e) {
             text = messageOf(e);
+            if (QCoreApplication::instance()) {
+                instance().handleException(e);
+                return;
+            }
         } catch (...) {
             text = QString::fromUtf8(kUnexpected);
-        }
-        if (QCoreApplication::instance()) {
-            instance().showMessage(MessageKind::Error, text);
-            return;
+            if (QCoreApplication::instance()) {
+                instance().showMessage(MessageKind::Error, text);
+                return;
+            }
         }
     } catch (...) {
         // Showing failed as well; the text still reaches standard error.

@@ -15,6 +15,8 @@ namespace zorvik {
 
 enum class MessageKind { Information, Error, Confirmation };
 
+class RecordConflict;
+
 // A form with a destruction handler of its own, run when the form is freed;
 // it may throw (the one who frees decides what to do with that).
 class OZORVIKOPR_EXPORT FormDestroyHandler {
@@ -49,9 +51,22 @@ public:
     void removeForm(QObject* form);
     QList<QObject*> forms() const;
 
-    void setMessageHandler(MessageHandler h) { handler_ = std::move(h); }
+    // Shows a refused post of a record someone else changed or deleted, where
+    // the user may look into it (MessageBoxes.h).
+    using ConflictHandler = std::function<void(const RecordConflict& conflict)>;
+
+    // The conflict handler goes with the message handler it is set with:
+    // without one, a conflict is an error message like any other, so a
+    // handler that must never wait on a user (the console) is never passed by.
+    void setMessageHandler(MessageHandler h, ConflictHandler conflicts = {})
+    {
+        handler_ = std::move(h);
+        conflicts_ = std::move(conflicts);
+    }
     const MessageHandler& messageHandler() const { return handler_; }
     bool showMessage(MessageKind kind, const QString& text);
+    // An error message; a conflict of a dataset still editing its record
+    // goes to the conflict handler when there is one.
     void handleException(const std::exception& e);
     void handleUnknownException();
 
@@ -90,6 +105,7 @@ private:
     QString shortDateFormat_;
     QList<QPointer<QObject>> forms_;
     MessageHandler handler_;
+    ConflictHandler conflicts_;
 };
 
 } // namespace zorvik

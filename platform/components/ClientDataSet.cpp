@@ -35,6 +35,24 @@ void ClientDataSet::internalOpen(RowTable& rows)
                     : std::move(packet.rows).takeColumns(binding, int(packet.columns.size()));
 }
 
+std::optional<Row> ClientDataSet::readStoredRecord() const
+{
+    if (!connection_)
+        throw UserError(QStringLiteral("%1 no tiene asignado un servidor de aplicaciones.").arg(objectName()));
+    ParamList key;
+    for (const Field* f : fields())
+        if (f->kind() == FieldKind::Data && f->isKey())
+            key.append(ParamValue{f->fieldName(), f->dataType(), f->oldValue()});
+    if (key.isEmpty())
+        throw UserError(QStringLiteral("%1 no tiene campos llave: no se puede volver a leer el registro guardado.")
+                            .arg(objectName()));
+    DataPacket packet = connection_->server().fetch(provider_, commandText_, key);
+    if (packet.rows.isEmpty())
+        return std::nullopt;
+    const QList<int> binding = matchColumns(packet.columns);
+    return std::move(packet.rows).takeColumns(binding, int(packet.columns.size())).front();
+}
+
 void ClientDataSet::internalPost(const RecordChange& change)
 {
     if (!connection_)

@@ -36,6 +36,10 @@ public:
     bool SAuditFields = true;
     QStringList SQL;
 
+    // Through the provider, with one param per key field (the provider's
+    // filter by column) holding the key as it was read.
+    std::optional<Row> readStoredRecord() const override;
+
 protected:
     void internalOpen(RowTable& rows) override;
     void internalPost(const RecordChange& change) override;

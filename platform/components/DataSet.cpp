@@ -2,6 +2,7 @@
 
 #include "components/Application.h"
 #include "components/DataSource.h"
+#include "components/RecordConflict.h"
 #include "components/TextIndex.h"
 #include "components/UserError.h"
 
@@ -88,25 +89,9 @@ void DataSet::clearDynamicFields()
 
 QList<int> DataSet::bindColumns(const QList<ColumnDef>& columns)
 {
+    if (persistent_)
+        return matchColumns(columns);
     QList<int> binding;
-    if (persistent_) {
-        binding.reserve(dataFieldCount_);
-        for (Field* f : std::as_const(fields_)) {
-            if (f->kind() != FieldKind::Data)
-                continue;
-            int col = -1;
-            for (int i = 0; i < columns.size(); ++i)
-                if (columns[i].name.compare(f->fieldName(), Qt::CaseInsensitive) == 0) {
-                    col = i;
-                    break;
-                }
-            if (col < 0)
-                throw UserError(QStringLiteral("%1: el campo '%2' no está entre los datos recibidos del servidor.")
-                                    .arg(objectName(), f->fieldName()));
-            binding.append(col);
-        }
-        return binding;
-    }
     clearDynamicFields();
     for (int i = 0; i < columns.size(); ++i) {
         const ColumnDef& c = columns[i];
@@ -116,6 +101,25 @@ QList<int> DataSet::bindColumns(const QList<ColumnDef>& columns)
         binding.append(i);
     }
     rebuildIndexes();
+    return binding;
+}
+
+QList<int> DataSet::matchColumns(const QList<ColumnDef>& columns) const
+{
+    QList<int> binding;
+    binding.reserve(dataFieldCount_);
+    for (const Field* f : fields_) {
+        if (f->kind() != FieldKind::Data)
+            continue;
+        int col = -1;
+        for (int i = 0; i < columns.size() && col < 0; ++i)
+            if (columns[i].name.compare(f->fieldName(), Qt::CaseInsensitive) == 0)
+                col = i;
+        if (col < 0)
+            throw UserError(QStringLiteral("%1: el campo '%2' no está entre los datos recibidos del servidor.")
+                                .arg(objectName(), f->fieldName()));
+        binding.append(col);
+    }
     return binding;
 }
 
@@ -420,11 +424,20 @@ void DataSet::post()
     if (!isEditing())
         return; // nothing to post
     notify(DataEvent::UpdateRecord); // a control may refuse the post
+    postedFrom_.clear();
+    Row typed = editBuf_;
     if (BeforePost)
         BeforePost(*this);
     const RecordChange change{inserting_ ? RecordChange::Kind::Insert : RecordChange::Kind::Update,
                               dataColumns(), oldBuf_, editBuf_};
-    internalPost(change); // a refusal keeps the record, its values and its state
+    try {
+        internalPost(change); // a refusal keeps the record, its values and its state
+    } catch (const RecordConflict& conflict) {
+        postedFrom_ = std::move(typed);
+        if (conflict.dataSet())
+            throw;
+        throw RecordConflict(conflict.message(), this); // the one who shows it may compare the record
+    }
     auto calc = std::make_unique<Row>(editCalc_);
     if (inserting_) {
         rows_.insert(cur_, editBuf_);
@@ -442,11 +455,64 @@ void DataSet::post()
         AfterPost(*this);
 }
 
+std::optional<Row> DataSet::readStoredRecord() const
+{
+    throw UserError(QStringLiteral("%1 no puede volver a leer el registro guardado.").arg(objectName()));
+}
+
+void DataSet::rebaseEdit(const Row& stored)
+{
+    if (state_ != DataSetState::Edit)
+        return;
+    const Row edited = editedValues();
+    Row merged = stored;
+    merged.resize(std::max(merged.size(), qsizetype(dataFieldCount_)));
+    for (int i = 0; i < dataFieldCount_; ++i)
+        if (!sameValue(edited.value(i), oldBuf_.value(i)))
+            merged[i] = edited.value(i);
+    rows_.set(cur_, stored);
+    calc_[size_t(cur_)].reset();
+    rowsChanged();
+    oldBuf_ = stored;
+    editBuf_ = std::move(merged);
+    postedFrom_.clear();
+    recalcEditRecord();
+    notify(DataEvent::RowChanged, {.row = cur_});
+    notify(DataEvent::RecordChanged);
+}
+
+void DataSet::editAsNew()
+{
+    if (state_ != DataSetState::Edit)
+        return;
+    // The gone row leaves and the new record takes its place: the rows
+    // shown stay as many.
+    rows_.removeAt(cur_);
+    calc_.erase(calc_.begin() + cur_);
+    rowsChanged();
+    editBuf_ = editedValues();
+    editBuf_.resize(dataFieldCount_); // without the server's note of a stored row
+    oldBuf_.clear();
+    postedFrom_.clear();
+    inserting_ = true;
+    state_ = DataSetState::Insert;
+    recalcEditRecord();
+    notify(DataEvent::StateChanged);
+    notify(DataEvent::RowChanged, {.row = cur_});
+    notify(DataEvent::RecordChanged);
+}
+
+QVariant DataSet::valueIn(const Row& row, const Field& field)
+{
+    return field.kind() == FieldKind::Data ? row.value(field.slot_) : QVariant();
+}
+
 void DataSet::discardEdit()
 {
     inserting_ = false;
     editBuf_.clear();
     oldBuf_.clear();
+    postedFrom_.clear();
     editCalc_.clear();
 }
 

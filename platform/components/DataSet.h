@@ -14,6 +14,7 @@
 #include <QObject>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace zorvik {
@@ -79,6 +80,26 @@ public:
     // Posts a pending edit; nothing when browsing.
     void checkBrowseMode();
 
+    // After a post refused because someone else changed or deleted the
+    // record since it was read (RecordConflict.h). Neither writes anything:
+    // the record stays unposted until the user posts it.
+    // The record being edited as it is stored now, read again by its key as
+    // it was read; none when it is no longer stored. A dataset that cannot
+    // read one record again throws UserError.
+    virtual std::optional<Row> readStoredRecord() const;
+    // `stored` becomes the record read, with the values the user changed
+    // since the edit began on top; the record stays in edit.
+    void rebaseEdit(const Row& stored);
+    // The record is gone: the values being edited become a new record in
+    // its place, still to be posted.
+    void editAsNew();
+    // The record being edited as the user left it for a post refused as a
+    // conflict, before the post's own rules (BeforePost) stamped it: those
+    // run again at the next post. The edit buffer otherwise.
+    Row editedValues() const { return postedFrom_.isEmpty() ? editBuf_ : postedFrom_; }
+    // The value of `field` in `row`, a record of this dataset's data fields.
+    static QVariant valueIn(const Row& row, const Field& field);
+
     // Moves to the first record, from the start, whose `fields`
     // (";"-separated) match `values`; the cursor stays when none matches.
     bool locate(const QString& fields, const QVariantList& values, LocateOptions options = {});
@@ -117,6 +138,8 @@ protected:
     // Replaces the dynamic fields by those of `columns` (or checks the
     // persistent ones) and returns, per data field, the column it comes from.
     QList<int> bindColumns(const QList<ColumnDef>& columns);
+    // Per data field, the column of `columns` with its name; throws when one is missing.
+    QList<int> matchColumns(const QList<ColumnDef>& columns) const;
     bool hasPersistentFields() const { return persistent_; }
     QList<ColumnDef> dataColumns() const;
     const RowTable& rows() const { return rows_; }
@@ -187,6 +210,7 @@ private:
     bool bof_ = true, eof_ = true;
 
     Row editBuf_, oldBuf_;
+    Row postedFrom_; // editBuf_ as a post refused as a conflict found it, before BeforePost
     mutable Row editCalc_;
     bool inserting_ = false; // edit buffer is a new record at cur_
 

@@ -56,7 +56,12 @@ QString Field::asString() const
 
 QString Field::displayText() const
 {
-    QString s = asString();
+    return displayTextOf(value());
+}
+
+QString Field::displayTextOf(const QVariant& v) const
+{
+    QString s = valueToText(v, type_, dataSet_->dateFormat());
     if (type_ == FieldType::FixedText) {
         qsizetype n = s.size();
         while (n > 0 && s.at(n - 1) == QLatin1Char(' '))

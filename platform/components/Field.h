@@ -76,6 +76,8 @@ public:
     QByteArray asBytes() const;
     // Text shown in controls: as asString(), without the padding of fixed text.
     QString displayText() const;
+    // The same text for any value of this field (one the record held, say).
+    QString displayTextOf(const QVariant& v) const;
     // Value as the record held it when editing began (the server's copy).
     QVariant oldValue() const;
 

@@ -2,9 +2,14 @@
 
 #include "components/Application.h"
 #include "components/ConsoleMessages.h"
+#include "controls/ConflictForm.h"
+#include "components/DataSet.h"
+#include "components/RecordConflict.h"
+#include "components/UserError.h"
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QWidget>
 
@@ -27,42 +32,77 @@ QWidget* ownerWindow()
     return nullptr;
 }
 
-bool showBox(MessageKind kind, const QString& text)
+// A box of `kind` over the window the user works in; buttons come after.
+void prepareBox(QMessageBox& box, MessageKind kind, const QString& text)
 {
-    QMessageBox box(ownerWindow());
     box.setWindowModality(Qt::ApplicationModal);
     box.setText(text);
     switch (kind) {
     case MessageKind::Information:
         box.setIcon(QMessageBox::Information);
         box.setWindowTitle(QStringLiteral("Información"));
-        box.addButton(QStringLiteral("Aceptar"), QMessageBox::AcceptRole);
         break;
     case MessageKind::Error:
         box.setIcon(QMessageBox::Critical);
         box.setWindowTitle(QStringLiteral("Error"));
-        box.addButton(QStringLiteral("Aceptar"), QMessageBox::AcceptRole);
         break;
-    case MessageKind::Confirmation: {
+    case MessageKind::Confirmation:
         box.setIcon(QMessageBox::Question);
         box.setWindowTitle(QStringLiteral("Confirmación"));
-        QPushButton* yes = box.addButton(QStringLiteral("Sí"), QMessageBox::YesRole);
-        QPushButton* no = box.addButton(QStringLiteral("No"), QMessageBox::NoRole);
-        box.setDefaultButton(no);
-        box.setEscapeButton(no);
+        break;
+    }
+}
+
+bool showBox(MessageKind kind, const QString& text)
+{
+    QMessageBox box(ownerWindow());
+    prepareBox(box, kind, text);
+    if (kind != MessageKind::Confirmation) {
+        box.addButton(QStringLiteral("Aceptar"), QMessageBox::AcceptRole);
         box.exec();
-        return box.clickedButton() == yes;
+        return true;
     }
-    }
+    QPushButton* yes = box.addButton(QStringLiteral("Sí"), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(QStringLiteral("No"), QMessageBox::NoRole);
+    box.setDefaultButton(no);
+    box.setEscapeButton(no);
     box.exec();
-    return true;
+    return box.clickedButton() == yes;
+}
+
+// The refusal as an error box that also offers "Ver cambios": the record
+// beside what is stored now (ConflictForm.h). "Aceptar" is the default and
+// the escape answer, and leaves the record as it is.
+void showConflict(const RecordConflict& conflict)
+{
+    const QPointer<DataSet> ds = conflict.dataSet();
+    {
+        QMessageBox box(ownerWindow());
+        prepareBox(box, MessageKind::Error, conflict.message());
+        box.setInformativeText(QStringLiteral("Con «Ver cambios» compara su registro con el guardado ahora y puede "
+                                              "volver a aplicar sus cambios."));
+        QPushButton* ok = box.addButton(QStringLiteral("Aceptar"), QMessageBox::AcceptRole);
+        QPushButton* view = box.addButton(QStringLiteral("Ver cambios"), QMessageBox::ActionRole);
+        box.setDefaultButton(ok);
+        box.setEscapeButton(ok);
+        box.exec();
+        if (box.clickedButton() != view)
+            return;
+    }
+    if (!ds || !ds->isEditing())
+        return;
+    try {
+        ConflictForm::resolve(*ds, ownerWindow());
+    } catch (const std::exception& e) {
+        showBox(MessageKind::Error, messageOf(e));
+    }
 }
 
 } // namespace
 
 void installMessageBoxes()
 {
-    Application::instance().setMessageHandler(&showBox);
+    Application::instance().setMessageHandler(&showBox, &showConflict);
 }
 
 void installDefaultMessages()
@@ -73,7 +113,7 @@ void installDefaultMessages()
     if (qEnvironmentVariable("ZORVIK_MENSAJES").compare(QLatin1String("consola"), Qt::CaseInsensitive) == 0)
         app.setMessageHandler(&consoleMessage);
     else
-        app.setMessageHandler(&showBox);
+        app.setMessageHandler(&showBox, &showConflict);
 }
 
 } // namespace zorvik

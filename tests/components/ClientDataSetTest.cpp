@@ -1,6 +1,7 @@
 // The client dataset against a server double: what it sends, how it binds
 // the columns it receives, and what a refused write leaves.
 #include "tests/support/FakeServer.h"
+#include "tests/support/FakeClient.h"
 
 #include "components/ClientDataSet.h"
 #include "components/Connection.h"
@@ -9,7 +10,6 @@
 #include <gtest/gtest.h>
 
 using namespace zorvik;
-using zorvik::test::FakeServer;
 
 namespace {
 
@@ -24,17 +24,8 @@ DataPacket entities()
     return p;
 }
 
-struct Client {
-    std::shared_ptr<FakeServer> server = std::make_shared<FakeServer>();
-    Connection conn{nullptr, QStringLiteral("DCOMCnction")};
-    ClientDataSet ds{nullptr, QStringLiteral("QryNmEntid")};
-    Client()
-    {
-        server->packets.insert(QStringLiteral("DtsPNmEntid"), entities());
-        conn.attach(server);
-        ds.setRemoteServer(&conn);
-        ds.setProviderName(QStringLiteral("DtsPNmEntid"));
-    }
+struct Client : zorvik::test::FakeClient {
+    Client() : FakeClient(QStringLiteral("QryNmEntid"), QStringLiteral("DtsPNmEntid"), entities()) {}
 };
 
 TEST(ClientDataSet, sendsCommandTextAndTypedParams)

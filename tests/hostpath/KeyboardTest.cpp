@@ -129,6 +129,45 @@ TEST_P(Keyboard, escapeAsksOnlyWhenAValueChangedAndNoKeepsTheEdit)
 
 }
 
+TEST_P(Keyboard, escapeInAGridCellClosesTheCellBeforeTheRecord)
+{
+    ASSERT_TRUE(load());
+    auto* grid = child<QAbstractItemView>(QStringLiteral("DBGFrm"));
+    ASSERT_NE(grid, nullptr);
+    ASSERT_TRUE(grid->isVisible());
+    activate();
+    int column = -1;
+    for (int c = 0; c < grid->model()->columnCount() && column < 0; ++c)
+        if (grid->model()->headerData(c, Qt::Horizontal).toString() == QStringLiteral("Cargo Ordenador"))
+            column = c;
+    ASSERT_GE(column, 0);
+    const QModelIndex cell = grid->model()->index(0, column);
+    const QString before = cell.data().toString();
+    grid->setFocus();
+    grid->setCurrentIndex(cell);
+
+    press(grid, Qt::Key_F2); // the record's edit, from the grid too
+    ASSERT_EQ(state(), QStringLiteral("Modificando"));
+    press(grid, Qt::Key_T); // typing opens the cell
+    auto* editor = grid->findChild<QLineEdit*>(QStringLiteral("cellEditor"));
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(editor->isVisible());
+    QTest::keyClicks(editor, QStringLiteral("esorero"));
+    ASSERT_EQ(editor->text(), QStringLiteral("tesorero"));
+
+    // The first Esc leaves the cell and drops what it held; the record stays in edit.
+    press(editor, Qt::Key_Escape);
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_EQ(state(), QStringLiteral("Modificando"));
+    EXPECT_EQ(grid->model()->index(0, column).data().toString(), before);
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(QLatin1Char('\n')).toStdString();
+
+    // The next one cancels the record's edit: nothing changed, nothing asked.
+    press(grid, Qt::Key_Escape);
+    EXPECT_EQ(state(), QStringLiteral("Consulta"));
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_P(Keyboard, hintsAndTheMenuNameTheKeys)
 {
     ASSERT_TRUE(load());
@@ -222,6 +261,42 @@ TEST_P(Keyboard, theListCountsWhatASearchByValueMatches)
     // Alt+Down does what F4 does.
     press(code, Qt::Key_Down, Qt::AltModifier);
     EXPECT_EQ(byValue, QStringLiteral("6 registros · 1 coincide con la búsqueda"));
+    EXPECT_TRUE(boxes.unplanned().isEmpty()) << boxes.unplanned().join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_P(Keyboard, theListCountsWhatAQueryByExampleMatches)
+{
+    ASSERT_TRUE(load());
+    QLineEdit* code = focusOn(QStringLiteral("DBECodCont"));
+    ASSERT_NE(code, nullptr);
+    press(code, Qt::Key_N, Qt::ControlModifier);
+
+    QString opened, queried, rowsAfterQuery;
+    boxes.inDialog(QStringLiteral("Captura"), [&](QWidget* dialog) {
+        auto* count = dialog->findChild<QLabel*>(QStringLiteral("LblRegistros"));
+        auto* grid = dialog->findChild<QAbstractItemView*>(QStringLiteral("DBGrid1"));
+        auto* query = dialog->findChild<QAbstractButton*>(QStringLiteral("ZSDBQbe1"));
+        ASSERT_TRUE(count && grid && query);
+        opened = count->text();
+        QTest::mouseClick(query, Qt::LeftButton); // the criteria form is answered below
+        queried = count->text();
+        rowsAfterQuery = QString::number(grid->model()->rowCount());
+        dialog->close();
+    });
+    // The names that begin with "aportes", as the user types them.
+    boxes.inDialog(QStringLiteral("FrmQbe"), [](QWidget* form) {
+        QList<QLineEdit*> values;
+        for (QLineEdit* e : form->findChildren<QLineEdit*>())
+            if (e->objectName().startsWith(QStringLiteral("edtValor_")))
+                values << e;
+        ASSERT_GE(values.size(), 2);
+        values[1]->setText(QStringLiteral("aportes"));
+        QTest::mouseClick(form->findChild<QAbstractButton*>(QStringLiteral("btnAceptar")), Qt::LeftButton);
+    });
+    press(code, Qt::Key_F4);
+    EXPECT_EQ(opened, QStringLiteral("6 registros"));
+    EXPECT_EQ(queried, QStringLiteral("2 de 6 registros coinciden con la consulta"));
+    EXPECT_EQ(rowsAfterQuery, QStringLiteral("2"));
     EXPECT_TRUE(boxes.unplanned().isEmpty()) << boxes.unplanned().join(QLatin1Char('\n')).toStdString();
 }
 

@@ -82,7 +82,13 @@ void ModalAnswers::poll()
     if (!steps_.empty() && modal->objectName() == steps_.front().first) {
         auto step = std::move(steps_.front().second);
         steps_.erase(steps_.begin());
-        step(modal); // a box the step opens is answered from within it
+        // A window the step opens is answered from within it, by a timer of
+        // its own: Qt does not fire a timer again while its slot still runs.
+        QTimer inner;
+        inner.setInterval(timer_.interval());
+        QObject::connect(&inner, &QTimer::timeout, [this] { poll(); });
+        inner.start();
+        step(modal);
         if (modal->isVisible() && QApplication::activeModalWidget() == modal)
             modal->close();
         return;

@@ -2,6 +2,7 @@
 // A server double that answers fetches from canned packets and records what
 // the client asked and wrote, so that the client side can be checked on its
 // own.
+#include "components/RecordConflict.h"
 #include "components/RemoteServer.h"
 #include "components/UserError.h"
 
@@ -20,6 +21,7 @@ public:
     QList<Fetch> fetches;
     QList<std::pair<QString, RecordChange>> changes; // provider and change
     QString refuseWritesWith; // non-empty: every write is refused
+    bool refuseAsConflict = false; // ... as a record someone else changed
     QVariant (*method)(const QString&, QVariantList&) = nullptr;
 
     DataPacket fetch(const QString& provider, const QString& commandText, const ParamList& params) override
@@ -31,6 +33,8 @@ public:
     }
     void applyChange(const QString& provider, const RecordChange& change) override
     {
+        if (!refuseWritesWith.isEmpty() && refuseAsConflict)
+            throw RecordConflict(refuseWritesWith);
         if (!refuseWritesWith.isEmpty())
             throw UserError(refuseWritesWith);
         changes.append({provider, change});

@@ -1,0 +1,45 @@
+#pragma once
+// What a refused post would have written beside what is stored now, after
+// someone else changed or deleted the record since it was read: field by
+// field, the value the user read, the value stored now and the user's own,
+// the fields that differ marked. The user takes the stored record with
+// their changes on top, inserts their values as a new record when the
+// stored one is gone, or keeps editing. Nothing is written here: the record
+// waits for the user's post.
+#include "components/RowTable.h"
+#include "controls/ozorvikcontrols_export.h"
+
+#include <QDialog>
+#include <optional>
+
+class QCheckBox;
+class QTableWidget;
+
+namespace zorvik {
+
+class DataSet;
+
+class OZORVIKCONTROLS_EXPORT ConflictForm : public QDialog {
+    Q_OBJECT
+public:
+    // `stored`: the record as stored now; none when it is gone.
+    ConflictForm(const DataSet& ds, const std::optional<Row>& stored, QWidget* parent = nullptr);
+
+    // Reads the record of `ds` again, shows the form over `parent` and does
+    // what the user chose there. Throws what the reading throws.
+    static void resolve(DataSet& ds, QWidget* parent);
+
+    // Who changed a field since it was read.
+    enum class Change { None, Other, Own, Both };
+
+private:
+    // One row per data field: read, stored now, the user's, who changed it.
+    void fillTable(const DataSet& ds, const std::optional<Row>& stored);
+    void showOnlyChanged(bool only);
+
+    QTableWidget* table_;
+    QCheckBox* onlyChanged_;
+    QList<Change> changes_; // per row of the table
+};
+
+} // namespace zorvik
