@@ -3,6 +3,7 @@
 #include "ColumnTypes.h"
 #include "Refusals.h"
 #include "UserError.h"
+#include "sqlite/SqliteBinding.h"
 
 #include <QVarLengthArray>
 #include <sqlite3.h>
@@ -124,48 +125,8 @@ void ReadStatement::bind(qsizetype position, const Binding& b)
     const int at = parameterIndex(position, b.placeholder);
     if (at == 0)
         return; // a name the statement does not use
-    const QVariant& v = b.value;
-    int rc = SQLITE_OK;
-    if (v.isNull()) {
-        rc = sqlite3_bind_null(st, at);
-    } else {
-        // As Qt's SQLite driver binds them, so that values compare as before.
-        switch (v.metaType().id()) {
-        case QMetaType::Int:
-        case QMetaType::Bool:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-            rc = sqlite3_bind_int(st, at, v.toInt());
-            break;
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-            rc = sqlite3_bind_int64(st, at, v.toLongLong());
-            break;
-        case QMetaType::Double:
-        case QMetaType::Float:
-            rc = sqlite3_bind_double(st, at, v.toDouble());
-            break;
-        case QMetaType::QByteArray: {
-            const QByteArray bytes = v.toByteArray();
-            rc = sqlite3_bind_blob64(st, at, bytes.constData(), sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT);
-            break;
-        }
-        default: {
-            QString text;
-            if (v.metaType().id() == QMetaType::QString)
-                text = v.toString(); // shares the string
-            else if (v.metaType().id() == QMetaType::QDateTime)
-                text = v.toDateTime().toString(Qt::ISODateWithMs);
-            else if (v.metaType().id() == QMetaType::QTime)
-                text = v.toTime().toString(QStringLiteral("hh:mm:ss.zzz"));
-            else
-                text = v.toString();
-            rc = sqlite3_bind_text16(st, at, text.utf16(), int(text.size() * sizeof(char16_t)), SQLITE_TRANSIENT);
-            break;
-        }
-        }
-    }
+    // As Qt's SQLite driver binds them, so that values compare as before.
+    const int rc = bindSqliteValue(st, at, b.value);
     if (rc != SQLITE_OK)
         fail(QStringLiteral("No se pudo ejecutar la consulta"));
 }
