@@ -168,6 +168,41 @@ QVariant ReadStatement::value(int column, FieldType type)
     }
 }
 
+void ReadStatement::put(int column, FieldType type, zorvik::TypedColumn& out)
+{
+    // The common values straight into the column; value() gives the same.
+    sqlite3_stmt* st = st_.get();
+    switch (sqlite3_column_type(st, column)) {
+    case SQLITE_NULL:
+        return out.appendNull();
+    case SQLITE_INTEGER:
+        if (type == FieldType::Integer || type == FieldType::SmallInt) {
+            const qint64 n = sqlite3_column_int64(st, column);
+            if (n == qint64(int(n)))
+                return out.appendInt(int(n));
+        }
+        break;
+    case SQLITE_FLOAT:
+        if (type == FieldType::Double)
+            return out.appendDouble(sqlite3_column_double(st, column));
+        break;
+    case SQLITE_TEXT:
+        if (type == FieldType::Text || type == FieldType::FixedText) {
+            // sqlite3_column_text before sqlite3_column_bytes, as SQLite asks.
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, column));
+            int bytes = sqlite3_column_bytes(st, column);
+            while (type == FieldType::FixedText && bytes > 0 && text[bytes - 1] == ' ')
+                --bytes;
+            if (out.appendUtf8(text, bytes))
+                return;
+        }
+        break;
+    default:
+        break;
+    }
+    out.append(value(column, type));
+}
+
 DataPacket ReadStatement::run(const Bindings& bindings)
 {
     sqlite3_stmt* st = st_.get();
@@ -186,11 +221,9 @@ DataPacket ReadStatement::run(const Bindings& bindings)
     for (int i = 0; i < n; ++i)
         types[i] = packet.columns[i].type;
     for (; rc == SQLITE_ROW; rc = sqlite3_step(st)) {
-        zorvik::Row row;
-        row.reserve(n);
         for (int i = 0; i < n; ++i)
-            row.append(value(i, types[i]));
-        packet.rows.append(std::move(row));
+            put(i, types[i], packet.rows.columnToFill(i));
+        packet.rows.endFilledRow(n);
     }
     if (rc != SQLITE_DONE)
         fail(QStringLiteral("No se pudo leer el resultado de la consulta"));

@@ -4,6 +4,7 @@
 #include <QDateTime>
 
 #include <algorithm>
+#include <cstring>
 
 #include <limits>
 #include <stdexcept>
@@ -310,6 +311,20 @@ namespace {
 
 // Decodes UTF-8 of Latin-1 characters (one byte, or 0xC2/0xC3 and one
 // continuation byte) to `out`; false at the first other sequence.
+bool isAscii(const unsigned char* in, qsizetype bytes)
+{
+    std::uint64_t high = 0;
+    qsizetype i = 0;
+    for (; i + 8 <= bytes; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, in + i, 8);
+        high |= word;
+    }
+    for (; i < bytes; ++i)
+        high |= in[i];
+    return (high & 0x8080808080808080u) == 0;
+}
+
 template <class Char>
 bool decodeLatin1Utf8(const unsigned char* in, qsizetype bytes, Char*& out)
 {
@@ -339,13 +354,17 @@ bool TypedColumn::appendUtf8(const char* utf8, qsizetype bytes)
     const auto decodeInto = [&](auto& buffer) {
         const size_t start = buffer.size();
         checkTextSize(qsizetype(start) + bytes);
-        buffer.resize(start + size_t(bytes));
-        auto* out = buffer.data() + start;
-        if (!decodeLatin1Utf8(in, bytes, out)) {
-            buffer.resize(start);
-            return false;
+        if (isAscii(in, bytes) && sizeof(buffer[0]) == 1) {
+            buffer.insert(buffer.end(), in, in + bytes); // the common case: one copy
+        } else {
+            buffer.resize(start + size_t(bytes));
+            auto* out = buffer.data() + start;
+            if (!decodeLatin1Utf8(in, bytes, out)) {
+                buffer.resize(start);
+                return false;
+            }
+            buffer.resize(size_t(out - buffer.data()));
         }
-        buffer.resize(size_t(out - buffer.data()));
         ends_.push_back(std::uint32_t(buffer.size()));
         return true;
     };
