@@ -76,6 +76,7 @@ const PgRecordReader::Prepared& PgRecordReader::prepared(const QString& text)
     if (const auto it = prepared_.find(text); it != prepared_.end())
         return it->second;
     if (prepared_.size() >= kMaxPrepared) {
+        // Ours by name: Qt's own statements on this connection stay.
         for (const auto& [_, p] : prepared_)
             PQclear(PQexec(conn_, ("DEALLOCATE " + p.name).constData()));
         prepared_.clear();
