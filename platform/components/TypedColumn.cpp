@@ -354,7 +354,7 @@ bool TypedColumn::appendUtf8(const char* utf8, qsizetype bytes)
     const auto decodeInto = [&](auto& buffer) {
         const size_t start = buffer.size();
         checkTextSize(qsizetype(start) + bytes);
-        if (isAscii(in, bytes) && sizeof(buffer[0]) == 1) {
+        if (sizeof(buffer[0]) == 1 && isAscii(in, bytes)) {
             buffer.insert(buffer.end(), in, in + bytes); // the common case: one copy
         } else {
             buffer.resize(start + size_t(bytes));
