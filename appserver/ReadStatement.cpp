@@ -1,9 +1,9 @@
-#include "ReadStatement.h"
+#include "appserver/ReadStatement.h"
 
-#include "ColumnTypes.h"
-#include "Refusals.h"
-#include "UserError.h"
-#include "sqlite/SqliteBinding.h"
+#include "appserver/ColumnTypes.h"
+#include "appserver/Refusals.h"
+#include "components/UserError.h"
+#include "appserver/sqlite/SqliteBinding.h"
 
 #include <QVarLengthArray>
 #include <sqlite3.h>

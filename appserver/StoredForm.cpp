@@ -1,6 +1,6 @@
-#include "StoredForm.h"
+#include "appserver/StoredForm.h"
 
-#include "FieldType.h"
+#include "components/FieldType.h"
 
 namespace appsrv {
 

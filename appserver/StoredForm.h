@@ -7,7 +7,7 @@
 // again; so the row carries, after its column values, a note of the stored
 // form of those columns (see DataPacket.h), and an update or delete compares
 // the stored form when the client's original value is still the one read.
-#include "TableDef.h"
+#include "appserver/TableDef.h"
 
 #include <QStringView>
 #include <QVariant>

@@ -1,6 +1,6 @@
-#include "StoredRowWriter.h"
+#include "appserver/StoredRowWriter.h"
 
-#include "ColumnTypes.h"
+#include "appserver/ColumnTypes.h"
 
 namespace appsrv {
 

@@ -5,9 +5,9 @@
 // in the stored form) without a QVariant each, any other value the general
 // way, with the note of its stored form where it does not read back as
 // stored (StoredForm.h). The rows are those the provider has always sent.
-#include "DateTimeReader.h"
-#include "StoredForm.h"
-#include "TableDef.h"
+#include "appserver/DateTimeReader.h"
+#include "appserver/StoredForm.h"
+#include "appserver/TableDef.h"
 
 #include <QVarLengthArray>
 

@@ -1,10 +1,10 @@
-#include "TableProvider.h"
+#include "appserver/TableProvider.h"
 
-#include "ColumnTypes.h"
-#include "StoredForm.h"
-#include "StoredRowWriter.h"
-#include "UserError.h"
-#include "WriteTransaction.h"
+#include "appserver/ColumnTypes.h"
+#include "appserver/StoredForm.h"
+#include "appserver/StoredRowWriter.h"
+#include "components/UserError.h"
+#include "appserver/WriteTransaction.h"
 
 #include <QStringList>
 

@@ -1,9 +1,9 @@
-#include "PgDriver.h"
+#include "appserver/postgresql/PgDriver.h"
 
-#include "ColumnTypes.h"
-#include "PgSslMode.h"
-#include "PgTypes.h"
-#include "UserError.h"
+#include "appserver/ColumnTypes.h"
+#include "appserver/postgresql/PgSslMode.h"
+#include "appserver/postgresql/PgTypes.h"
+#include "components/UserError.h"
 
 #include <QSqlDriver>
 #include <QSqlField>

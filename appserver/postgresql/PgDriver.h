@@ -6,10 +6,10 @@
 // read the module's tables, and row-level security lets through only the rows
 // of the user's companies (by session_user, which SET ROLE leaves alone).
 // There the text goes through PgCommandReader.
-#include "DbConnection.h"
-#include "Driver.h"
-#include "PgCommandReader.h"
-#include "PgRecordReader.h"
+#include "appserver/DbConnection.h"
+#include "appserver/Driver.h"
+#include "appserver/postgresql/PgCommandReader.h"
+#include "appserver/postgresql/PgRecordReader.h"
 
 #include <memory>
 

@@ -1,9 +1,9 @@
-#include "PgRecordReader.h"
+#include "appserver/postgresql/PgRecordReader.h"
 
-#include "PgTypes.h"
-#include "SqlText.h"
-#include "StoredRowWriter.h"
-#include "UserError.h"
+#include "appserver/postgresql/PgTypes.h"
+#include "appserver/SqlText.h"
+#include "appserver/StoredRowWriter.h"
+#include "components/UserError.h"
 
 #include <QVarLengthArray>
 #include <algorithm>

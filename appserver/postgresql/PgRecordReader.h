@@ -4,7 +4,7 @@
 // placeholders as "$n", the values sent apart from it), each run one round
 // trip, and the text result stepped straight into the packet's typed columns
 // (StoredRowWriter).
-#include "Driver.h"
+#include "appserver/Driver.h"
 
 #include <QStringList>
 #include <unordered_map>

@@ -1,4 +1,4 @@
-#include "SqliteBinding.h"
+#include "appserver/sqlite/SqliteBinding.h"
 
 #include <QDateTime>
 #include <sqlite3.h>

@@ -5,11 +5,11 @@
 // SqliteReaderGuard (authorizer, the user's companies, a deadline), and each
 // prepared statement is checked not to write. Sign-in against the users
 // table's password hashes (PasswordHash.h).
-#include "DbConnection.h"
-#include "Driver.h"
-#include "ReadStatement.h"
-#include "SqliteReaderGuard.h"
-#include "SqliteRecordReader.h"
+#include "appserver/DbConnection.h"
+#include "appserver/Driver.h"
+#include "appserver/ReadStatement.h"
+#include "appserver/sqlite/SqliteReaderGuard.h"
+#include "appserver/sqlite/SqliteRecordReader.h"
 
 #include <memory>
 

@@ -1,8 +1,8 @@
-#include "SqliteRecordReader.h"
+#include "appserver/sqlite/SqliteRecordReader.h"
 
-#include "SqliteBinding.h"
-#include "StoredRowWriter.h"
-#include "UserError.h"
+#include "appserver/sqlite/SqliteBinding.h"
+#include "appserver/StoredRowWriter.h"
+#include "components/UserError.h"
 
 #include <sqlite3.h>
 

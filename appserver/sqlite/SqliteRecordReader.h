@@ -3,7 +3,7 @@
 // through the sqlite3 C API straight into the packet's typed columns
 // (StoredRowWriter). Statements are prepared once per text and reset after
 // every run, so that no read stays open nor holds the file's read lock.
-#include "Driver.h"
+#include "appserver/Driver.h"
 
 #include <memory>
 #include <unordered_map>

@@ -1,4 +1,4 @@
-#include "RowTable.h"
+#include "components/RowTable.h"
 
 #include <algorithm>
 

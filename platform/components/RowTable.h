@@ -7,8 +7,8 @@
 // A row may hold one value more than the others, after the last column (the
 // server's note of how a stored row differs, DataPacket.h): each row keeps
 // its own width when the widths differ.
-#include "TypedColumn.h"
-#include "ozorvikopr_export.h"
+#include "components/TypedColumn.h"
+#include "components/ozorvikopr_export.h"
 
 #include <QList>
 #include <QVariant>

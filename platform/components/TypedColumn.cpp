@@ -1,4 +1,4 @@
-#include "TypedColumn.h"
+#include "components/TypedColumn.h"
 
 #include <QDate>
 #include <QDateTime>

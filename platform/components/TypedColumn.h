@@ -6,7 +6,7 @@
 // from the first value it holds; a value of another type turns it into a
 // column of QVariant, so that every value reads back exactly as it was
 // stored.
-#include "ozorvikopr_export.h"
+#include "components/ozorvikopr_export.h"
 
 #include <QString>
 #include <QLatin1String>

@@ -1,6 +1,6 @@
 // The record provider DtsPNmECoPr: reads with filters, writes that find the
 // row by every original value, and the refusals that protect the table.
-#include "ServerFixture.h"
+#include "tests/appserver/ServerFixture.h"
 
 #include <QDateTime>
 #include <algorithm>

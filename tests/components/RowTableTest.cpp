@@ -1,9 +1,9 @@
 // Rows kept as typed columns read back exactly what was stored: the same
 // value, of the same type, null where it was null, through appends,
 // inserts, replacements and removals, and a row's extra note keeps to it.
-#include "DataPacket.h"
-#include "RowTable.h"
-#include "TypedColumn.h"
+#include "components/DataPacket.h"
+#include "components/RowTable.h"
+#include "components/TypedColumn.h"
 
 #include <gtest/gtest.h>
 
