@@ -29,6 +29,8 @@ struct Binding {
 };
 using Bindings = QList<Binding>;
 
+class StoredRowWriter;
+
 class Driver {
 public:
     virtual ~Driver();
@@ -38,6 +40,12 @@ public:
     // or a second statement. `bindings` follow `scan.placeholders`. Throws
     // UserError with one clear message.
     virtual zorvik::DataPacket readCommand(const StatementScan& scan, const Bindings& bindings) = 0;
+
+    // Runs a record provider's read (`text` with ":name" placeholders, bound
+    // by name) on the read-write connection and hands every value of every
+    // row to `rows`, in the order of the statement's columns. Throws
+    // UserError naming the step that failed.
+    virtual void readRecords(const QString& text, const Bindings& bindings, StoredRowWriter& rows) = 0;
 
     // A clear message for a read the database refused (a write, a busy
     // database, a timeout, data the reader may not see); empty when the

@@ -3,6 +3,7 @@
 #include "appserver/ColumnTypes.h"
 #include "appserver/Refusals.h"
 #include "components/UserError.h"
+#include "appserver/sqlite/SqliteBinding.h"
 
 #include <QVarLengthArray>
 #include <sqlite3.h>
@@ -124,48 +125,8 @@ void ReadStatement::bind(qsizetype position, const Binding& b)
     const int at = parameterIndex(position, b.placeholder);
     if (at == 0)
         return; // a name the statement does not use
-    const QVariant& v = b.value;
-    int rc = SQLITE_OK;
-    if (v.isNull()) {
-        rc = sqlite3_bind_null(st, at);
-    } else {
-        // As Qt's SQLite driver binds them, so that values compare as before.
-        switch (v.metaType().id()) {
-        case QMetaType::Int:
-        case QMetaType::Bool:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-            rc = sqlite3_bind_int(st, at, v.toInt());
-            break;
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-            rc = sqlite3_bind_int64(st, at, v.toLongLong());
-            break;
-        case QMetaType::Double:
-        case QMetaType::Float:
-            rc = sqlite3_bind_double(st, at, v.toDouble());
-            break;
-        case QMetaType::QByteArray: {
-            const QByteArray bytes = v.toByteArray();
-            rc = sqlite3_bind_blob64(st, at, bytes.constData(), sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT);
-            break;
-        }
-        default: {
-            QString text;
-            if (v.metaType().id() == QMetaType::QString)
-                text = v.toString(); // shares the string
-            else if (v.metaType().id() == QMetaType::QDateTime)
-                text = v.toDateTime().toString(Qt::ISODateWithMs);
-            else if (v.metaType().id() == QMetaType::QTime)
-                text = v.toTime().toString(QStringLiteral("hh:mm:ss.zzz"));
-            else
-                text = v.toString();
-            rc = sqlite3_bind_text16(st, at, text.utf16(), int(text.size() * sizeof(char16_t)), SQLITE_TRANSIENT);
-            break;
-        }
-        }
-    }
+    // As Qt's SQLite driver binds them, so that values compare as before.
+    const int rc = bindSqliteValue(st, at, b.value);
     if (rc != SQLITE_OK)
         fail(QStringLiteral("No se pudo ejecutar la consulta"));
 }
@@ -207,6 +168,41 @@ QVariant ReadStatement::value(int column, FieldType type)
     }
 }
 
+void ReadStatement::put(int column, FieldType type, zorvik::TypedColumn& out)
+{
+    // The common values straight into the column; value() gives the same.
+    sqlite3_stmt* st = st_.get();
+    switch (sqlite3_column_type(st, column)) {
+    case SQLITE_NULL:
+        return out.appendNull();
+    case SQLITE_INTEGER:
+        if (type == FieldType::Integer || type == FieldType::SmallInt) {
+            const qint64 n = sqlite3_column_int64(st, column);
+            if (n == qint64(int(n)))
+                return out.appendInt(int(n));
+        }
+        break;
+    case SQLITE_FLOAT:
+        if (type == FieldType::Double)
+            return out.appendDouble(sqlite3_column_double(st, column));
+        break;
+    case SQLITE_TEXT:
+        if (type == FieldType::Text || type == FieldType::FixedText) {
+            // sqlite3_column_text before sqlite3_column_bytes, as SQLite asks.
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, column));
+            int bytes = sqlite3_column_bytes(st, column);
+            while (type == FieldType::FixedText && bytes > 0 && text[bytes - 1] == ' ')
+                --bytes;
+            if (out.appendUtf8(text, bytes))
+                return;
+        }
+        break;
+    default:
+        break;
+    }
+    out.append(value(column, type));
+}
+
 DataPacket ReadStatement::run(const Bindings& bindings)
 {
     sqlite3_stmt* st = st_.get();
@@ -225,11 +221,9 @@ DataPacket ReadStatement::run(const Bindings& bindings)
     for (int i = 0; i < n; ++i)
         types[i] = packet.columns[i].type;
     for (; rc == SQLITE_ROW; rc = sqlite3_step(st)) {
-        zorvik::Row row;
-        row.reserve(n);
         for (int i = 0; i < n; ++i)
-            row.append(value(i, types[i]));
-        packet.rows.append(std::move(row));
+            put(i, types[i], packet.rows.columnToFill(i));
+        packet.rows.endFilledRow(n);
     }
     if (rc != SQLITE_DONE)
         fail(QStringLiteral("No se pudo leer el resultado de la consulta"));

@@ -40,6 +40,7 @@ private:
     void bind(qsizetype position, const Binding& b);
     [[noreturn]] void fail(const QString& what) const;
     QVariant value(int column, zorvik::FieldType type);
+    void put(int column, zorvik::FieldType type, zorvik::TypedColumn& out);
 
     Driver& driver_;
     sqlite3* const db_;

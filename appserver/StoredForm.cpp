@@ -11,8 +11,10 @@ bool isIntegral(int type)
     return type == QMetaType::Int || type == QMetaType::LongLong || type == QMetaType::UInt || type == QMetaType::ULongLong;
 }
 
-// "yyyy-MM-dd HH:mm:ss.zzz" by shape: digits and separators where they belong.
-bool hasCanonicalShape(QStringView s)
+} // namespace
+
+// By shape: digits and separators where they belong.
+bool hasStoredDateTimeShape(QStringView s)
 {
     static constexpr char shape[] = "dddd-dd-dd dd:dd:dd.ddd";
     if (s.size() != qsizetype(sizeof shape - 1))
@@ -24,8 +26,6 @@ bool hasCanonicalShape(QStringView s)
     }
     return true;
 }
-
-} // namespace
 
 // Decided from the stored value's own kind and text, without building the
 // value that binding would write: it runs for every value read.
@@ -52,7 +52,7 @@ bool readsAsStored(const QVariant& stored, const QVariant& read, zorvik::FieldTy
         return kind == QMetaType::Double || isIntegral(kind);
     case zorvik::FieldType::DateTime:
         // The fixed-position reader gives back exactly this text, when valid.
-        return kind == QMetaType::QString && !read.isNull() && hasCanonicalShape(stored.toString());
+        return kind == QMetaType::QString && !read.isNull() && hasStoredDateTimeShape(stored.toString());
     case zorvik::FieldType::Blob:
         return kind == QMetaType::QByteArray;
     }

@@ -9,6 +9,7 @@
 // the stored form when the client's original value is still the one read.
 #include "appserver/TableDef.h"
 
+#include <QStringView>
 #include <QVariant>
 #include <optional>
 
@@ -18,6 +19,10 @@ namespace appsrv {
 // the value it was read as, writes and compares equal to. `blankPadded`:
 // fixed text compares without its trailing blanks (CHAR on PostgreSQL).
 bool readsAsStored(const QVariant& stored, const QVariant& read, zorvik::FieldType type, bool blankPadded);
+
+// True for text of the shape "yyyy-MM-dd HH:mm:ss.zzz", the stored form of a
+// date-time this server writes.
+bool hasStoredDateTimeShape(QStringView text);
 
 // Collects the stored forms of one row, column by column.
 class StoredFormNote {

@@ -3,6 +3,7 @@
 #include "appserver/ColumnTypes.h"
 #include "components/RecordConflict.h"
 #include "appserver/StoredForm.h"
+#include "appserver/StoredRowWriter.h"
 #include "components/UserError.h"
 #include "appserver/WriteTransaction.h"
 
@@ -173,44 +174,10 @@ DataPacket TableProvider::fetch(const QString& commandText, const ParamList& par
 
 DataPacket TableProvider::read(const QString& text, const Bindings& bindings)
 {
-    QSqlQuery& q = statement(text);
-    for (const Binding& b : bindings)
-        q.bindValue(QLatin1Char(':') + b.placeholder, b.value);
-    if (!q.exec()) {
-        const QSqlError error = q.lastError();
-        q.finish();
-        throw UserError(statementFailure(QStringLiteral("No se pudo ejecutar la consulta"), error, text));
-    }
     DataPacket packet;
     packet.columns = packetColumns_;
-    const qsizetype n = table_.columns.size();
-    const bool padded = driver_.fixedTextIgnoresTrailingBlanks();
-    while (q.next()) {
-        zorvik::Row row;
-        row.reserve(n + 1);
-        StoredFormNote note(n);
-        for (qsizetype i = 0; i < n; ++i) {
-            const FieldType type = table_.columns[i].type;
-            const QVariant stored = q.value(int(i));
-            QVariant value;
-            if (type == FieldType::DateTime && stored.metaType().id() == QMetaType::QString) {
-                const QDateTime dt = dates_.read(stored.toString());
-                if (dt.isValid())
-                    value = dt;
-            } else {
-                value = packetValue(stored, type);
-            }
-            if (!readsAsStored(stored, value, type, padded))
-                note.add(i, stored, value);
-            row.append(std::move(value));
-        }
-        note.appendTo(row);
-        packet.rows.append(std::move(row));
-    }
-    const QSqlError error = q.lastError();
-    q.finish();
-    if (error.isValid())
-        throw UserError(statementFailure(QStringLiteral("No se pudo leer el resultado de la consulta"), error, text));
+    StoredRowWriter rows(table_, driver_.fixedTextIgnoresTrailingBlanks(), dates_, packet.rows);
+    driver_.readRecords(text, bindings, rows);
     return packet;
 }
 

@@ -133,6 +133,7 @@ PgDriver::PgDriver(const zorvik::ConnectionParams& params)
     connect(*rw_, params, false);
     useClientTimeZone(rw_->db());
     session_ = lookUpUser(rw_->db());
+    records_ = std::make_unique<PgRecordReader>(libpqConnection(rw_->db()));
     ro_ = std::make_unique<DbConnection>(QStringLiteral("QPSQL"));
     connect(*ro_, params, true);
     useClientTimeZone(ro_->db());
@@ -151,10 +152,16 @@ DataPacket PgDriver::readCommand(const StatementScan& scan, const Bindings& bind
     return reader_->run(scan.numbered, values);
 }
 
+void PgDriver::readRecords(const QString& text, const Bindings& bindings, StoredRowWriter& rows)
+{
+    records_->read(text, bindings, rows);
+}
+
 PgDriver::~PgDriver()
 {
     // Queries and the reader before the connections they run on.
     reader_.reset();
+    records_.reset();
     rwControl_.reset();
 }
 

@@ -9,6 +9,7 @@
 #include "appserver/DbConnection.h"
 #include "appserver/Driver.h"
 #include "appserver/postgresql/PgCommandReader.h"
+#include "appserver/postgresql/PgRecordReader.h"
 
 #include <memory>
 
@@ -36,6 +37,7 @@ public:
     static void openMaintenance(DbConnection& connection, const zorvik::ConnectionParams& params);
 
     zorvik::DataPacket readCommand(const StatementScan& scan, const Bindings& bindings) override;
+    void readRecords(const QString& text, const Bindings& bindings, StoredRowWriter& rows) override;
     QSqlDatabase& database() override { return rw_->db(); }
     QSqlDatabase& readOnlyDatabase() override { return ro_->db(); }
     bool postgresLexing() const override { return true; }
@@ -63,6 +65,7 @@ private:
     std::unique_ptr<DbConnection> ro_;
     std::unique_ptr<QSqlQuery> rwControl_; // BEGIN / COMMIT / ROLLBACK
     std::unique_ptr<PgCommandReader> reader_;
+    std::unique_ptr<PgRecordReader> records_;
     zorvik::SessionInfo session_;
 };
 

@@ -138,6 +138,7 @@ SqliteDriver::SqliteDriver(const QString& file, MissingFile missing, const QStri
 {
     prepareFile(*rw_, file, missing);
     session_ = signIn(rw_->db(), user, password);
+    records_ = std::make_unique<SqliteRecordReader>(connectionHandle(rw_->db()));
     ro_ = std::make_unique<DbConnection>(QStringLiteral("QSQLITE"));
     openConnection(*ro_, file, true);
     sqlite3* reader = connectionHandle(ro_->db());
@@ -150,6 +151,11 @@ SqliteDriver::SqliteDriver(const QString& file, MissingFile missing, const QStri
 zorvik::DataPacket SqliteDriver::readCommand(const StatementScan& scan, const Bindings& bindings)
 {
     return commands_->get(scan.statement).run(bindings);
+}
+
+void SqliteDriver::readRecords(const QString& text, const Bindings& bindings, StoredRowWriter& rows)
+{
+    records_->read(text, bindings, rows);
 }
 
 QString SqliteDriver::readFailure(const QSqlError& error) const

@@ -9,6 +9,7 @@
 #include "appserver/Driver.h"
 #include "appserver/ReadStatement.h"
 #include "appserver/sqlite/SqliteReaderGuard.h"
+#include "appserver/sqlite/SqliteRecordReader.h"
 
 #include <memory>
 
@@ -35,6 +36,7 @@ public:
     ~SqliteDriver() override;
 
     zorvik::DataPacket readCommand(const StatementScan& scan, const Bindings& bindings) override;
+    void readRecords(const QString& text, const Bindings& bindings, StoredRowWriter& rows) override;
     QString readFailure(const QSqlError& error) const override;
     QSqlDatabase& database() override { return rw_->db(); }
     QSqlDatabase& readOnlyDatabase() override { return ro_->db(); }
@@ -64,6 +66,7 @@ private:
     // Declared after the connection: they go first.
     std::unique_ptr<SqliteReaderGuard> guard_;
     std::unique_ptr<ReadStatementCache> commands_;
+    std::unique_ptr<SqliteRecordReader> records_;
     zorvik::SessionInfo session_;
 };
 

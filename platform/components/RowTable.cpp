@@ -66,6 +66,23 @@ void RowTable::insert(qsizetype at, const Row& row)
     ++size_;
 }
 
+TypedColumn& RowTable::columnToFill(int c)
+{
+    if (c >= int(columns_.size()))
+        widen(c + 1);
+    return columns_[size_t(c)];
+}
+
+void RowTable::endFilledRow(int width)
+{
+    widen(width);
+    for (size_t c = size_t(width); c < columns_.size(); ++c)
+        columns_[c].appendNull();
+    Q_ASSERT(std::all_of(columns_.begin(), columns_.end(), [&](const TypedColumn& c) { return c.size() == size_ + 1; }));
+    noteWidth(size_, width, true);
+    ++size_;
+}
+
 void RowTable::set(qsizetype at, const Row& row)
 {
     const int w = int(row.size());

@@ -36,6 +36,12 @@ public:
     void set(qsizetype at, const Row& row); // replaces the row
     void removeAt(qsizetype at);
 
+    // A new last row filled in place, a column at a time (a reader stepping
+    // a result, without a Row): one append to each of columnToFill(0) ..
+    // columnToFill(width - 1), then endFilledRow(width).
+    TypedColumn& columnToFill(int c);
+    void endFilledRow(int width);
+
     Row row(qsizetype at) const;
     Row operator[](qsizetype at) const { return row(at); }
     Row value(qsizetype at) const { return at >= 0 && at < size_ ? row(at) : Row(); }

@@ -4,6 +4,7 @@
 #include <QDateTime>
 
 #include <algorithm>
+#include <cstring>
 
 #include <limits>
 #include <stdexcept>
@@ -283,11 +284,99 @@ void TypedColumn::remove(qsizetype row)
     --size_;
 }
 
-void TypedColumn::putText(qsizetype begin, qsizetype oldLen, QStringView s)
+void TypedColumn::checkTextSize(qsizetype total)
 {
-    const qsizetype total = qsizetype(wide_ ? chars_.size() : latin1_.size()) + s.size() - oldLen;
     if (total > qsizetype(std::numeric_limits<std::uint32_t>::max()))
         throw std::length_error("column text too large");
+}
+
+void TypedColumn::appendInt(int v)
+{
+    // Rows past the last hold no null bit: nothing to clear.
+    if (kind_ != Kind::Integer || metaType_ != QMetaType::Int)
+        return append(QVariant(v));
+    ints_.push_back(v);
+    ++size_;
+}
+
+void TypedColumn::appendDouble(double v)
+{
+    if (kind_ != Kind::Real || metaType_ != QMetaType::Double)
+        return append(QVariant(v));
+    reals_.push_back(v);
+    ++size_;
+}
+
+namespace {
+
+// Decodes UTF-8 of Latin-1 characters (one byte, or 0xC2/0xC3 and one
+// continuation byte) to `out`; false at the first other sequence.
+bool isAscii(const unsigned char* in, qsizetype bytes)
+{
+    std::uint64_t high = 0;
+    qsizetype i = 0;
+    for (; i + 8 <= bytes; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, in + i, 8);
+        high |= word;
+    }
+    for (; i < bytes; ++i)
+        high |= in[i];
+    return (high & 0x8080808080808080u) == 0;
+}
+
+template <class Char>
+bool decodeLatin1Utf8(const unsigned char* in, qsizetype bytes, Char*& out)
+{
+    for (qsizetype i = 0; i < bytes; ++i) {
+        const unsigned char b = in[i];
+        if (b < 0x80) {
+            *out++ = Char(b);
+        } else if ((b & 0xfe) == 0xc2 && i + 1 < bytes && (in[i + 1] & 0xc0) == 0x80) {
+            *out++ = Char(((b & 0x03) << 6) | (in[i + 1] & 0x3f));
+            ++i;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool TypedColumn::appendUtf8(const char* utf8, qsizetype bytes)
+{
+    if (kind_ == Kind::Empty)
+        takeType(QVariant(QString()));
+    if (kind_ != Kind::Text || metaType_ != QMetaType::QString)
+        return false;
+    const auto* in = reinterpret_cast<const unsigned char*>(utf8);
+    const auto decodeInto = [&](auto& buffer) {
+        const size_t start = buffer.size();
+        checkTextSize(qsizetype(start) + bytes);
+        if (sizeof(buffer[0]) == 1 && isAscii(in, bytes)) {
+            buffer.insert(buffer.end(), in, in + bytes); // the common case: one copy
+        } else {
+            buffer.resize(start + size_t(bytes));
+            auto* out = buffer.data() + start;
+            if (!decodeLatin1Utf8(in, bytes, out)) {
+                buffer.resize(start);
+                return false;
+            }
+            buffer.resize(size_t(out - buffer.data()));
+        }
+        ends_.push_back(std::uint32_t(buffer.size()));
+        return true;
+    };
+    if (!(wide_ ? decodeInto(chars_) : decodeInto(latin1_)))
+        return false;
+    ++size_;
+    return true;
+}
+
+void TypedColumn::putText(qsizetype begin, qsizetype oldLen, QStringView s)
+{
+    checkTextSize(qsizetype(wide_ ? chars_.size() : latin1_.size()) + s.size() - oldLen);
     const auto* p = reinterpret_cast<const char16_t*>(s.utf16());
     if (!wide_) {
         char16_t all = 0; // any character beyond Latin-1 sets a bit above 0xff

@@ -24,6 +24,15 @@ public:
     void reserve(qsizetype n);
     void append(const QVariant& v);
     void appendNull() { append(QVariant()); }
+    // Appends as append(QVariant(v)) does, without the QVariant while the
+    // column holds values of that type (a reader stepping a result).
+    void appendInt(int v);
+    void appendDouble(double v);
+    // Appends the text of valid UTF-8 whose characters are all Latin-1 (what
+    // the records hold), decoded straight into the column's buffer, as
+    // append(QVariant(QString::fromUtf8(...))) would; false, appending
+    // nothing, for any other bytes or a column that is not of text.
+    bool appendUtf8(const char* utf8, qsizetype bytes);
     void set(qsizetype row, const QVariant& v);
     void insert(qsizetype row, const QVariant& v);
     void remove(qsizetype row);
@@ -82,6 +91,7 @@ private:
     std::vector<std::int64_t> ints_;        // Integer, Date and DateTime
     std::vector<double> reals_;
     void putText(qsizetype begin, qsizetype oldLen, QStringView s); // replaces oldLen characters at begin
+    static void checkTextSize(qsizetype total);
 
     bool wide_ = false;                     // texts in chars_ rather than latin1_
     std::vector<char> latin1_;

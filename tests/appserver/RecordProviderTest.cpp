@@ -3,6 +3,7 @@
 #include "tests/appserver/ServerFixture.h"
 
 #include <QDateTime>
+#include <algorithm>
 
 namespace appsrv::test {
 namespace {
@@ -67,7 +68,14 @@ TEST_P(RecordProviderTest, insertUpdateAndDeleteRoundTrip)
     const QString account = QStringLiteral("777-000111-22");
     QHash<QString, QVariant> values = newRecord(account);
     values[QStringLiteral("CAR_GXDR")] = QVariant(); // a null survives the trip as null
+    values[QStringLiteral("POS_CINS")] = QStringLiteral("Catálogo Ωmega € 中"); // beyond Latin-1
     s->applyChange(QStringLiteral("DtsPNmECoPr"), insertOf(values));
+    // Read among the others, the text comes back whole.
+    const DataPacket all = fetchRecords(*s);
+    const int pos = all.columnIndex(QStringLiteral("POS_CINS"));
+    EXPECT_EQ(std::count_if(all.rows.begin(), all.rows.end(),
+                            [&](const zorvik::Row& r) { return r[pos] == values[QStringLiteral("POS_CINS")]; }),
+              1);
 
     DataPacket read = fetchRecords(*s, filters({{"COD_CUEN", account}}));
     ASSERT_EQ(read.rows.size(), 1);

@@ -37,8 +37,28 @@ void PrintTo(const Pool& p, std::ostream* os)
 
 class TypedColumnOps : public ::testing::TestWithParam<Pool> {};
 
-// Random appends, inserts, replacements and removals, checked after each
-// against a plain list.
+// What a reader stepping a result appends without a QVariant: the typed
+// append where the value has one, the general append where that declines.
+void appendAsAReaderDoes(TypedColumn& column, const QVariant& v)
+{
+    switch (v.metaType().id()) {
+    case QMetaType::Int:
+        return v.isNull() ? column.append(v) : column.appendInt(v.toInt());
+    case QMetaType::Double:
+        return v.isNull() ? column.append(v) : column.appendDouble(v.toDouble());
+    case QMetaType::QString: {
+        const QByteArray utf8 = v.toString().toUtf8();
+        if (v.isNull() || !column.appendUtf8(utf8.constData(), utf8.size()))
+            column.append(v);
+        return;
+    }
+    default:
+        return column.append(v);
+    }
+}
+
+// Random appends (plain and as a reader does), inserts, replacements and
+// removals, checked after each against a plain list.
 TEST_P(TypedColumnOps, readBackWhatAListWouldHold)
 {
     const QVariantList& pool = GetParam().values;
@@ -47,13 +67,14 @@ TEST_P(TypedColumnOps, readBackWhatAListWouldHold)
     QVariantList model;
     for (int step = 0; step < 400; ++step) {
         const QVariant v = pool[int(rng() % pool.size())];
-        const int op = model.isEmpty() ? 0 : int(rng() % 4);
+        const int op = model.isEmpty() ? 0 : int(rng() % 5);
         const qsizetype at = model.isEmpty() ? 0 : qsizetype(rng() % model.size());
         switch (op) {
         case 0: column.append(v); model.append(v); break;
         case 1: column.insert(at, v); model.insert(at, v); break;
         case 2: column.set(at, v); model[at] = v; break;
         case 3: column.remove(at); model.removeAt(at); break;
+        case 4: appendAsAReaderDoes(column, v); model.append(v); break;
         }
         ASSERT_EQ(column.size(), model.size());
         for (qsizetype i = 0; i < model.size(); ++i) {
@@ -98,6 +119,43 @@ TEST(RowTable, latin1TextsReadBackAfterTheColumnTakesAWiderOne)
     EXPECT_EQ(column.value(1).toString(), QStringLiteral("Ñuñoa"));
     EXPECT_EQ(column.value(2).toString(), QStringLiteral("Ωmega €"));
     EXPECT_EQ(column.value(3).toString(), QStringLiteral("Bogotá"));
+}
+
+TEST(RowTable, utf8BeyondLatin1OrInvalidIsDeclinedAndLeavesTheColumnAsItWas)
+{
+    TypedColumn column;
+    ASSERT_TRUE(column.appendUtf8("Bogot\xc3\xa1", 7));
+    for (const QByteArray& bytes : {QByteArray("\xce\xa9mega"), QByteArray("ab\xc3"), QByteArray("\xc3("),
+                                    QByteArray("\xe2\x82\xac"), QByteArray("\xc0\x80")})
+        EXPECT_FALSE(column.appendUtf8(bytes.constData(), bytes.size())) << bytes.toHex().toStdString();
+    ASSERT_TRUE(column.appendUtf8("", 0));
+    ASSERT_EQ(column.size(), 2);
+    expectSame(column.value(0), QVariant(QStringLiteral("Bogotá")), "row 0");
+    expectSame(column.value(1), QVariant(QString()), "row 1");
+
+    TypedColumn numbers;
+    numbers.appendInt(4);
+    EXPECT_FALSE(numbers.appendUtf8("4", 1)); // not a column of text
+    EXPECT_EQ(numbers.size(), 1);
+}
+
+// Rows filled a column at a time, one with the server's note, read as the
+// same rows appended whole.
+TEST(RowTable, rowsFilledInPlaceReadAsTheSameRowsAppended)
+{
+    const QVariant note = QVariantList{QVariant(), 860002964.5};
+    const QList<Row> rows{{1, QStringLiteral("Uno")}, {2, QStringLiteral("Dos"), note}, {QVariant(), QStringLiteral("Tres")}};
+    RowTable filled;
+    for (const Row& r : rows) {
+        for (int c = 0; c < r.size(); ++c)
+            filled.columnToFill(c).append(r[c]);
+        filled.endFilledRow(int(r.size()));
+    }
+    EXPECT_EQ(filled, RowTable(rows));
+    EXPECT_EQ(filled.width(0), 2);
+    EXPECT_EQ(filled.width(1), 3);
+    EXPECT_EQ(filled.width(2), 2);
+    EXPECT_EQ(filled.toList(), rows);
 }
 
 TEST(RowTable, rowsWithTheServersNoteKeepItThroughEditsAndAReorderOfColumns)

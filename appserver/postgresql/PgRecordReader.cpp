@@ -1,0 +1,124 @@
+#include "appserver/postgresql/PgRecordReader.h"
+
+#include "appserver/postgresql/PgTypes.h"
+#include "appserver/SqlText.h"
+#include "appserver/StoredRowWriter.h"
+#include "components/UserError.h"
+
+#include <QVarLengthArray>
+#include <algorithm>
+#include <charconv>
+#include <libpq-fe.h>
+#include <memory>
+
+namespace appsrv {
+
+using zorvik::UserError;
+
+namespace {
+
+struct ResultDeleter {
+    void operator()(PGresult* r) const { PQclear(r); }
+};
+using Result = std::unique_ptr<PGresult, ResultDeleter>;
+
+// Type OIDs of the PostgreSQL catalogue (pg_type) a record table's columns have.
+enum PgType : Oid {
+    kBool = 16, kInt8 = 20, kInt2 = 21, kInt4 = 23, kFloat4 = 700, kFloat8 = 701, kNumeric = 1700,
+};
+
+[[noreturn]] void fail(const QString& what, const PGresult* r, PGconn* conn, const QString& text)
+{
+    const char* primary = r ? PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+    const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+    const QSqlError error(QStringLiteral("QPSQL"), QString::fromUtf8(primary ? primary : PQerrorMessage(conn)),
+                          QSqlError::StatementError, QString::fromLatin1(state ? state : ""));
+    throw UserError(statementFailure(what, error, text));
+}
+
+// One value of libpq's text form, as Qt's PostgreSQL driver read it.
+void put(StoredRowWriter& rows, int c, Oid type, const char* value, int length)
+{
+    switch (type) {
+    case kInt2:
+    case kInt4:
+    case kInt8: {
+        qint64 n = 0;
+        const auto [end, error] = std::from_chars(value, value + length, n);
+        if (error == std::errc() && end == value + length)
+            return rows.integer(c, n);
+        break;
+    }
+    case kFloat4:
+    case kFloat8:
+    case kNumeric: {
+        // Also "NaN", "Infinity" and "-Infinity".
+        double d = 0;
+        const auto [end, error] = std::from_chars(value, value + length, d);
+        if (error == std::errc() && end == value + length)
+            return rows.real(c, d);
+        break;
+    }
+    case kBool:
+        return rows.stored(c, QVariant(value[0] == 't'));
+    default:
+        return rows.text(c, value, length, [&] { return QString::fromUtf8(value, length); });
+    }
+    rows.stored(c, QVariant(QString::fromUtf8(value, length)));
+}
+
+} // namespace
+
+PgRecordReader::PgRecordReader(PGconn* connection) : conn_(connection) {}
+
+const PgRecordReader::Prepared& PgRecordReader::prepared(const QString& text)
+{
+    if (const auto it = prepared_.find(text); it != prepared_.end())
+        return it->second;
+    if (prepared_.size() >= kMaxPrepared) {
+        // Ours by name: Qt's own statements on this connection stay.
+        for (const auto& [_, p] : prepared_)
+            PQclear(PQexec(conn_, ("DEALLOCATE " + p.name).constData()));
+        prepared_.clear();
+    }
+    const StatementScan scan = scanStatement(text, true);
+    Prepared p{"zorvik_registros_" + QByteArray::number(++serial_), scan.placeholders};
+    const QByteArray sql = scan.numbered.toUtf8();
+    const Result r(PQprepare(conn_, p.name.constData(), sql.constData(), 0, nullptr));
+    if (PQresultStatus(r.get()) != PGRES_COMMAND_OK)
+        fail(QStringLiteral("No se pudo preparar la sentencia"), r.get(), conn_, text);
+    return prepared_.emplace(text, std::move(p)).first->second;
+}
+
+void PgRecordReader::read(const QString& text, const Bindings& bindings, StoredRowWriter& rows)
+{
+    const Prepared& p = prepared(text);
+    QVarLengthArray<QByteArray, 16> values(p.placeholders.size());
+    QVarLengthArray<const char*, 16> pointers(p.placeholders.size());
+    for (qsizetype i = 0; i < p.placeholders.size(); ++i) {
+        const auto b = std::find_if(bindings.begin(), bindings.end(), [&](const Binding& b) {
+            return b.placeholder.compare(p.placeholders[i], Qt::CaseInsensitive) == 0;
+        });
+        values[i] = b == bindings.end() ? QByteArray() : pgParamText(b->value);
+        pointers[i] = values[i].isNull() ? nullptr : values[i].constData(); // SQL NULL
+    }
+    const Result r(PQexecPrepared(conn_, p.name.constData(), int(pointers.size()), pointers.data(), nullptr, nullptr, 0));
+    if (PQresultStatus(r.get()) != PGRES_TUPLES_OK)
+        fail(QStringLiteral("No se pudo ejecutar la consulta"), r.get(), conn_, text);
+    const int n = std::min(PQnfields(r.get()), rows.columnCount());
+    QVarLengthArray<Oid, 32> types(n);
+    for (int c = 0; c < n; ++c)
+        types[c] = PQftype(r.get(), c);
+    const int count = PQntuples(r.get());
+    for (int row = 0; row < count; ++row) {
+        for (int c = 0; c < n; ++c) {
+            if (PQgetisnull(r.get(), row, c))
+                rows.null(c);
+            else
+                put(rows, c, types[c], PQgetvalue(r.get(), row, c), PQgetlength(r.get(), row, c));
+        }
+        rows.endRow();
+    }
+}
+
+} // namespace appsrv

@@ -1,0 +1,39 @@
+#pragma once
+// The record providers' reads on PostgreSQL's read-write connection, through
+// libpq: each text prepared once on the connection (its ":name"
+// placeholders as "$n", the values sent apart from it), each run one round
+// trip, and the text result stepped straight into the packet's typed columns
+// (StoredRowWriter).
+#include "appserver/Driver.h"
+
+#include <QStringList>
+#include <unordered_map>
+
+typedef struct pg_conn PGconn; // libpq's, as libpq-fe.h declares it
+
+namespace appsrv {
+
+class StoredRowWriter;
+
+class PgRecordReader {
+public:
+    // `connection` stays the caller's and must outlive the reader.
+    explicit PgRecordReader(PGconn* connection);
+
+    // Throws UserError, in the words of the failed step.
+    void read(const QString& text, const Bindings& bindings, StoredRowWriter& rows);
+
+private:
+    struct Prepared {
+        QByteArray name;
+        QStringList placeholders; // in "$n" order
+    };
+    const Prepared& prepared(const QString& text);
+
+    static constexpr size_t kMaxPrepared = 64; // each combination of filters is one
+    PGconn* const conn_;
+    std::unordered_map<QString, Prepared> prepared_;
+    unsigned serial_ = 0;
+};
+
+} // namespace appsrv
