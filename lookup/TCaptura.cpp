@@ -19,6 +19,7 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QFrame>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -29,6 +30,9 @@
 using namespace zorvik;
 
 namespace {
+
+// A few screens of the list: the widths its user sees first.
+constexpr int kRowsMeasuredForWidth = 100;
 
 QLabel* label(QWidget* parent, const QString& name, const QString& text, int left, int top)
 {
@@ -306,8 +310,16 @@ void TCaptura::CdsTmpAfterOpen()
 
 void TCaptura::ajustarColumnas()
 {
-    // Once the grid has taken the new rows: columns as wide as what they show.
-    QMetaObject::invokeMethod(DBGrid1, [grid = DBGrid1] { grid->resizeColumnsToContents(); }, Qt::QueuedConnection);
+    // Once the grid has taken the new rows: columns as wide as what the first
+    // pages show. Measuring every row of a long list would make the user
+    // wait for widths of rows they may never scroll to.
+    QMetaObject::invokeMethod(
+        DBGrid1,
+        [grid = DBGrid1] {
+            grid->horizontalHeader()->setResizeContentsPrecision(kRowsMeasuredForWidth);
+            grid->resizeColumnsToContents();
+        },
+        Qt::QueuedConnection);
 }
 
 void TCaptura::Datos1DataChange()
