@@ -792,6 +792,8 @@ int DataSet::countMatches(const QString& fieldNames, const QVariantList& values,
     if (!isActive())
         return 0;
     const Search s = prepareSearch(fieldNames, values, options);
+    if (searchesByIndex(s))
+        return int(textIndex(*s.keys[0], s.cs).countWithPrefix(s.wantedText[0]));
     int n = 0;
     for (int r = 0; r < rows_.size(); ++r)
         n += matchesRow(s, r) ? 1 : 0;
@@ -803,21 +805,8 @@ bool DataSet::locate(const QString& fieldNames, const QVariantList& values, Loca
     requireActive("buscar");
     checkBrowseMode();
     const Search search = prepareSearch(fieldNames, values, options);
-    const QList<const Field*>& keys = search.keys;
-    const QVariantList& wanted = search.wanted;
-    const QStringList& wantedText = search.wantedText;
-    const Qt::CaseSensitivity cs = search.cs;
-    // One text field searched by the beginning of its text: through its
-    // index, which folds case a UTF-16 unit at a time (a key with characters
-    // beyond the first plane is walked for).
-    const auto beyondFirstPlane = [](const QString& t) {
-        return std::any_of(t.begin(), t.end(), [](QChar c) { return c.isSurrogate(); });
-    };
-    if (keys.size() == 1 && options.partialKey && keys[0]->kind() == FieldKind::Data
-        && isTextType(keys[0]->dataType()) && !wanted[0].isNull() && keys[0]->slot_ < rows_.columnCount()
-        && rows_.column(keys[0]->slot_).holdsText()
-        && !(options.caseInsensitive && beyondFirstPlane(wantedText[0]))) {
-        const int r = firstWithPrefix(*keys[0], wantedText[0], cs);
+    if (searchesByIndex(search)) {
+        const auto r = int(textIndex(*search.keys[0], search.cs).firstWithPrefix(search.wantedText[0]));
         if (r < 0)
             return false;
         if (r != cur_)
@@ -862,7 +851,22 @@ QVariant DataSet::lookup(const QString& keyFields, const QVariantList& keyValues
     return {};
 }
 
-int DataSet::firstWithPrefix(const Field& field, const QString& key, Qt::CaseSensitivity cs) const
+bool DataSet::searchesByIndex(const Search& search) const
+{
+    const LocateOptions& options = search.options;
+    // The index folds case a UTF-16 unit at a time: a key with characters
+    // beyond the first plane is walked for.
+    const auto beyondFirstPlane = [](const QString& t) {
+        return std::any_of(t.begin(), t.end(), [](QChar c) { return c.isSurrogate(); });
+    };
+    const QList<const Field*>& keys = search.keys;
+    return keys.size() == 1 && options.partialKey && keys[0]->kind() == FieldKind::Data
+           && isTextType(keys[0]->dataType()) && !search.wanted[0].isNull() && keys[0]->slot_ < rows_.columnCount()
+           && rows_.column(keys[0]->slot_).holdsText()
+           && !(options.caseInsensitive && beyondFirstPlane(search.wantedText[0]));
+}
+
+TextIndex& DataSet::textIndex(const Field& field, Qt::CaseSensitivity cs) const
 {
     // Two entries per data field: case-sensitive, then case-insensitive.
     const size_t at = size_t(field.slot_) * 2 + (cs == Qt::CaseInsensitive ? 1 : 0);
@@ -871,7 +875,7 @@ int DataSet::firstWithPrefix(const Field& field, const QString& key, Qt::CaseSen
     std::unique_ptr<TextIndex>& index = textIndexes_[at];
     if (!index)
         index = std::make_unique<TextIndex>(rows_.column(field.slot_), cs);
-    return int(index->firstWithPrefix(key));
+    return *index;
 }
 
 void DataSet::rowsChanged()

@@ -190,9 +190,12 @@ private:
     void storeCalcValue(Field& f, const QVariant& v);
     const Row& calcRow(int row) const;
     void calculate(RecordRef data, Row& out) const;
-    // The first row whose text in `field` begins with `key`, through the
-    // field's sorted index (built on the first search after the rows change).
-    int firstWithPrefix(const Field& field, const QString& key, Qt::CaseSensitivity cs) const;
+    // A search the field's sorted index answers: one stored text field
+    // searched by the beginning of its text.
+    bool searchesByIndex(const Search& search) const;
+    // The field's sorted index (built on the first search after the rows
+    // change).
+    TextIndex& textIndex(const Field& field, Qt::CaseSensitivity cs) const;
     void rowsChanged(); // drops what was derived from the stored rows
     void recalcEditRecord();
     bool hasCalcFields() const { return calcFieldCount_ > 0 && OnCalcFields; }

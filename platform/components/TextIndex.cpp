@@ -51,7 +51,7 @@ std::uint32_t TextIndex::leastRow(size_t from, size_t to) const
     return least;
 }
 
-qsizetype TextIndex::firstWithPrefix(QStringView prefix)
+void TextIndex::findRange(QStringView prefix)
 {
     size_t from = 0, to = order_.size();
     if (searched_ && prefix.startsWith(lastPrefix_, cs_)) {
@@ -70,9 +70,20 @@ qsizetype TextIndex::firstWithPrefix(QStringView prefix)
     lastFrom_ = size_t(first - order_.begin());
     lastTo_ = size_t(last - order_.begin());
     searched_ = true;
-    if (first == last)
+}
+
+qsizetype TextIndex::firstWithPrefix(QStringView prefix)
+{
+    findRange(prefix);
+    if (lastFrom_ == lastTo_)
         return -1;
     return qsizetype(leastRow(lastFrom_, lastTo_));
+}
+
+qsizetype TextIndex::countWithPrefix(QStringView prefix)
+{
+    findRange(prefix);
+    return qsizetype(lastTo_ - lastFrom_);
 }
 
 } // namespace zorvik

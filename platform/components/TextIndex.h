@@ -22,12 +22,16 @@ public:
     // The first row (in row order) whose text begins with `prefix`, compared
     // as QString::startsWith does; -1 when none does. Null rows never match.
     qsizetype firstWithPrefix(QStringView prefix);
+    // How many rows' texts begin with `prefix`.
+    qsizetype countWithPrefix(QStringView prefix);
 
 private:
     // Lexicographic over UTF-16 units, folded when case-insensitive.
     template <class A, class B>
     static int compare(A a, B b, Qt::CaseSensitivity cs);
     std::uint32_t leastRow(size_t from, size_t to) const;
+    // Narrows lastFrom_/lastTo_ to the rows whose texts begin with `prefix`.
+    void findRange(QStringView prefix);
 
     const TypedColumn& column_;
     Qt::CaseSensitivity cs_;

@@ -59,9 +59,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 namespace {
 
-// The incremental search through the sorted index finds what a walk from
-// the first record finds, for keys typed a letter at a time, in either
-// case rule, and after the records change.
+// The incremental search through the sorted index finds, and counts, what a
+// walk from the first record finds, for keys typed a letter at a time, in
+// either case rule, and after the records change.
 TEST(LocateByIndex, findsWhatAWalkFromTheStartFinds)
 {
     MemDataSet ds(nullptr, QStringLiteral("Cds"));
@@ -77,13 +77,21 @@ TEST(LocateByIndex, findsWhatAWalkFromTheStartFinds)
             ds.fieldByName("NOM").setValue(n);
         ds.post();
     }
+    const auto matches = [&](int r, const QString& key, Qt::CaseSensitivity cs) {
+        const QVariant v = ds.valueAt(r, ds.fieldByName("NOM"));
+        return !v.isNull() && v.toString().startsWith(key, cs);
+    };
     const auto walk = [&](const QString& key, Qt::CaseSensitivity cs) {
-        for (int r = 0; r < ds.recordCount(); ++r) {
-            const QVariant v = ds.valueAt(r, ds.fieldByName("NOM"));
-            if (!v.isNull() && v.toString().startsWith(key, cs))
+        for (int r = 0; r < ds.recordCount(); ++r)
+            if (matches(r, key, cs))
                 return r + 1;
-        }
         return 0;
+    };
+    const auto count = [&](const QString& key, Qt::CaseSensitivity cs) {
+        int n = 0;
+        for (int r = 0; r < ds.recordCount(); ++r)
+            n += matches(r, key, cs) ? 1 : 0;
+        return n;
     };
     const auto check = [&](const QString& typed) {
         for (const bool insensitive : {true, false}) {
@@ -94,6 +102,8 @@ TEST(LocateByIndex, findsWhatAWalkFromTheStartFinds)
                 const int want = walk(key, cs);
                 EXPECT_EQ(ds.locate(QStringLiteral("NOM"), {key}, {insensitive, true}), want > 0) << key.toStdString();
                 EXPECT_EQ(ds.recNo(), want > 0 ? want : ds.recordCount()) << key.toStdString() << " " << insensitive;
+                EXPECT_EQ(ds.countMatches(QStringLiteral("NOM"), {key}, {insensitive, true}), count(key, cs))
+                    << key.toStdString() << " " << insensitive;
             }
         }
     };

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 
 ModalAnswers::ModalAnswers()
@@ -99,7 +100,14 @@ void ModalAnswers::poll()
             dialog->reject();
             return;
         }
-        dialog->selectFile(paths_.takeFirst());
+        // The whole path typed into the name box, as a user does: a name
+        // selected while the dialog still loads its folder can be cleared
+        // again when the folder arrives, and the dialog would stay open.
+        const QString path = paths_.takeFirst();
+        if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            name->setText(path);
+        else
+            dialog->selectFile(path);
         QMetaObject::invokeMethod(dialog, "accept");
     }
 }
