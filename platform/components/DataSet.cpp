@@ -203,8 +203,7 @@ void DataSet::open()
     internalOpen(rows); // a failure leaves the dataset closed
     rows_ = std::move(rows);
     rowsChanged();
-    calc_.clear();
-    calc_.resize(size_t(rows_.size()));
+    calc_.reset(rows_.size());
     cur_ = rows_.isEmpty() ? -1 : 0;
     bof_ = true;
     eof_ = rows_.isEmpty();
@@ -247,8 +246,7 @@ void DataSet::refresh()
     internalOpen(rows);
     rows_ = std::move(rows);
     rowsChanged();
-    calc_.clear();
-    calc_.resize(size_t(rows_.size()));
+    calc_.reset(rows_.size());
     cur_ = rows_.isEmpty() ? -1 : std::clamp(keep, 0, int(rows_.size()) - 1);
     bof_ = cur_ <= 0;
     eof_ = rows_.isEmpty();
@@ -425,13 +423,12 @@ void DataSet::post()
     const RecordChange change{inserting_ ? RecordChange::Kind::Insert : RecordChange::Kind::Update,
                               dataColumns(), oldBuf_, editBuf_};
     internalPost(change); // a refusal keeps the record, its values and its state
-    auto calc = std::make_unique<Row>(editCalc_);
     if (inserting_) {
         rows_.insert(cur_, editBuf_);
-        calc_.insert(calc_.begin() + cur_, std::move(calc));
+        calc_.insert(cur_, editCalc_);
     } else {
         rows_.set(cur_, editBuf_);
-        calc_[size_t(cur_)] = std::move(calc);
+        calc_.keep(cur_, editCalc_);
     }
     rowsChanged();
     discardEdit();
@@ -496,7 +493,7 @@ void DataSet::remove()
     discardEdit();
     rows_.removeAt(cur_);
     rowsChanged();
-    calc_.erase(calc_.begin() + removed);
+    calc_.remove(removed);
     cur_ = rows_.isEmpty() ? -1 : std::min(cur_, int(rows_.size()) - 1);
     eof_ = rows_.isEmpty() || cur_ == int(rows_.size()) - 1;
     bof_ = cur_ <= 0;
@@ -580,13 +577,11 @@ QVariant DataSet::lookupValue(const Field& f, RecordRef data) const
 
 const Row& DataSet::calcRow(int row) const
 {
-    auto& slot = calc_[size_t(row)];
-    if (!slot) {
-        auto out = std::make_unique<Row>(calcFieldCount_);
-        calculate({.row = row}, *out);
-        slot = std::move(out);
-    }
-    return *slot;
+    if (const Row* kept = calc_.find(row))
+        return *kept;
+    Row out(calcFieldCount_);
+    calculate({.row = row}, out);
+    return calc_.keep(row, std::move(out));
 }
 
 void DataSet::calculate(RecordRef data, Row& out) const
