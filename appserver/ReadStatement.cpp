@@ -16,14 +16,15 @@ using zorvik::UserError;
 namespace {
 
 // Ends the read bracket of the driver on every way out of a run, and
-// releases the statement (its read lock, its values).
+// resets the statement (which ends its read and releases the file's lock).
+// The bound values stay until the next run binds every parameter again:
+// the statement keeps their buffers instead of allocating them anew.
 class RunScope {
 public:
     RunScope(Driver& d, sqlite3_stmt* st) : d_(d), st_(st) { d_.beginRead(); }
     ~RunScope()
     {
         sqlite3_reset(st_);
-        sqlite3_clear_bindings(st_);
         d_.endRead();
     }
     RunScope(const RunScope&) = delete;
@@ -37,6 +38,22 @@ private:
 QString utf8(const unsigned char* text, int bytes)
 {
     return QString::fromUtf8(reinterpret_cast<const char*>(text), bytes);
+}
+
+// Text bound as UTF-8, the database's own encoding, so that SQLite does not
+// translate it on every comparison; ASCII (most codes) without allocating.
+int bindText(sqlite3_stmt* st, int at, const QString& text)
+{
+    QVarLengthArray<char, 128> ascii(text.size());
+    const QChar* chars = text.constData();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (chars[i].unicode() >= 0x80) {
+            const QByteArray utf8 = text.toUtf8();
+            return sqlite3_bind_text64(st, at, utf8.constData(), sqlite3_uint64(utf8.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
+        }
+        ascii[i] = char(chars[i].unicode());
+    }
+    return sqlite3_bind_text64(st, at, ascii.constData(), sqlite3_uint64(ascii.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
 }
 
 bool onlyBlanks(const char* tail)
@@ -161,7 +178,7 @@ void ReadStatement::bind(qsizetype position, const Binding& b)
                 text = v.toTime().toString(QStringLiteral("hh:mm:ss.zzz"));
             else
                 text = v.toString();
-            rc = sqlite3_bind_text16(st, at, text.utf16(), int(text.size() * sizeof(char16_t)), SQLITE_TRANSIENT);
+            rc = bindText(st, at, text);
             break;
         }
         }
@@ -240,14 +257,21 @@ ReadStatementCache::ReadStatementCache(Driver& driver, sqlite3* db) : driver_(dr
 
 ReadStatement& ReadStatementCache::get(const QString& text)
 {
-    if (const auto it = entries_.find(text); it != entries_.end())
-        return *it->second;
-    if (entries_.size() >= kMaxEntries)
-        entries_.clear();
-    auto st = std::make_unique<ReadStatement>(driver_, db_, text);
-    ReadStatement& ref = *st;
-    entries_.emplace(text, std::move(st));
-    return ref;
+    if (last_ && text == lastText_)
+        return *last_;
+    if (const auto it = entries_.find(text); it != entries_.end()) {
+        last_ = it->second.get();
+    } else {
+        if (entries_.size() >= kMaxEntries) {
+            last_ = nullptr;
+            entries_.clear();
+        }
+        auto st = std::make_unique<ReadStatement>(driver_, db_, text);
+        last_ = st.get();
+        entries_.emplace(text, std::move(st));
+    }
+    lastText_ = text;
+    return *last_;
 }
 
 } // namespace appsrv
