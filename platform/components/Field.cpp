@@ -24,7 +24,7 @@ void Field::setLookup(DataSet* list, const QString& keyFields, const QString& li
     lookupResult_ = resultField;
 }
 
-QVariant Field::value() const
+QVariant Field::unpaddedValue() const
 {
     QVariant v;
     switch (kind_) {
@@ -32,14 +32,19 @@ QVariant Field::value() const
     case FieldKind::Calculated: v = dataSet_->calculatedValue(*this); break;
     case FieldKind::Lookup: v = dataSet_->lookupValue(*this, dataSet_->activeData()); break;
     }
-    if (size_ > 0 && isTextType(type_) && v.metaType().id() == QMetaType::QString) {
-        const QString s = v.toString();
-        // A name read from a list is shown no wider than its field.
-        if (kind_ == FieldKind::Lookup && s.size() > size_)
-            return type_ == FieldType::FixedText ? s.left(size_) : QVariant(s.left(size_));
-        if (type_ == FieldType::FixedText && s.size() < size_)
-            return s.leftJustified(size_, QLatin1Char(' '));
-    }
+    // A name read from a list is shown no wider than its field.
+    if (kind_ == FieldKind::Lookup && size_ > 0 && isTextType(type_) && v.metaType().id() == QMetaType::QString
+        && v.toString().size() > size_)
+        return v.toString().left(size_);
+    return v;
+}
+
+QVariant Field::value() const
+{
+    QVariant v = unpaddedValue();
+    if (type_ == FieldType::FixedText && size_ > 0 && v.metaType().id() == QMetaType::QString
+        && v.toString().size() < size_)
+        return v.toString().leftJustified(size_, QLatin1Char(' '));
     return v;
 }
 
@@ -56,13 +61,14 @@ QString Field::asString() const
 
 QString Field::displayText() const
 {
-    QString s = asString();
-    if (type_ == FieldType::FixedText) {
-        qsizetype n = s.size();
-        while (n > 0 && s.at(n - 1) == QLatin1Char(' '))
-            --n;
-        s.truncate(n);
-    }
+    if (type_ != FieldType::FixedText)
+        return asString();
+    // The padding that value() adds would only be cut again.
+    QString s = valueToText(unpaddedValue(), type_, dataSet_->dateFormat());
+    qsizetype n = s.size();
+    while (n > 0 && s.at(n - 1) == QLatin1Char(' '))
+        --n;
+    s.truncate(n);
     return s;
 }
 
