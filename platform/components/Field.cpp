@@ -50,7 +50,7 @@ QVariant Field::value() const
 
 bool Field::isNull() const
 {
-    const QVariant v = value();
+    const QVariant v = unpaddedValue(); // padding makes no value null or not
     return !v.isValid() || v.isNull();
 }
 
@@ -74,7 +74,7 @@ QString Field::displayText() const
 
 int Field::asInteger() const
 {
-    const QVariant v = value();
+    const QVariant v = unpaddedValue(); // numbers read from text are trimmed anyway
     if (v.isNull())
         return 0;
     bool ok = false;
@@ -84,7 +84,7 @@ int Field::asInteger() const
 
 double Field::asFloat() const
 {
-    const QVariant v = value();
+    const QVariant v = unpaddedValue();
     if (v.isNull())
         return 0;
     return v.metaType().id() == QMetaType::QString ? v.toString().trimmed().toDouble() : v.toDouble();
