@@ -1,11 +1,11 @@
-#include "ProviderRegistry.h"
+#include "appserver/ProviderRegistry.h"
 
-#include "CompanyCheckedProvider.h"
-#include "Driver.h"
-#include "QueryProvider.h"
-#include "TableDef.h"
-#include "TableProvider.h"
-#include "UserError.h"
+#include "appserver/CompanyCheckedProvider.h"
+#include "appserver/Driver.h"
+#include "appserver/QueryProvider.h"
+#include "appserver/TableDef.h"
+#include "appserver/TableProvider.h"
+#include "components/UserError.h"
 
 namespace appsrv {
 

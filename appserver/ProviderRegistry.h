@@ -1,6 +1,6 @@
 #pragma once
 // The named providers of one server, found by name without regard to case.
-#include "Provider.h"
+#include "appserver/Provider.h"
 
 #include <memory>
 #include <unordered_map>

@@ -1,9 +1,9 @@
-#include "QueryProvider.h"
+#include "appserver/QueryProvider.h"
 
-#include "ColumnTypes.h"
-#include "Refusals.h"
-#include "SqlText.h"
-#include "UserError.h"
+#include "appserver/ColumnTypes.h"
+#include "appserver/Refusals.h"
+#include "appserver/SqlText.h"
+#include "components/UserError.h"
 
 namespace appsrv {
 

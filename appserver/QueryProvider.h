@@ -4,9 +4,9 @@
 // The client's named params fill the statement's ":NAME" placeholders
 // (names matched without regard to case); values the server supplies itself,
 // such as the signed-in user, take precedence over the client's.
-#include "Driver.h"
-#include "Provider.h"
-#include "SqlText.h"
+#include "appserver/Driver.h"
+#include "appserver/Provider.h"
+#include "appserver/SqlText.h"
 
 #include <QHash>
 

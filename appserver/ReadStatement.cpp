@@ -1,8 +1,8 @@
-#include "ReadStatement.h"
+#include "appserver/ReadStatement.h"
 
-#include "ColumnTypes.h"
-#include "Refusals.h"
-#include "UserError.h"
+#include "appserver/ColumnTypes.h"
+#include "appserver/Refusals.h"
+#include "components/UserError.h"
 
 #include <QVarLengthArray>
 #include <sqlite3.h>

@@ -9,13 +9,13 @@
 // Fixed-width codes and names travel without their padding: a name is shown
 // as the text it is, and a padded code would not match on a backend that
 // compares text blank-sensitively.
-#include "DNmECoPr.h"
+#include "data/DNmECoPr.h"
 
-#include "Application.h"
-#include "RecordNamesStatement.h"
-#include "RelatedFieldKind.h"
-#include "UserError.h"
-#include "Ugnlibre.h"
+#include "components/Application.h"
+#include "data/RecordNamesStatement.h"
+#include "data/RelatedFieldKind.h"
+#include "components/UserError.h"
+#include "base/Ugnlibre.h"
 
 #include <QMetaObject>
 

@@ -1,4 +1,4 @@
-#include "RecordNamesStatement.h"
+#include "data/RecordNamesStatement.h"
 
 const QString& recordNamesStatement()
 {

@@ -1,11 +1,11 @@
-#include "SqliteDriver.h"
+#include "appserver/sqlite/SqliteDriver.h"
 
-#include "ColumnTypes.h"
-#include "PasswordHash.h"
-#include "PrivateFile.h"
-#include "Refusals.h"
-#include "SchemaInstall.h"
-#include "UserError.h"
+#include "appserver/ColumnTypes.h"
+#include "appserver/PasswordHash.h"
+#include "appserver/sqlite/PrivateFile.h"
+#include "appserver/Refusals.h"
+#include "appserver/SchemaInstall.h"
+#include "components/UserError.h"
 
 #include <QDir>
 #include <QFileInfo>

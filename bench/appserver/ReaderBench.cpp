@@ -8,11 +8,11 @@
 // many parameter records on PostgreSQL through a client dataset, beside
 // libpq reading the same rows. PostgreSQL runs against ZORVIK_PG_*
 // (scripts/pg-throwaway.sh); without it those benchmarks are skipped.
-#include "AppServer.h"
-#include "ClientDataSet.h"
-#include "Connection.h"
-#include "LoadGenerator.h"
-#include "UserError.h"
+#include "appserver/AppServer.h"
+#include "components/ClientDataSet.h"
+#include "components/Connection.h"
+#include "appserver/LoadGenerator.h"
+#include "components/UserError.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,4 +1,4 @@
-#include "CalculatedRows.h"
+#include "components/CalculatedRows.h"
 
 #include <algorithm>
 

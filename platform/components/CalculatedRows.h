@@ -4,7 +4,7 @@
 // repaints its page finds them again, while a pass over every record (a
 // print, an export) holds a bounded number of them instead of one per
 // record. A row no longer kept is computed again when it is read again.
-#include "RowTable.h"
+#include "components/RowTable.h"
 
 #include <deque>
 #include <memory>

@@ -1,9 +1,9 @@
-#include "DataSet.h"
+#include "components/DataSet.h"
 
-#include "Application.h"
-#include "DataSource.h"
-#include "TextIndex.h"
-#include "UserError.h"
+#include "components/Application.h"
+#include "components/DataSource.h"
+#include "components/TextIndex.h"
+#include "components/UserError.h"
 
 namespace zorvik {
 

@@ -4,12 +4,12 @@
 // (internalOpen) and take the writes (internalPost/internalDelete); the
 // public operations keep the state machine and the order of the events,
 // which reach the data sources through notify.
-#include "CalculatedRows.h"
-#include "DataEvent.h"
-#include "DataPacket.h"
-#include "Field.h"
-#include "RowTable.h"
-#include "ozorvikopr_export.h"
+#include "components/CalculatedRows.h"
+#include "components/DataEvent.h"
+#include "components/DataPacket.h"
+#include "components/Field.h"
+#include "components/RowTable.h"
+#include "components/ozorvikopr_export.h"
 
 #include <QList>
 #include <QObject>

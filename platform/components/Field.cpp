@@ -1,7 +1,7 @@
-#include "Field.h"
+#include "components/Field.h"
 
-#include "DataSet.h"
-#include "UserError.h"
+#include "components/DataSet.h"
+#include "components/UserError.h"
 
 #include <QDateTime>
 

@@ -3,8 +3,8 @@
 // (data) fields hold a column of the rows; calculated fields are filled by
 // the dataset's OnCalcFields; lookup fields read a column of another dataset
 // through a key.
-#include "FieldType.h"
-#include "ozorvikopr_export.h"
+#include "components/FieldType.h"
+#include "components/ozorvikopr_export.h"
 
 #include <QObject>
 #include <QPointer>

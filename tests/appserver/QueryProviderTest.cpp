@@ -1,7 +1,7 @@
 // The command-text providers: one read-only statement as the client sends
 // it, named params bound, columns typed from the declared types; and the
 // providers that bring their own statement.
-#include "ServerFixture.h"
+#include "tests/appserver/ServerFixture.h"
 
 namespace appsrv::test {
 namespace {

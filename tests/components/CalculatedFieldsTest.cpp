@@ -1,8 +1,8 @@
 // Calculated fields are computed per record when the record is first read,
 // and again when its values change; lookup fields read another list.
-#include "DataSource.h"
-#include "MemDataSet.h"
-#include "UserError.h"
+#include "components/DataSource.h"
+#include "components/MemDataSet.h"
+#include "components/UserError.h"
 
 #include <gtest/gtest.h>
 
