@@ -12,11 +12,16 @@ namespace appsrv {
 void ProviderRegistry::add(std::unique_ptr<Provider> provider)
 {
     const QString key = provider->name().toUpper();
+    if (const auto old = byName_.find(key); old != byName_.end())
+        std::erase_if(asRegistered_, [&](const auto& entry) { return entry.second == old->second.get(); });
+    asRegistered_[provider->name()] = provider.get();
     byName_[key] = std::move(provider);
 }
 
 Provider& ProviderRegistry::get(const QString& name) const
 {
+    if (const auto exact = asRegistered_.find(name); exact != asRegistered_.end())
+        return *exact->second;
     const auto it = byName_.find(name.toUpper());
     if (it == byName_.end())
         throw zorvik::UserError(QStringLiteral("El servidor de aplicaciones no tiene el proveedor \"%1\".").arg(name));

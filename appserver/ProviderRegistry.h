@@ -18,6 +18,9 @@ public:
 
 private:
     std::unordered_map<QString, std::unique_ptr<Provider>> byName_; // upper-case names
+    // The names as registered, which clients mostly send: found without
+    // making an upper-case copy on every read.
+    std::unordered_map<QString, Provider*> asRegistered_;
 };
 
 // Every provider the module and the base form use.

@@ -48,9 +48,8 @@ QueryProvider::QueryProvider(QString name, Driver& driver, QString statement, QH
 {
 }
 
-DataPacket QueryProvider::fetch(const QString& commandText, const ParamList& params)
+const QueryProvider::Scanned& QueryProvider::scan(const QString& text)
 {
-    const QString& text = statement_.isEmpty() ? commandText : statement_;
     auto known = scanned_.constFind(text);
     if (known == scanned_.constEnd()) {
         const StatementScan scan = scanStatement(text, driver_.postgresLexing());
@@ -69,13 +68,23 @@ DataPacket QueryProvider::fetch(const QString& commandText, const ParamList& par
             entry.upperPlaceholders.append(ph.toUpper());
         known = scanned_.insert(text, std::move(entry));
     }
+    return *known;
+}
 
-    const QStringList& placeholders = known->scan.placeholders;
+DataPacket QueryProvider::fetch(const QString& commandText, const ParamList& params)
+{
+    const QString& text = statement_.isEmpty() ? commandText : statement_;
+    if (!last_ || text != lastText_) {
+        last_ = &scan(text);
+        lastText_ = text;
+    }
+    const Scanned& known = *last_;
+    const QStringList& placeholders = known.scan.placeholders;
     Bindings bindings;
     bindings.reserve(placeholders.size());
     for (qsizetype i = 0; i < placeholders.size(); ++i) {
         const QString& ph = placeholders[i];
-        if (const auto sv = serverValues_.constFind(known->upperPlaceholders[i]); sv != serverValues_.constEnd()) {
+        if (const auto sv = serverValues_.constFind(known.upperPlaceholders[i]); sv != serverValues_.constEnd()) {
             bindings.append({ph, *sv});
             continue;
         }
@@ -88,7 +97,7 @@ DataPacket QueryProvider::fetch(const QString& commandText, const ParamList& par
                                 .arg(ph, name()));
         bindings.append({ph, paramValue(*p)});
     }
-    return driver_.readCommand(known->scan, bindings);
+    return driver_.readCommand(known.scan, bindings);
 }
 
 } // namespace appsrv

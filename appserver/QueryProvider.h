@@ -32,7 +32,13 @@ private:
         StatementScan scan;
         QStringList upperPlaceholders;
     };
+    // The scan of `text`, made and checked on its first read; throws UserError.
+    const Scanned& scan(const QString& text);
     QHash<QString, Scanned> scanned_;
+    // The text read last and its scan: a screen sends one text over and
+    // over, and a long text costs more to hash than to compare with itself.
+    QString lastText_;
+    const Scanned* last_ = nullptr;
 };
 
 } // namespace appsrv

@@ -17,14 +17,15 @@ using zorvik::UserError;
 namespace {
 
 // Ends the read bracket of the driver on every way out of a run, and
-// releases the statement (its read lock, its values).
+// resets the statement (which ends its read and releases the file's lock).
+// The bound values stay until the next run binds every parameter again:
+// the statement keeps their buffers instead of allocating them anew.
 class RunScope {
 public:
     RunScope(Driver& d, sqlite3_stmt* st) : d_(d), st_(st) { d_.beginRead(); }
     ~RunScope()
     {
         sqlite3_reset(st_);
-        sqlite3_clear_bindings(st_);
         d_.endRead();
     }
     RunScope(const RunScope&) = delete;
@@ -234,14 +235,21 @@ ReadStatementCache::ReadStatementCache(Driver& driver, sqlite3* db) : driver_(dr
 
 ReadStatement& ReadStatementCache::get(const QString& text)
 {
-    if (const auto it = entries_.find(text); it != entries_.end())
-        return *it->second;
-    if (entries_.size() >= kMaxEntries)
-        entries_.clear();
-    auto st = std::make_unique<ReadStatement>(driver_, db_, text);
-    ReadStatement& ref = *st;
-    entries_.emplace(text, std::move(st));
-    return ref;
+    if (last_ && text == lastText_)
+        return *last_;
+    if (const auto it = entries_.find(text); it != entries_.end()) {
+        last_ = it->second.get();
+    } else {
+        if (entries_.size() >= kMaxEntries) {
+            last_ = nullptr;
+            entries_.clear();
+        }
+        auto st = std::make_unique<ReadStatement>(driver_, db_, text);
+        last_ = st.get();
+        entries_.emplace(text, std::move(st));
+    }
+    lastText_ = text;
+    return *last_;
 }
 
 } // namespace appsrv

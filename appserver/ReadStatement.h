@@ -64,6 +64,9 @@ private:
     Driver& driver_;
     sqlite3* const db_;
     std::unordered_map<QString, std::unique_ptr<ReadStatement>> entries_;
+    // The statement run last, found again without hashing its text.
+    QString lastText_;
+    ReadStatement* last_ = nullptr;
 };
 
 } // namespace appsrv

@@ -21,6 +21,8 @@
 
 namespace {
 int currentCompany() { return zorvik::Application::instance().tag(); }
+// The params of the names statement, in the order they are added.
+enum NameParam { PCodEmpr, PTipEnti, PCodEnti, PCodTerc, PTipEcpr, PCodSecc, PCodCont };
 } // namespace
 
 void TDtmNmECoPr::QryNmECoPrCalcFields(zorvik::DataSet& dataSet)
@@ -50,6 +52,7 @@ void TDtmNmECoPr::calcRecordNames()
         recordNames_->setProviderName(QryNmEntid->providerName());
         recordNames_->setCommandText(recordNamesStatement());
         zorvik::Params& p = recordNames_->params();
+        // In the order of NameParam: each record's values are set by position.
         p.add(QStringLiteral("P_COD_EMPR"), zorvik::FieldType::SmallInt);
         p.add(QStringLiteral("P_TIP_ENTI"), zorvik::FieldType::Text);
         p.add(QStringLiteral("P_COD_ENTI"), zorvik::FieldType::SmallInt);
@@ -68,22 +71,22 @@ void TDtmNmECoPr::calcRecordNames()
     names.setRemoteServer(QryNmEntid->remoteServer());
     zorvik::Params& p = names.params();
     // A code left empty binds null: its join finds nothing, its name stays empty.
-    const auto set = [&p](const char* name, const zorvik::Field& from, const QVariant& value) {
-        zorvik::Param& param = p.paramByName(QLatin1String(name));
+    const auto set = [&p](NameParam at, const zorvik::Field& from, const QVariant& value) {
+        zorvik::Param& param = p.at(at);
         if (from.isNull())
             param.clear();
         else
             param.setValue(value);
     };
     const int company = currentCompany();
-    p.paramByName(QStringLiteral("P_COD_EMPR")).setAsSmallInt(company);
+    p.at(PCodEmpr).setAsSmallInt(company);
     const bool entity = !QryNmECoPrCOD_ENTI->isNull() && !QryNmECoPrTIP_ENTI->isNull();
-    set("P_COD_ENTI", *QryNmECoPrCOD_ENTI, entity ? QVariant(QryNmECoPrCOD_ENTI->asInteger()) : QVariant());
-    set("P_TIP_ENTI", *QryNmECoPrTIP_ENTI, entity ? QVariant(QryNmECoPrTIP_ENTI->displayText()) : QVariant());
-    set("P_COD_TERC", *QryNmECoPrCOD_PILA, QryNmECoPrCOD_PILA->asFloat());
-    set("P_COD_SECC", *QryNmECoPrCOD_SECC, QryNmECoPrCOD_SECC->displayText());
-    set("P_TIP_ECPR", *QryNmECoPrCOD_SECC, QryNmECoPrTIP_ECPR->displayText());
-    set("P_COD_CONT", *QryNmECoPrCOD_CONT, QryNmECoPrCOD_CONT->asInteger());
+    set(PCodEnti, *QryNmECoPrCOD_ENTI, entity ? QVariant(QryNmECoPrCOD_ENTI->asInteger()) : QVariant());
+    set(PTipEnti, *QryNmECoPrTIP_ENTI, entity ? QVariant(QryNmECoPrTIP_ENTI->displayText()) : QVariant());
+    set(PCodTerc, *QryNmECoPrCOD_PILA, QryNmECoPrCOD_PILA->asFloat());
+    set(PCodSecc, *QryNmECoPrCOD_SECC, QryNmECoPrCOD_SECC->displayText());
+    set(PTipEcpr, *QryNmECoPrCOD_SECC, QryNmECoPrTIP_ECPR->displayText());
+    set(PCodCont, *QryNmECoPrCOD_CONT, QryNmECoPrCOD_CONT->asInteger());
     names.open();
 
     const auto text = [&names](RecordNameColumn column) { return names.fields()[column]->displayText(); };

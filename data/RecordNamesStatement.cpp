@@ -10,7 +10,7 @@ const QString& recordNamesStatement()
         "LEFT JOIN GN_TERCE t ON t.COD_EMPR = :P_COD_EMPR AND t.COD_TERC = :P_COD_TERC\n"
         "LEFT JOIN GN_EMPRE m ON m.COD_EMPR = :P_COD_EMPR AND :P_TIP_ECPR = 'E'\n"
         "LEFT JOIN GN_INFSC s ON s.COD_EMPR = :P_COD_EMPR AND s.COD_SECC = :P_COD_SECC AND :P_TIP_ECPR = 'S'\n"
-        "LEFT JOIN NM_NCCON c ON c.COD_EMPR = :P_COD_EMPR AND c.CAM_RELA IN ('COD_TNOM', 'COD_GAST', 'COD_CCOS', 'COD_GPRO') "
-        "AND c.COD_CONT = :P_COD_CONT\n");
+        "LEFT JOIN NM_NCCON c ON c.COD_EMPR = :P_COD_EMPR AND c.COD_CONT = :P_COD_CONT AND (c.CAM_RELA = 'COD_TNOM' "
+        "OR c.CAM_RELA = 'COD_GAST' OR c.CAM_RELA = 'COD_CCOS' OR c.CAM_RELA = 'COD_GPRO')\n");
     return text;
 }

@@ -11,5 +11,6 @@
 enum RecordNameColumn { NomEnti, NomTerc, ApeTerc, NomEmpr, NomSecc, NomCont, CamRela };
 
 // The columns are the tables' own (not expressions), so that they come typed
-// and without padding as from the single-name lookups.
+// and without padding as from the single-name lookups. The four kinds are
+// compared one by one: SQLite builds a table for an IN list on every run.
 const QString& recordNamesStatement();

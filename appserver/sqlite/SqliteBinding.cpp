@@ -1,9 +1,30 @@
 #include "appserver/sqlite/SqliteBinding.h"
 
 #include <QDateTime>
+#include <QVarLengthArray>
 #include <sqlite3.h>
 
 namespace appsrv {
+
+namespace {
+
+// Text bound as UTF-8, the database's own encoding, so that SQLite does not
+// translate it on every comparison; ASCII (most codes) without allocating.
+int bindText(sqlite3_stmt* st, int at, const QString& text)
+{
+    QVarLengthArray<char, 128> ascii(text.size());
+    const QChar* chars = text.constData();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (chars[i].unicode() >= 0x80) {
+            const QByteArray utf8 = text.toUtf8();
+            return sqlite3_bind_text64(st, at, utf8.constData(), sqlite3_uint64(utf8.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
+        }
+        ascii[i] = char(chars[i].unicode());
+    }
+    return sqlite3_bind_text64(st, at, ascii.constData(), sqlite3_uint64(ascii.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
+}
+
+} // namespace
 
 int bindSqliteValue(sqlite3_stmt* st, int at, const QVariant& v)
 {
@@ -36,7 +57,7 @@ int bindSqliteValue(sqlite3_stmt* st, int at, const QVariant& v)
             text = v.toTime().toString(QStringLiteral("hh:mm:ss.zzz"));
         else
             text = v.toString();
-        return sqlite3_bind_text16(st, at, text.utf16(), int(text.size() * sizeof(char16_t)), SQLITE_TRANSIENT);
+        return bindText(st, at, text);
     }
     }
 }

@@ -142,8 +142,10 @@ SqliteDriver::SqliteDriver(const QString& file, MissingFile missing, const QStri
     ro_ = std::make_unique<DbConnection>(QStringLiteral("QSQLITE"));
     openConnection(*ro_, file, true);
     sqlite3* reader = connectionHandle(ro_->db());
-    // Reads of many rows page less through a larger cache and the mapped file.
-    sqlite3_exec(reader, "PRAGMA cache_size = -65536; PRAGMA mmap_size = 268435456", nullptr, nullptr, nullptr);
+    // Reads of many rows page less through a larger cache. The file is not
+    // mapped: a mapped file costs every single-row read more than it saves
+    // a scan whose pages the cache holds anyway.
+    sqlite3_exec(reader, "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
     guard_ = std::make_unique<SqliteReaderGuard>(reader, session_.userCode);
     commands_ = std::make_unique<ReadStatementCache>(*this, reader);
 }

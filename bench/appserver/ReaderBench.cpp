@@ -3,7 +3,8 @@
 // and through a client dataset closed, re-parameterised and reopened, beside
 // the same row read with the raw C API of each database: sqlite3 with one
 // prepared statement on a read-only connection, and libpq with one prepared
-// statement, alone and inside a READ ONLY transaction. Then the open of
+// statement, alone, inside a READ ONLY transaction and as the reader's role
+// (the tables' row-level security applied). Then the open of
 // many parameter records on PostgreSQL through a client dataset, beside
 // libpq reading the same rows. PostgreSQL runs against ZORVIK_PG_*
 // (scripts/pg-throwaway.sh); without it those benchmarks are skipped.
@@ -187,14 +188,22 @@ void BM_PostgresLookupClientDataSet(benchmark::State& state)
 }
 BENCHMARK(BM_PostgresLookupClientDataSet)->UseRealTime();
 
-// `transaction`: inside BEGIN READ ONLY ... ROLLBACK, as the reader once ran it.
-void postgresRaw(benchmark::State& state, bool transaction)
+// How the raw read runs: alone as the connecting role (the owner of the
+// tables, whom row-level security does not restrict); inside BEGIN READ ONLY
+// ... ROLLBACK, as the reader once ran it; or alone as the reader runs it,
+// as zorvik_lector, so that the tables' row-level security applies.
+enum class RawRead { Alone, ReadOnlyTransaction, AsReader };
+
+void postgresRaw(benchmark::State& state, RawRead how)
 {
     if (!postgresReady(state))
         return;
     PGconn* conn = rawConnection(state);
     if (!conn)
         return;
+    if (how == RawRead::AsReader)
+        PQclear(PQexec(conn, "SET default_transaction_read_only = on; SET ROLE zorvik_lector"));
+    const bool transaction = how == RawRead::ReadOnlyTransaction;
     PQclear(PQprepare(conn, "lookup", kRawLookup, 0, nullptr));
     const char* params[] = {"1", "BAN", "2"};
     for (auto _ : state) {
@@ -211,15 +220,23 @@ void postgresRaw(benchmark::State& state, bool transaction)
 
 void BM_PostgresLookupRawLibpq(benchmark::State& state)
 {
-    postgresRaw(state, false);
+    postgresRaw(state, RawRead::Alone);
 }
 BENCHMARK(BM_PostgresLookupRawLibpq)->UseRealTime();
 
 void BM_PostgresLookupRawLibpqReadOnlyTransaction(benchmark::State& state)
 {
-    postgresRaw(state, true);
+    postgresRaw(state, RawRead::ReadOnlyTransaction);
 }
 BENCHMARK(BM_PostgresLookupRawLibpqReadOnlyTransaction)->UseRealTime();
+
+// What of the distance to the raw read is the server's checking of the
+// user's companies.
+void BM_PostgresLookupRawLibpqAsReader(benchmark::State& state)
+{
+    postgresRaw(state, RawRead::AsReader);
+}
+BENCHMARK(BM_PostgresLookupRawLibpqAsReader)->UseRealTime();
 
 // Company 1 holds 100 000 generated parameter records, company 2 10 000
 // (made once, on the first run against the database).

@@ -85,9 +85,9 @@ int pagesOf(const OpenScreen& screen)
     return screen.dtm->DtmNmECoPrReporte->prepararListado().pageCount();
 }
 
-// The print command on a screen whose records have had their display names
-// calculated (the grid shows them, or an earlier print asked for them): the
-// listing's own work.
+// The print command again on a screen that printed once. The dataset keeps
+// the display names of the records read last only, so the listing has them
+// calculated again as it reads the records, as on the first print.
 void BM_ListingToPdf(benchmark::State& state)
 {
     fillCompany(int(state.range(0)));
@@ -104,7 +104,7 @@ void BM_ListingToPdf(benchmark::State& state)
 }
 
 // The first print after the screen opened: the dataset calculates the
-// display names of every record as the listing reads them, and keeps them.
+// display names of every record as the listing reads them.
 void BM_ListingToPdfFirstPrint(benchmark::State& state)
 {
     fillCompany(int(state.range(0)));

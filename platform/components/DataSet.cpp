@@ -207,8 +207,7 @@ void DataSet::open()
     internalOpen(rows); // a failure leaves the dataset closed
     rows_ = std::move(rows);
     rowsChanged();
-    calc_.clear();
-    calc_.resize(size_t(rows_.size()));
+    calc_.reset(rows_.size());
     cur_ = rows_.isEmpty() ? -1 : 0;
     bof_ = true;
     eof_ = rows_.isEmpty();
@@ -251,8 +250,7 @@ void DataSet::refresh()
     internalOpen(rows);
     rows_ = std::move(rows);
     rowsChanged();
-    calc_.clear();
-    calc_.resize(size_t(rows_.size()));
+    calc_.reset(rows_.size());
     cur_ = rows_.isEmpty() ? -1 : std::clamp(keep, 0, int(rows_.size()) - 1);
     bof_ = cur_ <= 0;
     eof_ = rows_.isEmpty();
@@ -438,13 +436,12 @@ void DataSet::post()
             throw;
         throw RecordConflict(conflict.message(), this); // the one who shows it may compare the record
     }
-    auto calc = std::make_unique<Row>(editCalc_);
     if (inserting_) {
         rows_.insert(cur_, editBuf_);
-        calc_.insert(calc_.begin() + cur_, std::move(calc));
+        calc_.insert(cur_, editCalc_);
     } else {
         rows_.set(cur_, editBuf_);
-        calc_[size_t(cur_)] = std::move(calc);
+        calc_.keep(cur_, editCalc_);
     }
     rowsChanged();
     discardEdit();
@@ -471,7 +468,7 @@ void DataSet::rebaseEdit(const Row& stored)
         if (!sameValue(edited.value(i), oldBuf_.value(i)))
             merged[i] = edited.value(i);
     rows_.set(cur_, stored);
-    calc_[size_t(cur_)].reset();
+    calc_.forget(cur_);
     rowsChanged();
     oldBuf_ = stored;
     editBuf_ = std::move(merged);
@@ -488,7 +485,7 @@ void DataSet::editAsNew()
     // The gone row leaves and the new record takes its place: the rows
     // shown stay as many.
     rows_.removeAt(cur_);
-    calc_.erase(calc_.begin() + cur_);
+    calc_.remove(cur_);
     rowsChanged();
     editBuf_ = editedValues();
     editBuf_.resize(dataFieldCount_); // without the server's note of a stored row
@@ -562,7 +559,7 @@ void DataSet::remove()
     discardEdit();
     rows_.removeAt(cur_);
     rowsChanged();
-    calc_.erase(calc_.begin() + removed);
+    calc_.remove(removed);
     cur_ = rows_.isEmpty() ? -1 : std::min(cur_, int(rows_.size()) - 1);
     eof_ = rows_.isEmpty() || cur_ == int(rows_.size()) - 1;
     bof_ = cur_ <= 0;
@@ -646,13 +643,11 @@ QVariant DataSet::lookupValue(const Field& f, RecordRef data) const
 
 const Row& DataSet::calcRow(int row) const
 {
-    auto& slot = calc_[size_t(row)];
-    if (!slot) {
-        auto out = std::make_unique<Row>(calcFieldCount_);
-        calculate({.row = row}, *out);
-        slot = std::move(out);
-    }
-    return *slot;
+    if (const Row* kept = calc_.find(row))
+        return *kept;
+    Row out(calcFieldCount_);
+    calculate({.row = row}, out);
+    return calc_.keep(row, std::move(out));
 }
 
 void DataSet::calculate(RecordRef data, Row& out) const

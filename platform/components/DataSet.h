@@ -4,6 +4,7 @@
 // (internalOpen) and take the writes (internalPost/internalDelete); the
 // public operations keep the state machine and the order of the events,
 // which reach the data sources through notify.
+#include "components/CalculatedRows.h"
 #include "components/DataEvent.h"
 #include "components/DataPacket.h"
 #include "components/Field.h"
@@ -208,7 +209,7 @@ private:
     mutable DataSetState state_ = DataSetState::Inactive; // mutable: calculation is a temporary state of a read
     RowTable rows_;
     mutable std::vector<std::unique_ptr<TextIndex>> textIndexes_; // per data field and case rule, on demand
-    mutable std::vector<std::unique_ptr<Row>> calc_; // per row, filled on first read
+    mutable CalculatedRows calc_; // the rows read lately
     int cur_ = -1;
     bool bof_ = true, eof_ = true;
 

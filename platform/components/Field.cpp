@@ -24,7 +24,7 @@ void Field::setLookup(DataSet* list, const QString& keyFields, const QString& li
     lookupResult_ = resultField;
 }
 
-QVariant Field::value() const
+QVariant Field::unpaddedValue() const
 {
     QVariant v;
     switch (kind_) {
@@ -32,20 +32,25 @@ QVariant Field::value() const
     case FieldKind::Calculated: v = dataSet_->calculatedValue(*this); break;
     case FieldKind::Lookup: v = dataSet_->lookupValue(*this, dataSet_->activeData()); break;
     }
-    if (size_ > 0 && isTextType(type_) && v.metaType().id() == QMetaType::QString) {
-        const QString s = v.toString();
-        // A name read from a list is shown no wider than its field.
-        if (kind_ == FieldKind::Lookup && s.size() > size_)
-            return type_ == FieldType::FixedText ? s.left(size_) : QVariant(s.left(size_));
-        if (type_ == FieldType::FixedText && s.size() < size_)
-            return s.leftJustified(size_, QLatin1Char(' '));
-    }
+    // A name read from a list is shown no wider than its field.
+    if (kind_ == FieldKind::Lookup && size_ > 0 && isTextType(type_) && v.metaType().id() == QMetaType::QString
+        && v.toString().size() > size_)
+        return v.toString().left(size_);
+    return v;
+}
+
+QVariant Field::value() const
+{
+    QVariant v = unpaddedValue();
+    if (type_ == FieldType::FixedText && size_ > 0 && v.metaType().id() == QMetaType::QString
+        && v.toString().size() < size_)
+        return v.toString().leftJustified(size_, QLatin1Char(' '));
     return v;
 }
 
 bool Field::isNull() const
 {
-    const QVariant v = value();
+    const QVariant v = unpaddedValue(); // padding makes no value null or not
     return !v.isValid() || v.isNull();
 }
 
@@ -56,24 +61,25 @@ QString Field::asString() const
 
 QString Field::displayText() const
 {
-    return displayTextOf(value());
+    // The padding that value() adds to fixed text would only be cut again.
+    return displayTextOf(type_ == FieldType::FixedText ? unpaddedValue() : value());
 }
 
 QString Field::displayTextOf(const QVariant& v) const
 {
     QString s = valueToText(v, type_, dataSet_->dateFormat());
-    if (type_ == FieldType::FixedText) {
-        qsizetype n = s.size();
-        while (n > 0 && s.at(n - 1) == QLatin1Char(' '))
-            --n;
-        s.truncate(n);
-    }
+    if (type_ != FieldType::FixedText)
+        return s;
+    qsizetype n = s.size();
+    while (n > 0 && s.at(n - 1) == QLatin1Char(' '))
+        --n;
+    s.truncate(n);
     return s;
 }
 
 int Field::asInteger() const
 {
-    const QVariant v = value();
+    const QVariant v = unpaddedValue(); // numbers read from text are trimmed anyway
     if (v.isNull())
         return 0;
     bool ok = false;
@@ -83,7 +89,7 @@ int Field::asInteger() const
 
 double Field::asFloat() const
 {
-    const QVariant v = value();
+    const QVariant v = unpaddedValue();
     if (v.isNull())
         return 0;
     return v.metaType().id() == QMetaType::QString ? v.toString().trimmed().toDouble() : v.toDouble();

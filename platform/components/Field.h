@@ -97,6 +97,9 @@ public:
 
 private:
     friend class DataSet;
+    // value() without the blank padding of fixed text.
+    QVariant unpaddedValue() const;
+
     DataSet* dataSet_;
     QString name_;
     FieldType type_;

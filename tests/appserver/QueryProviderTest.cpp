@@ -100,6 +100,28 @@ TEST_P(QueryProviderTest, lookupStatementsRunWithTheirNamedParams)
     EXPECT_FALSE(refusal([&] { query(*s, QStringLiteral("SELECT 1"), {}, QStringLiteral("DtsPNoExiste")); }).isEmpty());
 }
 
+// A text param finds the rows of its text whatever its letters, run after
+// run of the same prepared statement: a shorter text after a longer one is
+// not read with what remained of the longer.
+TEST_P(QueryProviderTest, textParamsFindTheRowsOfTheirTextRunAfterRun)
+{
+    auto s = connect();
+    const QString bySurname = QStringLiteral("SELECT COD_TERC FROM GN_TERCE WHERE (COD_EMPR = :P_COD_EMPR) AND "
+                                             "(APE_TERC = :P_APE_TERC)");
+    const std::pair<QString, qsizetype> runs[] = {
+        {QStringLiteral("Ortiz Castaño"), 1}, {QStringLiteral("Ortiz"), 0}, {QStringLiteral("Ortiz Castano"), 0},
+        {QStringLiteral("Ortiz Castaño"), 1}};
+    for (const auto& [surname, rows] : runs) {
+        SCOPED_TRACE(surname.toStdString());
+        const DataPacket found = query(*s, bySurname, filters({{"P_COD_EMPR", 1}, {"P_APE_TERC", surname}}),
+                                       QStringLiteral("DtsPGnTerce"));
+        ASSERT_EQ(found.rows.size(), rows);
+        if (rows == 1) {
+            EXPECT_EQ(rowOf(found, 0)[QStringLiteral("COD_TERC")], QVariant(34567890.0));
+        }
+    }
+}
+
 struct ExpectedColumn {
     const char* name;
     FieldType type;

@@ -68,6 +68,36 @@ TEST(CalculatedFields, areComputedOnlyForRecordsRead)
     EXPECT_EQ(r.calculations, 1) << "re-reading the records drops what was calculated";
 }
 
+// A print reads every record once: only the records calculated last are
+// kept, the others are calculated again when read again, and what is kept
+// stays with its record when records are inserted or removed before it.
+TEST(CalculatedFields, aPassOverEveryRecordKeepsOnlyTheLatest)
+{
+    const int n = 2000;
+    Records r(n);
+    for (int i = 0; i < n; ++i)
+        ASSERT_EQ(r.ds.valueAt(i, *r.twice).toInt(), 2 * i);
+    r.calculations = 0;
+    EXPECT_EQ(r.ds.valueAt(n - 1, *r.twice).toInt(), 2 * (n - 1));
+    EXPECT_EQ(r.calculations, 0) << "the last record read is kept";
+    EXPECT_EQ(r.ds.valueAt(0, *r.twice).toInt(), 0);
+    EXPECT_EQ(r.calculations, 1) << "the first record read was let go";
+
+    r.ds.moveTo(1);
+    r.ds.insert();
+    r.code->setValue(7777);
+    r.ds.post();
+    r.calculations = 0;
+    EXPECT_EQ(r.ds.valueAt(1, *r.twice).toInt(), 15554);
+    EXPECT_EQ(r.ds.valueAt(n, *r.twice).toInt(), 2 * (n - 1)) << "moved one row down with its record";
+    r.ds.moveTo(0);
+    r.ds.remove();
+    EXPECT_EQ(r.ds.valueAt(0, *r.twice).toInt(), 15554);
+    EXPECT_EQ(r.ds.valueAt(n - 1, *r.twice).toInt(), 2 * (n - 1));
+    EXPECT_EQ(r.calculations, 0) << "kept values follow their records";
+    EXPECT_EQ(r.ds.valueAt(1, *r.twice).toInt(), 2);
+}
+
 TEST(CalculatedFields, followTheEditedRecordAndAreKeptAfterPost)
 {
     Records r(3);
