@@ -6,10 +6,10 @@
 #include "appserver/SchemaInstall.h"
 #include "appserver/SchemaVersion.h"
 #include "appserver/Server.h"
-#include "components/UserError.h"
 #include "appserver/WriteTransaction.h"
 #include "appserver/postgresql/PgDriver.h"
 #include "appserver/sqlite/SqliteDriver.h"
+#include "components/UserError.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -38,8 +38,8 @@ Backend backendOf(const ConnectionParams& params)
     const QString p = params.protocol.trimmed();
     if (p.isEmpty() || p.compare(QLatin1String("SQLite"), Qt::CaseInsensitive) == 0)
         return Backend::SQLite;
-    if (p.compare(QLatin1String("PostgreSQL"), Qt::CaseInsensitive) == 0
-        || p.compare(QLatin1String("QPSQL"), Qt::CaseInsensitive) == 0)
+    if (p.compare(QLatin1String("PostgreSQL"), Qt::CaseInsensitive) == 0 ||
+        p.compare(QLatin1String("QPSQL"), Qt::CaseInsensitive) == 0)
         return Backend::PostgreSQL;
     throw UserError(QStringLiteral("El protocolo de conexión \"%1\" no es válido; use SQLite o PostgreSQL.").arg(p));
 }
@@ -95,7 +95,8 @@ void installDemoDatabase(const ConnectionParams& params)
     DbConnection c(QStringLiteral("QPSQL"));
     PgDriver::openMaintenance(c, params);
     if (!installDatabase(c.db(), Backend::PostgreSQL, true, c.db().userName()).installed)
-        throw UserError(QStringLiteral("La base de datos %1 ya tiene las tablas de Zorvik.").arg(c.db().databaseName()));
+        throw UserError(
+            QStringLiteral("La base de datos %1 ya tiene las tablas de Zorvik.").arg(c.db().databaseName()));
 }
 
 } // namespace appsrv

@@ -10,8 +10,8 @@
 //    default), `alias` the database name, user and password a database role.
 // Either way the user signs in when the server is created. A server holds
 // its own database connections and is used from the thread that made it.
-#include "components/RemoteServer.h"
 #include "appserver/Schema.h"
+#include "components/RemoteServer.h"
 
 #include <QString>
 #include <memory>

@@ -38,8 +38,8 @@ ColumnDef columnForDeclaredType(const QString& name, QStringView declared)
         c.type = FieldType::SmallInt;
     } else if (startsWith(t, "INT") || startsWith(t, "BIGINT")) {
         c.type = FieldType::Integer;
-    } else if (startsWith(t, "DOUBLE") || startsWith(t, "REAL") || startsWith(t, "FLOAT")
-               || startsWith(t, "NUMERIC") || startsWith(t, "DECIMAL")) {
+    } else if (startsWith(t, "DOUBLE") || startsWith(t, "REAL") || startsWith(t, "FLOAT") || startsWith(t, "NUMERIC") ||
+               startsWith(t, "DECIMAL")) {
         c.type = FieldType::Double;
     } else if (startsWith(t, "CHAR") || startsWith(t, "NCHAR") || startsWith(t, "BPCHAR")) {
         c.type = FieldType::FixedText;
@@ -122,8 +122,8 @@ QString storedDateTimeText(const QDateTime& dt)
     const QDate d = dt.date();
     const QTime t = dt.time();
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d.%03d", d.year(), d.month(), d.day(),
-                  t.hour(), t.minute(), t.second(), t.msec());
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d.%03d", d.year(), d.month(), d.day(), t.hour(),
+                  t.minute(), t.second(), t.msec());
     return QString::fromLatin1(buf);
 }
 

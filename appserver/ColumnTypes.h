@@ -4,8 +4,8 @@
 // values to the values bound into statements. Date-times are stored as text
 // on SQLite; both backends bind them in one canonical text form so that a
 // date-time read and sent back compares equal to what is stored.
-#include "components/FieldType.h"
 #include "components/DataPacket.h"
+#include "components/FieldType.h"
 
 #include <QDateTime>
 #include <QString>

@@ -8,7 +8,9 @@ namespace appsrv {
 
 using zorvik::UserError;
 
-CompanyAccess::CompanyAccess(Driver& driver) : driver_(driver) {}
+CompanyAccess::CompanyAccess(Driver& driver)
+    : driver_(driver)
+{}
 
 const QString& CompanyAccess::user() const
 {
@@ -24,7 +26,8 @@ QString CompanyAccess::restriction(const QString& companyColumn, const QString& 
 QString CompanyAccess::grantCondition(const QString& companyPlaceholder, const QString& userPlaceholder)
 {
     return QStringLiteral("EXISTS (SELECT 1 FROM GN_UEMPR WHERE UPPER(GN_UEMPR.COD_USUA) = UPPER(:%1) "
-                          "AND GN_UEMPR.COD_EMPR = :%2)").arg(userPlaceholder, companyPlaceholder);
+                          "AND GN_UEMPR.COD_EMPR = :%2)")
+        .arg(userPlaceholder, companyPlaceholder);
 }
 
 void CompanyAccess::reload()
@@ -35,7 +38,8 @@ void CompanyAccess::reload()
     q.prepare(text);
     q.bindValue(QStringLiteral(":u"), user());
     if (!q.exec())
-        throw UserError(statementFailure(QStringLiteral("No se pudieron leer las empresas del usuario"), q.lastError(), text));
+        throw UserError(
+            statementFailure(QStringLiteral("No se pudieron leer las empresas del usuario"), q.lastError(), text));
     QSet<int> read;
     while (q.next())
         read.insert(q.value(0).toInt());
@@ -45,8 +49,8 @@ void CompanyAccess::reload()
 
 bool CompanyAccess::granted(int company, bool fresh)
 {
-    const bool stale = !loaded_.isValid()
-        || loaded_.elapsed() >= std::chrono::duration_cast<std::chrono::milliseconds>(kMaxAge).count();
+    const bool stale = !loaded_.isValid() ||
+                       loaded_.elapsed() >= std::chrono::duration_cast<std::chrono::milliseconds>(kMaxAge).count();
     if (fresh || stale || !companies_.contains(company))
         reload();
     return companies_.contains(company);
@@ -72,7 +76,9 @@ void CompanyAccess::refuse(int company) const
 QString companyRefusal(const QString& user, int company)
 {
     return QStringLiteral("El usuario %1 no tiene asignada la empresa %2: no puede consultar ni modificar sus datos. "
-                          "No se leyó ni se guardó nada.").arg(user).arg(company);
+                          "No se leyó ni se guardó nada.")
+        .arg(user)
+        .arg(company);
 }
 
 } // namespace appsrv

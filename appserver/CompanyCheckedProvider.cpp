@@ -4,10 +4,13 @@
 
 namespace appsrv {
 
-CompanyCheckedProvider::CompanyCheckedProvider(std::unique_ptr<Provider> inner, CompanyAccess& access, QString companyParam)
-    : Provider(inner->name()), inner_(std::move(inner)), access_(access), companyParam_(std::move(companyParam))
-{
-}
+CompanyCheckedProvider::CompanyCheckedProvider(std::unique_ptr<Provider> inner, CompanyAccess& access,
+                                               QString companyParam)
+    : Provider(inner->name()),
+      inner_(std::move(inner)),
+      access_(access),
+      companyParam_(std::move(companyParam))
+{}
 
 zorvik::DataPacket CompanyCheckedProvider::fetch(const QString& commandText, const zorvik::ParamList& params)
 {

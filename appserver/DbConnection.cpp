@@ -5,10 +5,9 @@
 namespace appsrv {
 
 DbConnection::DbConnection(const QString& qtDriver)
-    : name_(QStringLiteral("appsrv-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
-    , db_(QSqlDatabase::addDatabase(qtDriver, name_))
-{
-}
+    : name_(QStringLiteral("appsrv-") + QUuid::createUuid().toString(QUuid::WithoutBraces)),
+      db_(QSqlDatabase::addDatabase(qtDriver, name_))
+{}
 
 DbConnection::~DbConnection()
 {

@@ -29,7 +29,8 @@ public:
         text_ = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                     .arg(table, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
         if (!query_.prepare(text_))
-            throw UserError(statementFailure(QStringLiteral("No se pudo preparar la carga de datos"), query_.lastError(), text_));
+            throw UserError(
+                statementFailure(QStringLiteral("No se pudo preparar la carga de datos"), query_.lastError(), text_));
     }
 
     void row(const QVariantList& values)
@@ -37,7 +38,8 @@ public:
         for (int i = 0; i < values.size(); ++i)
             query_.bindValue(i, values[i]);
         if (!query_.exec())
-            throw UserError(statementFailure(QStringLiteral("No se pudo cargar un dato de demostración"), query_.lastError(), text_));
+            throw UserError(statementFailure(QStringLiteral("No se pudo cargar un dato de demostración"),
+                                             query_.lastError(), text_));
     }
 
 private:
@@ -66,9 +68,11 @@ const QVariant null;
 void companies(QSqlDatabase& db)
 {
     Inserter ins(db, QStringLiteral("GN_EMPRE"), cols("COD_EMPR,INI_EMPR,NOM_EMPR,BMP_REPO,NIT_EMPR,PAI_EMPR"));
-    ins.row({1, QStringLiteral("IDSC"), QStringLiteral("Instituto Departamental de Salud del Cauca"), logo(1), 891580002.0, 169});
+    ins.row({1, QStringLiteral("IDSC"), QStringLiteral("Instituto Departamental de Salud del Cauca"), logo(1),
+             891580002.0, 169});
     ins.row({2, QStringLiteral("UPO"), QStringLiteral("Universidad Pública de Occidente"), logo(2), 890399010.0, 169});
-    ins.row({3, QStringLiteral("HSRN"), QStringLiteral("E.S.E. Hospital San Rafael de Neiva"), logo(3), 891180268.0, 169});
+    ins.row(
+        {3, QStringLiteral("HSRN"), QStringLiteral("E.S.E. Hospital San Rafael de Neiva"), logo(3), 891180268.0, 169});
 
     Inserter secc(db, QStringLiteral("GN_INFSC"), cols("COD_EMPR,COD_SECC,NOM_SECC"));
     secc.row({1, QStringLiteral("01"), QStringLiteral("Sede Administrativa Popayán")});
@@ -162,7 +166,8 @@ void relatedCodes(QSqlDatabase& db)
         gprot.row({c, 3, QStringLiteral("Trabajadores Oficiales")});
         ccost.row({c, 100, QStringLiteral("Dirección General")});
         ccost.row({c, 200, QStringLiteral("Talento Humano")});
-        ccost.row({c, 300, c == 2 ? QStringLiteral("Facultad de Ingeniería") : QStringLiteral("Servicios Asistenciales")});
+        ccost.row(
+            {c, 300, c == 2 ? QStringLiteral("Facultad de Ingeniería") : QStringLiteral("Servicios Asistenciales")});
         gacon.row({c, 1, QStringLiteral("Gastos de Personal")});
         gacon.row({c, 2, QStringLiteral("Contribuciones Inherentes a la Nómina")});
         gacon.row({c, 3, QStringLiteral("Transferencias Corrientes")});
@@ -180,51 +185,248 @@ void parameterRecords(QSqlDatabase& db)
     const QString ban = QStringLiteral("BAN"), ahr = QStringLiteral("AHR"), crr = QStringLiteral("CRR");
     const QString minHacienda = QStringLiteral("Ministerio de Hacienda y Crédito Público");
     // Company 1: two company-level records and three of branches.
-    ins.row({ana, when("2024-02-05T08:15:30"), a, 1, QStringLiteral("1"), e, 1, ban, 1, 860002964.0,
-             QStringLiteral("318-045127-02"), ahr, QStringLiteral("26-01-01-000 Instituto Departamental de Salud"),
-             QStringLiteral("Gerente"), QStringLiteral("AC"), minHacienda, 2, QStringLiteral("Director"), 900336004.0, 10});
-    ins.row({ana, when("2024-02-05T08:20:11"), a, 1, QStringLiteral("1"), e, 2, ban, 2, 890903938.0,
-             QStringLiteral("045-998877-01"), crr, QStringLiteral("26-01-01-000 Instituto Departamental de Salud"),
-             QStringLiteral("Gerente"), QStringLiteral("TT"), minHacienda, 2, QStringLiteral("Director"), 900336004.0, 20});
-    ins.row({carlos, when("2024-03-12T10:02:45"), m, 1, QStringLiteral("01"), s, 100, ban, 3, 860034313.0,
-             QStringLiteral("0570-0012-3456"), ahr, QStringLiteral("26-01-01-001 Sede Administrativa"),
-             QStringLiteral("Subgerente"), QStringLiteral("AC"), QStringLiteral("Secretaría de Hacienda del Cauca"), 9,
-             QStringLiteral("Secretario"), 830008610.0, 30});
-    ins.row({carlos, when("2024-03-12T10:30:00"), a, 1, QStringLiteral("02"), s, 1, ban, 4, 860007738.0,
-             QStringLiteral("110-220-33044"), crr, QStringLiteral("26-01-01-002 Seccional Norte"),
-             QStringLiteral("Coordinador"), QStringLiteral("CH"), QStringLiteral("Dirección Seccional Norte"), 5,
-             QStringLiteral("Coordinador"), 800224808.0, 40});
-    ins.row({ana, when("2024-04-01T14:45:09"), a, 1, QStringLiteral("03"), s, 3, ban, 1, 860002964.0,
-             QStringLiteral("318-771204-09"), ahr, null, QStringLiteral("Coordinador"), QStringLiteral("GR"), null, null,
-             null, null, 11});
+    ins.row({ana,
+             when("2024-02-05T08:15:30"),
+             a,
+             1,
+             QStringLiteral("1"),
+             e,
+             1,
+             ban,
+             1,
+             860002964.0,
+             QStringLiteral("318-045127-02"),
+             ahr,
+             QStringLiteral("26-01-01-000 Instituto Departamental de Salud"),
+             QStringLiteral("Gerente"),
+             QStringLiteral("AC"),
+             minHacienda,
+             2,
+             QStringLiteral("Director"),
+             900336004.0,
+             10});
+    ins.row({ana,
+             when("2024-02-05T08:20:11"),
+             a,
+             1,
+             QStringLiteral("1"),
+             e,
+             2,
+             ban,
+             2,
+             890903938.0,
+             QStringLiteral("045-998877-01"),
+             crr,
+             QStringLiteral("26-01-01-000 Instituto Departamental de Salud"),
+             QStringLiteral("Gerente"),
+             QStringLiteral("TT"),
+             minHacienda,
+             2,
+             QStringLiteral("Director"),
+             900336004.0,
+             20});
+    ins.row({carlos,
+             when("2024-03-12T10:02:45"),
+             m,
+             1,
+             QStringLiteral("01"),
+             s,
+             100,
+             ban,
+             3,
+             860034313.0,
+             QStringLiteral("0570-0012-3456"),
+             ahr,
+             QStringLiteral("26-01-01-001 Sede Administrativa"),
+             QStringLiteral("Subgerente"),
+             QStringLiteral("AC"),
+             QStringLiteral("Secretaría de Hacienda del Cauca"),
+             9,
+             QStringLiteral("Secretario"),
+             830008610.0,
+             30});
+    ins.row({carlos,
+             when("2024-03-12T10:30:00"),
+             a,
+             1,
+             QStringLiteral("02"),
+             s,
+             1,
+             ban,
+             4,
+             860007738.0,
+             QStringLiteral("110-220-33044"),
+             crr,
+             QStringLiteral("26-01-01-002 Seccional Norte"),
+             QStringLiteral("Coordinador"),
+             QStringLiteral("CH"),
+             QStringLiteral("Dirección Seccional Norte"),
+             5,
+             QStringLiteral("Coordinador"),
+             800224808.0,
+             40});
+    ins.row({ana,
+             when("2024-04-01T14:45:09"),
+             a,
+             1,
+             QStringLiteral("03"),
+             s,
+             3,
+             ban,
+             1,
+             860002964.0,
+             QStringLiteral("318-771204-09"),
+             ahr,
+             null,
+             QStringLiteral("Coordinador"),
+             QStringLiteral("GR"),
+             null,
+             null,
+             null,
+             null,
+             11});
     // Company 2.
-    ins.row({ana, when("2024-01-20T09:00:00"), a, 2, QStringLiteral("2"), e, 1, ban, 1, 890300279.0,
-             QStringLiteral("801-04433-1"), crr, QStringLiteral("22-01-00-000 Universidad Pública"),
-             QStringLiteral("Rector"), QStringLiteral("AC"), minHacienda, 2, QStringLiteral("Vicerrector"), 900336004.0, 10});
-    ins.row({ana, when("2024-01-20T09:05:00"), m, 2, QStringLiteral("2"), e, 200, ban, 9, 860007335.0,
-             QStringLiteral("2400-11-2233"), ahr, QStringLiteral("22-01-00-000 Universidad Pública"),
-             QStringLiteral("Rector"), QStringLiteral("TT"), QStringLiteral("Consejo Superior Universitario"), 11,
-             QStringLiteral("Presidente"), 860045904.0, 30});
-    ins.row({carlos, when("2024-05-08T16:10:27"), a, 2, QStringLiteral("01"), s, 1, ban, 2, 890903938.0,
-             QStringLiteral("045-112233-07"), ahr, QStringLiteral("22-01-00-001 Sede Meléndez"),
-             QStringLiteral("Decano"), QStringLiteral("EF"), QStringLiteral("Vicerrectoría Administrativa"), 5,
-             QStringLiteral("Vicerrector"), 16789012.0, 20});
-    ins.row({carlos, when("2024-05-08T16:12:03"), a, 2, QStringLiteral("05"), s, 2, ban, 1, 890300279.0,
-             QStringLiteral("801-07788-4"), crr, QStringLiteral("22-01-00-005 Seccional Palmira"),
-             QStringLiteral("Director"), QStringLiteral("AC"), QStringLiteral("Vicerrectoría Administrativa"), 5,
-             QStringLiteral("Vicerrector"), 900336004.0, 40});
+    ins.row({ana,
+             when("2024-01-20T09:00:00"),
+             a,
+             2,
+             QStringLiteral("2"),
+             e,
+             1,
+             ban,
+             1,
+             890300279.0,
+             QStringLiteral("801-04433-1"),
+             crr,
+             QStringLiteral("22-01-00-000 Universidad Pública"),
+             QStringLiteral("Rector"),
+             QStringLiteral("AC"),
+             minHacienda,
+             2,
+             QStringLiteral("Vicerrector"),
+             900336004.0,
+             10});
+    ins.row({ana,
+             when("2024-01-20T09:05:00"),
+             m,
+             2,
+             QStringLiteral("2"),
+             e,
+             200,
+             ban,
+             9,
+             860007335.0,
+             QStringLiteral("2400-11-2233"),
+             ahr,
+             QStringLiteral("22-01-00-000 Universidad Pública"),
+             QStringLiteral("Rector"),
+             QStringLiteral("TT"),
+             QStringLiteral("Consejo Superior Universitario"),
+             11,
+             QStringLiteral("Presidente"),
+             860045904.0,
+             30});
+    ins.row({carlos,
+             when("2024-05-08T16:10:27"),
+             a,
+             2,
+             QStringLiteral("01"),
+             s,
+             1,
+             ban,
+             2,
+             890903938.0,
+             QStringLiteral("045-112233-07"),
+             ahr,
+             QStringLiteral("22-01-00-001 Sede Meléndez"),
+             QStringLiteral("Decano"),
+             QStringLiteral("EF"),
+             QStringLiteral("Vicerrectoría Administrativa"),
+             5,
+             QStringLiteral("Vicerrector"),
+             16789012.0,
+             20});
+    ins.row({carlos,
+             when("2024-05-08T16:12:03"),
+             a,
+             2,
+             QStringLiteral("05"),
+             s,
+             2,
+             ban,
+             1,
+             890300279.0,
+             QStringLiteral("801-07788-4"),
+             crr,
+             QStringLiteral("22-01-00-005 Seccional Palmira"),
+             QStringLiteral("Director"),
+             QStringLiteral("AC"),
+             QStringLiteral("Vicerrectoría Administrativa"),
+             5,
+             QStringLiteral("Vicerrector"),
+             900336004.0,
+             40});
     // Company 3.
-    ins.row({lucia, when("2024-06-14T11:11:11"), a, 3, QStringLiteral("3"), e, 2, ban, 1, 860003020.0,
-             QStringLiteral("0013-0456-0100012345"), ahr, QStringLiteral("41-01-00-000 E.S.E. Hospital San Rafael"),
-             QStringLiteral("Gerente"), QStringLiteral("AC"), QStringLiteral("Junta Directiva"), 11,
-             QStringLiteral("Presidente"), 830008610.0, 10});
-    ins.row({lucia, when("2024-06-14T11:20:45"), m, 3, QStringLiteral("01"), s, 300, ban, 10, 860035827.0,
-             QStringLiteral("065-33221-8"), crr, QStringLiteral("41-01-00-001 Sede Principal"),
-             QStringLiteral("Subgerente"), QStringLiteral("TT"), QStringLiteral("Secretaría de Salud del Huila"), 10,
-             QStringLiteral("Secretaria"), 55123456.0, 30});
-    ins.row({lucia, when("2024-07-02T07:45:00"), a, 3, QStringLiteral("02"), s, 3, ban, 3, 860034313.0,
-             QStringLiteral("0570-8899-1122"), ahr, null, QStringLiteral("Coordinadora"), QStringLiteral("CH"), null, null,
-             null, null, 20});
+    ins.row({lucia,
+             when("2024-06-14T11:11:11"),
+             a,
+             3,
+             QStringLiteral("3"),
+             e,
+             2,
+             ban,
+             1,
+             860003020.0,
+             QStringLiteral("0013-0456-0100012345"),
+             ahr,
+             QStringLiteral("41-01-00-000 E.S.E. Hospital San Rafael"),
+             QStringLiteral("Gerente"),
+             QStringLiteral("AC"),
+             QStringLiteral("Junta Directiva"),
+             11,
+             QStringLiteral("Presidente"),
+             830008610.0,
+             10});
+    ins.row({lucia,
+             when("2024-06-14T11:20:45"),
+             m,
+             3,
+             QStringLiteral("01"),
+             s,
+             300,
+             ban,
+             10,
+             860035827.0,
+             QStringLiteral("065-33221-8"),
+             crr,
+             QStringLiteral("41-01-00-001 Sede Principal"),
+             QStringLiteral("Subgerente"),
+             QStringLiteral("TT"),
+             QStringLiteral("Secretaría de Salud del Huila"),
+             10,
+             QStringLiteral("Secretaria"),
+             55123456.0,
+             30});
+    ins.row({lucia,
+             when("2024-07-02T07:45:00"),
+             a,
+             3,
+             QStringLiteral("02"),
+             s,
+             3,
+             ban,
+             3,
+             860034313.0,
+             QStringLiteral("0570-8899-1122"),
+             ahr,
+             null,
+             QStringLiteral("Coordinadora"),
+             QStringLiteral("CH"),
+             null,
+             null,
+             null,
+             null,
+             20});
 }
 
 void programPaths(QSqlDatabase& db)
@@ -256,7 +458,8 @@ void users(QSqlDatabase& db, Backend backend, const DemoUsers& demo, const QStri
     const QString own = ownRole.toUpper();
     if (!own.isEmpty() && !codes.contains(own)) {
         if (own.size() > 8)
-            throw UserError(QStringLiteral("El rol %1 no sirve como código de usuario: tiene más de 8 caracteres.").arg(ownRole));
+            throw UserError(
+                QStringLiteral("El rol %1 no sirve como código de usuario: tiene más de 8 caracteres.").arg(ownRole));
         user.row({own, QStringLiteral("Administrador de la base de datos"), QStringLiteral("A"), noBytes, noBytes,
                   noNumber});
         for (int c = 1; c <= 3; ++c)

@@ -33,7 +33,8 @@ DemoUsers loadDemoUsers()
         out.users << u;
     }
     if (out.users.isEmpty())
-        throw zorvik::UserError(QStringLiteral("El archivo de usuarios de demostración %1 no define ningún usuario.").arg(path));
+        throw zorvik::UserError(
+            QStringLiteral("El archivo de usuarios de demostración %1 no define ningún usuario.").arg(path));
     if (out.defaultUser.isEmpty())
         out.defaultUser = out.users.front().code;
     return out;

@@ -11,8 +11,7 @@ namespace {
 // name may contain commas, so put it back together.
 QString wholeText(const QVariant& value)
 {
-    return value.userType() == QMetaType::QStringList ? value.toStringList().join(QLatin1Char(','))
-                                                      : value.toString();
+    return value.userType() == QMetaType::QStringList ? value.toStringList().join(QLatin1Char(',')) : value.toString();
 }
 
 QString plainText(const QVariant& value)
@@ -24,8 +23,8 @@ QString plainText(const QVariant& value)
 QStringList textList(const QVariant& value)
 {
     QStringList items;
-    const QStringList parts = value.userType() == QMetaType::QStringList ? value.toStringList()
-                                                                         : QStringList{value.toString()};
+    const QStringList parts =
+        value.userType() == QMetaType::QStringList ? value.toStringList() : QStringList{value.toString()};
     for (const QString& part : parts)
         for (const QString& item : part.split(QLatin1Char(','), Qt::SkipEmptyParts))
             if (const QString trimmed = item.trimmed(); !trimmed.isEmpty())
@@ -47,12 +46,10 @@ std::optional<DemoUsersFile> readDemoUsersFile(const QString& path, const QStrin
     out.defaultUser = plainText(ini.value(QStringLiteral("default_user")));
     for (const QString& group : ini.childGroups()) {
         ini.beginGroup(group);
-        out.users << DemoUserEntry{group.trimmed(),
-                                   plainText(ini.value(QStringLiteral("name"))),
-                                   plainText(ini.value(QStringLiteral("type"))),
-                                   passwordOverride.isEmpty() ? wholeText(ini.value(QStringLiteral("password")))
-                                                              : passwordOverride,
-                                   textList(ini.value(QStringLiteral("companies")))};
+        out.users << DemoUserEntry{
+            group.trimmed(), plainText(ini.value(QStringLiteral("name"))), plainText(ini.value(QStringLiteral("type"))),
+            passwordOverride.isEmpty() ? wholeText(ini.value(QStringLiteral("password"))) : passwordOverride,
+            textList(ini.value(QStringLiteral("companies")))};
         ini.endGroup();
     }
     return out;

@@ -9,9 +9,12 @@ Driver::~Driver() = default;
 QString Driver::readFailure(const QSqlError& error) const
 {
     switch (classify(error)) {
-    case Failure::ReadOnly: return writeRefusal();
-    case Failure::Busy: return busyRefusal();
-    default: return {};
+    case Failure::ReadOnly:
+        return writeRefusal();
+    case Failure::Busy:
+        return busyRefusal();
+    default:
+        return {};
     }
 }
 

@@ -2,9 +2,9 @@
 // One database backend of the application server: its two connections, the
 // few points where the SQL dialects differ, how failures are told apart and
 // who signed in. Providers and methods work only through this interface.
+#include "appserver/SqlText.h"
 #include "components/DataPacket.h"
 #include "components/RemoteServer.h"
-#include "appserver/SqlText.h"
 
 #include <QDateTime>
 #include <QSqlDatabase>

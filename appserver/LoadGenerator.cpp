@@ -6,9 +6,9 @@
 #include "appserver/Driver.h"
 #include "appserver/Resources.h"
 #include "appserver/SchemaInstall.h"
-#include "components/UserError.h"
 #include "appserver/postgresql/PgDriver.h"
 #include "appserver/sqlite/SqliteDriver.h"
+#include "components/UserError.h"
 
 #include <QDateTime>
 #include <QSqlError>
@@ -23,7 +23,9 @@ namespace {
 
 class Statement {
 public:
-    Statement(QSqlDatabase& db, const QString& text) : q_(db), text_(text)
+    Statement(QSqlDatabase& db, const QString& text)
+        : q_(db),
+          text_(text)
     {
         q_.setForwardOnly(true);
         if (!q_.prepare(text))
@@ -62,10 +64,10 @@ constexpr std::array<Kind, 4> kKinds{{
     {"COD_GPRO", "nm_gprot", "cod_gpro", "nom_gpro", 40},
 }};
 
-const std::array<const char*, 12> kFirstNames{{"María", "José", "Luz Marina", "Carlos", "Ana Lucía", "Jorge",
-                                               "Diana", "Andrés", "Claudia", "Luis Fernando", "Sandra", "Julián"}};
-const std::array<const char*, 12> kSurnames{{"Restrepo", "Gómez", "Muñoz", "Rodríguez", "Castaño", "Ortiz",
-                                             "Valencia", "Cárdenas", "Perdomo", "Giraldo", "Salazar", "Paz"}};
+const std::array<const char*, 12> kFirstNames{{"María", "José", "Luz Marina", "Carlos", "Ana Lucía", "Jorge", "Diana",
+                                               "Andrés", "Claudia", "Luis Fernando", "Sandra", "Julián"}};
+const std::array<const char*, 12> kSurnames{{"Restrepo", "Gómez", "Muñoz", "Rodríguez", "Castaño", "Ortiz", "Valencia",
+                                             "Cárdenas", "Perdomo", "Giraldo", "Salazar", "Paz"}};
 const std::array<const char*, 5> kPayments{{"AC", "CH", "GR", "TT", "EF"}};
 const std::array<const char*, 4> kPosts{{"Gerente", "Subgerente", "Director", "Coordinador"}};
 
@@ -86,21 +88,26 @@ void ensureReferenceData(QSqlDatabase& db, int company)
 {
     Statement(db, QStringLiteral("INSERT INTO GN_EMPRE (COD_EMPR, INI_EMPR, NOM_EMPR, NIT_EMPR, PAI_EMPR) "
                                  "VALUES (?, ?, ?, ?, 169) ON CONFLICT DO NOTHING"))
-        .run({company, QStringLiteral("EP%1").arg(company), QStringLiteral("Empresa de Pruebas de Carga %1").arg(company),
-              900000000.0 + company});
+        .run({company, QStringLiteral("EP%1").arg(company),
+              QStringLiteral("Empresa de Pruebas de Carga %1").arg(company), 900000000.0 + company});
     // The administrators may use the company (the reader sees only a user's companies).
     Statement(db, QStringLiteral("INSERT INTO GN_UEMPR (COD_USUA, COD_EMPR) SELECT COD_USUA, ? FROM GN_USUAR "
                                  "WHERE TIP_USUA = 'A' ON CONFLICT DO NOTHING"))
         .run({company});
-    Statement branch(db, QStringLiteral("INSERT INTO GN_INFSC (COD_EMPR, COD_SECC, NOM_SECC) VALUES (?, ?, ?) ON CONFLICT DO NOTHING"));
+    Statement branch(
+        db,
+        QStringLiteral("INSERT INTO GN_INFSC (COD_EMPR, COD_SECC, NOM_SECC) VALUES (?, ?, ?) ON CONFLICT DO NOTHING"));
     for (int b = 1; b <= 5; ++b)
-        branch.run({company, QStringLiteral("%1").arg(b, 2, 10, QLatin1Char('0')), QStringLiteral("Seccional de Carga %1").arg(b)});
-    Statement bank(db, QStringLiteral("INSERT INTO NM_ENTID (COD_EMPR, COD_SUCU, TIP_ENTI, COD_ENTI, NIT_ENTI, NOM_ENTI) "
-                                      "VALUES (?, 0, 'BAN', ?, ?, ?) ON CONFLICT DO NOTHING"));
+        branch.run({company, QStringLiteral("%1").arg(b, 2, 10, QLatin1Char('0')),
+                    QStringLiteral("Seccional de Carga %1").arg(b)});
+    Statement bank(db,
+                   QStringLiteral("INSERT INTO NM_ENTID (COD_EMPR, COD_SUCU, TIP_ENTI, COD_ENTI, NIT_ENTI, NOM_ENTI) "
+                                  "VALUES (?, 0, 'BAN', ?, ?, ?) ON CONFLICT DO NOTHING"));
     for (int b = 1; b <= 5; ++b)
         bank.run({company, b, 860000000.0 + b, QStringLiteral("Banco de Carga %1").arg(b)});
-    Statement account(db, QStringLiteral("INSERT INTO NM_NCCON (COD_EMPR, COD_CONT, NOM_CONT, CAM_RELA) VALUES (?, ?, ?, ?) "
-                                         "ON CONFLICT DO NOTHING"));
+    Statement account(
+        db, QStringLiteral("INSERT INTO NM_NCCON (COD_EMPR, COD_CONT, NOM_CONT, CAM_RELA) VALUES (?, ?, ?, ?) "
+                           "ON CONFLICT DO NOTHING"));
     for (const Kind& k : kKinds) {
         account.run({company, k.accountingCode, QStringLiteral("Contabilización %1").arg(QLatin1String(k.camRela)),
                      QString::fromLatin1(k.camRela)});
@@ -117,43 +124,58 @@ void fill(QSqlDatabase& db, const LoadSpec& carga)
     ensureReferenceData(db, company);
 
     QStringList branches;
-    for (const QVariantList& r : rows(Statement(db, QStringLiteral("SELECT COD_SECC FROM GN_INFSC WHERE COD_EMPR = ? ORDER BY COD_SECC"))
-                                          .run({company}), 1))
+    for (const QVariantList& r :
+         rows(Statement(db, QStringLiteral("SELECT COD_SECC FROM GN_INFSC WHERE COD_EMPR = ? ORDER BY COD_SECC"))
+                  .run({company}),
+              1))
         branches << rightTrimmed(r[0].toString());
-    const QList<QVariantList> banks = rows(
-        Statement(db, QStringLiteral("SELECT COD_ENTI, NIT_ENTI FROM NM_ENTID WHERE COD_EMPR = ? AND COD_SUCU = 0 "
-                                     "AND TIP_ENTI = 'BAN' ORDER BY COD_ENTI")).run({company}), 2);
-    struct Accounting { int code; QList<int> related; };
+    const QList<QVariantList> banks =
+        rows(Statement(db, QStringLiteral("SELECT COD_ENTI, NIT_ENTI FROM NM_ENTID WHERE COD_EMPR = ? AND COD_SUCU = 0 "
+                                          "AND TIP_ENTI = 'BAN' ORDER BY COD_ENTI"))
+                 .run({company}),
+             2);
+    struct Accounting {
+        int code;
+        QList<int> related;
+    };
     QList<Accounting> accounting;
     for (const Kind& k : kKinds) {
         QList<int> related;
-        for (const QVariantList& r : rows(Statement(db, QStringLiteral("SELECT %1 FROM %2 WHERE cod_empr = ? ORDER BY %1")
-                                                          .arg(QLatin1String(k.codeColumn), QLatin1String(k.table)))
-                                              .run({company}), 1))
+        for (const QVariantList& r :
+             rows(Statement(db, QStringLiteral("SELECT %1 FROM %2 WHERE cod_empr = ? ORDER BY %1")
+                                    .arg(QLatin1String(k.codeColumn), QLatin1String(k.table)))
+                      .run({company}),
+                  1))
             related << r[0].toInt();
-        for (const QVariantList& r : rows(Statement(db, QStringLiteral("SELECT COD_CONT FROM NM_NCCON WHERE COD_EMPR = ? AND CAM_RELA = ?"))
-                                              .run({company, QString::fromLatin1(k.camRela)}), 1))
+        for (const QVariantList& r :
+             rows(Statement(db, QStringLiteral("SELECT COD_CONT FROM NM_NCCON WHERE COD_EMPR = ? AND CAM_RELA = ?"))
+                      .run({company, QString::fromLatin1(k.camRela)}),
+                  1))
             accounting.append({r[0].toInt(), related});
     }
 
     if (banks.isEmpty() || accounting.isEmpty())
-        throw UserError(QStringLiteral("La empresa %1 no tiene bancos o contabilizaciones con qué generar registros.").arg(company));
+        throw UserError(QStringLiteral("La empresa %1 no tiene bancos o contabilizaciones con qué generar registros.")
+                            .arg(company));
 
     Statement(db, QStringLiteral("DELETE FROM NM_ECOPR WHERE COD_EMPR = ?")).run({company});
     Statement(db, QStringLiteral("DELETE FROM GN_TERCE WHERE COD_EMPR = ?")).run({company});
 
-    Statement third(db, QStringLiteral("INSERT INTO GN_TERCE (COD_EMPR, COD_TERC, NOM_TERC, APE_TERC) VALUES (?, ?, ?, ?)"));
+    Statement third(
+        db, QStringLiteral("INSERT INTO GN_TERCE (COD_EMPR, COD_TERC, NOM_TERC, APE_TERC) VALUES (?, ?, ?, ?)"));
     for (int i = 0; i < carga.thirdParties; ++i) {
         const QString first = QString::fromUtf8(kFirstNames[i % kFirstNames.size()]);
-        const QString last = QStringLiteral("%1 %2").arg(QString::fromUtf8(kSurnames[i % kSurnames.size()]),
-                                                         QString::fromUtf8(kSurnames[(i / kSurnames.size() + 3) % kSurnames.size()]));
+        const QString last =
+            QStringLiteral("%1 %2").arg(QString::fromUtf8(kSurnames[i % kSurnames.size()]),
+                                        QString::fromUtf8(kSurnames[(i / kSurnames.size() + 3) % kSurnames.size()]));
         third.run({company, 10000000.0 + i, first, last});
     }
 
-    Statement record(db, QStringLiteral(
-        "INSERT INTO NM_ECOPR (ACT_USUA, ACT_HORA, ACT_ESTA, COD_EMPR, COD_SECC, TIP_ECPR, COD_CCOS, TIP_ENTI, COD_ENTI, "
-        "NIT_ENTI, COD_CUEN, TIP_CUEN, POS_CINS, CAR_GORD, MED_PAGO, NOM_EXDR, TIP_EXDR, CAR_GXDR, COD_PILA, COD_CONT) "
-        "VALUES (?, ?, 'A', ?, ?, ?, ?, 'BAN', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    Statement record(db, QStringLiteral("INSERT INTO NM_ECOPR (ACT_USUA, ACT_HORA, ACT_ESTA, COD_EMPR, COD_SECC, "
+                                        "TIP_ECPR, COD_CCOS, TIP_ENTI, COD_ENTI, "
+                                        "NIT_ENTI, COD_CUEN, TIP_CUEN, POS_CINS, CAR_GORD, MED_PAGO, NOM_EXDR, "
+                                        "TIP_EXDR, CAR_GXDR, COD_PILA, COD_CONT) "
+                                        "VALUES (?, ?, 'A', ?, ?, ?, ?, 'BAN', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     // Wall-clock time of now, stepped back one second per record; kept in
     // UTC so that stepping does not consult the time zone for every record.
     const QDateTime start(QDate::currentDate(), QTime::currentTime(), Qt::UTC);
@@ -200,7 +222,8 @@ void generateLoad(const zorvik::ConnectionParams& params, const LoadSpec& carga)
     DbConnection c(sqlite ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL"));
     QSqlDatabase& db = c.db();
     if (sqlite) {
-        SqliteDriver::openMaintenance(c, params.server.trimmed().isEmpty() ? demoDatabaseFile() : params.server.trimmed());
+        SqliteDriver::openMaintenance(c,
+                                      params.server.trimmed().isEmpty() ? demoDatabaseFile() : params.server.trimmed());
         // A page cache that holds the whole load saves re-reading spilled pages.
         execOrThrow(db, QStringLiteral("PRAGMA cache_size = -262144"));
     } else {

@@ -11,7 +11,8 @@ namespace appsrv {
 
 class MaintenanceTransaction {
 public:
-    MaintenanceTransaction(QSqlDatabase& db, Backend backend) : db_(db)
+    MaintenanceTransaction(QSqlDatabase& db, Backend backend)
+        : db_(db)
     {
         execOrThrow(db_, backend == Backend::SQLite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
     }

@@ -43,8 +43,8 @@ PasswordCheck checkPbkdf2(const QString& password, const StoredPassword& stored)
     QByteArray utf8 = password.toUtf8();
     QByteArray computed = QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, utf8, stored.salt,
                                                              stored.iterations, quint64(stored.hash.size()));
-    const bool same = computed.size() == stored.hash.size()
-        && sodium_memcmp(computed.constData(), stored.hash.constData(), size_t(computed.size())) == 0;
+    const bool same = computed.size() == stored.hash.size() &&
+                      sodium_memcmp(computed.constData(), stored.hash.constData(), size_t(computed.size())) == 0;
     zorvik::wipe(utf8);
     zorvik::wipe(computed);
     return {same, same};
@@ -59,9 +59,8 @@ void spendOneCheck(const QString& password)
     const zorvik::Utf8Secret secret(password);
     // Only the time spent matters here; a failed run spends less, which
     // tells nothing the refusal does not.
-    [[maybe_unused]] const int spent = crypto_pwhash(out.data(), out.size(), secret.data(), secret.size(),
-                                                     salt.data(), kArgon2Passes, kArgon2Memory,
-                                                     crypto_pwhash_ALG_ARGON2ID13);
+    [[maybe_unused]] const int spent = crypto_pwhash(out.data(), out.size(), secret.data(), secret.size(), salt.data(),
+                                                     kArgon2Passes, kArgon2Memory, crypto_pwhash_ALG_ARGON2ID13);
     sodium_memzero(out.data(), out.size());
 }
 
@@ -73,8 +72,7 @@ QByteArray hashPassword(const QString& password)
     std::array<char, crypto_pwhash_STRBYTES> encoded{};
     const zorvik::Utf8Secret secret(password);
     if (crypto_pwhash_str_alg(encoded.data(), secret.data(), secret.size(), kArgon2Passes, kArgon2Memory,
-                              crypto_pwhash_ALG_ARGON2ID13)
-        != 0)
+                              crypto_pwhash_ALG_ARGON2ID13) != 0)
         throw zorvik::UserError(QStringLiteral("No hay memoria suficiente para calcular el resumen de la contraseña."));
     return QByteArray(encoded.data());
 }

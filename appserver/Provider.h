@@ -9,7 +9,9 @@ namespace appsrv {
 
 class Provider {
 public:
-    explicit Provider(QString name) : name_(std::move(name)) {}
+    explicit Provider(QString name)
+        : name_(std::move(name))
+    {}
     virtual ~Provider();
     Provider(const Provider&) = delete;
     Provider& operator=(const Provider&) = delete;

@@ -36,8 +36,8 @@ void registerStandardProviders(ProviderRegistry& registry, Driver& driver, Compa
     registry.add(std::make_unique<TableProvider>(QStringLiteral("DtsPGnDisre"), driver, reportLayoutsTable(), access));
 
     // Lookups and names: the client's statement, read-only.
-    for (const char* name : {"DtsPGnInfsc", "DtsPGnEmpre", "DtsPNmEntid", "DtsPGnTerce", "DtsPNmNccon",
-                             "DtsPCamRela", "DtsPTemporal", "DtsPEmpresa"})
+    for (const char* name : {"DtsPGnInfsc", "DtsPGnEmpre", "DtsPNmEntid", "DtsPGnTerce", "DtsPNmNccon", "DtsPCamRela",
+                             "DtsPTemporal", "DtsPEmpresa"})
         registry.add(std::make_unique<QueryProvider>(QString::fromLatin1(name), driver));
 
     // The fixed statements: the signed-in user comes from the session, never
@@ -47,17 +47,20 @@ void registerStandardProviders(ProviderRegistry& registry, Driver& driver, Compa
     registry.add(std::make_unique<CompanyCheckedProvider>(
         std::make_unique<QueryProvider>(
             QStringLiteral("DtsGnEmpre"), driver,
-            QStringLiteral("SELECT E.COD_EMPR, E.INI_EMPR, E.NOM_EMPR, E.BMP_REPO, E.NIT_EMPR, E.PAI_EMPR FROM GN_EMPRE E "
-                           "WHERE E.COD_EMPR = :PSM_COD_EMPR AND ") + own,
+            QStringLiteral(
+                "SELECT E.COD_EMPR, E.INI_EMPR, E.NOM_EMPR, E.BMP_REPO, E.NIT_EMPR, E.PAI_EMPR FROM GN_EMPRE E "
+                "WHERE E.COD_EMPR = :PSM_COD_EMPR AND ") +
+                own,
             session),
         access, QStringLiteral("PSM_COD_EMPR")));
     // Both company lists hold the user's companies: the screen names only
     // those, and the names of the others are none of the user's business.
     for (const char* name : {"DtsPCdsGnEmpre", "DtsPCdsGnUempr"})
-        registry.add(std::make_unique<QueryProvider>(
-            QString::fromLatin1(name), driver,
-            QStringLiteral("SELECT E.COD_EMPR, E.NOM_EMPR FROM GN_EMPRE E WHERE ") + own + QStringLiteral(" ORDER BY E.COD_EMPR"),
-            session));
+        registry.add(
+            std::make_unique<QueryProvider>(QString::fromLatin1(name), driver,
+                                            QStringLiteral("SELECT E.COD_EMPR, E.NOM_EMPR FROM GN_EMPRE E WHERE ") +
+                                                own + QStringLiteral(" ORDER BY E.COD_EMPR"),
+                                            session));
 }
 
 } // namespace appsrv

@@ -36,17 +36,16 @@ QVariant paramValue(const zorvik::ParamValue& p)
 } // namespace
 
 QueryProvider::QueryProvider(QString name, Driver& driver)
-    : Provider(std::move(name)), driver_(driver)
-{
-}
+    : Provider(std::move(name)),
+      driver_(driver)
+{}
 
 QueryProvider::QueryProvider(QString name, Driver& driver, QString statement, QHash<QString, QVariant> serverValues)
-    : Provider(std::move(name))
-    , driver_(driver)
-    , statement_(std::move(statement))
-    , serverValues_(upperKeys(serverValues))
-{
-}
+    : Provider(std::move(name)),
+      driver_(driver),
+      statement_(std::move(statement)),
+      serverValues_(upperKeys(serverValues))
+{}
 
 const QueryProvider::Scanned& QueryProvider::scan(const QString& text)
 {
@@ -60,7 +59,8 @@ const QueryProvider::Scanned& QueryProvider::scan(const QString& text)
             throw UserError(QStringLiteral("El proveedor \"%1\" no recibió ninguna consulta.").arg(name()));
         if (!isQueryKeyword(scan.firstKeyword))
             throw UserError(QStringLiteral("El proveedor \"%1\" solo admite consultas de lectura (SELECT); "
-                                           "la sentencia enviada empieza por %2.").arg(name(), scan.firstKeyword));
+                                           "la sentencia enviada empieza por %2.")
+                                .arg(name(), scan.firstKeyword));
         if (scanned_.size() > 256)
             scanned_.clear();
         Scanned entry{scan, {}};
@@ -93,8 +93,8 @@ DataPacket QueryProvider::fetch(const QString& commandText, const ParamList& par
         const auto p = i < params.size() && named(params[i]) ? params.begin() + i
                                                              : std::find_if(params.begin(), params.end(), named);
         if (p == params.end())
-            throw UserError(QStringLiteral("Falta el valor del parámetro %1 de la consulta del proveedor \"%2\".")
-                                .arg(ph, name()));
+            throw UserError(
+                QStringLiteral("Falta el valor del parámetro %1 de la consulta del proveedor \"%2\".").arg(ph, name()));
         bindings.append({ph, paramValue(*p)});
     }
     return driver_.readCommand(known.scan, bindings);

@@ -2,8 +2,8 @@
 
 #include "appserver/ColumnTypes.h"
 #include "appserver/Refusals.h"
-#include "components/UserError.h"
 #include "appserver/sqlite/SqliteBinding.h"
+#include "components/UserError.h"
 
 #include <QVarLengthArray>
 #include <sqlite3.h>
@@ -22,7 +22,12 @@ namespace {
 // the statement keeps their buffers instead of allocating them anew.
 class RunScope {
 public:
-    RunScope(Driver& d, sqlite3_stmt* st) : d_(d), st_(st) { d_.beginRead(); }
+    RunScope(Driver& d, sqlite3_stmt* st)
+        : d_(d),
+          st_(st)
+    {
+        d_.beginRead();
+    }
     ~RunScope()
     {
         sqlite3_reset(st_);
@@ -65,10 +70,18 @@ ColumnSet describe(sqlite3_stmt* st, bool onRow)
         zorvik::ColumnDef c;
         c.name = name;
         switch (onRow ? sqlite3_column_type(st, i) : SQLITE_NULL) {
-        case SQLITE_INTEGER: c.type = FieldType::Integer; break;
-        case SQLITE_FLOAT: c.type = FieldType::Double; break;
-        case SQLITE_BLOB: c.type = FieldType::Blob; break;
-        default: c.type = FieldType::Text; break;
+        case SQLITE_INTEGER:
+            c.type = FieldType::Integer;
+            break;
+        case SQLITE_FLOAT:
+            c.type = FieldType::Double;
+            break;
+        case SQLITE_BLOB:
+            c.type = FieldType::Blob;
+            break;
+        default:
+            c.type = FieldType::Text;
+            break;
         }
         out.columns.append(c);
     }
@@ -83,7 +96,9 @@ void ReadStatement::Finalizer::operator()(sqlite3_stmt* st) const
 }
 
 ReadStatement::ReadStatement(Driver& driver, sqlite3* db, const QString& text)
-    : driver_(driver), db_(db), text_(text)
+    : driver_(driver),
+      db_(db),
+      text_(text)
 {
     const QByteArray sql = text.toUtf8();
     sqlite3_stmt* st = nullptr;
@@ -157,13 +172,16 @@ QVariant ReadStatement::value(int column, FieldType type)
         const unsigned char* text = sqlite3_column_text(st, column);
         const QString s = utf8(text, sqlite3_column_bytes(st, column));
         switch (type) {
-        case FieldType::Text: return s;
-        case FieldType::FixedText: return rightTrimmed(s);
+        case FieldType::Text:
+            return s;
+        case FieldType::FixedText:
+            return rightTrimmed(s);
         case FieldType::DateTime: {
             const QDateTime dt = dates_.read(s);
             return dt.isValid() ? QVariant(dt) : QVariant();
         }
-        default: return packetValue(QVariant(s), type);
+        default:
+            return packetValue(QVariant(s), type);
         }
     }
     }
@@ -231,7 +249,10 @@ DataPacket ReadStatement::run(const Bindings& bindings)
     return packet;
 }
 
-ReadStatementCache::ReadStatementCache(Driver& driver, sqlite3* db) : driver_(driver), db_(db) {}
+ReadStatementCache::ReadStatementCache(Driver& driver, sqlite3* db)
+    : driver_(driver),
+      db_(db)
+{}
 
 ReadStatement& ReadStatementCache::get(const QString& text)
 {

@@ -6,9 +6,9 @@
 // It refuses, when prepared, a second statement, a statement that would
 // write and one without result columns; what else may not run, the reader
 // guard of the connection refuses (sqlite/SqliteReaderGuard.h).
-#include "components/DataPacket.h"
 #include "appserver/DateTimeReader.h"
 #include "appserver/Driver.h"
+#include "components/DataPacket.h"
 
 #include <memory>
 #include <optional>

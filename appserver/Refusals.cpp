@@ -7,7 +7,9 @@ namespace appsrv {
 QString severalStatementsRefusal(const QString& provider)
 {
     const QString where = provider.isEmpty() ? QString() : QStringLiteral(" enviada al proveedor \"%1\"").arg(provider);
-    return QStringLiteral("La consulta%1 contiene más de una sentencia SQL; solo se admite una única consulta de lectura.").arg(where);
+    return QStringLiteral(
+               "La consulta%1 contiene más de una sentencia SQL; solo se admite una única consulta de lectura.")
+        .arg(where);
 }
 
 QString writeRefusal()
@@ -28,7 +30,8 @@ QString timeoutRefusal()
 
 QString accessRefusal(const QString& detail)
 {
-    return QStringLiteral("La consulta lee datos o usa funciones que este usuario no puede consultar (%1).").arg(detail.trimmed());
+    return QStringLiteral("La consulta lee datos o usa funciones que este usuario no puede consultar (%1).")
+        .arg(detail.trimmed());
 }
 
 } // namespace appsrv

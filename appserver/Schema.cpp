@@ -20,7 +20,8 @@ void execOrThrow(QSqlDatabase& db, const QString& statement, const QVariantList&
     // Without values, run directly: PostgreSQL cannot prepare DDL or BEGIN.
     if (values.isEmpty()) {
         if (!q.exec(statement))
-            throw UserError(statementFailure(QStringLiteral("No se pudo ejecutar la sentencia"), q.lastError(), statement));
+            throw UserError(
+                statementFailure(QStringLiteral("No se pudo ejecutar la sentencia"), q.lastError(), statement));
         return;
     }
     if (!q.prepare(statement))
@@ -37,14 +38,16 @@ QString scriptText(const QString& resource)
 {
     QFile file(resource);
     if (!file.open(QIODevice::ReadOnly))
-        throw UserError(QStringLiteral("Falta el esquema de la base de datos en el servidor de aplicaciones (%1).")
-                            .arg(resource));
+        throw UserError(
+            QStringLiteral("Falta el esquema de la base de datos en el servidor de aplicaciones (%1).").arg(resource));
     return QString::fromUtf8(file.readAll());
 }
 
 QString stepResource(int version, const char* suffix)
 {
-    return QStringLiteral(":/appsrv/migrations/%1%2.sql").arg(version, 3, 10, QLatin1Char('0')).arg(QLatin1String(suffix));
+    return QStringLiteral(":/appsrv/migrations/%1%2.sql")
+        .arg(version, 3, 10, QLatin1Char('0'))
+        .arg(QLatin1String(suffix));
 }
 
 // Runs a compiled-in script whose statements are separated by lines holding
@@ -52,7 +55,8 @@ QString stepResource(int version, const char* suffix)
 void runScript(QSqlDatabase& db, const QString& resource, Backend backend)
 {
     QString text = scriptText(resource);
-    text.replace(QLatin1String("${BLOB}"), backend == Backend::PostgreSQL ? QLatin1String("BYTEA") : QLatin1String("BLOB"));
+    text.replace(QLatin1String("${BLOB}"),
+                 backend == Backend::PostgreSQL ? QLatin1String("BYTEA") : QLatin1String("BLOB"));
     static const QRegularExpression separator(QStringLiteral("\\n;[ \\t]*(\\n|$)"));
     for (const QString& statement : text.split(separator, Qt::SkipEmptyParts))
         if (!statement.trimmed().isEmpty())
@@ -64,10 +68,12 @@ void runScript(QSqlDatabase& db, const QString& resource, Backend backend)
 void requireSuperuser(QSqlDatabase& db)
 {
     QSqlQuery q(db);
-    if (q.exec(QStringLiteral("SELECT rolsuper FROM pg_roles WHERE rolname = CURRENT_USER")) && q.next() && q.value(0).toBool())
+    if (q.exec(QStringLiteral("SELECT rolsuper FROM pg_roles WHERE rolname = CURRENT_USER")) && q.next() &&
+        q.value(0).toBool())
         return;
-    throw UserError(QStringLiteral("Instalar la base de datos de Zorvik en PostgreSQL requiere un superusuario: la instalación "
-                                   "crea los roles zorvik_lector y zorvik_usuario y retira a PUBLIC las funciones con efectos."));
+    throw UserError(
+        QStringLiteral("Instalar la base de datos de Zorvik en PostgreSQL requiere un superusuario: la instalación "
+                       "crea los roles zorvik_lector y zorvik_usuario y retira a PUBLIC las funciones con efectos."));
 }
 
 } // namespace

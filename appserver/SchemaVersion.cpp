@@ -40,7 +40,8 @@ void requireCurrentSchema(QSqlDatabase& db)
     if (found > kSchemaVersion)
         throw UserError(newerSchemaRefusal(found));
     if (found == 0)
-        throw UserError(QStringLiteral("La base de datos no tiene las tablas de Zorvik; instálela con zadmin instalar."));
+        throw UserError(
+            QStringLiteral("La base de datos no tiene las tablas de Zorvik; instálela con zadmin instalar."));
     throw UserError(QStringLiteral("La base de datos tiene la versión %1 del esquema de Zorvik y este programa usa la "
                                    "versión %2. El administrador debe actualizarla con zadmin actualizar.")
                         .arg(found)

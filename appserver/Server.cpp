@@ -3,7 +3,9 @@
 namespace appsrv {
 
 Server::Server(std::unique_ptr<Driver> driver)
-    : driver_(std::move(driver)), access_(*driver_), methods_(*driver_, access_)
+    : driver_(std::move(driver)),
+      access_(*driver_),
+      methods_(*driver_, access_)
 {
     registerStandardProviders(providers_, *driver_, access_);
 }

@@ -4,8 +4,8 @@
 #include "appserver/CompanyAccess.h"
 #include "appserver/Driver.h"
 #include "appserver/ProviderRegistry.h"
-#include "components/RemoteServer.h"
 #include "appserver/ServerMethods.h"
+#include "components/RemoteServer.h"
 
 #include <memory>
 

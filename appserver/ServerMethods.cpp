@@ -10,7 +10,10 @@ namespace appsrv {
 
 using zorvik::UserError;
 
-ServerMethods::ServerMethods(Driver& driver, CompanyAccess& access) : driver_(driver), access_(access) {}
+ServerMethods::ServerMethods(Driver& driver, CompanyAccess& access)
+    : driver_(driver),
+      access_(access)
+{}
 
 namespace {
 
@@ -74,7 +77,8 @@ QVariant ServerMethods::programPaths(QVariantList& args)
                                          paths_->lastError(), paths_->lastQuery()));
     QHash<QString, QString> byProgram;
     while (paths_->next())
-        byProgram.insert(rightTrimmed(paths_->value(0).toString()).toUpper(), rightTrimmed(paths_->value(1).toString()));
+        byProgram.insert(rightTrimmed(paths_->value(0).toString()).toUpper(),
+                         rightTrimmed(paths_->value(1).toString()));
     paths_->finish();
 
     QStringList answer;

@@ -6,15 +6,33 @@ namespace {
 
 // As both databases' lexers have it: every character beyond ASCII (an arrow,
 // a no-break space) may be part of an identifier, so it never starts a quote.
-bool isAsciiLetter(QChar c) { return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')); }
-bool isIdentStart(QChar c) { return isAsciiLetter(c) || c == QLatin1Char('_') || c.unicode() >= 0x80; }
-bool isIdentChar(QChar c) { return isIdentStart(c) || (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('$'); }
-bool isDollarTagChar(QChar c) { return isIdentChar(c) && c != QLatin1Char('$'); }
-bool isBlank(QChar c) { return c.unicode() < 0x80 && c.isSpace(); }
+bool isAsciiLetter(QChar c)
+{
+    return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
+}
+bool isIdentStart(QChar c)
+{
+    return isAsciiLetter(c) || c == QLatin1Char('_') || c.unicode() >= 0x80;
+}
+bool isIdentChar(QChar c)
+{
+    return isIdentStart(c) || (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('$');
+}
+bool isDollarTagChar(QChar c)
+{
+    return isIdentChar(c) && c != QLatin1Char('$');
+}
+bool isBlank(QChar c)
+{
+    return c.unicode() < 0x80 && c.isSpace();
+}
 
 class Scanner {
 public:
-    Scanner(const QString& s, bool postgres) : s_(s), pg_(postgres) {}
+    Scanner(const QString& s, bool postgres)
+        : s_(s),
+          pg_(postgres)
+    {}
 
     StatementScan run()
     {
@@ -58,8 +76,9 @@ private:
     {
         const QChar c = s_[i_];
         if (c == QLatin1Char('\'')) {
-            const bool backslashes = pg_ && i_ > 0 && (s_[i_ - 1] == QLatin1Char('E') || s_[i_ - 1] == QLatin1Char('e'))
-                && (i_ < 2 || !isIdentChar(s_[i_ - 2]));
+            const bool backslashes = pg_ && i_ > 0 &&
+                                     (s_[i_ - 1] == QLatin1Char('E') || s_[i_ - 1] == QLatin1Char('e')) &&
+                                     (i_ < 2 || !isIdentChar(s_[i_ - 2]));
             skipQuoted(QLatin1Char('\''), backslashes);
             return true;
         }
@@ -175,8 +194,8 @@ private:
             const QChar c = s_[i_];
             if (isBlank(c) || c == QLatin1Char(';')) {
                 ++i_;
-            } else if ((c == QLatin1Char('-') && at(i_ + 1) == QLatin1Char('-'))
-                       || (c == QLatin1Char('/') && at(i_ + 1) == QLatin1Char('*'))) {
+            } else if ((c == QLatin1Char('-') && at(i_ + 1) == QLatin1Char('-')) ||
+                       (c == QLatin1Char('/') && at(i_ + 1) == QLatin1Char('*'))) {
                 skipQuotedOrComment();
             } else {
                 return false;

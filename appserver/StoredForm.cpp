@@ -8,7 +8,8 @@ namespace {
 
 bool isIntegral(int type)
 {
-    return type == QMetaType::Int || type == QMetaType::LongLong || type == QMetaType::UInt || type == QMetaType::ULongLong;
+    return type == QMetaType::Int || type == QMetaType::LongLong || type == QMetaType::UInt ||
+           type == QMetaType::ULongLong;
 }
 
 } // namespace

@@ -27,7 +27,9 @@ bool hasStoredDateTimeShape(QStringView text);
 // Collects the stored forms of one row, column by column.
 class StoredFormNote {
 public:
-    explicit StoredFormNote(qsizetype columns) : columns_(columns) {}
+    explicit StoredFormNote(qsizetype columns)
+        : columns_(columns)
+    {}
     void add(qsizetype column, const QVariant& stored, const QVariant& read);
     // Appends the note to `row` when some column needed one.
     void appendTo(zorvik::Row& row);

@@ -14,7 +14,10 @@ constexpr qsizetype kStoredDateTimeBytes = 23;
 } // namespace
 
 StoredRowWriter::StoredRowWriter(const TableDef& table, bool blankPadded, DateTimeReader& dates, zorvik::RowTable& rows)
-    : blankPadded_(blankPadded), dates_(dates), rows_(rows), note_(table.columns.size())
+    : blankPadded_(blankPadded),
+      dates_(dates),
+      rows_(rows),
+      note_(table.columns.size())
 {
     for (const ColumnSpec& c : table.columns)
         types_.append(c.type);

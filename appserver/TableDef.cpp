@@ -38,7 +38,8 @@ const TableDef& parameterTable()
             {QStringLiteral("NIT_ENTI"), FieldType::Double, 0, false, QStringLiteral("Nit Entidad")},
             {QStringLiteral("COD_CUEN"), FieldType::FixedText, 30, true, QStringLiteral("Nro. Cuenta")},
             {QStringLiteral("TIP_CUEN"), FieldType::FixedText, 3, true, QStringLiteral("Tipo de Cuenta")},
-            {QStringLiteral("POS_CINS"), FieldType::FixedText, 128, false, QStringLiteral("Posición del Catálogo Institucional")},
+            {QStringLiteral("POS_CINS"), FieldType::FixedText, 128, false,
+             QStringLiteral("Posición del Catálogo Institucional")},
             {QStringLiteral("CAR_GORD"), FieldType::FixedText, 16, false, QStringLiteral("Cargo Ordenador")},
             {QStringLiteral("MED_PAGO"), FieldType::FixedText, 2, false, QStringLiteral("Medio de Pago")},
             {QStringLiteral("NOM_EXDR"), FieldType::FixedText, 128, false, QStringLiteral("Nombre del Expedidor")},
@@ -89,17 +90,16 @@ const TableDef& savedFiltersTable()
 
 const TableDef& reportLayoutsTable()
 {
-    static const TableDef t{
-        QStringLiteral("GN_DISRE"),
-        {
-            {QStringLiteral("COD_EMPR"), FieldType::SmallInt, 0, true, QStringLiteral("Empresa")},
-            {QStringLiteral("NOM_REPO"), FieldType::FixedText, 60, true, QStringLiteral("Reporte")},
-            {QStringLiteral("DIS_REPO"), FieldType::Text, 0, false, QStringLiteral("Diseño")},
-            {QStringLiteral("ACT_USUA"), FieldType::FixedText, 8, false, QStringLiteral("Usuario")},
-            {QStringLiteral("ACT_HORA"), FieldType::DateTime, 0, false, QStringLiteral("Fecha")},
-        },
-        QStringLiteral("COD_EMPR"),
-        {}};
+    static const TableDef t{QStringLiteral("GN_DISRE"),
+                            {
+                                {QStringLiteral("COD_EMPR"), FieldType::SmallInt, 0, true, QStringLiteral("Empresa")},
+                                {QStringLiteral("NOM_REPO"), FieldType::FixedText, 60, true, QStringLiteral("Reporte")},
+                                {QStringLiteral("DIS_REPO"), FieldType::Text, 0, false, QStringLiteral("Diseño")},
+                                {QStringLiteral("ACT_USUA"), FieldType::FixedText, 8, false, QStringLiteral("Usuario")},
+                                {QStringLiteral("ACT_HORA"), FieldType::DateTime, 0, false, QStringLiteral("Fecha")},
+                            },
+                            QStringLiteral("COD_EMPR"),
+                            {}};
     return t;
 }
 

@@ -1,11 +1,11 @@
 #include "appserver/TableProvider.h"
 
 #include "appserver/ColumnTypes.h"
-#include "components/RecordConflict.h"
 #include "appserver/StoredForm.h"
 #include "appserver/StoredRowWriter.h"
-#include "components/UserError.h"
 #include "appserver/WriteTransaction.h"
+#include "components/RecordConflict.h"
+#include "components/UserError.h"
 
 #include <QStringList>
 
@@ -67,14 +67,14 @@ FilterName parseFilterName(const QString& name)
 } // namespace
 
 TableProvider::TableProvider(QString name, Driver& driver, const TableDef& table, CompanyAccess& access)
-    : Provider(std::move(name))
-    , driver_(driver)
-    , table_(table)
-    , access_(access)
-    , packetColumns_(table.packetColumns())
-    , keyOrder_(joinKeys(table, &ColumnSpec::name))
-    , company_(table.indexOf(table.companyColumn))
-    , user_(table.userColumn.isEmpty() ? -1 : table.indexOf(table.userColumn))
+    : Provider(std::move(name)),
+      driver_(driver),
+      table_(table),
+      access_(access),
+      packetColumns_(table.packetColumns()),
+      keyOrder_(joinKeys(table, &ColumnSpec::name)),
+      company_(table.indexOf(table.companyColumn)),
+      user_(table.userColumn.isEmpty() ? -1 : table.indexOf(table.userColumn))
 {
     Q_ASSERT(company_ >= 0 && table.columns[company_].key);
     Q_ASSERT(table.userColumn.isEmpty() || (user_ >= 0 && table.columns[user_].key));
@@ -83,8 +83,9 @@ TableProvider::TableProvider(QString name, Driver& driver, const TableDef& table
 void TableProvider::requireOwnUser(const QVariant& value) const
 {
     if (rightTrimmed(value.toString()).compare(access_.user(), Qt::CaseInsensitive) != 0)
-        throw UserError(QStringLiteral("El usuario %1 no puede leer ni cambiar los registros de %2 de otro usuario (%3).")
-                            .arg(access_.user(), table_.name, rightTrimmed(value.toString())));
+        throw UserError(
+            QStringLiteral("El usuario %1 no puede leer ni cambiar los registros de %2 de otro usuario (%3).")
+                .arg(access_.user(), table_.name, rightTrimmed(value.toString())));
 }
 
 // Only the signed-in user's rows (bound as :zuser), whatever the filters say.
@@ -104,7 +105,8 @@ DataPacket TableProvider::fetch(const QString& commandText, const ParamList& par
     const QString sent = commandText.trimmed();
     if (!sent.isEmpty() && sent != QStringLiteral("SELECT * FROM ") + table_.name)
         throw UserError(QStringLiteral("El proveedor \"%1\" solo admite la consulta \"SELECT * FROM %2\"; "
-                                       "las condiciones se envían como parámetros.").arg(name(), table_.name));
+                                       "las condiciones se envían como parámetros.")
+                            .arg(name(), table_.name));
 
     QStringList select;
     for (const ColumnSpec& c : table_.columns) {
@@ -118,7 +120,8 @@ DataPacket TableProvider::fetch(const QString& commandText, const ParamList& par
         const FilterName f = parseFilterName(p.name);
         const int idx = table_.indexOf(f.column);
         if (idx < 0)
-            throw UserError(QStringLiteral("El filtro \"%1\" no corresponde a ninguna columna de %2.").arg(p.name, table_.name));
+            throw UserError(
+                QStringLiteral("El filtro \"%1\" no corresponde a ninguna columna de %2.").arg(p.name, table_.name));
         const ColumnSpec& col = table_.columns[idx];
         const QString ph = QStringLiteral("f%1").arg(bindings.size());
         if (p.value.isNull()) {
@@ -142,7 +145,8 @@ DataPacket TableProvider::fetch(const QString& commandText, const ParamList& par
             break;
         case FilterOp::BeginsWith:
             if (!zorvik::isTextType(col.type))
-                throw UserError(QStringLiteral("El filtro \"%1\" (empieza por) solo se aplica a columnas de texto.").arg(p.name));
+                throw UserError(
+                    QStringLiteral("El filtro \"%1\" (empieza por) solo se aplica a columnas de texto.").arg(p.name));
             where << QStringLiteral("%1 %2 :%3 ESCAPE '\\'").arg(col.name, driver_.caseInsensitiveLike(), ph);
             bindings.append({ph, beginsWithPattern(p.value.toString())});
             continue;
@@ -167,8 +171,9 @@ DataPacket TableProvider::fetch(const QString& commandText, const ParamList& par
     }
     if (user_ >= 0)
         where << userCondition();
-    const QString text = QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4")
-                             .arg(select.join(QStringLiteral(", ")), table_.name, where.join(QStringLiteral(" AND ")), keyOrder_);
+    const QString text =
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4")
+            .arg(select.join(QStringLiteral(", ")), table_.name, where.join(QStringLiteral(" AND ")), keyOrder_);
     return read(text, bindings);
 }
 
@@ -191,7 +196,8 @@ QList<int> TableProvider::tableIndexes(const QList<ColumnDef>& columns) const
             throw UserError(QStringLiteral("La columna \"%1\" no pertenece a la tabla %2; el cambio no se guardó.")
                                 .arg(c.name, table_.name));
         if (out.contains(idx))
-            throw UserError(QStringLiteral("La columna \"%1\" aparece dos veces en el cambio; no se guardó.").arg(c.name));
+            throw UserError(
+                QStringLiteral("La columna \"%1\" aparece dos veces en el cambio; no se guardó.").arg(c.name));
         out.append(idx);
     }
     return out;
@@ -209,15 +215,19 @@ QVariant TableProvider::storedValue(const QVariant& value, const ColumnSpec& col
         // character, and a lone half of a surrogate pair becomes another
         // character in UTF-8.
         if (!QStringView(text).isValidUtf16() || text.contains(QChar(u'\0')))
-            throw UserError(QStringLiteral("El valor del campo \"%1\" contiene un carácter que la base de datos no puede "
-                                           "guardar tal como está (un carácter nulo o un carácter Unicode incompleto). "
-                                           "Corrija el valor e intente de nuevo.").arg(column.label));
+            throw UserError(
+                QStringLiteral("El valor del campo \"%1\" contiene un carácter que la base de datos no puede "
+                               "guardar tal como está (un carácter nulo o un carácter Unicode incompleto). "
+                               "Corrija el valor e intente de nuevo.")
+                    .arg(column.label));
     }
     if (column.type == FieldType::FixedText)
         v = rightTrimmed(v.toString());
     if (checkWidth && column.size > 0 && v.toString().size() > column.size)
         throw UserError(QStringLiteral("El valor del campo \"%1\" tiene %2 caracteres; el máximo es %3.")
-                            .arg(column.label).arg(v.toString().size()).arg(column.size));
+                            .arg(column.label)
+                            .arg(v.toString().size())
+                            .arg(column.size));
     return bindValue(v, column.type);
 }
 
@@ -228,11 +238,12 @@ void TableProvider::requireKeys(const QList<int>& indexes, const Row& values) co
         if (!col.key)
             continue;
         const qsizetype pos = indexes.indexOf(k);
-        const bool empty = pos < 0 || values[pos].isNull()
-            || (zorvik::isTextType(col.type) && rightTrimmed(values[pos].toString()).isEmpty());
+        const bool empty = pos < 0 || values[pos].isNull() ||
+                           (zorvik::isTextType(col.type) && rightTrimmed(values[pos].toString()).isEmpty());
         if (empty)
-            throw UserError(QStringLiteral("El campo \"%1\" no puede quedar vacío: forma parte de la llave del registro.")
-                                .arg(col.label));
+            throw UserError(
+                QStringLiteral("El campo \"%1\" no puede quedar vacío: forma parte de la llave del registro.")
+                    .arg(col.label));
     }
 }
 
@@ -256,14 +267,18 @@ void TableProvider::refuseFailedWrite(const QSqlError& error, const QString& tex
 {
     switch (driver_.classify(error)) {
     case Failure::DuplicateKey:
-        throw UserError(QStringLiteral("Ya existe un registro con la misma llave (%1): el registro está duplicado y no se guardó.")
-                            .arg(joinKeys(table_, &ColumnSpec::label)));
+        throw UserError(
+            QStringLiteral("Ya existe un registro con la misma llave (%1): el registro está duplicado y no se guardó.")
+                .arg(joinKeys(table_, &ColumnSpec::label)));
     case Failure::ForeignKey:
-        throw UserError(QStringLiteral("El registro se refiere a datos que no existen (por ejemplo, una empresa no registrada); no se guardó."));
+        throw UserError(QStringLiteral(
+            "El registro se refiere a datos que no existen (por ejemplo, una empresa no registrada); no se guardó."));
     case Failure::NotNull:
-        throw UserError(statementFailure(QStringLiteral("Falta un valor obligatorio; el registro no se guardó"), error, text));
+        throw UserError(
+            statementFailure(QStringLiteral("Falta un valor obligatorio; el registro no se guardó"), error, text));
     case Failure::Busy:
-        throw UserError(QStringLiteral("La base de datos está ocupada por otro usuario; el registro no se guardó. Intente de nuevo."));
+        throw UserError(QStringLiteral(
+            "La base de datos está ocupada por otro usuario; el registro no se guardó. Intente de nuevo."));
     case Failure::ReadOnly:
     case Failure::Other:
         break;
@@ -288,10 +303,13 @@ void TableProvider::applyChange(const RecordChange& change)
     // ones too, where it means nothing.
     const auto fits = [n](const Row& values) { return values.size() == n || values.size() == n + 1; };
     if ((needsNew && !fits(change.newValues)) || (needsOld && !fits(change.oldValues)) || n == 0)
-        throw UserError(QStringLiteral("El cambio enviado a %1 no trae un valor por columna; no se guardó.").arg(table_.name));
+        throw UserError(
+            QStringLiteral("El cambio enviado a %1 no trae un valor por columna; no se guardó.").arg(table_.name));
     if (needsOld && n != table_.columns.size())
-        throw UserError(QStringLiteral("Para modificar o borrar un registro de %1 el cambio debe traer el valor original de "
-                                       "todas sus columnas; no se guardó.").arg(table_.name));
+        throw UserError(
+            QStringLiteral("Para modificar o borrar un registro de %1 el cambio debe traer el valor original de "
+                           "todas sus columnas; no se guardó.")
+                .arg(table_.name));
     if (needsNew)
         requireKeys(idx, change.newValues);
     if (needsOld && change.oldValues.value(idx.indexOf(company_)).isNull())
@@ -329,7 +347,8 @@ void TableProvider::applyChange(const RecordChange& change)
         }
         if (needsOld) {
             const QString ph = QStringLiteral("o%1").arg(i);
-            const std::optional<QVariant> stored = StoredFormNote::storedForm(change.oldValues, n, idx[i], change.oldValues[i]);
+            const std::optional<QVariant> stored =
+                StoredFormNote::storedForm(change.oldValues, n, idx[i], change.oldValues[i]);
             const QVariant value = stored ? *stored : storedValue(change.oldValues[i], col, false);
             bindings.append({ph, value});
             const QString op = col.key && !value.isNull() ? QStringLiteral("=") : driver_.nullSafeEqual();
@@ -343,7 +362,8 @@ void TableProvider::applyChange(const RecordChange& change)
             conditions << userCondition();
         bindings.append({QStringLiteral("zuser"), access_.user()});
     }
-    if (change.kind == RecordChange::Kind::Update && assignments.isEmpty()) // nothing changed: the row must still be there
+    if (change.kind == RecordChange::Kind::Update &&
+        assignments.isEmpty()) // nothing changed: the row must still be there
         assignments << QStringLiteral("%1 = %1").arg(table_.columns[idx[0]].name);
 
     QString text;

@@ -8,7 +8,11 @@ namespace appsrv {
 
 class WriteTransaction {
 public:
-    explicit WriteTransaction(Driver& driver) : driver_(driver) { driver_.beginWrite(); }
+    explicit WriteTransaction(Driver& driver)
+        : driver_(driver)
+    {
+        driver_.beginWrite();
+    }
     ~WriteTransaction()
     {
         if (!done_)

@@ -1,9 +1,9 @@
 #include "data/DNmECoPr.h"
 #include "data/DNmECoPrReporte.h"
 
+#include "base/Sesion.h"
 #include "components/Connection.h"
 #include "data/NmECoPrScreenControls.h"
-#include "base/Sesion.h"
 
 using zorvik::ClientDataSet;
 using zorvik::DataSet;
@@ -32,8 +32,7 @@ DataSource* dataSourceOf(QObject* owner, const QString& name, DataSet* dataSet)
     return source;
 }
 
-Field* stored(DataSet* ds, const QString& name, FieldType type, int size, const QString& label,
-              bool key = false)
+Field* stored(DataSet* ds, const QString& name, FieldType type, int size, const QString& label, bool key = false)
 {
     Field* f = ds->addField(name, type, size);
     f->setDisplayLabel(label);
@@ -48,8 +47,8 @@ Field* calculated(DataSet* ds, const QString& name, int width, const QString& la
     return f;
 }
 
-Field* lookupField(DataSet* ds, const QString& name, int width, const QString& label,
-                   DataSet* list, const QString& key, const QString& listKey, const QString& result)
+Field* lookupField(DataSet* ds, const QString& name, int width, const QString& label, DataSet* list, const QString& key,
+                   const QString& listKey, const QString& result)
 {
     Field* f = ds->addField(name, FieldType::Text, width, FieldKind::Lookup);
     f->setDisplayLabel(label);
@@ -87,39 +86,57 @@ TDtmNmECoPr::TDtmNmECoPr(QObject* parent)
       DtsMedioPago(dataSourceOf(this, QStringLiteral("DtsMedioPago"), CdsMedioPago)),
       DtsTipExpe(dataSourceOf(this, QStringLiteral("DtsTipExpe"), CdsTipExpe)),
       QryNmECoPrACT_USUA(stored(QryNmECoPr, QStringLiteral("ACT_USUA"), kText, 8, QStringLiteral("Usuario"))),
-      QryNmECoPrACT_HORA(stored(QryNmECoPr, QStringLiteral("ACT_HORA"), FieldType::DateTime, 0, QStringLiteral("Fecha"))),
+      QryNmECoPrACT_HORA(
+          stored(QryNmECoPr, QStringLiteral("ACT_HORA"), FieldType::DateTime, 0, QStringLiteral("Fecha"))),
       QryNmECoPrACT_ESTA(stored(QryNmECoPr, QStringLiteral("ACT_ESTA"), kText, 1, QStringLiteral("Operaación"))),
       QryNmECoPrCOD_EMPR(stored(QryNmECoPr, QStringLiteral("COD_EMPR"), kSmall, 0, QStringLiteral("Empresa"), true)),
-      QryNmECoPrCOD_SECC(stored(QryNmECoPr, QStringLiteral("COD_SECC"), kText, 10, QStringLiteral("Cod. Seccional"), true)),
-      QryNmECoPrTIP_ECPR(stored(QryNmECoPr, QStringLiteral("TIP_ECPR"), kText, 1, QStringLiteral("Tipo Encabezado"), true)),
-      QryNmECoPrCOD_CCOS(stored(QryNmECoPr, QStringLiteral("COD_CCOS"), kSmall, 0, QStringLiteral("Campo Relacionado"), true)),
-      QryNmECoPrTIP_ENTI(stored(QryNmECoPr, QStringLiteral("TIP_ENTI"), kText, 3, QStringLiteral("Tipo Entidad"), true)),
-      QryNmECoPrCOD_ENTI(stored(QryNmECoPr, QStringLiteral("COD_ENTI"), kSmall, 0, QStringLiteral("Cod. Entidad"), true)),
-      QryNmECoPrNIT_ENTI(stored(QryNmECoPr, QStringLiteral("NIT_ENTI"), FieldType::Double, 0, QStringLiteral("Nit Entidad"))),
-      QryNmECoPrCOD_CUEN(stored(QryNmECoPr, QStringLiteral("COD_CUEN"), kText, 30, QStringLiteral("Nro. Cuenta"), true)),
-      QryNmECoPrTIP_CUEN(stored(QryNmECoPr, QStringLiteral("TIP_CUEN"), kText, 3, QStringLiteral("Tipo de Cuenta"), true)),
-      QryNmECoPrPOS_CINS(stored(QryNmECoPr, QStringLiteral("POS_CINS"), kText, 128, QStringLiteral("Posición del Catálogo Institucional"))),
+      QryNmECoPrCOD_SECC(
+          stored(QryNmECoPr, QStringLiteral("COD_SECC"), kText, 10, QStringLiteral("Cod. Seccional"), true)),
+      QryNmECoPrTIP_ECPR(
+          stored(QryNmECoPr, QStringLiteral("TIP_ECPR"), kText, 1, QStringLiteral("Tipo Encabezado"), true)),
+      QryNmECoPrCOD_CCOS(
+          stored(QryNmECoPr, QStringLiteral("COD_CCOS"), kSmall, 0, QStringLiteral("Campo Relacionado"), true)),
+      QryNmECoPrTIP_ENTI(
+          stored(QryNmECoPr, QStringLiteral("TIP_ENTI"), kText, 3, QStringLiteral("Tipo Entidad"), true)),
+      QryNmECoPrCOD_ENTI(
+          stored(QryNmECoPr, QStringLiteral("COD_ENTI"), kSmall, 0, QStringLiteral("Cod. Entidad"), true)),
+      QryNmECoPrNIT_ENTI(
+          stored(QryNmECoPr, QStringLiteral("NIT_ENTI"), FieldType::Double, 0, QStringLiteral("Nit Entidad"))),
+      QryNmECoPrCOD_CUEN(
+          stored(QryNmECoPr, QStringLiteral("COD_CUEN"), kText, 30, QStringLiteral("Nro. Cuenta"), true)),
+      QryNmECoPrTIP_CUEN(
+          stored(QryNmECoPr, QStringLiteral("TIP_CUEN"), kText, 3, QStringLiteral("Tipo de Cuenta"), true)),
+      QryNmECoPrPOS_CINS(stored(QryNmECoPr, QStringLiteral("POS_CINS"), kText, 128,
+                                QStringLiteral("Posición del Catálogo Institucional"))),
       QryNmECoPrCAR_GORD(stored(QryNmECoPr, QStringLiteral("CAR_GORD"), kText, 16, QStringLiteral("Cargo Ordenador"))),
       QryNmECoPrMED_PAGO(stored(QryNmECoPr, QStringLiteral("MED_PAGO"), kText, 2, QStringLiteral("Medio de Pago"))),
-      QryNmECoPrNOM_EXDR(stored(QryNmECoPr, QStringLiteral("NOM_EXDR"), kText, 128, QStringLiteral("Nombre del Expedidor"))),
+      QryNmECoPrNOM_EXDR(
+          stored(QryNmECoPr, QStringLiteral("NOM_EXDR"), kText, 128, QStringLiteral("Nombre del Expedidor"))),
       QryNmECoPrTIP_EXDR(stored(QryNmECoPr, QStringLiteral("TIP_EXDR"), kSmall, 0, QStringLiteral("Tipo Expedidor"))),
       QryNmECoPrCAR_GXDR(stored(QryNmECoPr, QStringLiteral("CAR_GXDR"), kText, 16, QStringLiteral("Cargo Expedidor"))),
-      QryNmECoPrCOD_PILA(stored(QryNmECoPr, QStringLiteral("COD_PILA"), FieldType::Double, 0, QStringLiteral("Cod. PILA"))),
+      QryNmECoPrCOD_PILA(
+          stored(QryNmECoPr, QStringLiteral("COD_PILA"), FieldType::Double, 0, QStringLiteral("Cod. PILA"))),
       QryNmECoPrCOD_CONT(stored(QryNmECoPr, QStringLiteral("COD_CONT"), kSmall, 0, QStringLiteral("Contabilización"))),
       // The company list arrives later from the screen (setCompanyList).
-      QryNmECoPrDtfNmbEmpresa(lookupField(QryNmECoPr, QStringLiteral("DtfNmbEmpresa"), 20, QStringLiteral("Nombre Empresa"),
-                                          nullptr, QStringLiteral("COD_EMPR"), QStringLiteral("COD_EMPR"), QStringLiteral("NOM_EMPR"))),
+      QryNmECoPrDtfNmbEmpresa(lookupField(QryNmECoPr, QStringLiteral("DtfNmbEmpresa"), 20,
+                                          QStringLiteral("Nombre Empresa"), nullptr, QStringLiteral("COD_EMPR"),
+                                          QStringLiteral("COD_EMPR"), QStringLiteral("NOM_EMPR"))),
       QryNmECoPrDtfNmbSecc(calculated(QryNmECoPr, QStringLiteral("DtfNmbSecc"), 80, QStringLiteral("Seccional"))),
-      QryNmECoPrDtfNmbCamRela(calculated(QryNmECoPr, QStringLiteral("DtfNmbCamRela"), 90, QStringLiteral("Nombre Campo Relacionado"))),
+      QryNmECoPrDtfNmbCamRela(
+          calculated(QryNmECoPr, QStringLiteral("DtfNmbCamRela"), 90, QStringLiteral("Nombre Campo Relacionado"))),
       QryNmECoPrDtfNmbEnti(calculated(QryNmECoPr, QStringLiteral("DtfNmbEnti"), 40, QStringLiteral("Entidad"))),
       QryNmECoPrDtfNmbPila(calculated(QryNmECoPr, QStringLiteral("DtfNmbPila"), 80, QStringLiteral("Operador PILA"))),
       QryNmECoPrDtfNmbTxdr(lookupField(QryNmECoPr, QStringLiteral("DtfNmbTxdr"), 64, QStringLiteral("Tipo Expedidor"),
-                                       CdsTipExpe, QStringLiteral("TIP_EXDR"), QStringLiteral("COD_TEXP"), QStringLiteral("NOM_TEXP"))),
+                                       CdsTipExpe, QStringLiteral("TIP_EXDR"), QStringLiteral("COD_TEXP"),
+                                       QStringLiteral("NOM_TEXP"))),
       QryNmECoPrDtfTipCuen(lookupField(QryNmECoPr, QStringLiteral("DtfTipCuen"), 16, QStringLiteral("Tipo de Cuenta"),
-                                       CdsTipCuen, QStringLiteral("TIP_CUEN"), QStringLiteral("TIP_CUEN"), QStringLiteral("NOM_TCUE"))),
+                                       CdsTipCuen, QStringLiteral("TIP_CUEN"), QStringLiteral("TIP_CUEN"),
+                                       QStringLiteral("NOM_TCUE"))),
       QryNmECoPrDtfMedPago(lookupField(QryNmECoPr, QStringLiteral("DtfMedPago"), 32, QStringLiteral("Medio de Pago"),
-                                       CdsMedioPago, QStringLiteral("MED_PAGO"), QStringLiteral("COD_MPAG"), QStringLiteral("NOM_MPAG"))),
-      QryNmECoPrDtfNmbContab(calculated(QryNmECoPr, QStringLiteral("DtfNmbContab"), 40, QStringLiteral("Nombre Contabilización"))),
+                                       CdsMedioPago, QStringLiteral("MED_PAGO"), QStringLiteral("COD_MPAG"),
+                                       QStringLiteral("NOM_MPAG"))),
+      QryNmECoPrDtfNmbContab(
+          calculated(QryNmECoPr, QStringLiteral("DtfNmbContab"), 40, QStringLiteral("Nombre Contabilización"))),
       lblCamRelaCaption_(QStringLiteral("Campo Relacionado"))
 {
     setObjectName(QStringLiteral("DtmNmECoPr"));
@@ -146,9 +163,9 @@ TDtmNmECoPr::~TDtmNmECoPr()
 void TDtmNmECoPr::defineLookupDataSets()
 {
     QryGnInfsc->setProviderName(QStringLiteral("DtsPGnInfsc"));
-    setStatement(QryGnInfsc, {QStringLiteral("SELECT COD_SECC, NOM_SECC"), QStringLiteral("FROM GN_INFSC"),
-                              QStringLiteral("WHERE (COD_EMPR = :P_COD_EMPR) AND"),
-                              QStringLiteral("(COD_SECC = :P_COD_SECC)")});
+    setStatement(QryGnInfsc,
+                 {QStringLiteral("SELECT COD_SECC, NOM_SECC"), QStringLiteral("FROM GN_INFSC"),
+                  QStringLiteral("WHERE (COD_EMPR = :P_COD_EMPR) AND"), QStringLiteral("(COD_SECC = :P_COD_SECC)")});
     QryGnInfsc->params().add(QStringLiteral("P_COD_EMPR"), kSmall);
     QryGnInfsc->params().add(QStringLiteral("P_COD_SECC"), FieldType::Text);
     QryGnInfsc->addField(QStringLiteral("COD_SECC"), kText, 10);
@@ -162,9 +179,10 @@ void TDtmNmECoPr::defineLookupDataSets()
     QryGnEmpre->addField(QStringLiteral("NOM_EMPR"), kText, 80);
 
     QryNmEntid->setProviderName(QStringLiteral("DtsPNmEntid"));
-    setStatement(QryNmEntid, {QStringLiteral("SELECT NIT_ENTI, NOM_ENTI"), QStringLiteral("FROM NM_ENTID"),
-                              QStringLiteral("WHERE (COD_EMPR = :P_COD_EMPR) AND"), QStringLiteral("(COD_SUCU = 0) AND"),
-                              QStringLiteral("(TIP_ENTI = :P_TIP_ENTI) AND"), QStringLiteral("(COD_ENTI = :P_COD_ENTI)")});
+    setStatement(QryNmEntid,
+                 {QStringLiteral("SELECT NIT_ENTI, NOM_ENTI"), QStringLiteral("FROM NM_ENTID"),
+                  QStringLiteral("WHERE (COD_EMPR = :P_COD_EMPR) AND"), QStringLiteral("(COD_SUCU = 0) AND"),
+                  QStringLiteral("(TIP_ENTI = :P_TIP_ENTI) AND"), QStringLiteral("(COD_ENTI = :P_COD_ENTI)")});
     QryNmEntid->params().add(QStringLiteral("P_COD_EMPR"), kSmall);
     QryNmEntid->params().add(QStringLiteral("P_TIP_ENTI"), FieldType::Text);
     QryNmEntid->params().add(QStringLiteral("P_COD_ENTI"), kSmall);
@@ -172,9 +190,9 @@ void TDtmNmECoPr::defineLookupDataSets()
     QryNmEntid->addField(QStringLiteral("NOM_ENTI"), kText, 40);
 
     QryGnTerce->setProviderName(QStringLiteral("DtsPGnTerce"));
-    setStatement(QryGnTerce, {QStringLiteral("SELECT COD_TERC, NOM_TERC, APE_TERC"), QStringLiteral("FROM GN_TERCE"),
-                              QStringLiteral("WHERE (COD_EMPR = :P_COD_EMPR) AND"),
-                              QStringLiteral("(COD_TERC = :P_COD_TERC)")});
+    setStatement(QryGnTerce,
+                 {QStringLiteral("SELECT COD_TERC, NOM_TERC, APE_TERC"), QStringLiteral("FROM GN_TERCE"),
+                  QStringLiteral("WHERE (COD_EMPR = :P_COD_EMPR) AND"), QStringLiteral("(COD_TERC = :P_COD_TERC)")});
     QryGnTerce->params().add(QStringLiteral("P_COD_EMPR"), kSmall);
     QryGnTerce->params().add(QStringLiteral("P_COD_TERC"), FieldType::Double);
     QryGnTerce->addField(QStringLiteral("COD_TERC"), FieldType::Double);
@@ -242,8 +260,8 @@ void TDtmNmECoPr::bindEvents()
 
 void TDtmNmECoPr::setRemoteServer(zorvik::Connection* connection)
 {
-    for (ClientDataSet* ds : {QryNmECoPr, QryGnInfsc, QryGnEmpre, QryNmEntid, QryGnTerce, QryNmNccon,
-                              QryCamRela, QryGnEmpre2})
+    for (ClientDataSet* ds :
+         {QryNmECoPr, QryGnInfsc, QryGnEmpre, QryNmEntid, QryGnTerce, QryNmNccon, QryCamRela, QryGnEmpre2})
         ds->setRemoteServer(connection);
 }
 

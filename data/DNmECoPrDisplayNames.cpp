@@ -11,16 +11,19 @@
 // compares text blank-sensitively.
 #include "data/DNmECoPr.h"
 
+#include "base/Ugnlibre.h"
 #include "components/Application.h"
+#include "components/UserError.h"
 #include "data/RecordNamesStatement.h"
 #include "data/RelatedFieldKind.h"
-#include "components/UserError.h"
-#include "base/Ugnlibre.h"
 
 #include <QMetaObject>
 
 namespace {
-int currentCompany() { return zorvik::Application::instance().tag(); }
+int currentCompany()
+{
+    return zorvik::Application::instance().tag();
+}
 // The params of the names statement, in the order they are added.
 enum NameParam { PCodEmpr, PTipEnti, PCodEnti, PCodTerc, PTipEcpr, PCodSecc, PCodCont };
 } // namespace
@@ -61,8 +64,9 @@ void TDtmNmECoPr::calcRecordNames()
         p.add(QStringLiteral("P_COD_SECC"), zorvik::FieldType::Text);
         p.add(QStringLiteral("P_COD_CONT"), zorvik::FieldType::SmallInt);
         // Persistent fields: reopening binds the same columns again, nothing new is made.
-        const std::pair<const char*, int> columns[] = {{"NOM_ENTI", 40}, {"NOM_TERC", 40}, {"APE_TERC", 40}, {"NOM_EMPR", 80},
-                                                       {"NOM_SECC", 40}, {"NOM_CONT", 40}, {"CAM_RELA", 8}};
+        const std::pair<const char*, int> columns[] = {{"NOM_ENTI", 40}, {"NOM_TERC", 40}, {"APE_TERC", 40},
+                                                       {"NOM_EMPR", 80}, {"NOM_SECC", 40}, {"NOM_CONT", 40},
+                                                       {"CAM_RELA", 8}};
         for (const auto& [name, size] : columns)
             recordNames_->addField(QLatin1String(name), zorvik::FieldType::FixedText, size);
     }

@@ -2,13 +2,16 @@
 // bank entity and the accounting code.
 #include "data/DNmECoPr.h"
 
-#include "components/Application.h"
-#include "data/NmECoPrScreenControls.h"
-#include "components/UserError.h"
 #include "base/Ugnlibre.h"
+#include "components/Application.h"
+#include "components/UserError.h"
+#include "data/NmECoPrScreenControls.h"
 
 namespace {
-int currentCompany() { return zorvik::Application::instance().tag(); }
+int currentCompany()
+{
+    return zorvik::Application::instance().tag();
+}
 } // namespace
 
 void TDtmNmECoPr::QryNmECoPrTIP_ECPRChange(zorvik::Field& sender)
@@ -52,6 +55,6 @@ void TDtmNmECoPr::QryNmECoPrCOD_CONTValidate(zorvik::Field& sender, const QVaria
         return;
     Ugnlibre::DtmGnLibre().ReConsultar(*QryNmNccon, {currentCompany(), newValue});
     if (QryNmNccon->isEmpty())
-        throw zorvik::UserError(QStringLiteral("La  Contabilización [") + newValue.toString()
-                                + QStringLiteral("] ... No Existe."));
+        throw zorvik::UserError(QStringLiteral("La  Contabilización [") + newValue.toString() +
+                                QStringLiteral("] ... No Existe."));
 }

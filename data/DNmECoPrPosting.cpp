@@ -1,17 +1,17 @@
 // Before a record is written: audit stamp, then the required fields.
 #include "data/DNmECoPr.h"
 
-#include "components/Application.h"
-#include "data/ServerDateTime.h"
 #include "base/Ugnnorma.h"
+#include "components/Application.h"
 #include "components/UserError.h"
+#include "data/ServerDateTime.h"
 
 namespace {
 
 QString notNullMessage(const QString& what)
 {
-    return QStringLiteral("El campo ") + what
-         + QStringLiteral(" no puede ser nulo. Seleccione un valor e intente de nuevo.");
+    return QStringLiteral("El campo ") + what +
+           QStringLiteral(" no puede ser nulo. Seleccione un valor e intente de nuevo.");
 }
 
 } // namespace

@@ -3,12 +3,12 @@
 // the related-code list and the related-field state follow the kind.
 #include "data/DNmECoPr.h"
 
+#include "base/Ugnlibre.h"
 #include "components/Application.h"
 #include "components/Connection.h"
+#include "components/UserError.h"
 #include "data/NmECoPrScreenControls.h"
 #include "data/RelatedFieldKind.h"
-#include "base/Ugnlibre.h"
-#include "components/UserError.h"
 
 void TDtmNmECoPr::ValidarCampoRelacionado(qint16 pSmCodCont)
 {

@@ -1,14 +1,14 @@
 #include "data/DNmECoPrReporte.h"
 
+#include "base/Ugnnorma.h"
 #include "components/Application.h"
-#include "reports/core/BandContext.h"
-#include "reports/dataset/CompanyTemplates.h"
+#include "components/UserError.h"
 #include "data/DNmECoPr.h"
+#include "reports/core/BandContext.h"
 #include "reports/core/Report.h"
 #include "reports/core/TemplateCheck.h"
-#include "base/Ugnnorma.h"
 #include "reports/core/Units.h"
-#include "components/UserError.h"
+#include "reports/dataset/CompanyTemplates.h"
 
 using zreport::Band;
 using zreport::BandKind;
@@ -106,8 +106,8 @@ void TDtmNmECoPrReporte::definirEncabezado()
     header.kind = BandKind::PageHeader;
     header.heightMm = cm(2.5);
     header.stretch = true;
-    header.objects.push_back(zreport::pictureObject(QStringLiteral("Picture1"), box(0, 0, 4.0, 2.5), kGnEmpre,
-                                                    QStringLiteral("BMP_REPO")));
+    header.objects.push_back(
+        zreport::pictureObject(QStringLiteral("Picture1"), box(0, 0, 4.0, 2.5), kGnEmpre, QStringLiteral("BMP_REPO")));
     auto nombre = text("Memo1", box(4.0, 0.3, 12.0, 0.5), field(kGnEmpre, "NOM_EMPR"), arial(10, true));
     nombre.growToTallest = true;
     header.objects.push_back(nombre);
@@ -117,14 +117,18 @@ void TDtmNmECoPrReporte::definirEncabezado()
     };
     header.objects.push_back(movable(text("Memo2", box(11.0, 0.8, 5.0, 0.4),
                                           QStringLiteral("NIT: ") + field(kGnEmpre, "NIT_EMPR"), arial(8, true))));
-    header.objects.push_back(movable(text("Memo3", box(4.0, 1.2, 12.0, 0.4), QStringLiteral("NOMINA"), arial(8, true))));
-    header.objects.push_back(movable(text("Memo4", box(4.0, 1.6, 12.0, 0.4),
-                                          QStringLiteral("Anexo al Certificado de Ingresos y Retenciones"),
-                                          arial(8, true))));
+    header.objects.push_back(
+        movable(text("Memo3", box(4.0, 1.2, 12.0, 0.4), QStringLiteral("NOMINA"), arial(8, true))));
+    header.objects.push_back(
+        movable(text("Memo4", box(4.0, 1.6, 12.0, 0.4),
+                     QStringLiteral("Anexo al Certificado de Ingresos y Retenciones"), arial(8, true))));
     const Qt::Alignment vcenter = Qt::AlignLeft | Qt::AlignVCenter;
-    header.objects.push_back(text("Memo5", box(17.0, 0.8, 2.6, 0.4), QStringLiteral("Página: [PAGE#]"), arial(6, true), vcenter));
-    header.objects.push_back(text("Memo6", box(17.0, 1.2, 2.6, 0.4), QStringLiteral("Fecha: [DATE]"), arial(6, true), vcenter));
-    header.objects.push_back(text("Memo7", box(17.0, 1.6, 2.6, 0.4), QStringLiteral("Hora: [TIME]"), arial(6, true), vcenter));
+    header.objects.push_back(
+        text("Memo5", box(17.0, 0.8, 2.6, 0.4), QStringLiteral("Página: [PAGE#]"), arial(6, true), vcenter));
+    header.objects.push_back(
+        text("Memo6", box(17.0, 1.2, 2.6, 0.4), QStringLiteral("Fecha: [DATE]"), arial(6, true), vcenter));
+    header.objects.push_back(
+        text("Memo7", box(17.0, 1.6, 2.6, 0.4), QStringLiteral("Hora: [TIME]"), arial(6, true), vcenter));
     frxRptNmEcopr->definition().addBand(std::move(header));
 }
 
@@ -149,38 +153,22 @@ void TDtmNmECoPrReporte::definirDetalle()
     // 15 digits of tax number or PILA operator, 30 of account. Names take
     // the lines they need.
     static constexpr Cell kCells[] = {
-        {0.2, 0.1, 2.5, "Tipo Encabezado", true},
-        {0.2, 2.9, 7.1, "Seccional", true},
-        {0.7, 0.1, 2.5, "[gStTipEcpr]", false},
-        {0.7, 2.9, 1.9, "=COD_SECC", false},
-        {0.7, 4.9, 14.4, "=DtfNmbSecc", false},
-        {1.2, 0.1, 6.0, "Contabilización", true},
-        {1.2, 6.2, 13.1, "[gStCamRela2]", true},
-        {1.7, 0.1, 1.3, "=COD_CONT", false},
-        {1.7, 1.5, 4.6, "=DtfNmbContab", false},
-        {1.7, 6.2, 1.8, "=COD_CCOS", false},
-        {1.7, 8.1, 11.2, "=DtfNmbCamRela", false},
-        {2.2, 0.1, 6.0, "Entidad", true},
-        {2.7, 0.1, 1.3, "=COD_ENTI", false},
-        {2.7, 1.5, 2.5, "=NIT_ENTI", false},
-        {2.7, 4.1, 15.2, "=DtfNmbEnti", false},
-        {3.2, 0.1, 6.0, "Nro. Cuenta", true},
-        {3.2, 6.2, 3.8, "Tipo Cuenta", true},
-        {3.2, 10.1, 9.2, "Posición del Catálogo Institucional", true},
-        {3.7, 0.1, 6.0, "=COD_CUEN", false},
-        {3.7, 6.2, 3.8, "=DtfTipCuen", false},
-        {3.7, 10.1, 9.2, "=POS_CINS", false},
-        {4.2, 0.1, 6.0, "Cargo Ordenador", true},
-        {4.2, 6.2, 3.8, "Medio Pago", true},
-        {4.2, 10.1, 9.2, "Nombre del Expedidor", true},
-        {4.7, 0.1, 6.0, "=CAR_GORD", false},
-        {4.7, 6.2, 3.8, "=DtfMedPago", false},
-        {4.7, 10.1, 9.2, "=NOM_EXDR", false},
-        {5.2, 0.1, 8.3, "Tipo Expedidor", true},
-        {5.2, 8.5, 3.8, "Operado Pila", true},
-        {5.7, 0.1, 8.3, "=DtfNmbTxdr", false},
-        {5.7, 8.5, 2.5, "=COD_PILA", false},
-        {5.7, 11.1, 8.2, "=DtfNmbPila", false},
+        {0.2, 0.1, 2.5, "Tipo Encabezado", true},  {0.2, 2.9, 7.1, "Seccional", true},
+        {0.7, 0.1, 2.5, "[gStTipEcpr]", false},    {0.7, 2.9, 1.9, "=COD_SECC", false},
+        {0.7, 4.9, 14.4, "=DtfNmbSecc", false},    {1.2, 0.1, 6.0, "Contabilización", true},
+        {1.2, 6.2, 13.1, "[gStCamRela2]", true},   {1.7, 0.1, 1.3, "=COD_CONT", false},
+        {1.7, 1.5, 4.6, "=DtfNmbContab", false},   {1.7, 6.2, 1.8, "=COD_CCOS", false},
+        {1.7, 8.1, 11.2, "=DtfNmbCamRela", false}, {2.2, 0.1, 6.0, "Entidad", true},
+        {2.7, 0.1, 1.3, "=COD_ENTI", false},       {2.7, 1.5, 2.5, "=NIT_ENTI", false},
+        {2.7, 4.1, 15.2, "=DtfNmbEnti", false},    {3.2, 0.1, 6.0, "Nro. Cuenta", true},
+        {3.2, 6.2, 3.8, "Tipo Cuenta", true},      {3.2, 10.1, 9.2, "Posición del Catálogo Institucional", true},
+        {3.7, 0.1, 6.0, "=COD_CUEN", false},       {3.7, 6.2, 3.8, "=DtfTipCuen", false},
+        {3.7, 10.1, 9.2, "=POS_CINS", false},      {4.2, 0.1, 6.0, "Cargo Ordenador", true},
+        {4.2, 6.2, 3.8, "Medio Pago", true},       {4.2, 10.1, 9.2, "Nombre del Expedidor", true},
+        {4.7, 0.1, 6.0, "=CAR_GORD", false},       {4.7, 6.2, 3.8, "=DtfMedPago", false},
+        {4.7, 10.1, 9.2, "=NOM_EXDR", false},      {5.2, 0.1, 8.3, "Tipo Expedidor", true},
+        {5.2, 8.5, 3.8, "Operado Pila", true},     {5.7, 0.1, 8.3, "=DtfNmbTxdr", false},
+        {5.7, 8.5, 2.5, "=COD_PILA", false},       {5.7, 11.1, 8.2, "=DtfNmbPila", false},
     };
     int n = 0;
     for (const Cell& c : kCells) {
@@ -204,9 +192,10 @@ void TDtmNmECoPrReporte::definirResumenYPie()
     summary.name = QStringLiteral("ReportSummary1");
     summary.kind = BandKind::Summary;
     summary.heightMm = cm(1.0);
-    summary.objects.push_back(text("MemoRegistros", box(13.5, 0.3, 4.3, 0.4),
-                                   QStringLiteral("Número de Registros de Detalle:"), arial(8)));
-    summary.objects.push_back(text("MemoCuenta", box(17.9, 0.3, 1.4, 0.4), QStringLiteral("[COUNT(MasterData1)]"), arial(8)));
+    summary.objects.push_back(
+        text("MemoRegistros", box(13.5, 0.3, 4.3, 0.4), QStringLiteral("Número de Registros de Detalle:"), arial(8)));
+    summary.objects.push_back(
+        text("MemoCuenta", box(17.9, 0.3, 1.4, 0.4), QStringLiteral("[COUNT(MasterData1)]"), arial(8)));
     frxRptNmEcopr->definition().addBand(std::move(summary));
 
     Band footer;
@@ -215,11 +204,12 @@ void TDtmNmECoPrReporte::definirResumenYPie()
     footer.heightMm = cm(0.4);
     footer.objects.push_back(text("MemoPrograma", box(0, 0, 4.0, 0.4), QStringLiteral("Zorvik: [gStNomProg]"), arial(8),
                                   Qt::AlignRight | Qt::AlignTop));
-    footer.objects.push_back(text("MemoUsuario", box(6.0, 0, 5.0, 0.4), QStringLiteral("Usuario: [gStCodUsua]"), arial(8)));
-    footer.objects.push_back(text("MemoCredito1", box(11.0, 0, 5.0, 0.4), QStringLiteral("Zorvik Nómina y Recursos Humanos"),
-                                  arial(8)));
-    footer.objects.push_back(text("MemoCredito2", box(16.0, 0, 3.6, 0.4), QStringLiteral("Generado por Zorvik"),
-                                  arial(8).withItalic()));
+    footer.objects.push_back(
+        text("MemoUsuario", box(6.0, 0, 5.0, 0.4), QStringLiteral("Usuario: [gStCodUsua]"), arial(8)));
+    footer.objects.push_back(
+        text("MemoCredito1", box(11.0, 0, 5.0, 0.4), QStringLiteral("Zorvik Nómina y Recursos Humanos"), arial(8)));
+    footer.objects.push_back(
+        text("MemoCredito2", box(16.0, 0, 3.6, 0.4), QStringLiteral("Generado por Zorvik"), arial(8).withItalic()));
     frxRptNmEcopr->definition().addBand(std::move(footer));
 }
 
@@ -274,16 +264,16 @@ void TDtmNmECoPrReporte::tomarDiseno()
     // from printing: it prints with the built-in one, and the user is told.
     std::optional<QString> refused;
     try {
-        const std::optional<zreport::ReportTemplate> propio =
-            zreport::CompanyTemplates(dtm_.QryNmECoPr->remoteServer()).read(zorvik::Application::instance().tag(), d.name);
+        const std::optional<zreport::ReportTemplate> propio = zreport::CompanyTemplates(dtm_.QryNmECoPr->remoteServer())
+                                                                  .read(zorvik::Application::instance().tag(), d.name);
         if (propio && !(refused = propio->applyTo(d)))
             return;
     } catch (const zorvik::UserError& e) {
         refused = e.message();
     }
     if (refused)
-        zorvik::Application::instance().showMessage(zorvik::MessageKind::Error,
-                                                    *refused + QStringLiteral(" El listado se imprime con el diseño original."));
+        zorvik::Application::instance().showMessage(
+            zorvik::MessageKind::Error, *refused + QStringLiteral(" El listado se imprime con el diseño original."));
     disenoOriginal_.applyTo(d);
 }
 

@@ -5,12 +5,12 @@
 // its report datasets, its get-value handler, its exports, and the step
 // run before each record block. It prepares and exports; the screen shows
 // the prepared pages in the report engine's preview.
-#include "reports/dataset/DataSetSource.h"
 #include "reports/core/ImageExporter.h"
 #include "reports/core/PdfExporter.h"
 #include "reports/core/ReportTemplate.h"
 #include "reports/core/RtfExporter.h"
 #include "reports/core/XlsxExporter.h"
+#include "reports/dataset/DataSetSource.h"
 
 #include <QObject>
 #include <QVariant>

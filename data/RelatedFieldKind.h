@@ -17,4 +17,3 @@ struct RelatedFieldKind {
 // The kind whose CAM_RELA equals `camRela` exactly (case-sensitive), tried
 // in the suite's order; null when none does.
 const RelatedFieldKind* findRelatedFieldKind(const QString& camRela);
-

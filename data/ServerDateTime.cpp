@@ -40,8 +40,12 @@ QDateTime serverDateTimeFrom(const QVariant& answer)
         if (answer.toDate().isValid())
             return QDateTime(answer.toDate(), QTime(0, 0));
         break;
-    case QMetaType::Double: case QMetaType::Float:
-    case QMetaType::Int: case QMetaType::LongLong: case QMetaType::UInt: case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
         return fromDayNumber(answer.toDouble(), answer);
     case QMetaType::QString: {
         const QString text = answer.toString().trimmed();

@@ -5,11 +5,11 @@
 #include "host/CNmECoPRExports.h"
 
 #include "components/Application.h"
-#include "winstr/ComWideString.h"
+#include "components/UserError.h"
 #include "host/Modulo.h"
+#include "winstr/ComWideString.h"
 #include "winstr/RuntimeStringRef.h"
 #include "winstr/Utf16Text.h"
-#include "components/UserError.h"
 
 #include <array>
 #include <limits>
@@ -63,31 +63,29 @@ ZHandle cargar(ZHandle hostWindow, const std::array<QString, 8>& t)
 } // namespace
 
 ZHandle ZOpLoadDll(ZHandle hostWindow, ZComWideString protocol, ZComWideString alias, ZComWideString server,
-                   ZComWideString user, ZComWideString password, ZComWideString company,
-                   ZComWideString extraParams, ZComWideString versionAndDate)
+                   ZComWideString user, ZComWideString password, ZComWideString company, ZComWideString extraParams,
+                   ZComWideString versionAndDate)
 {
     return zorvik::Application::guarded(
         [&] {
-            return cargar(hostWindow,
-                          {comWideStringToQString(protocol), comWideStringToQString(alias),
-                           comWideStringToQString(server), comWideStringToQString(user),
-                           comWideStringToQString(password), comWideStringToQString(company),
-                           comWideStringToQString(extraParams), comWideStringToQString(versionAndDate)});
+            return cargar(hostWindow, {comWideStringToQString(protocol), comWideStringToQString(alias),
+                                       comWideStringToQString(server), comWideStringToQString(user),
+                                       comWideStringToQString(password), comWideStringToQString(company),
+                                       comWideStringToQString(extraParams), comWideStringToQString(versionAndDate)});
         },
         ZHandle{0});
 }
 
 ZHandle ZORVIK_STDCALL ZOpLoadDllW(ZHandle hostWindow, const char16_t* protocol, const char16_t* alias,
                                    const char16_t* server, const char16_t* user, const char16_t* password,
-                                   const char16_t* company, const char16_t* extraParams,
-                                   const char16_t* versionAndDate)
+                                   const char16_t* company, const char16_t* extraParams, const char16_t* versionAndDate)
 {
     return zorvik::Application::guarded(
         [&] {
-            return cargar(hostWindow, {utf16TextToQString(protocol), utf16TextToQString(alias),
-                                       utf16TextToQString(server), utf16TextToQString(user),
-                                       utf16TextToQString(password), utf16TextToQString(company),
-                                       utf16TextToQString(extraParams), utf16TextToQString(versionAndDate)});
+            return cargar(hostWindow,
+                          {utf16TextToQString(protocol), utf16TextToQString(alias), utf16TextToQString(server),
+                           utf16TextToQString(user), utf16TextToQString(password), utf16TextToQString(company),
+                           utf16TextToQString(extraParams), utf16TextToQString(versionAndDate)});
         },
         ZHandle{0});
 }

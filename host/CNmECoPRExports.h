@@ -23,11 +23,9 @@ typedef char16_t* ZComWideString;
 
 CNMECOPR_API ZHandle ZOpLoadDll(ZHandle hostWindow, ZComWideString protocol, ZComWideString alias,
                                 ZComWideString server, ZComWideString user, ZComWideString password,
-                                ZComWideString company, ZComWideString extraParams,
-                                ZComWideString versionAndDate);
-CNMECOPR_API ZHandle ZORVIK_STDCALL ZOpLoadDllW(ZHandle hostWindow, const char16_t* protocol,
-                                                const char16_t* alias, const char16_t* server,
-                                                const char16_t* user, const char16_t* password,
+                                ZComWideString company, ZComWideString extraParams, ZComWideString versionAndDate);
+CNMECOPR_API ZHandle ZORVIK_STDCALL ZOpLoadDllW(ZHandle hostWindow, const char16_t* protocol, const char16_t* alias,
+                                                const char16_t* server, const char16_t* user, const char16_t* password,
                                                 const char16_t* company, const char16_t* extraParams,
                                                 const char16_t* versionAndDate);
 // Does nothing when the module is not loaded.

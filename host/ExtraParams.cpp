@@ -66,9 +66,8 @@ QStringView pasada(QStringView texto, QStringList& lista)
                 ultimoNoBlanco = pos;
             }
         }
-        const QStringView tokenRecortado = primerNoBlanco < 0
-            ? QStringView()
-            : texto.sliced(primerNoBlanco, ultimoNoBlanco - primerNoBlanco + 1);
+        const QStringView tokenRecortado =
+            primerNoBlanco < 0 ? QStringView() : texto.sliced(primerNoBlanco, ultimoNoBlanco - primerNoBlanco + 1);
 
         if (esEspacio || tokenRecortado == textoRecortado) {
             lista.append(tokenRecortado.toString());

@@ -1,17 +1,17 @@
 #include "host/Modulo.h"
 
 #include "appserver/AppServer.h"
+#include "base/Ugnnorma.h"
 #include "components/Application.h"
+#include "components/Secret.h"
+#include "components/UserError.h"
+#include "controls/MessageBoxes.h"
 #include "data/DNmECoPr.h"
 #include "host/ExtraParams.h"
-#include "controls/MessageBoxes.h"
-#include "components/Secret.h"
-#include "lookup/TCaptura.h"
-#include "screen/TFrmNmECoPr.h"
-#include "reports/TRptNmECoPr.h"
-#include "base/Ugnnorma.h"
-#include "components/UserError.h"
 #include "host/VersionCliente.h"
+#include "lookup/TCaptura.h"
+#include "reports/TRptNmECoPr.h"
+#include "screen/TFrmNmECoPr.h"
 
 #include <QApplication>
 #include <QScopeGuard>
@@ -75,15 +75,14 @@ quint32 Modulo::cargar(const ParametrosCarga& p)
     using namespace Ugnnorma;
     // Two loads would mean two screens over one set of globals.
     if (DtmNmECoPr)
-        throw zorvik::UserError(
-            QStringLiteral("El módulo ya está cargado; descárguelo antes de cargarlo de nuevo."));
+        throw zorvik::UserError(QStringLiteral("El módulo ya está cargado; descárguelo antes de cargarlo de nuevo."));
     // A host without Qt gets an application object owned by the module.
     if (!QCoreApplication::instance())
         app_ = std::make_unique<QApplication>(gArgc, gArgv);
     // The application object's code lives in a library that goes when the
     // host closes the module: one the module made goes with the unload.
-    aplicacionPropia_ = !QCoreApplication::instance()->findChild<zorvik::Application*>(
-        QStringLiteral("Application"), Qt::FindDirectChildrenOnly);
+    aplicacionPropia_ = !QCoreApplication::instance()->findChild<zorvik::Application*>(QStringLiteral("Application"),
+                                                                                       Qt::FindDirectChildrenOnly);
     zorvik::Application& application = zorvik::Application::instance();
     // Whatever the host, every refusal and question reaches the user.
     zorvik::installDefaultMessages();
@@ -111,7 +110,7 @@ quint32 Modulo::cargar(const ParametrosCarga& p)
     gStFechaCliente = version.fecha;
 
     try {
-        DtmNmECoPr = new TDtmNmECoPr(&application); // owned by the application object
+        DtmNmECoPr = new TDtmNmECoPr(&application);                          // owned by the application object
         FrmNmECoPr = new TFrmNmECoPr(*DtmNmECoPr, servidorDeAplicaciones()); // listed among its forms
         RptNmECoPr = new TRptNmECoPr(*DtmNmECoPr);                           // listed among its forms
         Captura = new TCaptura;

@@ -2,12 +2,12 @@
 
 #include "components/Application.h"
 #include "components/ClientDataSet.h"
-#include "lookup/EstadoCaptura.h"
-#include "lookup/TCaptura.h"
 #include "components/UserError.h"
 #include "controls/ZPField.h"
 #include "controls/ZSDBQbe.h"
 #include "controls/ZorvikDBGrid.h"
+#include "lookup/EstadoCaptura.h"
+#include "lookup/TCaptura.h"
 
 #include <QScopeGuard>
 

@@ -48,13 +48,13 @@ QPixmap logoZorvik(const QSize& size)
     f.setLetterSpacing(QFont::PercentageSpacing, 110);
     p.setFont(f);
     p.setPen(Qt::white);
-    p.drawText(QRectF(circle.right() + 4, r.top(), r.right() - circle.right() - 6, r.height()),
-               Qt::AlignCenter, QStringLiteral("ZORVIK"));
+    p.drawText(QRectF(circle.right() + 4, r.top(), r.right() - circle.right() - 6, r.height()), Qt::AlignCenter,
+               QStringLiteral("ZORVIK"));
     return pm;
 }
 
-QLabel* captionLine(QWidget* parent, const QString& name, const QString& text, const QRect& geometry,
-                    int pointSize, bool bold)
+QLabel* captionLine(QWidget* parent, const QString& name, const QString& text, const QRect& geometry, int pointSize,
+                    bool bold)
 {
     auto* l = new QLabel(text, parent);
     l->setObjectName(name);
@@ -72,7 +72,8 @@ QLabel* captionLine(QWidget* parent, const QString& name, const QString& text, c
 
 } // namespace
 
-PanelSistemas::PanelSistemas(QWidget* parent) : QFrame(parent)
+PanelSistemas::PanelSistemas(QWidget* parent)
+    : QFrame(parent)
 {
     setObjectName(QStringLiteral("sistemas"));
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -95,6 +96,6 @@ PanelSistemas::PanelSistemas(QWidget* parent) : QFrame(parent)
 
 QString PanelSistemas::versionText(const QDate& date)
 {
-    return QStringLiteral("Versión ") + date.toString(QStringLiteral("yy")) + QStringLiteral(".0 ")
-           + date.toString(QStringLiteral("yyyy"));
+    return QStringLiteral("Versión ") + date.toString(QStringLiteral("yy")) + QStringLiteral(".0 ") +
+           date.toString(QStringLiteral("yyyy"));
 }

@@ -3,23 +3,23 @@
 #include "components/Application.h"
 #include "components/ClientDataSet.h"
 #include "components/DataSource.h"
-#include "lookup/EstadoCaptura.h"
 #include "components/Field.h"
-#include "controls/Glyphs.h"
-#include "lookup/PanelSistemas.h"
 #include "components/UserError.h"
+#include "controls/Glyphs.h"
 #include "controls/ZNavegador.h"
 #include "controls/ZPField.h"
 #include "controls/ZSDBQbe.h"
 #include "controls/ZorvikDBGrid.h"
 #include "controls/ZsCmbCodigo.h"
+#include "lookup/EstadoCaptura.h"
+#include "lookup/PanelSistemas.h"
 
 #include <QCoreApplication>
 #include <QDate>
 #include <QEvent>
-#include <QKeyEvent>
 #include <QFrame>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -171,7 +171,8 @@ TCaptura::TCaptura(QWidget* parent)
     });
     connect(edtBusqueda, &QLineEdit::textChanged, this,
             [this] { Application::guarded([this] { edtBusquedaChange(); }); });
-    connect(SpeedButton1, &QToolButton::clicked, this, [this] { Application::guarded([this] { SpeedButton1Click(); }); });
+    connect(SpeedButton1, &QToolButton::clicked, this,
+            [this] { Application::guarded([this] { SpeedButton1Click(); }); });
     DBGrid1->OnDblClick = [this] { DBGrid1DblClick(); }; // the grid guards it
     // The button's modal result: the dialog closes with OK after the handler,
     // also when the handler stopped at a message or a refused field.
@@ -420,9 +421,9 @@ void TCaptura::writeLine(int i, const QString& value)
             campo->ValorLookUp = f->displayText();
         } else {
             Application::instance().showMessage(
-                MessageKind::Error, QStringLiteral(" Error de parametrización de componente [") + campo->objectName()
-                                        + QStringLiteral("] campo LookUpField [") + campo->LookUpField
-                                        + QStringLiteral("] no encontrado en query de consulta "));
+                MessageKind::Error, QStringLiteral(" Error de parametrización de componente [") + campo->objectName() +
+                                        QStringLiteral("] campo LookUpField [") + campo->LookUpField +
+                                        QStringLiteral("] no encontrado en query de consulta "));
         }
     }
     // While the lookup writes the field, its Tag reads 1000 more, so that

@@ -34,9 +34,9 @@ public:
     // true: showing runs the statement and lists every row; false: it opens
     // the query by example first.
     bool FBoAbrir = true;
-    QStringList FValores;   // the accepted row, one value per FVariables line
-    QStringList FVariables; // source columns; normalised as they are processed
-    QStringList FDestino;   // destination fields, line for line
+    QStringList FValores;               // the accepted row, one value per FVariables line
+    QStringList FVariables;             // source columns; normalised as they are processed
+    QStringList FDestino;               // destination fields, line for line
     QPointer<zorvik::DataSet> FDataSet; // receives the values; none: only FValores
 
     // Event handlers (bound in the constructor; public so that the lookup
@@ -83,7 +83,7 @@ private:
     // Keys typed on the grid search; Up/Down typed in the search move the grid.
     bool teclaDeBusqueda(QObject* watched, QKeyEvent* key);
 
-    int total_ = -1;         // rows of the whole list; -1 while not read
-    bool consulta_ = false;  // the rows held are those of a query by example
+    int total_ = -1;          // rows of the whole list; -1 while not read
+    bool consulta_ = false;   // the rows held are those of a query by example
     int coincidenValor_ = -1; // rows matching the search; -1 without a search
 };

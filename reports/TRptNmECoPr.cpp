@@ -1,8 +1,8 @@
 #include "reports/TRptNmECoPr.h"
 
 #include "components/Application.h"
-#include "reports/core/BandContext.h"
 #include "data/DNmECoPr.h"
+#include "reports/core/BandContext.h"
 #include "reports/core/Report.h"
 
 #include <optional>
@@ -16,7 +16,9 @@ const QString kRegistros = QStringLiteral("QryNmECoPr");
 } // namespace
 
 TRptNmECoPr::TRptNmECoPr(TDtmNmECoPr& dataModule, QWidget* parent)
-    : TRptReporteMaestro(parent), dtm_(&dataModule), registros_(dataModule.QryNmECoPr, kRegistros)
+    : TRptReporteMaestro(parent),
+      dtm_(&dataModule),
+      registros_(dataModule.QryNmECoPr, kRegistros)
 {
     setObjectName(QStringLiteral("RptNmECoPr"));
     setWindowTitle(QStringLiteral("RptNmECoPr"));
@@ -124,9 +126,9 @@ void TRptNmECoPr::definirDetalle()
         const QString text = content.startsWith(QLatin1Char('='))
                                  ? QStringLiteral("[%1.\"%2\"]").arg(kRegistros, content.mid(1))
                                  : content;
-        zreport::ReportObject o = zreport::textObject(QLatin1String(i.name), QRectF(i.left, i.top, i.width, 3.6), text,
-                                                      arial8.withBold(i.bold),
-                                                      (i.right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop);
+        zreport::ReportObject o =
+            zreport::textObject(QLatin1String(i.name), QRectF(i.left, i.top, i.width, 3.6), text,
+                                arial8.withBold(i.bold), (i.right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop);
         // A value that needs more lines than its row takes them and moves
         // the rows below it down: nothing is cut, nothing overlaps.
         o.growToTallest = true;

@@ -4,9 +4,9 @@
 // the record count at the end, program, user and date format in the page
 // footer. Listings derive from it and fill the detail band.
 #include "reports/core/CsvExporter.h"
-#include "reports/dataset/DataSetSource.h"
 #include "reports/core/HtmlExporter.h"
 #include "reports/core/TextExporter.h"
+#include "reports/dataset/DataSetSource.h"
 
 #include <QWidget>
 

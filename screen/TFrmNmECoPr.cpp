@@ -1,25 +1,25 @@
 #include "screen/TFrmNmECoPr.h"
 
+#include "base/Ugnnorma.h"
 #include "components/Application.h"
+#include "components/DataSource.h"
 #include "controls/DBEdit.h"
 #include "controls/DBLookupComboBox.h"
 #include "controls/DBRadioGroup.h"
-#include "data/DNmECoPr.h"
-#include "components/DataSource.h"
 #include "controls/GridColumn.h"
 #include "controls/Look.h"
-#include "base/Ugnnorma.h"
 #include "controls/ZInfoAyuda.h"
 #include "controls/ZNavegador.h"
 #include "controls/ZNotas.h"
 #include "controls/ZPField.h"
 #include "controls/ZSDBQbe.h"
 #include "controls/ZorvikDBGrid.h"
+#include "data/DNmECoPr.h"
 
 #include <QGridLayout>
-#include <QRadioButton>
 #include <QLabel>
 #include <QMenuBar>
+#include <QRadioButton>
 
 using namespace zorvik;
 
@@ -72,7 +72,8 @@ DBLookupComboBox* combo(QWidget* parent, DataSource* source, const QString& name
 } // namespace
 
 TFrmNmECoPr::TFrmNmECoPr(TDtmNmECoPr& dataModule, ServerFactory servidor, QWidget* parent)
-    : TfrmFormaMaestro(QStringLiteral("FrmNmECoPr"), std::move(servidor), parent), DtmNmECoPr(dataModule)
+    : TfrmFormaMaestro(QStringLiteral("FrmNmECoPr"), std::move(servidor), parent),
+      DtmNmECoPr(dataModule)
 {
     setWindowTitle(QStringLiteral("GESTIÓN ADMÓN. DE REC. HUMANOS - Nómina - Parámetros por Campo Relacionado SIIF2"));
     resize(719, 455 + MMnFrm->sizeHint().height());
@@ -110,7 +111,8 @@ void TFrmNmECoPr::construirPanel()
 
     DBRdgTipEcpr = new DBRadioGroup(p, QStringLiteral("DBRdgTipEcpr"));
     DBRdgTipEcpr->setTitle(QStringLiteral(" Tipo Seccional "));
-    DBRdgTipEcpr->setItems({QStringLiteral("Empresa"), QStringLiteral("Seccional")}, {QStringLiteral("E"), QStringLiteral("S")});
+    DBRdgTipEcpr->setItems({QStringLiteral("Empresa"), QStringLiteral("Seccional")},
+                           {QStringLiteral("E"), QStringLiteral("S")});
     DBRdgTipEcpr->setColumns(2);
     DBRdgTipEcpr->setDataSource(s);
     DBRdgTipEcpr->setDataField(QStringLiteral("TIP_ECPR"));
@@ -145,7 +147,8 @@ void TFrmNmECoPr::construirPanel()
 
     LblCamRela = caption(p, QStringLiteral("LblCamRela"), QStringLiteral("Campo Relacionado"), 16, 103);
     DBECamRela = edit(p, s, QStringLiteral("DBECamRela"), QStringLiteral("COD_CCOS"), 16, 119, 65);
-    DBEDtfNmbCamRela = edit(p, s, QStringLiteral("DBEDtfNmbCamRela"), QStringLiteral("DtfNmbCamRela"), 80, 119, 561, true);
+    DBEDtfNmbCamRela =
+        edit(p, s, QStringLiteral("DBEDtfNmbCamRela"), QStringLiteral("DtfNmbCamRela"), 80, 119, 561, true);
     ZPFCamRela = lookupButton(p, QStringLiteral("ZPFCamRela"), 642, 118);
 
     LblCodEnti = caption(p, QStringLiteral("LblCodEnti"), QStringLiteral("Entidad"), 16, 145);
@@ -156,24 +159,27 @@ void TFrmNmECoPr::construirPanel()
     Label1 = caption(p, QStringLiteral("Label1"), QStringLiteral("Cuenta"), 400, 145);
     DBEdit6 = edit(p, s, QStringLiteral("DBEdit6"), QStringLiteral("COD_CUEN"), 400, 161, 169);
     Label2 = caption(p, QStringLiteral("Label2"), QStringLiteral("Tipo Cuenta"), 584, 145);
-    DBLookupComboBox1 = combo(p, s, QStringLiteral("DBLookupComboBox1"), QStringLiteral("TIP_CUEN"), DtmNmECoPr.DtsTipCuen,
-                              QStringLiteral("TIP_CUEN"), QStringLiteral("NOM_TCUE;TIP_CUEN"), 584, 161, 89, 110);
+    DBLookupComboBox1 =
+        combo(p, s, QStringLiteral("DBLookupComboBox1"), QStringLiteral("TIP_CUEN"), DtmNmECoPr.DtsTipCuen,
+              QStringLiteral("TIP_CUEN"), QStringLiteral("NOM_TCUE;TIP_CUEN"), 584, 161, 89, 110);
 
     Label3 = caption(p, QStringLiteral("Label3"), QStringLiteral("Posición del Catálogo Institucional"), 16, 187);
     DBEdit8 = edit(p, s, QStringLiteral("DBEdit8"), QStringLiteral("POS_CINS"), 16, 203, 345);
     LblCarGord = caption(p, QStringLiteral("LblCarGord"), QStringLiteral("Cargo Ordenador"), 376, 187);
     DBEdtCarGord = edit(p, s, QStringLiteral("DBEdtCarGord"), QStringLiteral("CAR_GORD"), 376, 203, 161);
     Label4 = caption(p, QStringLiteral("Label4"), QStringLiteral("Medio de Pago"), 552, 187);
-    DBLookupComboBox2 = combo(p, s, QStringLiteral("DBLookupComboBox2"), QStringLiteral("MED_PAGO"), DtmNmECoPr.DtsMedioPago,
-                              QStringLiteral("COD_MPAG"), QStringLiteral("NOM_MPAG;COD_MPAG"), 552, 203, 121, 130);
+    DBLookupComboBox2 =
+        combo(p, s, QStringLiteral("DBLookupComboBox2"), QStringLiteral("MED_PAGO"), DtmNmECoPr.DtsMedioPago,
+              QStringLiteral("COD_MPAG"), QStringLiteral("NOM_MPAG;COD_MPAG"), 552, 203, 121, 130);
 
     Label5 = caption(p, QStringLiteral("Label5"), QStringLiteral("Nombre del Expedidor"), 16, 228);
     DBEdit11 = edit(p, s, QStringLiteral("DBEdit11"), QStringLiteral("NOM_EXDR"), 16, 244, 209);
     Label7 = caption(p, QStringLiteral("Label7"), QStringLiteral("Cargo Expedidor"), 512, 228);
     DBEdit12 = edit(p, s, QStringLiteral("DBEdit12"), QStringLiteral("CAR_GXDR"), 512, 244, 161);
     Label6 = caption(p, QStringLiteral("Label6"), QStringLiteral("Tipo Expedidor"), 240, 228);
-    DBLookupComboBox3 = combo(p, s, QStringLiteral("DBLookupComboBox3"), QStringLiteral("TIP_EXDR"), DtmNmECoPr.DtsTipExpe,
-                              QStringLiteral("COD_TEXP"), QStringLiteral("NOM_TEXP;COD_TEXP"), 240, 244, 257, 430);
+    DBLookupComboBox3 =
+        combo(p, s, QStringLiteral("DBLookupComboBox3"), QStringLiteral("TIP_EXDR"), DtmNmECoPr.DtsTipExpe,
+              QStringLiteral("COD_TEXP"), QStringLiteral("NOM_TEXP;COD_TEXP"), 240, 244, 257, 430);
 
     LblCodPila = caption(p, QStringLiteral("LblCodPila"), QStringLiteral("Operador PILA"), 16, 269);
     DBEdtCodPila = edit(p, s, QStringLiteral("DBEdtCodPila"), QStringLiteral("COD_PILA"), 16, 285, 89);
@@ -192,16 +198,30 @@ void TFrmNmECoPr::construirPanel()
         QStringList titulos;
     };
     const QList<Lookup> lookups{
-        {ZPFieldCodSecc, {QStringLiteral("COD_SECC")}, {QStringLiteral("COD_SECC")}, QStringLiteral(" Lista de Seccionales"),
+        {ZPFieldCodSecc,
+         {QStringLiteral("COD_SECC")},
+         {QStringLiteral("COD_SECC")},
+         QStringLiteral(" Lista de Seccionales"),
          {QStringLiteral("Código"), QStringLiteral("Nombre")}},
-        {ZPFCodCont, {QStringLiteral("COD_CONT")}, {QStringLiteral("COD_CONT")}, QStringLiteral(" Lista de Contabilizaciones"),
+        {ZPFCodCont,
+         {QStringLiteral("COD_CONT")},
+         {QStringLiteral("COD_CONT")},
+         QStringLiteral(" Lista de Contabilizaciones"),
          {QStringLiteral("Contabilización"), QStringLiteral("Nombre")}},
-        {ZPFCamRela, {QString()}, {QStringLiteral("COD_CCOS")}, QStringLiteral(" Lista de Centros de Costo"), {QString()}},
-        {ZPFieldCodEnti, {QStringLiteral("TIP_ENTI"), QStringLiteral("COD_ENTI"), QStringLiteral("NIT_ENTI")},
+        {ZPFCamRela,
+         {QString()},
+         {QStringLiteral("COD_CCOS")},
+         QStringLiteral(" Lista de Centros de Costo"),
+         {QString()}},
+        {ZPFieldCodEnti,
+         {QStringLiteral("TIP_ENTI"), QStringLiteral("COD_ENTI"), QStringLiteral("NIT_ENTI")},
          {QStringLiteral("TIP_ENTI"), QStringLiteral("COD_ENTI"), QStringLiteral("NIT_ENTI")},
          QStringLiteral(" Lista de Entidades Financieras"),
          {QStringLiteral("Tipo"), QStringLiteral("Código"), QStringLiteral("Nit"), QStringLiteral("Nombre")}},
-        {ZPFieldCodPila, {QStringLiteral("COD_TERC")}, {QStringLiteral("COD_PILA")}, QStringLiteral(" Lista de Terceros"),
+        {ZPFieldCodPila,
+         {QStringLiteral("COD_TERC")},
+         {QStringLiteral("COD_PILA")},
+         QStringLiteral(" Lista de Terceros"),
          {QStringLiteral("Identificación"), QStringLiteral("Nombres"), QStringLiteral("Apellidos")}},
     };
     for (const Lookup& l : lookups) {
@@ -222,10 +242,10 @@ void TFrmNmECoPr::construirPanel()
 
     // The accounting code is the second row on the panel and the last stop
     // of the tab order.
-    const QList<QWidget*> order{DBRdgTipEcpr, DBEdtCodSecc, DBEDtfNmbSecc, DBECamRela, DBEDtfNmbCamRela,
-                                DBEdtCodEnti, DBEdit1, DBEdit5, DBEdit6, DBLookupComboBox1, DBEdit8,
-                                DBEdtCarGord, DBLookupComboBox2, DBEdit11, DBEdit12, DBLookupComboBox3,
-                                DBEdtCodPila, DBEdit7, DBECodCont, DBEDtfNmbContab};
+    const QList<QWidget*> order{DBRdgTipEcpr,      DBEdtCodSecc, DBEDtfNmbSecc,     DBECamRela, DBEDtfNmbCamRela,
+                                DBEdtCodEnti,      DBEdit1,      DBEdit5,           DBEdit6,    DBLookupComboBox1,
+                                DBEdit8,           DBEdtCarGord, DBLookupComboBox2, DBEdit11,   DBEdit12,
+                                DBLookupComboBox3, DBEdtCodPila, DBEdit7,           DBECodCont, DBEDtfNmbContab};
     for (int i = 0; i + 1 < order.size(); ++i)
         QWidget::setTabOrder(order[i], order[i + 1]);
 }
@@ -328,8 +348,7 @@ void TFrmNmECoPr::showRelatedFieldEdits()
     DBEDtfNmbCamRela->setVisible(true);
 }
 
-void TFrmNmECoPr::setRelatedFieldLookup(const QString& titulo, const QStringList& titulos,
-                                        const QStringList& variables)
+void TFrmNmECoPr::setRelatedFieldLookup(const QString& titulo, const QStringList& titulos, const QStringList& variables)
 {
     ZPFCamRela->setVisible(true);
     ZPFCamRela->Titulo = titulo;

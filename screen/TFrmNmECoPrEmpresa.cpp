@@ -4,9 +4,9 @@
 // programs.
 #include "screen/TFrmNmECoPr.h"
 
+#include "base/Ugnnorma.h"
 #include "components/CommaText.h"
 #include "components/Connection.h"
-#include "base/Ugnnorma.h"
 #include "components/UserError.h"
 #include "controls/ZInfoAyuda.h"
 
@@ -42,6 +42,7 @@ void TFrmNmECoPr::cmbEmpresaChange(QObject* sender)
 
     ZInfoAyuda->AsignarEventosMouseDown({LblCodSecc, LblCodCont, LblCodEnti, LblCodPila}, paths);
     ZInfoAyuda->CrearLlavesInformacion(QStringLiteral("COD_SECC"), QStringLiteral("COD_SECC"), LblCodSecc);
-    ZInfoAyuda->CrearLlavesInformacion(QStringLiteral("tip_enti;cod_enti"), QStringLiteral("TIP_ENTI;COD_ENTI"), LblCodEnti);
+    ZInfoAyuda->CrearLlavesInformacion(QStringLiteral("tip_enti;cod_enti"), QStringLiteral("TIP_ENTI;COD_ENTI"),
+                                       LblCodEnti);
     ZInfoAyuda->CrearLlavesInformacion(QStringLiteral("cod_terc"), QStringLiteral("COD_PILA"), LblCodPila);
 }

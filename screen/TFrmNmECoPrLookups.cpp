@@ -5,13 +5,13 @@
 #include "screen/TFrmNmECoPr.h"
 
 #include "components/Application.h"
-#include "controls/DBEdit.h"
-#include "controls/DBRadioGroup.h"
-#include "lookup/DLLUFORM.h"
-#include "data/DNmECoPr.h"
 #include "components/DataSource.h"
 #include "components/UserError.h"
+#include "controls/DBEdit.h"
+#include "controls/DBRadioGroup.h"
 #include "controls/ZPField.h"
+#include "data/DNmECoPr.h"
+#include "lookup/DLLUFORM.h"
 
 using namespace zorvik;
 
@@ -51,8 +51,8 @@ void TFrmNmECoPr::ZPFieldCodSeccClick(QObject*)
         DBRdgTipEcpr->setFocus();
         throw UserError(QStringLiteral("Debe seleccionar un tipo de encabezado..."));
     }
-    ZPFieldCodSecc->SQL = {QStringLiteral(" SELECT COD_SECC, NOM_SECC  FROM GN_INFSC              WHERE (COD_EMPR = ")
-                           + empresa() + QStringLiteral(") ")};
+    ZPFieldCodSecc->SQL = {QStringLiteral(" SELECT COD_SECC, NOM_SECC  FROM GN_INFSC              WHERE (COD_EMPR = ") +
+                           empresa() + QStringLiteral(") ")};
     AbrirCaptura(*ZPFieldCodSecc);
 }
 
@@ -80,7 +80,8 @@ void TFrmNmECoPr::ZPFCamRelaClick(QObject*)
         throw UserError(QStringLiteral("No se ha determinado el campo relacionado de la contabilización. "
                                        "Vuelva a asignar la contabilización."));
     ZPFCamRela->SQL.clear();
-    ZPFCamRela->SQL << QStringLiteral("select ") + DtmNmECoPr.gStCamRela() + QStringLiteral(", ") + DtmNmECoPr.gStNomRela()
+    ZPFCamRela->SQL << QStringLiteral("select ") + DtmNmECoPr.gStCamRela() + QStringLiteral(", ") +
+                           DtmNmECoPr.gStNomRela()
                     << QStringLiteral("from ") + DtmNmECoPr.gStTabRela()
                     << QStringLiteral("where cod_empr = ") + empresa();
     AbrirCaptura(*ZPFCamRela);
@@ -90,9 +91,11 @@ void TFrmNmECoPr::ZPFieldCodEntiClick(QObject*)
 {
     if (!DtmNmECoPr.QryNmECoPr->isEditing())
         return;
-    ZPFieldCodEnti->SQL = {QStringLiteral(" SELECT TIP_ENTI, COD_ENTI, NIT_ENTI, NOM_ENTI  FROM NM_ENTID              WHERE (COD_EMPR = ")
-                           + empresa() + QStringLiteral(") AND ") + QStringLiteral(" (COD_SUCU = 0) AND ")
-                           + QStringLiteral(" (TIP_ENTI = 'BAN') ")};
+    ZPFieldCodEnti->SQL = {
+        QStringLiteral(
+            " SELECT TIP_ENTI, COD_ENTI, NIT_ENTI, NOM_ENTI  FROM NM_ENTID              WHERE (COD_EMPR = ") +
+        empresa() + QStringLiteral(") AND ") + QStringLiteral(" (COD_SUCU = 0) AND ") +
+        QStringLiteral(" (TIP_ENTI = 'BAN') ")};
     AbrirCaptura(*ZPFieldCodEnti);
 }
 
@@ -100,7 +103,8 @@ void TFrmNmECoPr::ZPFieldCodPilaClick(QObject*)
 {
     if (!DtmNmECoPr.QryNmECoPr->isEditing())
         return;
-    ZPFieldCodPila->SQL = {QStringLiteral(" SELECT COD_TERC, NOM_TERC, APE_TERC  FROM GN_TERCE              WHERE (COD_EMPR = ")
-                           + empresa() + QStringLiteral(") ")};
+    ZPFieldCodPila->SQL = {
+        QStringLiteral(" SELECT COD_TERC, NOM_TERC, APE_TERC  FROM GN_TERCE              WHERE (COD_EMPR = ") +
+        empresa() + QStringLiteral(") ")};
     AbrirCaptura(*ZPFieldCodPila);
 }

@@ -9,10 +9,10 @@
 #include "components/Application.h"
 #include "data/DNmECoPr.h"
 #include "data/DNmECoPrReporte.h"
-#include "reports/view/PreparationProgress.h"
-#include "reports/designer/DesignerWindow.h"
-#include "reports/view/PreviewWindow.h"
 #include "reports/core/Report.h"
+#include "reports/designer/DesignerWindow.h"
+#include "reports/view/PreparationProgress.h"
+#include "reports/view/PreviewWindow.h"
 #include "reports/view/ReportPreview.h"
 
 void TFrmNmECoPr::BtnReporteClick(QObject* sender)

@@ -1,12 +1,12 @@
 #include "apps/zadmin/AdminCommands.h"
 
-#include "appserver/AppServer.h"
 #include "apps/zadmin/DatabaseCheck.h"
 #include "apps/zadmin/PasswordSource.h"
+#include "apps/zadmin/UserAdmin.h"
+#include "appserver/AppServer.h"
 #include "appserver/SchemaInstall.h"
 #include "appserver/SchemaVersion.h"
 #include "components/Secret.h"
-#include "apps/zadmin/UserAdmin.h"
 #include "components/UserError.h"
 
 namespace zadmin {
@@ -50,10 +50,11 @@ std::unique_ptr<AdminDatabase> AdminCommands::connect(bool createFile)
 {
     zorvik::ConnectionParams p = o_.connection();
     if (appsrv::backendOf(p) == appsrv::Backend::PostgreSQL) {
-        const QString variable = o_.parser.isSet(o_.passwordEnv) ? o_.parser.value(o_.passwordEnv)
-                                                                 : QStringLiteral("ZORVIK_PASSWORD");
+        const QString variable =
+            o_.parser.isSet(o_.passwordEnv) ? o_.parser.value(o_.passwordEnv) : QStringLiteral("ZORVIK_PASSWORD");
         if (o_.parser.isSet(o_.passwordEnv) && !qEnvironmentVariableIsSet(variable.toLocal8Bit().constData()))
-            throw UserError(QStringLiteral("La variable de entorno %1 de --password-env no está definida.").arg(variable));
+            throw UserError(
+                QStringLiteral("La variable de entorno %1 de --password-env no está definida.").arg(variable));
         p.password = readPassword(variable, QStringLiteral("Contraseña de %1: ").arg(p.user), Need::Optional);
     }
     auto database = std::make_unique<AdminDatabase>(p, createFile);
@@ -71,13 +72,14 @@ int AdminCommands::install()
                     .arg(d->description())
                     .arg(r.version);
         if (r.version < appsrv::kSchemaVersion)
-            out_ << QStringLiteral("zadmin: para llevarla a la versión %1 use zadmin actualizar.\n").arg(appsrv::kSchemaVersion);
+            out_ << QStringLiteral("zadmin: para llevarla a la versión %1 use zadmin actualizar.\n")
+                        .arg(appsrv::kSchemaVersion);
         return 0;
     }
     out_ << QStringLiteral("zadmin: instalado el esquema de Zorvik, versión %1, en %2%3.\n")
                 .arg(r.version)
-                .arg(d->description(), o_.parser.isSet(o_.demo) ? QStringLiteral(", con los datos de demostración")
-                                                                : QString());
+                .arg(d->description(),
+                     o_.parser.isSet(o_.demo) ? QStringLiteral(", con los datos de demostración") : QString());
     return 0;
 }
 
@@ -130,16 +132,21 @@ int AdminCommands::user(const QStringList& words)
 {
     const QString sub = words.value(1);
     if (sub == QLatin1String("agregar")) {
-        const QString code = userCode(operands(words, 2, 1, QStringLiteral("usuario agregar CODIGO --nombre "
-                                                                                    "NOMBRE --empresas 1,2 [--tipo A|U]"))[0]);
+        const QString code = userCode(operands(words, 2, 1,
+                                               QStringLiteral("usuario agregar CODIGO --nombre "
+                                                              "NOMBRE --empresas 1,2 [--tipo A|U]"))[0]);
         if (!o_.parser.isSet(o_.name) || !o_.parser.isSet(o_.companies))
             throw UserError(QStringLiteral("usuario agregar necesita --nombre y --empresas."));
-        NewUser u{code, o_.parser.value(o_.name), o_.parser.isSet(o_.type) ? o_.parser.value(o_.type).toUpper() : QStringLiteral("U"),
-                          companyList(o_.parser.value(o_.companies)), {}};
+        NewUser u{code,
+                  o_.parser.value(o_.name),
+                  o_.parser.isSet(o_.type) ? o_.parser.value(o_.type).toUpper() : QStringLiteral("U"),
+                  companyList(o_.parser.value(o_.companies)),
+                  {}};
         auto d = connectForUsers();
         const QString variable = o_.parser.value(o_.userPasswordEnv);
         if (o_.parser.isSet(o_.userPasswordEnv) && !qEnvironmentVariableIsSet(variable.toLocal8Bit().constData()))
-            throw UserError(QStringLiteral("La variable de entorno %1 de --clave-usuario-env no está definida.").arg(variable));
+            throw UserError(
+                QStringLiteral("La variable de entorno %1 de --clave-usuario-env no está definida.").arg(variable));
         u.password = readPassword(variable, QStringLiteral("Contraseña del usuario %1: ").arg(code), Need::NewUser);
         UserAdmin(*d).add(u);
         zorvik::wipe(u.password);

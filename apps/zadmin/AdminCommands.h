@@ -12,7 +12,10 @@ namespace zadmin {
 
 class AdminCommands {
 public:
-    AdminCommands(AdminOptions& options, QTextStream& out) : o_(options), out_(out) {}
+    AdminCommands(AdminOptions& options, QTextStream& out)
+        : o_(options),
+          out_(out)
+    {}
 
     // The exit status: 0 done, 2 when `verificar` finds problems. Throws
     // UserError for a command refused or failed.

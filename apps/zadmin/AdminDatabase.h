@@ -3,8 +3,8 @@
 // (its file permissions are the access) or a PostgreSQL database, signed in
 // as the role that installed it or another superuser.
 #include "appserver/DbConnection.h"
-#include "components/RemoteServer.h"
 #include "appserver/Schema.h"
+#include "components/RemoteServer.h"
 
 #include <memory>
 

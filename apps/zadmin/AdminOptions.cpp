@@ -4,26 +4,26 @@ namespace zadmin {
 
 namespace {
 
-const QString kUsage = QStringLiteral(
-    "Órdenes:\n"
-    "  instalar [--demo]            Crea el esquema (y en PostgreSQL los roles zorvik_lector y\n"
-    "                               zorvik_usuario con sus permisos) en una base vacía; --demo\n"
-    "                               agrega los datos de demostración.\n"
-    "  actualizar                   Lleva un esquema anterior a la versión de este programa.\n"
-    "  usuario agregar CODIGO --nombre NOMBRE --empresas 1,2 [--tipo A|U]\n"
-    "                               Agrega un usuario con sus empresas; pide su contraseña.\n"
-    "  usuario empresas CODIGO 1,3  Cambia las empresas del usuario.\n"
-    "  usuario quitar CODIGO        Quita el usuario; pierde el acceso en el acto.\n"
-    "  usuario lista                Muestra los usuarios y sus empresas.\n"
-    "  verificar                    Revisa que el módulo pueda usar la base de datos.\n"
-    "\n"
-    "PostgreSQL: conéctese como el superusuario que instala (instalar crea roles y retira\n"
-    "funciones a PUBLIC). La contraseña del administrador se toma de la variable que nombra\n"
-    "--password-env, o de ZORVIK_PASSWORD, o se pide en la terminal (sin terminal, libpq la\n"
-    "busca en PGPASSWORD o ~/.pgpass); la del usuario nuevo, de la variable que nombra\n"
-    "--clave-usuario-env, o se pide dos veces en la terminal.\n"
-    "SQLite: --server es el archivo (por omisión la base de demostración); sus permisos de\n"
-    "archivo son el acceso del administrador.");
+const QString kUsage =
+    QStringLiteral("Órdenes:\n"
+                   "  instalar [--demo]            Crea el esquema (y en PostgreSQL los roles zorvik_lector y\n"
+                   "                               zorvik_usuario con sus permisos) en una base vacía; --demo\n"
+                   "                               agrega los datos de demostración.\n"
+                   "  actualizar                   Lleva un esquema anterior a la versión de este programa.\n"
+                   "  usuario agregar CODIGO --nombre NOMBRE --empresas 1,2 [--tipo A|U]\n"
+                   "                               Agrega un usuario con sus empresas; pide su contraseña.\n"
+                   "  usuario empresas CODIGO 1,3  Cambia las empresas del usuario.\n"
+                   "  usuario quitar CODIGO        Quita el usuario; pierde el acceso en el acto.\n"
+                   "  usuario lista                Muestra los usuarios y sus empresas.\n"
+                   "  verificar                    Revisa que el módulo pueda usar la base de datos.\n"
+                   "\n"
+                   "PostgreSQL: conéctese como el superusuario que instala (instalar crea roles y retira\n"
+                   "funciones a PUBLIC). La contraseña del administrador se toma de la variable que nombra\n"
+                   "--password-env, o de ZORVIK_PASSWORD, o se pide en la terminal (sin terminal, libpq la\n"
+                   "busca en PGPASSWORD o ~/.pgpass); la del usuario nuevo, de la variable que nombra\n"
+                   "--clave-usuario-env, o se pide dos veces en la terminal.\n"
+                   "SQLite: --server es el archivo (por omisión la base de demostración); sus permisos de\n"
+                   "archivo son el acceso del administrador.");
 
 } // namespace
 

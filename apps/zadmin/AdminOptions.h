@@ -12,14 +12,16 @@ struct AdminOptions {
     QCommandLineParser parser;
     QCommandLineOption protocol{QStringLiteral("protocol"), QStringLiteral("SQLite o PostgreSQL (por omisión SQLite)."),
                                 QStringLiteral("protocolo")};
-    QCommandLineOption server{QStringLiteral("server"), QStringLiteral("Archivo SQLite, o host[:puerto] de PostgreSQL."),
+    QCommandLineOption server{QStringLiteral("server"),
+                              QStringLiteral("Archivo SQLite, o host[:puerto] de PostgreSQL."),
                               QStringLiteral("servidor")};
-    QCommandLineOption alias{QStringLiteral("alias"), QStringLiteral("Base de datos PostgreSQL."), QStringLiteral("base")};
+    QCommandLineOption alias{QStringLiteral("alias"), QStringLiteral("Base de datos PostgreSQL."),
+                             QStringLiteral("base")};
     QCommandLineOption user{QStringLiteral("user"), QStringLiteral("Rol de PostgreSQL del administrador."),
                             QStringLiteral("rol")};
-    QCommandLineOption passwordEnv{QStringLiteral("password-env"),
-                                   QStringLiteral("Toma la contraseña del administrador de la variable de entorno VAR."),
-                                   QStringLiteral("VAR")};
+    QCommandLineOption passwordEnv{
+        QStringLiteral("password-env"),
+        QStringLiteral("Toma la contraseña del administrador de la variable de entorno VAR."), QStringLiteral("VAR")};
     QCommandLineOption demo{QStringLiteral("demo"), QStringLiteral("Con instalar: agrega los datos de demostración.")};
     QCommandLineOption name{QStringLiteral("nombre"), QStringLiteral("Con usuario agregar: nombre del usuario."),
                             QStringLiteral("nombre")};

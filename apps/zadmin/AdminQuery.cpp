@@ -19,8 +19,8 @@ Rows selectRows(QSqlDatabase& db, const QString& statement, const QVariantList& 
         q.addBindValue(v);
     ok = ok && q.exec();
     if (!ok)
-        throw zorvik::UserError(appsrv::statementFailure(QStringLiteral("No se pudo leer la base de datos"),
-                                                         q.lastError(), statement));
+        throw zorvik::UserError(
+            appsrv::statementFailure(QStringLiteral("No se pudo leer la base de datos"), q.lastError(), statement));
     Rows out;
     while (q.next()) {
         QVariantList row;
@@ -44,13 +44,13 @@ void execFormatted(QSqlDatabase& db, const QString& pattern, const QVariantList&
         marks << QStringLiteral("CAST(? AS TEXT)");
     QVariantList all{pattern};
     all << values;
-    const QString statement = selectValue(db, QStringLiteral("SELECT format(%1)").arg(marks.join(QStringLiteral(", "))), all)
-                                  .toString();
+    const QString statement =
+        selectValue(db, QStringLiteral("SELECT format(%1)").arg(marks.join(QStringLiteral(", "))), all).toString();
     // The statement is not shown: it may hold a password verifier.
     QSqlQuery q(db);
     if (!q.exec(statement))
-        throw zorvik::UserError(QStringLiteral("El servidor PostgreSQL rechazó la orden: %1")
-                                    .arg(q.lastError().databaseText().trimmed()));
+        throw zorvik::UserError(
+            QStringLiteral("El servidor PostgreSQL rechazó la orden: %1").arg(q.lastError().databaseText().trimmed()));
 }
 
 } // namespace zadmin

@@ -1,8 +1,8 @@
 #include "apps/zadmin/DatabaseCheck.h"
 
 #include "apps/zadmin/AdminQuery.h"
-#include "appserver/SchemaVersion.h"
 #include "apps/zadmin/UserAdmin.h"
+#include "appserver/SchemaVersion.h"
 #include "components/UserError.h"
 
 #include <QFile>
@@ -43,7 +43,10 @@ QStringList revokedFunctions()
 
 class Checker {
 public:
-    explicit Checker(AdminDatabase& database) : database_(database), db_(database.db()) {}
+    explicit Checker(AdminDatabase& database)
+        : database_(database),
+          db_(database.db())
+    {}
 
     QList<Finding> run()
     {
@@ -98,61 +101,84 @@ private:
     {
         const bool reader = roleExists(kReader);
         const bool writer = roleExists(kWriter);
-        if (reader && writer && !yes(QStringLiteral("SELECT pg_has_role(?, ?, 'MEMBER')"), {QLatin1String(kWriter), QLatin1String(kReader)}))
-            problem(QStringLiteral("El rol %1 no tiene el rol %2: los usuarios no podrán leer.").arg(QLatin1String(kWriter), QLatin1String(kReader)));
+        if (reader && writer &&
+            !yes(QStringLiteral("SELECT pg_has_role(?, ?, 'MEMBER')"),
+                 {QLatin1String(kWriter), QLatin1String(kReader)}))
+            problem(QStringLiteral("El rol %1 no tiene el rol %2: los usuarios no podrán leer.")
+                        .arg(QLatin1String(kWriter), QLatin1String(kReader)));
         if (reader) {
             for (const QString& t : present) {
-                if (t.compare(QLatin1String("GN_USUAR"), Qt::CaseInsensitive) != 0 && !tablePrivilege(kReader, t, "SELECT"))
-                    problem(QStringLiteral("El rol %1 no puede leer la tabla %2 (falta GRANT SELECT).").arg(QLatin1String(kReader), t.toUpper()));
+                if (t.compare(QLatin1String("GN_USUAR"), Qt::CaseInsensitive) != 0 &&
+                    !tablePrivilege(kReader, t, "SELECT"))
+                    problem(QStringLiteral("El rol %1 no puede leer la tabla %2 (falta GRANT SELECT).")
+                                .arg(QLatin1String(kReader), t.toUpper()));
             }
             if (present.contains(QLatin1String("GN_USUAR"))) {
-                for (const QString& c : {QStringLiteral("cod_usua"), QStringLiteral("nom_usua"), QStringLiteral("tip_usua")})
-                    if (!yes(QStringLiteral("SELECT has_column_privilege(?, 'gn_usuar', ?, 'SELECT')"), {QLatin1String(kReader), c}))
-                        problem(QStringLiteral("El rol %1 no puede leer la columna %2 de GN_USUAR.").arg(QLatin1String(kReader), c.toUpper()));
-                for (const QString& c : kPasswordColumns)
-                    if (yes(QStringLiteral("SELECT has_column_privilege(?, 'gn_usuar', ?, 'SELECT')"), {QLatin1String(kReader), c}))
-                        problem(QStringLiteral("El rol %1 puede leer la columna de contraseñas %2 de GN_USUAR: retírele ese permiso.")
+                for (const QString& c :
+                     {QStringLiteral("cod_usua"), QStringLiteral("nom_usua"), QStringLiteral("tip_usua")})
+                    if (!yes(QStringLiteral("SELECT has_column_privilege(?, 'gn_usuar', ?, 'SELECT')"),
+                             {QLatin1String(kReader), c}))
+                        problem(QStringLiteral("El rol %1 no puede leer la columna %2 de GN_USUAR.")
                                     .arg(QLatin1String(kReader), c.toUpper()));
+                for (const QString& c : kPasswordColumns)
+                    if (yes(QStringLiteral("SELECT has_column_privilege(?, 'gn_usuar', ?, 'SELECT')"),
+                            {QLatin1String(kReader), c}))
+                        problem(
+                            QStringLiteral(
+                                "El rol %1 puede leer la columna de contraseñas %2 de GN_USUAR: retírele ese permiso.")
+                                .arg(QLatin1String(kReader), c.toUpper()));
             }
             for (const QString& f : revokedFunctions()) {
-                const Rows open = selectRows(db_, QStringLiteral("SELECT CAST(p.oid AS regprocedure) FROM pg_proc p "
-                                                                 "WHERE p.pronamespace = CAST('pg_catalog' AS regnamespace) "
-                                                                 "AND p.proname = ? AND has_function_privilege(?, p.oid, 'EXECUTE')"),
-                                             {f, QLatin1String(kReader)});
+                const Rows open =
+                    selectRows(db_,
+                               QStringLiteral("SELECT CAST(p.oid AS regprocedure) FROM pg_proc p "
+                                              "WHERE p.pronamespace = CAST('pg_catalog' AS regnamespace) "
+                                              "AND p.proname = ? AND has_function_privilege(?, p.oid, 'EXECUTE')"),
+                               {f, QLatin1String(kReader)});
                 for (const QVariantList& r : open)
-                    problem(QStringLiteral("La función %1 sigue abierta a PUBLIC: el lector podría usarla.").arg(r.value(0).toString()));
+                    problem(QStringLiteral("La función %1 sigue abierta a PUBLIC: el lector podría usarla.")
+                                .arg(r.value(0).toString()));
             }
         }
         if (writer) {
             for (const QString& t : kWrittenTables)
                 for (const char* privilege : {"INSERT", "UPDATE", "DELETE"})
                     if (present.contains(t) && !tablePrivilege(kWriter, t, privilege))
-                        problem(QStringLiteral("El rol %1 no tiene %2 sobre la tabla %3.").arg(QLatin1String(kWriter), QLatin1String(privilege), t));
+                        problem(QStringLiteral("El rol %1 no tiene %2 sobre la tabla %3.")
+                                    .arg(QLatin1String(kWriter), QLatin1String(privilege), t));
         }
         for (const QString& t : kCompanyTables)
-            if (present.contains(t) && !yes(QStringLiteral("SELECT relrowsecurity FROM pg_class WHERE oid = CAST(to_regclass(?) AS oid)"), {t.toLower()}))
-                problem(QStringLiteral("La tabla %1 no tiene la seguridad por filas que limita cada usuario a sus empresas.").arg(t.toUpper()));
+            if (present.contains(t) &&
+                !yes(QStringLiteral("SELECT relrowsecurity FROM pg_class WHERE oid = CAST(to_regclass(?) AS oid)"),
+                     {t.toLower()}))
+                problem(QStringLiteral(
+                            "La tabla %1 no tiene la seguridad por filas que limita cada usuario a sus empresas.")
+                            .arg(t.toUpper()));
     }
 
     void users(bool companiesPresent)
     {
         if (companiesPresent) {
-            for (const QVariantList& r : selectRows(db_, QStringLiteral("SELECT u.COD_USUA, u.COD_EMPR FROM GN_UEMPR u WHERE NOT EXISTS "
-                                                                        "(SELECT 1 FROM GN_EMPRE e WHERE e.COD_EMPR = u.COD_EMPR) ORDER BY 1, 2")))
+            for (const QVariantList& r : selectRows(
+                     db_, QStringLiteral("SELECT u.COD_USUA, u.COD_EMPR FROM GN_UEMPR u WHERE NOT EXISTS "
+                                         "(SELECT 1 FROM GN_EMPRE e WHERE e.COD_EMPR = u.COD_EMPR) ORDER BY 1, 2")))
                 problem(QStringLiteral("El usuario %1 tiene asignada la empresa %2, que no existe.")
                             .arg(r.value(0).toString().trimmed())
                             .arg(r.value(1).toInt()));
         }
-        for (const QVariantList& r : selectRows(db_, QStringLiteral("SELECT DISTINCT u.COD_USUA FROM GN_UEMPR u WHERE NOT EXISTS "
-                                                                    "(SELECT 1 FROM GN_USUAR s WHERE s.COD_USUA = u.COD_USUA) ORDER BY 1")))
-            problem(QStringLiteral("GN_UEMPR asigna empresas a %1, que no está en la tabla de usuarios.").arg(r.value(0).toString().trimmed()));
+        for (const QVariantList& r :
+             selectRows(db_, QStringLiteral("SELECT DISTINCT u.COD_USUA FROM GN_UEMPR u WHERE NOT EXISTS "
+                                            "(SELECT 1 FROM GN_USUAR s WHERE s.COD_USUA = u.COD_USUA) ORDER BY 1")))
+            problem(QStringLiteral("GN_UEMPR asigna empresas a %1, que no está en la tabla de usuarios.")
+                        .arg(r.value(0).toString().trimmed()));
         UserAdmin admin(database_);
         for (const UserRow& u : admin.list()) {
             if (u.companies.isEmpty())
                 notice(QStringLiteral("El usuario %1 no tiene empresas asignadas: no podrá trabajar.").arg(u.code));
             if (!u.canSignIn)
                 notice(database_.isPostgres()
-                           ? QStringLiteral("El usuario %1 no podrá entrar: falta el rol de inicio de sesión %2 con el rol %3.")
+                           ? QStringLiteral(
+                                 "El usuario %1 no podrá entrar: falta el rol de inicio de sesión %2 con el rol %3.")
                                  .arg(u.code, roleOf(u.code), QLatin1String(kWriter))
                            : QStringLiteral("El usuario %1 no tiene contraseña: no podrá entrar.").arg(u.code));
         }

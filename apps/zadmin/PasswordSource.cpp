@@ -19,7 +19,9 @@ namespace {
 // The terminal of the process, closed when done.
 class Terminal {
 public:
-    Terminal() : fd_(::open("/dev/tty", O_RDWR | O_CLOEXEC)) {}
+    Terminal()
+        : fd_(::open("/dev/tty", O_RDWR | O_CLOEXEC))
+    {}
     ~Terminal()
     {
         if (fd_ >= 0)
@@ -70,8 +72,9 @@ QString readPassword(const QString& variable, const QString& prompt, Need need)
     if (!tty.available() && !confirm)
         return {};
     if (!tty.available())
-        throw UserError(QStringLiteral("No hay una terminal donde pedir la contraseña del usuario nuevo; póngala en una "
-                                       "variable de entorno y nómbrela con --clave-usuario-env."));
+        throw UserError(
+            QStringLiteral("No hay una terminal donde pedir la contraseña del usuario nuevo; póngala en una "
+                           "variable de entorno y nómbrela con --clave-usuario-env."));
     QString first = tty.readHidden(prompt);
     if (confirm) {
         QString again = tty.readHidden(QStringLiteral("Repita la contraseña: "));

@@ -3,8 +3,8 @@
 #include "apps/zadmin/AdminQuery.h"
 #include "appserver/MaintenanceTransaction.h"
 #include "appserver/PasswordHash.h"
-#include "components/UserError.h"
 #include "appserver/postgresql/PgDriver.h"
+#include "components/UserError.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -21,9 +21,10 @@ QString userCode(const QString& typed)
     static const QRegularExpression valid(QStringLiteral("^[A-Za-z][A-Za-z0-9_]{0,7}$"));
     const QString code = typed.trimmed();
     if (!valid.match(code).hasMatch())
-        throw UserError(QStringLiteral("El código de usuario \"%1\" no es válido: una letra seguida de letras, dígitos o "
-                                       "\"_\", hasta 8 en total.")
-                            .arg(code));
+        throw UserError(
+            QStringLiteral("El código de usuario \"%1\" no es válido: una letra seguida de letras, dígitos o "
+                           "\"_\", hasta 8 en total.")
+                .arg(code));
     return code.toUpper();
 }
 
@@ -69,7 +70,8 @@ QString passwordVerifier(QSqlDatabase& db, const QString& role, const QString& p
 
 bool UserAdmin::exists(const QString& code)
 {
-    return selectValue(database_.db(), QStringLiteral("SELECT COUNT(*) FROM GN_USUAR WHERE COD_USUA = ?"), {code}).toInt() > 0;
+    return selectValue(database_.db(), QStringLiteral("SELECT COUNT(*) FROM GN_USUAR WHERE COD_USUA = ?"), {code})
+               .toInt() > 0;
 }
 
 void UserAdmin::requireCompanies(const QList<int>& companies)
@@ -79,21 +81,25 @@ void UserAdmin::requireCompanies(const QList<int>& companies)
         known.insert(row.value(0).toInt());
     for (int c : companies)
         if (!known.contains(c))
-            throw UserError(QStringLiteral("La empresa %1 no existe en la base de datos (GN_EMPRE); no se cambió nada.").arg(c));
+            throw UserError(
+                QStringLiteral("La empresa %1 no existe en la base de datos (GN_EMPRE); no se cambió nada.").arg(c));
 }
 
 void UserAdmin::insertCompanies(const QString& code, const QList<int>& companies)
 {
     for (int c : companies)
-        appsrv::execOrThrow(database_.db(), QStringLiteral("INSERT INTO GN_UEMPR (COD_USUA, COD_EMPR) VALUES (?, ?)"), {code, c});
+        appsrv::execOrThrow(database_.db(), QStringLiteral("INSERT INTO GN_UEMPR (COD_USUA, COD_EMPR) VALUES (?, ?)"),
+                            {code, c});
 }
 
 void UserAdmin::add(const NewUser& user)
 {
     if (user.name.trimmed().isEmpty() || user.name.size() > 40)
-        throw UserError(QStringLiteral("El nombre del usuario es obligatorio y tiene a lo sumo 40 caracteres (--nombre)."));
+        throw UserError(
+            QStringLiteral("El nombre del usuario es obligatorio y tiene a lo sumo 40 caracteres (--nombre)."));
     if (user.type != QLatin1String("A") && user.type != QLatin1String("U"))
-        throw UserError(QStringLiteral("El tipo de usuario es A (administrador) o U (usuario), no \"%1\".").arg(user.type));
+        throw UserError(
+            QStringLiteral("El tipo de usuario es A (administrador) o U (usuario), no \"%1\".").arg(user.type));
     if (user.password.isEmpty())
         throw UserError(QStringLiteral("La contraseña del usuario nuevo no puede estar vacía."));
     QSqlDatabase& db = database_.db();
@@ -107,18 +113,21 @@ void UserAdmin::add(const NewUser& user)
     if (database_.isPostgres()) {
         const QString role = roleOf(user.code);
         if (selectValue(db, QStringLiteral("SELECT COUNT(*) FROM pg_roles WHERE rolname = ?"), {role}).toInt() > 0)
-            throw UserError(QStringLiteral("Ya existe el rol %1 en el servidor PostgreSQL (los roles son de todo el servidor); "
-                                           "elija otro código. No se cambió nada.")
-                                .arg(role));
-        execFormatted(db, QStringLiteral("CREATE ROLE %I LOGIN PASSWORD %L"), {role, passwordVerifier(db, role, user.password)});
+            throw UserError(
+                QStringLiteral("Ya existe el rol %1 en el servidor PostgreSQL (los roles son de todo el servidor); "
+                               "elija otro código. No se cambió nada.")
+                    .arg(role));
+        execFormatted(db, QStringLiteral("CREATE ROLE %I LOGIN PASSWORD %L"),
+                      {role, passwordVerifier(db, role, user.password)});
         execFormatted(db, QStringLiteral("GRANT zorvik_usuario TO %I"), {role});
     } else {
         hash = appsrv::hashPassword(user.password);
     }
-    appsrv::execOrThrow(db,
-                        QStringLiteral("INSERT INTO GN_USUAR (COD_USUA, NOM_USUA, TIP_USUA, SAL_USUA, HAS_USUA, ITE_USUA) "
-                                       "VALUES (?, ?, ?, ?, ?, ?)"),
-                        {user.code, user.name.trimmed(), user.type, noBytes, hash, noNumber});
+    appsrv::execOrThrow(
+        db,
+        QStringLiteral("INSERT INTO GN_USUAR (COD_USUA, NOM_USUA, TIP_USUA, SAL_USUA, HAS_USUA, ITE_USUA) "
+                       "VALUES (?, ?, ?, ?, ?, ?)"),
+        {user.code, user.name.trimmed(), user.type, noBytes, hash, noNumber});
     insertCompanies(user.code, user.companies);
     t.commit();
 }
@@ -181,17 +190,26 @@ QString UserAdmin::remove(const QString& code)
 QList<UserRow> UserAdmin::list()
 {
     QSqlDatabase& db = database_.db();
-    const QString canSignIn = database_.isPostgres()
-        ? QStringLiteral("EXISTS (SELECT 1 FROM pg_roles r WHERE r.rolname = LOWER(TRIM(u.COD_USUA)) AND r.rolcanlogin "
-                         "AND pg_has_role(r.oid, 'zorvik_usuario', 'MEMBER'))")
-        : QStringLiteral("u.HAS_USUA IS NOT NULL");
+    const QString canSignIn =
+        database_.isPostgres()
+            ? QStringLiteral(
+                  "EXISTS (SELECT 1 FROM pg_roles r WHERE r.rolname = LOWER(TRIM(u.COD_USUA)) AND r.rolcanlogin "
+                  "AND pg_has_role(r.oid, 'zorvik_usuario', 'MEMBER'))")
+            : QStringLiteral("u.HAS_USUA IS NOT NULL");
     QList<UserRow> out;
-    for (const QVariantList& r : selectRows(db, QStringLiteral("SELECT u.COD_USUA, u.NOM_USUA, u.TIP_USUA, %1 FROM GN_USUAR u "
-                                                               "ORDER BY u.COD_USUA").arg(canSignIn))) {
-        UserRow row{r.value(0).toString().trimmed(), r.value(1).toString().trimmed(), r.value(2).toString().trimmed(), {},
+    for (const QVariantList& r :
+         selectRows(db, QStringLiteral("SELECT u.COD_USUA, u.NOM_USUA, u.TIP_USUA, %1 FROM GN_USUAR u "
+                                       "ORDER BY u.COD_USUA")
+                            .arg(canSignIn))) {
+        UserRow row{r.value(0).toString().trimmed(),
+                    r.value(1).toString().trimmed(),
+                    r.value(2).toString().trimmed(),
+                    {},
                     r.value(3).toBool()};
-        for (const QVariantList& c : selectRows(db, QStringLiteral("SELECT COD_EMPR FROM GN_UEMPR WHERE COD_USUA = ? "
-                                                                   "ORDER BY COD_EMPR"), {r.value(0)}))
+        for (const QVariantList& c : selectRows(db,
+                                                QStringLiteral("SELECT COD_EMPR FROM GN_UEMPR WHERE COD_USUA = ? "
+                                                               "ORDER BY COD_EMPR"),
+                                                {r.value(0)}))
             row.companies << c.value(0).toInt();
         out << row;
     }

@@ -35,7 +35,9 @@ QString roleOf(const QString& code);
 
 class UserAdmin {
 public:
-    explicit UserAdmin(AdminDatabase& database) : database_(database) {}
+    explicit UserAdmin(AdminDatabase& database)
+        : database_(database)
+    {}
 
     // Each in one transaction; throws UserError, changing nothing.
     void add(const NewUser& user);

@@ -39,13 +39,15 @@ int main(int argc, char** argv)
     QTextStream err(stderr);
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Llena una empresa de la base de datos con registros de parámetros y terceros de prueba.\n"
-        "La contraseña de PostgreSQL se toma de la variable de entorno ZORVIK_PASSWORD."));
+    parser.setApplicationDescription(
+        QStringLiteral("Llena una empresa de la base de datos con registros de parámetros y terceros de prueba.\n"
+                       "La contraseña de PostgreSQL se toma de la variable de entorno ZORVIK_PASSWORD."));
     parser.addHelpOption();
     parser.addOptions({
-        {QStringLiteral("protocol"), QStringLiteral("SQLite o PostgreSQL (por omisión SQLite)."), QStringLiteral("protocolo")},
-        {QStringLiteral("server"), QStringLiteral("Archivo SQLite, o host[:puerto] de PostgreSQL."), QStringLiteral("servidor")},
+        {QStringLiteral("protocol"), QStringLiteral("SQLite o PostgreSQL (por omisión SQLite)."),
+         QStringLiteral("protocolo")},
+        {QStringLiteral("server"), QStringLiteral("Archivo SQLite, o host[:puerto] de PostgreSQL."),
+         QStringLiteral("servidor")},
         {QStringLiteral("alias"), QStringLiteral("Base de datos PostgreSQL."), QStringLiteral("base")},
         {QStringLiteral("user"), QStringLiteral("Rol de PostgreSQL."), QStringLiteral("usuario")},
         {QStringLiteral("company"), QStringLiteral("Empresa a llenar (por omisión 1)."), QStringLiteral("N")},

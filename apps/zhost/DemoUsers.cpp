@@ -31,8 +31,7 @@ DemoUsers DemoUsers::load(const QString& path, const QProcessEnvironment& enviro
 
 QString DemoUsers::locate(const QString& applicationDir)
 {
-    const QStringList candidates{QDir(applicationDir).filePath(kFileName),
-                                 QStringLiteral(ZHOST_SOURCE_DEMO_USERS)};
+    const QStringList candidates{QDir(applicationDir).filePath(kFileName), QStringLiteral(ZHOST_SOURCE_DEMO_USERS)};
     for (const QString& candidate : candidates) {
         if (QFileInfo(candidate).isFile())
             return candidate;

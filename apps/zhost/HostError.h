@@ -9,7 +9,9 @@ namespace zhost {
 
 class HostError : public std::runtime_error {
 public:
-    explicit HostError(const QString& message) : std::runtime_error(message.toStdString()) {}
+    explicit HostError(const QString& message)
+        : std::runtime_error(message.toStdString())
+    {}
     QString message() const { return QString::fromStdString(what()); }
 };
 

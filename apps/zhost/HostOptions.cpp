@@ -18,8 +18,7 @@ const QString kDefaultScreenshot = QStringLiteral("out/screen.png");
 
 struct Parser {
     QCommandLineParser parser;
-    QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")},
-                            QStringLiteral("Muestra esta ayuda.")};
+    QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Muestra esta ayuda.")};
     QCommandLineOption library{QStringLiteral("library"),
                                QStringLiteral("Biblioteca del módulo (por omisión la de esta compilación)."),
                                QStringLiteral("PATH")};
@@ -33,8 +32,7 @@ struct Parser {
                               QStringLiteral("Servidor: fichero SQLite o host:puerto (por omisión la base de "
                                              "demostración)."),
                               QStringLiteral("TEXT")};
-    QCommandLineOption user{QStringLiteral("user"),
-                            QStringLiteral("Usuario (por omisión el usuario de demostración)."),
+    QCommandLineOption user{QStringLiteral("user"), QStringLiteral("Usuario (por omisión el usuario de demostración)."),
                             QStringLiteral("CODE")};
     QCommandLineOption password{QStringLiteral("password"),
                                 QStringLiteral("Contraseña; desaconsejado, queda a la vista: use --password-env."),
@@ -60,15 +58,14 @@ struct Parser {
                                        QStringLiteral("Espera antes de la imagen (por omisión 500 ms)."),
                                        QStringLiteral("MS")};
     QCommandLineOption closeAfter{QStringLiteral("close-after"),
-                                  QStringLiteral("Cierra la ventana pasados MS milisegundos."),
-                                  QStringLiteral("MS")};
+                                  QStringLiteral("Cierra la ventana pasados MS milisegundos."), QStringLiteral("MS")};
 
     Parser()
     {
         parser.setApplicationDescription(QStringLiteral("Carga el módulo CNmECoPR y muestra su pantalla."));
         parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-        parser.addOptions({help, library, protocol, alias, server, user, password, passwordEnv, company, extra,
-                           version, screenshot, screenshotAfter, closeAfter});
+        parser.addOptions({help, library, protocol, alias, server, user, password, passwordEnv, company, extra, version,
+                           screenshot, screenshotAfter, closeAfter});
     }
 };
 
@@ -96,8 +93,7 @@ HostContext HostContext::forApplication(const QString& applicationDir)
     QString library = QStringLiteral(ZHOST_DEFAULT_LIBRARY);
     if (!QFileInfo::exists(library))
         library = QDir(applicationDir).filePath(QStringLiteral("../lib/libCNmECoPR.so"));
-    return {QProcessEnvironment::systemEnvironment(), DemoUsers::locate(applicationDir), library,
-            QDate::currentDate()};
+    return {QProcessEnvironment::systemEnvironment(), DemoUsers::locate(applicationDir), library, QDate::currentDate()};
 }
 
 HostOptions parseHostOptions(const QStringList& arguments, const HostContext& context)
@@ -130,8 +126,7 @@ HostOptions parseHostOptions(const QStringList& arguments, const HostContext& co
     // The demo users file fills in what the command line leaves out.
     const bool passwordGiven = p.parser.isSet(p.password) || p.parser.isSet(p.passwordEnv);
     std::optional<DemoUsers> demo;
-    if ((!p.parser.isSet(p.user) || !p.parser.isSet(p.company) || !passwordGiven) &&
-        !context.demoUsersPath.isEmpty())
+    if ((!p.parser.isSet(p.user) || !p.parser.isSet(p.company) || !passwordGiven) && !context.demoUsersPath.isEmpty())
         demo = DemoUsers::load(context.demoUsersPath, context.environment);
     if (p.parser.isSet(p.user)) {
         load.user = p.parser.value(p.user);
@@ -152,8 +147,8 @@ HostOptions parseHostOptions(const QStringList& arguments, const HostContext& co
     if (p.parser.isSet(p.passwordEnv)) {
         const QString variable = p.parser.value(p.passwordEnv);
         if (!context.environment.contains(variable))
-            throw HostError(QStringLiteral("La variable de entorno %1 de --password-env no está definida")
-                                .arg(variable));
+            throw HostError(
+                QStringLiteral("La variable de entorno %1 de --password-env no está definida").arg(variable));
         load.password = context.environment.value(variable);
     } else if (p.parser.isSet(p.password)) {
         load.password = p.parser.value(p.password);
@@ -162,8 +157,8 @@ HostOptions parseHostOptions(const QStringList& arguments, const HostContext& co
     } else if (demoUser) {
         load.password = demoUser->password;
     }
-    load.company = given(p.company, demoUser && !demoUser->companies.isEmpty() ? demoUser->companies.first()
-                                                                                : QString());
+    load.company =
+        given(p.company, demoUser && !demoUser->companies.isEmpty() ? demoUser->companies.first() : QString());
 
     options.hasDisplay = displayAvailable(context.environment);
     if (p.parser.isSet(p.screenshot)) {

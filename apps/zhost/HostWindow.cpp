@@ -10,7 +10,6 @@
 
 #include <utility>
 
-
 namespace zhost {
 
 namespace {
@@ -24,7 +23,9 @@ QSize initialSize(const QWidget& screen)
 } // namespace
 
 HostWindow::HostWindow(const ModuleApi& api, QWidget* parent)
-    : QWidget(parent), session_(api), layout_(new QVBoxLayout(this))
+    : QWidget(parent),
+      session_(api),
+      layout_(new QVBoxLayout(this))
 {
     setWindowTitle(QStringLiteral("zhost — CNmECoPR"));
     layout_->setContentsMargins(0, 0, 0, 0);
@@ -67,8 +68,8 @@ void HostWindow::embed(ZHandle screen)
     // Ownership of the foreign window passes to the container below.
     QWindow* const foreign = QWindow::fromWinId(static_cast<WId>(screen));
     if (!foreign)
-        throw HostError(QStringLiteral("La ventana 0x%1 del módulo no se puede incrustar en esta plataforma")
-                            .arg(screen, 0, 16));
+        throw HostError(
+            QStringLiteral("La ventana 0x%1 del módulo no se puede incrustar en esta plataforma").arg(screen, 0, 16));
     const QSize size = foreign->geometry().isValid() ? foreign->geometry().size() : kFallbackSize;
     QWidget* const container = QWidget::createWindowContainer(foreign, this);
     layout_->addWidget(container);

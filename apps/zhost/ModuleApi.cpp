@@ -11,8 +11,8 @@ void bind(Function& slot, const PluginLibrary& library, const char* name)
 {
     void* const address = library.symbol(name);
     if (!address)
-        throw HostError(QStringLiteral("El módulo %1 exporta %2 sin dirección")
-                            .arg(library.path(), QString::fromLatin1(name)));
+        throw HostError(
+            QStringLiteral("El módulo %1 exporta %2 sin dirección").arg(library.path(), QString::fromLatin1(name)));
     // POSIX guarantees that an object pointer from dlsym converts to a
     // function pointer.
     slot = reinterpret_cast<Function>(address);

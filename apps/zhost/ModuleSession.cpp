@@ -31,9 +31,8 @@ ZHandle ModuleSession::load(ZHandle hostWindow, const LoadParameters& p)
     const std::u16string extra = p.extraParams.toStdU16String();
     const std::u16string version = p.versionAndDate.toStdU16String();
 
-    const ZHandle screen = api_.zOpLoadDllW(hostWindow, protocol.c_str(), alias.c_str(), server.c_str(),
-                                            user.c_str(), password.c_str(), company.c_str(), extra.c_str(),
-                                            version.c_str());
+    const ZHandle screen = api_.zOpLoadDllW(hostWindow, protocol.c_str(), alias.c_str(), server.c_str(), user.c_str(),
+                                            password.c_str(), company.c_str(), extra.c_str(), version.c_str());
     // From here the module holds objects that only its unload frees.
     loaded_ = true;
     if (screen == 0)

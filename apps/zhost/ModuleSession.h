@@ -9,7 +9,9 @@ namespace zhost {
 
 class ModuleSession {
 public:
-    explicit ModuleSession(const ModuleApi& api) noexcept : api_(api) {}
+    explicit ModuleSession(const ModuleApi& api) noexcept
+        : api_(api)
+    {}
     ~ModuleSession();
     ModuleSession(const ModuleSession&) = delete;
     ModuleSession& operator=(const ModuleSession&) = delete;

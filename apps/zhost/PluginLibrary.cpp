@@ -20,7 +20,8 @@ void PluginLibrary::Closer::operator()(void* handle) const noexcept
 }
 
 PluginLibrary::PluginLibrary(const QString& path)
-    : handle_(dlopen(path.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL)), path_(path)
+    : handle_(dlopen(path.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL)),
+      path_(path)
 {
     if (!handle_)
         throw HostError(QStringLiteral("No se puede cargar el módulo %1: %2").arg(path, loaderReason()));

@@ -28,8 +28,8 @@ void printLine(std::FILE* stream, const QString& text)
 int run(QApplication& app, std::optional<zhost::PluginLibrary>& library)
 {
     using namespace zhost;
-    const HostOptions options = parseHostOptions(
-        QCoreApplication::arguments(), HostContext::forApplication(QCoreApplication::applicationDirPath()));
+    const HostOptions options = parseHostOptions(QCoreApplication::arguments(),
+                                                 HostContext::forApplication(QCoreApplication::applicationDirPath()));
     if (options.showHelp) {
         printLine(stdout, hostHelpText());
         return 0;
@@ -74,8 +74,8 @@ int main(int argc, char** argv)
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
-    const bool offscreen = !zhost::displayAvailable(QProcessEnvironment::systemEnvironment()) ||
-                           zhost::screenshotRequested(arguments);
+    const bool offscreen =
+        !zhost::displayAvailable(QProcessEnvironment::systemEnvironment()) || zhost::screenshotRequested(arguments);
     if (offscreen) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         // Nobody can answer a box on a screen nobody sees: the module prints

@@ -4,12 +4,12 @@
 // would, and writes the parameter listing that the print commands preview
 // to FILE (out/listing.pdf). No screen is made.
 #include "appserver/AppServer.h"
-#include "components/Application.h"
-#include "data/DNmECoPr.h"
-#include "data/DNmECoPrReporte.h"
 #include "base/Sesion.h"
 #include "base/Ugnnorma.h"
+#include "components/Application.h"
 #include "components/UserError.h"
+#include "data/DNmECoPr.h"
+#include "data/DNmECoPrReporte.h"
 
 #include <QCommandLineParser>
 #include <QDir>

@@ -1,8 +1,8 @@
 #include "apps/zload/LoadClient.h"
 
-#include "appserver/AppServer.h"
 #include "apps/zload/LoadRows.h"
 #include "apps/zload/LookupReader.h"
+#include "appserver/AppServer.h"
 #include "components/UserError.h"
 
 #include <chrono>
@@ -40,7 +40,9 @@ bool sameChange(const RecordChange& a, const RecordChange& b)
 
 class Client {
 public:
-    explicit Client(const ClientSettings& s) : s_(s), rng_(s.seed)
+    explicit Client(const ClientSettings& s)
+        : s_(s),
+          rng_(s.seed)
     {
         log_.client = s.client;
         log_.user = s.params.user;
@@ -92,7 +94,9 @@ private:
             const DataPacket allowed = server_->fetch(QStringLiteral("DtsPCdsGnUempr"), {}, {});
             if (allowed.rows.isEmpty())
                 throw zorvik::UserError(QStringLiteral("El usuario %1 no tiene empresas.").arg(user_));
-            company_ = allowed.rows[s_.companySlot % allowed.rows.size()][allowed.columnIndex(QStringLiteral("COD_EMPR"))].toInt();
+            company_ =
+                allowed.rows[s_.companySlot % allowed.rows.size()][allowed.columnIndex(QStringLiteral("COD_EMPR"))]
+                    .toInt();
             log_.company = company_;
             lookups_->openCompany(company_);
             readRecords();
@@ -185,23 +189,31 @@ private:
                 const DisplayNames names = lookups_->namesOf([&](const QString& c) { return value(row, c); });
                 const QString account = value(row, QStringLiteral("COD_CUEN")).toString().trimmed();
                 if (isLoadAccount(account) && (names.entity.isEmpty() || names.branch.isEmpty()))
-                    log_.failures << QStringLiteral("los nombres de la fila %1 llegaron vacíos").arg(rowKey(company_, account));
+                    log_.failures
+                        << QStringLiteral("los nombres de la fila %1 llegaron vacíos").arg(rowKey(company_, account));
             }
         });
     }
 
     // ---- writes ----
 
-    QString nextToken(const char* what) { return QStringLiteral("%1 c%2 e%3").arg(QLatin1String(what)).arg(s_.client).arg(++sequence_); }
+    QString nextToken(const char* what)
+    {
+        return QStringLiteral("%1 c%2 e%3").arg(QLatin1String(what)).arg(s_.client).arg(++sequence_);
+    }
 
     template <class T>
-    const T& pick(const QList<T>& list) { return list[int(rng_() % list.size())]; }
+    const T& pick(const QList<T>& list)
+    {
+        return list[int(rng_() % list.size())];
+    }
 
     // What an edit or an insert writes, the audit stamp as the screen sets it.
     Edits randomEdits(bool inserting)
     {
-        static const QStringList posts{QStringLiteral("Gerente"), QStringLiteral("Director"), QStringLiteral("Tesorero"),
-                                       QStringLiteral("Pagador"), QStringLiteral("Subgerente")};
+        static const QStringList posts{QStringLiteral("Gerente"), QStringLiteral("Director"),
+                                       QStringLiteral("Tesorero"), QStringLiteral("Pagador"),
+                                       QStringLiteral("Subgerente")};
         static const QStringList means{QStringLiteral("AC"), QStringLiteral("TT"), QStringLiteral("CH"),
                                        QStringLiteral("EF"), QStringLiteral("GR")};
         Edits e;
@@ -214,8 +226,8 @@ private:
         e[QStringLiteral("TIP_EXDR")] = int(1 + rng_() % 11);
         e[QStringLiteral("CAR_GXDR")] = pick(posts);
         const QList<double>& third = lookups_->thirdParties();
-        e[QStringLiteral("COD_PILA")] = third.isEmpty() || rng_() % 10 == 0 ? QVariant(QMetaType::fromType<double>())
-                                                                            : QVariant(pick(third));
+        e[QStringLiteral("COD_PILA")] =
+            third.isEmpty() || rng_() % 10 == 0 ? QVariant(QMetaType::fromType<double>()) : QVariant(pick(third));
         const QList<int>& codes = lookups_->accountingCodes();
         e[QStringLiteral("COD_CONT")] = codes.isEmpty() ? QVariant(QMetaType::fromType<int>()) : QVariant(pick(codes));
         return e;
@@ -261,7 +273,7 @@ private:
         WriteEntry w;
         w.client = s_.client;
         w.kind = change.kind == RecordChange::Kind::Insert   ? WriteKind::Insert
-               : change.kind == RecordChange::Kind::Update ? WriteKind::Update
+                 : change.kind == RecordChange::Kind::Update ? WriteKind::Update
                                                              : WriteKind::Delete;
         w.key = rowKey(company_, account);
         w.token = token;

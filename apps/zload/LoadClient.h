@@ -6,8 +6,8 @@
 //
 // A refused edit is retried once, as a user would after the message: the
 // row is read again and the same edited values are posted over it.
-#include "components/RemoteServer.h"
 #include "apps/zload/WriteLog.h"
+#include "components/RemoteServer.h"
 
 namespace zload {
 
@@ -17,9 +17,9 @@ struct ClientSettings {
     int companySlot = 0;   // which of the user's companies it opens
     qint64 deadlineNs = 0; // steady clock
     int maxOperations = 0;
-    int hotRows = 6;       // shared rows per company
-    int ownRows = 3;       // rows only this client writes
-    int pageSize = 10;     // records shown with their display names per page
+    int hotRows = 6;   // shared rows per company
+    int ownRows = 3;   // rows only this client writes
+    int pageSize = 10; // records shown with their display names per page
     unsigned seed = 1;
 };
 

@@ -1,8 +1,8 @@
 #include "apps/zload/LoadDatabase.h"
 
+#include "apps/zload/LoadRows.h"
 #include "appserver/AppServer.h"
 #include "appserver/DbConnection.h"
-#include "apps/zload/LoadRows.h"
 #include "components/UserError.h"
 
 #include <QFileInfo>
@@ -27,7 +27,8 @@ void open(appsrv::DbConnection& c, const Target& t)
         db.setConnectOptions(QStringLiteral("connect_timeout=10"));
     }
     if (!db.open())
-        throw zorvik::UserError(QStringLiteral("No se pudo abrir la base de datos de la carga: %1.").arg(db.lastError().text()));
+        throw zorvik::UserError(
+            QStringLiteral("No se pudo abrir la base de datos de la carga: %1.").arg(db.lastError().text()));
 }
 
 QString driverOf(const Target& t)
@@ -40,15 +41,18 @@ void run(QSqlQuery& q, const QString& text, const QVariantList& values)
 {
     if (values.isEmpty()) {
         if (!q.exec(text))
-            throw zorvik::UserError(QStringLiteral("No se pudo preparar la base de datos de la carga: %1.").arg(q.lastError().text()));
+            throw zorvik::UserError(
+                QStringLiteral("No se pudo preparar la base de datos de la carga: %1.").arg(q.lastError().text()));
         return;
     }
     if (!q.prepare(text))
-        throw zorvik::UserError(QStringLiteral("No se pudo preparar la consulta de la carga: %1.").arg(q.lastError().text()));
+        throw zorvik::UserError(
+            QStringLiteral("No se pudo preparar la consulta de la carga: %1.").arg(q.lastError().text()));
     for (int i = 0; i < values.size(); ++i)
         q.bindValue(i, values[i]);
     if (!q.exec())
-        throw zorvik::UserError(QStringLiteral("No se pudo leer la base de datos de la carga: %1.").arg(q.lastError().text()));
+        throw zorvik::UserError(
+            QStringLiteral("No se pudo leer la base de datos de la carga: %1.").arg(q.lastError().text()));
 }
 
 const QString kLoadPattern = QLatin1String(kAccountPrefix) + QLatin1Char('%');
@@ -92,8 +96,9 @@ FinalRows readLoadRows(const Target& target)
     FinalRows rows;
     {
         QSqlQuery q(c.db());
-        run(q, QStringLiteral("SELECT COD_EMPR, COD_CUEN, %1 FROM NM_ECOPR WHERE COD_CUEN LIKE ?")
-                   .arg(checkedColumns().join(QStringLiteral(", "))),
+        run(q,
+            QStringLiteral("SELECT COD_EMPR, COD_CUEN, %1 FROM NM_ECOPR WHERE COD_CUEN LIKE ?")
+                .arg(checkedColumns().join(QStringLiteral(", "))),
             {kLoadPattern});
         while (q.next()) {
             Values v;

@@ -1,8 +1,8 @@
 #pragma once
 // The database of a load, reached directly and not through the server under
 // load: made ready before the clients start, read once they are done.
-#include "components/RemoteServer.h"
 #include "apps/zload/Verifier.h"
+#include "components/RemoteServer.h"
 
 namespace zload {
 
@@ -10,8 +10,8 @@ enum class Backend { PostgreSQL, SQLite };
 
 struct Target {
     Backend backend = Backend::SQLite;
-    QString file;         // SQLite
-    QString host;         // PostgreSQL, loopback only
+    QString file; // SQLite
+    QString host; // PostgreSQL, loopback only
     int port = 5432;
     QString database;
     QString role;

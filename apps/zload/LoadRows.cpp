@@ -25,9 +25,17 @@ QString rowKey(int company, const QString& account)
 const QStringList& checkedColumns()
 {
     static const QStringList columns{
-        QStringLiteral("ACT_USUA"), QStringLiteral("ACT_ESTA"), QStringLiteral("NIT_ENTI"), QStringLiteral("POS_CINS"),
-        QStringLiteral("CAR_GORD"), QStringLiteral("MED_PAGO"), kTokenColumn,               QStringLiteral("TIP_EXDR"),
-        QStringLiteral("CAR_GXDR"), QStringLiteral("COD_PILA"), QStringLiteral("COD_CONT"),
+        QStringLiteral("ACT_USUA"),
+        QStringLiteral("ACT_ESTA"),
+        QStringLiteral("NIT_ENTI"),
+        QStringLiteral("POS_CINS"),
+        QStringLiteral("CAR_GORD"),
+        QStringLiteral("MED_PAGO"),
+        kTokenColumn,
+        QStringLiteral("TIP_EXDR"),
+        QStringLiteral("CAR_GXDR"),
+        QStringLiteral("COD_PILA"),
+        QStringLiteral("COD_CONT"),
     };
     return columns;
 }

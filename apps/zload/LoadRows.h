@@ -24,8 +24,8 @@ struct FixedKey {
 };
 FixedKey fixedKey(int company);
 
-QString hotAccount(int slot);                 // shared by every client of the company
-QString ownAccount(int client, int slot);     // written by one client only
+QString hotAccount(int slot);             // shared by every client of the company
+QString ownAccount(int client, int slot); // written by one client only
 QString rowKey(int company, const QString& account);
 
 // Columns whose values the final check compares; NOM_EXDR carries the token.

@@ -33,15 +33,15 @@ ClientSettings clientSettings(const RunSettings& s, int client, const zorvik::Co
 
 QStringList workerArguments(const RunSettings& s, int client, const QString& logFile)
 {
-    return {QStringLiteral("--backend"), QStringLiteral("sqlite"),
-            QStringLiteral("--sqlite"), s.target.file,
-            QStringLiteral("--duration"), QString::number(s.durationSeconds),
+    return {QStringLiteral("--backend"),        QStringLiteral("sqlite"),
+            QStringLiteral("--sqlite"),         s.target.file,
+            QStringLiteral("--duration"),       QString::number(s.durationSeconds),
             QStringLiteral("--max-operations"), QString::number(s.maxOperations),
-            QStringLiteral("--hot-rows"), QString::number(s.hotRows),
-            QStringLiteral("--page"), QString::number(s.pageSize),
-            QStringLiteral("--seed"), QString::number(s.seed),
-            QStringLiteral("--worker-client"), QString::number(client),
-            QStringLiteral("--worker-log"), logFile};
+            QStringLiteral("--hot-rows"),       QString::number(s.hotRows),
+            QStringLiteral("--page"),           QString::number(s.pageSize),
+            QStringLiteral("--seed"),           QString::number(s.seed),
+            QStringLiteral("--worker-client"),  QString::number(client),
+            QStringLiteral("--worker-log"),     logFile};
 }
 
 ClientLog failedWorker(int client, const QString& why)
@@ -75,7 +75,8 @@ int runWorker(const RunSettings& settings, int client, const QString& logFile)
     const appsrv::DemoUsers demo = appsrv::loadDemoUsers();
     const auto users = int(demo.users.size());
     const appsrv::DemoUser& user = demo.users[client % users];
-    const ClientLog log = runClient(clientSettings(settings, client, settings.target.params(user.code, user.password), client / users));
+    const ClientLog log =
+        runClient(clientSettings(settings, client, settings.target.params(user.code, user.password), client / users));
     QFile f(logFile);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return 2;
@@ -87,7 +88,8 @@ std::vector<ClientLog> runProcesses(const RunSettings& settings)
 {
     QTemporaryDir dir;
     if (!dir.isValid())
-        throw zorvik::UserError(QStringLiteral("No se pudo crear una carpeta temporal para los registros de la carga."));
+        throw zorvik::UserError(
+            QStringLiteral("No se pudo crear una carpeta temporal para los registros de la carga."));
     std::vector<std::unique_ptr<QProcess>> workers;
     for (int i = 0; i < settings.clients; ++i) {
         auto p = std::make_unique<QProcess>();
@@ -109,7 +111,8 @@ std::vector<ClientLog> runProcesses(const RunSettings& settings)
         }
         QFile f(dir.filePath(QStringLiteral("client%1.json").arg(i)));
         if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0 || !f.open(QIODevice::ReadOnly)) {
-            logs.push_back(failedWorker(i, QStringLiteral("el proceso terminó sin dejar su registro (estado %1)").arg(p.exitCode())));
+            logs.push_back(failedWorker(
+                i, QStringLiteral("el proceso terminó sin dejar su registro (estado %1)").arg(p.exitCode())));
             continue;
         }
         logs.push_back(clientLogFromJson(QJsonDocument::fromJson(f.readAll()).object()));

@@ -23,7 +23,9 @@ struct DisplayNames {
 
 class LookupReader {
 public:
-    explicit LookupReader(zorvik::RemoteServer& server) : server_(server) {}
+    explicit LookupReader(zorvik::RemoteServer& server)
+        : server_(server)
+    {}
 
     // Reads the company row and the lists the edits choose from.
     void openCompany(int company);

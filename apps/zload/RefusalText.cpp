@@ -20,12 +20,12 @@ QString unclearRefusal(const QString& message)
         return QStringLiteral("el mensaje no termina en punto");
     // What a driver, a database or a statement would say; a user's message never does.
     static const QStringList technical{
-        QStringLiteral("Sentencia"), QStringLiteral("SELECT "), QStringLiteral("INSERT "),
-        QStringLiteral("UPDATE "),   QStringLiteral("DELETE "), QStringLiteral("ERROR"),
-        QStringLiteral("SQLSTATE"),  QStringLiteral("QSQL"),    QStringLiteral("QPSQL"),
-        QStringLiteral("database"),  QStringLiteral("locked"),  QStringLiteral("constraint"),
+        QStringLiteral("Sentencia"), QStringLiteral("SELECT "),   QStringLiteral("INSERT "),
+        QStringLiteral("UPDATE "),   QStringLiteral("DELETE "),   QStringLiteral("ERROR"),
+        QStringLiteral("SQLSTATE"),  QStringLiteral("QSQL"),      QStringLiteral("QPSQL"),
+        QStringLiteral("database"),  QStringLiteral("locked"),    QStringLiteral("constraint"),
         QStringLiteral("violates"),  QStringLiteral("duplicate"), QStringLiteral("Unable"),
-        QStringLiteral("failed"),    QStringLiteral("driver"),  QStringLiteral("could not"),
+        QStringLiteral("failed"),    QStringLiteral("driver"),    QStringLiteral("could not"),
     };
     for (const QString& t : technical)
         if (m.contains(t, Qt::CaseSensitive))

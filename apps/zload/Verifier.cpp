@@ -13,7 +13,10 @@ namespace {
 
 QString describe(const WriteEntry& w)
 {
-    return QStringLiteral("%1 de %2 por el cliente %3 (marca %4)").arg(kindName(w.kind), w.key).arg(w.client).arg(w.token);
+    return QStringLiteral("%1 de %2 por el cliente %3 (marca %4)")
+        .arg(kindName(w.kind), w.key)
+        .arg(w.client)
+        .arg(w.token);
 }
 
 QString differences(const Values& expected, const Values& actual)
@@ -34,7 +37,10 @@ struct Chain {
 
 class Checker {
 public:
-    Checker(const std::vector<ClientLog>& logs, const FinalRows& finalRows) : logs_(logs), final_(finalRows) {}
+    Checker(const std::vector<ClientLog>& logs, const FinalRows& finalRows)
+        : logs_(logs),
+          final_(finalRows)
+    {}
 
     Verification run()
     {
@@ -83,10 +89,11 @@ private:
                 const WriteEntry* before = states_.value(w->oldToken);
                 if (!before || before->key != key) {
                     const WriteEntry* refused = refusedTokens_.value(w->oldToken);
-                    fault(refused ? QStringLiteral("%1 reemplazó un estado escrito por una escritura rechazada (%2)")
-                                        .arg(describe(*w), describe(*refused))
-                                  : QStringLiteral("%1 reemplazó un estado que ninguna escritura confirmada dejó (\"%2\")")
-                                        .arg(describe(*w), w->oldToken));
+                    fault(refused
+                              ? QStringLiteral("%1 reemplazó un estado escrito por una escritura rechazada (%2)")
+                                    .arg(describe(*w), describe(*refused))
+                              : QStringLiteral("%1 reemplazó un estado que ninguna escritura confirmada dejó (\"%2\")")
+                                    .arg(describe(*w), w->oldToken));
                     continue;
                 }
                 if (const auto [it, fresh] = next_.insert({before, w}); !fresh)
@@ -150,14 +157,17 @@ private:
                 if (held != final_.end() && c.last->token == heldToken)
                     live = &c;
                 else
-                    fault(QStringLiteral("%1 se perdió: ninguna escritura confirmada la reemplazó y la fila no la tiene")
-                              .arg(describe(*c.last)));
+                    fault(
+                        QStringLiteral("%1 se perdió: ninguna escritura confirmada la reemplazó y la fila no la tiene")
+                            .arg(describe(*c.last)));
             }
             if (held == final_.end())
                 continue;
             if (!live) {
-                fault(QStringLiteral("la fila %1 tiene al final la marca \"%2\", que no es la de ninguna escritura confirmada "
-                                     "que siga vigente").arg(key, heldToken));
+                fault(QStringLiteral(
+                          "la fila %1 tiene al final la marca \"%2\", que no es la de ninguna escritura confirmada "
+                          "que siga vigente")
+                          .arg(key, heldToken));
                 continue;
             }
             if (const QString diff = differences(live->last->values, held->second); !diff.isEmpty())
@@ -179,9 +189,12 @@ private:
                     continue;
                 const WriteEntry* refused = refusedTokens_.value(token);
                 fault(refused ? QStringLiteral("el cliente %1 leyó en %2 los valores de una escritura rechazada (%3)")
-                                    .arg(log.client).arg(key, describe(*refused))
-                              : QStringLiteral("el cliente %1 leyó en %2 la marca \"%3\", que ninguna escritura confirmada dejó")
-                                    .arg(log.client).arg(key, token));
+                                    .arg(log.client)
+                                    .arg(key, describe(*refused))
+                              : QStringLiteral(
+                                    "el cliente %1 leyó en %2 la marca \"%3\", que ninguna escritura confirmada dejó")
+                                    .arg(log.client)
+                                    .arg(key, token));
             }
         }
     }
@@ -189,8 +202,8 @@ private:
     const std::vector<ClientLog>& logs_;
     const FinalRows& final_;
     Verification result_;
-    QHash<QString, const WriteEntry*> states_;        // token -> acknowledged insert or update
-    QHash<QString, const WriteEntry*> refusedTokens_; // token -> refused write
+    QHash<QString, const WriteEntry*> states_;                // token -> acknowledged insert or update
+    QHash<QString, const WriteEntry*> refusedTokens_;         // token -> refused write
     std::map<QString, std::vector<const WriteEntry*>> byKey_; // acknowledged writes per row
     std::map<const WriteEntry*, const WriteEntry*> next_;     // state -> the write that replaced it
 };

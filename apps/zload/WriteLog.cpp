@@ -34,17 +34,26 @@ Values valuesFromJson(const QJsonObject& o)
 
 // Nanosecond clock readings exceed a double's exact range only after
 // 104 days of uptime; they travel as text to stay exact.
-QString nsText(qint64 ns) { return QString::number(ns); }
-qint64 nsValue(const QJsonValue& v) { return v.toString().toLongLong(); }
+QString nsText(qint64 ns)
+{
+    return QString::number(ns);
+}
+qint64 nsValue(const QJsonValue& v)
+{
+    return v.toString().toLongLong();
+}
 
 } // namespace
 
 QString kindName(WriteKind kind)
 {
     switch (kind) {
-    case WriteKind::Insert: return QStringLiteral("insertar");
-    case WriteKind::Update: return QStringLiteral("modificar");
-    case WriteKind::Delete: return QStringLiteral("borrar");
+    case WriteKind::Insert:
+        return QStringLiteral("insertar");
+    case WriteKind::Update:
+        return QStringLiteral("modificar");
+    case WriteKind::Delete:
+        return QStringLiteral("borrar");
     }
     return {};
 }

@@ -25,15 +25,15 @@ QString kindName(WriteKind kind); // "insertar", "modificar", "borrar"
 struct WriteEntry {
     int client = 0;
     WriteKind kind = WriteKind::Insert;
-    QString key;          // "empresa|cuenta" of the load row
-    QString token;        // unique per attempt, written in NOM_EXDR
-    QString oldToken;     // NOM_EXDR of the values the client sent as original
-    Values values;        // what an insert or update wrote
+    QString key;      // "empresa|cuenta" of the load row
+    QString token;    // unique per attempt, written in NOM_EXDR
+    QString oldToken; // NOM_EXDR of the values the client sent as original
+    Values values;    // what an insert or update wrote
     bool acknowledged = false;
-    QString refusal;      // the server's message when refused
-    bool retry = false;   // repeats a refused edit on a fresh read
+    QString refusal;        // the server's message when refused
+    bool retry = false;     // repeats a refused edit on a fresh read
     bool changeKept = true; // after a refusal the change the client held was intact
-    qint64 startNs = 0;   // steady clock, comparable between processes of the machine
+    qint64 startNs = 0;     // steady clock, comparable between processes of the machine
     qint64 endNs = 0;
 };
 
@@ -42,10 +42,10 @@ struct ClientLog {
     QString user;
     int company = 0;
     std::vector<WriteEntry> writes;
-    std::set<std::pair<QString, QString>> seen; // (key, token) of load rows read
+    std::set<std::pair<QString, QString>> seen;       // (key, token) of load rows read
     std::map<QString, std::vector<double>> latencies; // operation -> milliseconds
     std::map<QString, int> refusals;                  // operation -> refused calls
-    QStringList failures; // sign-in, reads or writes that failed other than by a refusal
+    QStringList failures;                             // sign-in, reads or writes that failed other than by a refusal
     qint64 startNs = 0;
     qint64 endNs = 0;
 };

@@ -33,7 +33,8 @@ int boundedOption(const QCommandLineParser& p, const QString& name, int fallback
     bool ok = false;
     const int v = p.value(name).toInt(&ok);
     if (!ok || v < low || v > high)
-        throw UserError(QStringLiteral("El valor de --%1 debe ser un número entero entre %2 y %3.").arg(name).arg(low).arg(high));
+        throw UserError(
+            QStringLiteral("El valor de --%1 debe ser un número entero entre %2 y %3.").arg(name).arg(low).arg(high));
     return v;
 }
 
@@ -48,12 +49,16 @@ zload::Target postgresTarget()
     bool ok = false;
     t.port = qEnvironmentVariable("ZORVIK_PG_PORT").toInt(&ok);
     if (t.host.isEmpty() || t.database.isEmpty() || t.role.isEmpty() || !ok)
-        throw UserError(QStringLiteral("Faltan las variables ZORVIK_PG_HOST, ZORVIK_PG_PORT, ZORVIK_PG_DB y ZORVIK_PG_USER "
-                                       "del servidor PostgreSQL de prueba (scripts/pg-throwaway.sh)."));
+        throw UserError(
+            QStringLiteral("Faltan las variables ZORVIK_PG_HOST, ZORVIK_PG_PORT, ZORVIK_PG_DB y ZORVIK_PG_USER "
+                           "del servidor PostgreSQL de prueba (scripts/pg-throwaway.sh)."));
     // A load is for the machine's own throwaway server, never for another host.
-    if (t.host != QLatin1String("localhost") && t.host != QLatin1String("::1") && !t.host.startsWith(QLatin1String("127.")))
-        throw UserError(QStringLiteral("La carga solo se hace contra un servidor de esta máquina (127.0.0.1, ::1 o localhost), "
-                                       "no contra %1.").arg(t.host));
+    if (t.host != QLatin1String("localhost") && t.host != QLatin1String("::1") &&
+        !t.host.startsWith(QLatin1String("127.")))
+        throw UserError(
+            QStringLiteral("La carga solo se hace contra un servidor de esta máquina (127.0.0.1, ::1 o localhost), "
+                           "no contra %1.")
+                .arg(t.host));
     return t;
 }
 
@@ -76,27 +81,41 @@ int main(int argc, char** argv)
         "Estado de salida 1 cuando alguna comprobación falla."));
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Muestra esta ayuda."));
     parser.addOption(help);
-    QCommandLineOption workerClient(QStringLiteral("worker-client"), QStringLiteral("Uso interno."), QStringLiteral("N"));
-    QCommandLineOption workerLog(QStringLiteral("worker-log"), QStringLiteral("Uso interno."), QStringLiteral("archivo"));
+    QCommandLineOption workerClient(QStringLiteral("worker-client"), QStringLiteral("Uso interno."),
+                                    QStringLiteral("N"));
+    QCommandLineOption workerLog(QStringLiteral("worker-log"), QStringLiteral("Uso interno."),
+                                 QStringLiteral("archivo"));
     workerClient.setFlags(QCommandLineOption::HiddenFromHelp);
     workerLog.setFlags(QCommandLineOption::HiddenFromHelp);
     parser.addOptions({
-        {QStringLiteral("backend"), QStringLiteral("postgresql, sqlite o ambos (por omisión ambos)."), QStringLiteral("base")},
-        {QStringLiteral("clients"), QStringLiteral("Clientes sobre PostgreSQL, uno por hilo (por omisión 20)."), QStringLiteral("N")},
-        {QStringLiteral("processes"), QStringLiteral("Procesos sobre el archivo SQLite (por omisión 4)."), QStringLiteral("P")},
-        {QStringLiteral("duration"), QStringLiteral("Segundos de carga de cada cliente (por omisión 60)."), QStringLiteral("S")},
-        {QStringLiteral("max-operations"), QStringLiteral("Tope de operaciones por cliente (por omisión 1000000)."), QStringLiteral("N")},
-        {QStringLiteral("hot-rows"), QStringLiteral("Registros que comparten los clientes de una empresa (por omisión 6)."), QStringLiteral("K")},
-        {QStringLiteral("page"), QStringLiteral("Registros por página leídos con sus nombres (por omisión 10)."), QStringLiteral("N")},
-        {QStringLiteral("sqlite"), QStringLiteral("Archivo SQLite; si no existe se crea con los datos de demostración "
-                                                  "(por omisión uno nuevo en una carpeta temporal)."), QStringLiteral("archivo")},
-        {QStringLiteral("reinstall"), QStringLiteral("Antes de la carga borra todo lo que el rol tiene en la base PostgreSQL "
-                                                     "(DROP OWNED) e instala los datos de demostración; solo para el servidor "
-                                                     "de prueba.")},
-        {QStringLiteral("log"), QStringLiteral("Guarda en el archivo el registro de cada cliente: sus escrituras con sus "
-                                               "valores y marcas, lo que leyó y sus tiempos (JSON, una línea por cliente)."),
+        {QStringLiteral("backend"), QStringLiteral("postgresql, sqlite o ambos (por omisión ambos)."),
+         QStringLiteral("base")},
+        {QStringLiteral("clients"), QStringLiteral("Clientes sobre PostgreSQL, uno por hilo (por omisión 20)."),
+         QStringLiteral("N")},
+        {QStringLiteral("processes"), QStringLiteral("Procesos sobre el archivo SQLite (por omisión 4)."),
+         QStringLiteral("P")},
+        {QStringLiteral("duration"), QStringLiteral("Segundos de carga de cada cliente (por omisión 60)."),
+         QStringLiteral("S")},
+        {QStringLiteral("max-operations"), QStringLiteral("Tope de operaciones por cliente (por omisión 1000000)."),
+         QStringLiteral("N")},
+        {QStringLiteral("hot-rows"),
+         QStringLiteral("Registros que comparten los clientes de una empresa (por omisión 6)."), QStringLiteral("K")},
+        {QStringLiteral("page"), QStringLiteral("Registros por página leídos con sus nombres (por omisión 10)."),
+         QStringLiteral("N")},
+        {QStringLiteral("sqlite"),
+         QStringLiteral("Archivo SQLite; si no existe se crea con los datos de demostración "
+                        "(por omisión uno nuevo en una carpeta temporal)."),
          QStringLiteral("archivo")},
-        {QStringLiteral("seed"), QStringLiteral("Semilla de las elecciones al azar (por omisión, la hora)."), QStringLiteral("N")},
+        {QStringLiteral("reinstall"),
+         QStringLiteral("Antes de la carga borra todo lo que el rol tiene en la base PostgreSQL "
+                        "(DROP OWNED) e instala los datos de demostración; solo para el servidor "
+                        "de prueba.")},
+        {QStringLiteral("log"),
+         QStringLiteral("Guarda en el archivo el registro de cada cliente: sus escrituras con sus "
+                        "valores y marcas, lo que leyó y sus tiempos (JSON, una línea por cliente)."),
+         QStringLiteral("archivo")},
+        {QStringLiteral("seed"), QStringLiteral("Semilla de las elecciones al azar (por omisión, la hora)."),
+         QStringLiteral("N")},
         workerClient,
         workerLog,
     });
@@ -106,8 +125,8 @@ int main(int argc, char** argv)
 
     try {
         const QString backend = parser.value(QStringLiteral("backend")).toLower();
-        if (!backend.isEmpty() && backend != QLatin1String("postgresql") && backend != QLatin1String("sqlite")
-            && backend != QLatin1String("ambos"))
+        if (!backend.isEmpty() && backend != QLatin1String("postgresql") && backend != QLatin1String("sqlite") &&
+            backend != QLatin1String("ambos"))
             throw UserError(QStringLiteral("El valor de --backend debe ser postgresql, sqlite o ambos."));
         const bool usePostgres = backend != QLatin1String("sqlite");
         const bool useSqlite = backend != QLatin1String("postgresql");
@@ -117,8 +136,8 @@ int main(int argc, char** argv)
         base.maxOperations = boundedOption(parser, QStringLiteral("max-operations"), 1000000, 1, 10000000);
         base.hotRows = boundedOption(parser, QStringLiteral("hot-rows"), 6, 1, 100);
         base.pageSize = boundedOption(parser, QStringLiteral("page"), 10, 1, 200);
-        base.seed = unsigned(boundedOption(parser, QStringLiteral("seed"), int(QDateTime::currentSecsSinceEpoch() % 1000000), 0,
-                                           1000000000));
+        base.seed = unsigned(boundedOption(parser, QStringLiteral("seed"),
+                                           int(QDateTime::currentSecsSinceEpoch() % 1000000), 0, 1000000000));
         base.program = QCoreApplication::applicationFilePath();
 
         QTemporaryDir scratch;
@@ -130,7 +149,8 @@ int main(int argc, char** argv)
         if (parser.isSet(workerLog)) {
             zload::RunSettings w = base;
             w.target = sqlite;
-            return zload::runWorker(w, boundedOption(parser, workerClient.names().front(), 0, 0, 10000), parser.value(workerLog));
+            return zload::runWorker(w, boundedOption(parser, workerClient.names().front(), 0, 0, 10000),
+                                    parser.value(workerLog));
         }
 
         out << QStringLiteral("zload: semilla %1\n").arg(base.seed);

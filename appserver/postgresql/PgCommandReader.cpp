@@ -1,7 +1,7 @@
 #include "appserver/postgresql/PgCommandReader.h"
 
-#include "appserver/postgresql/PgTypes.h"
 #include "appserver/Refusals.h"
+#include "appserver/postgresql/PgTypes.h"
 #include "components/UserError.h"
 
 #include <QVarLengthArray>
@@ -49,7 +49,9 @@ QString errorText(const PGresult* r, PGconn* conn)
 // Rolls back a transaction a read left open, on every way out.
 class Rollback {
 public:
-    explicit Rollback(PGconn* conn) : conn_(conn) {}
+    explicit Rollback(PGconn* conn)
+        : conn_(conn)
+    {}
     ~Rollback()
     {
         if (PQtransactionStatus(conn_) != PQTRANS_IDLE)
@@ -70,11 +72,12 @@ QByteArray PgCommandReader::sessionSettings()
     // wait for a lock ends a little before the statement's own timeout
     // would, so that it is told as what it is.
     const int ms = readTimeoutSeconds() * 1000;
-    return "SET default_transaction_read_only = on; SET statement_timeout = " + QByteArray::number(ms)
-        + "; SET lock_timeout = " + QByteArray::number(ms * 4 / 5);
+    return "SET default_transaction_read_only = on; SET statement_timeout = " + QByteArray::number(ms) +
+           "; SET lock_timeout = " + QByteArray::number(ms * 4 / 5);
 }
 
-PgCommandReader::PgCommandReader(PGconn* connection) : conn_(connection)
+PgCommandReader::PgCommandReader(PGconn* connection)
+    : conn_(connection)
 {
     exec(sessionSettings().constData());
 }
@@ -130,7 +133,9 @@ DataPacket PgCommandReader::run(const QString& text, const QVariantList& values)
     const auto refuseCount = [&](const Prepared& p) {
         if (p.params != values.size())
             throw UserError(QStringLiteral("La consulta espera %1 valores y recibió %2.\nSentencia: %3")
-                                .arg(p.params).arg(values.size()).arg(text.trimmed()));
+                                .arg(p.params)
+                                .arg(values.size())
+                                .arg(text.trimmed()));
     };
 
     // Every read is one statement in its own transaction, read only by the
@@ -143,7 +148,8 @@ DataPacket PgCommandReader::run(const QString& text, const QVariantList& values)
     if (PQresultStatus(r.get()) != PGRES_TUPLES_OK)
         refuse(r.get(), conn_, text);
     if (PQtransactionStatus(conn_) != PQTRANS_IDLE)
-        throw UserError(QStringLiteral("La consulta dejó abierta una transacción en la conexión de lectura; se rechazó."));
+        throw UserError(
+            QStringLiteral("La consulta dejó abierta una transacción en la conexión de lectura; se rechazó."));
 
     DataPacket packet;
     packet.columns = p.columns;

@@ -10,9 +10,9 @@
 // The connection's role (zorvik_lector) may only read, and only the rows of
 // the signed-in user's companies. Statements stay prepared on the connection,
 // by text, for the next run.
-#include "components/DataPacket.h"
 #include "appserver/DateTimeReader.h"
 #include "appserver/Driver.h"
+#include "components/DataPacket.h"
 
 #include <memory>
 #include <unordered_map>

@@ -24,10 +24,10 @@ constexpr char kReaderRole[] = "zorvik_lector";
 bool isAuthenticationFailure(const QSqlError& e)
 {
     const QString t = e.databaseText() + e.driverText();
-    return t.contains(QLatin1String("authentication failed"), Qt::CaseInsensitive)
-        || t.contains(QLatin1String("no password supplied"), Qt::CaseInsensitive)
-        || (t.contains(QLatin1String("role"), Qt::CaseInsensitive) && t.contains(QLatin1String("does not exist")))
-        || e.nativeErrorCode() == QLatin1String("28P01") || e.nativeErrorCode() == QLatin1String("28000");
+    return t.contains(QLatin1String("authentication failed"), Qt::CaseInsensitive) ||
+           t.contains(QLatin1String("no password supplied"), Qt::CaseInsensitive) ||
+           (t.contains(QLatin1String("role"), Qt::CaseInsensitive) && t.contains(QLatin1String("does not exist"))) ||
+           e.nativeErrorCode() == QLatin1String("28P01") || e.nativeErrorCode() == QLatin1String("28000");
 }
 
 void connect(DbConnection& c, const zorvik::ConnectionParams& params, bool readOnly)
@@ -51,7 +51,9 @@ void connect(DbConnection& c, const zorvik::ConnectionParams& params, bool readO
     if (isAuthenticationFailure(e))
         throw UserError(QStringLiteral("Usuario o contraseña incorrectos."));
     throw UserError(QStringLiteral("No se pudo conectar con el servidor PostgreSQL %1:%2 (base de datos %3): %4")
-                        .arg(a.host).arg(a.port).arg(a.database, e.databaseText().trimmed()));
+                        .arg(a.host)
+                        .arg(a.port)
+                        .arg(a.database, e.databaseText().trimmed()));
 }
 
 // Session clock in the client's time zone, so that the server's local time
@@ -71,12 +73,15 @@ zorvik::SessionInfo lookUpUser(QSqlDatabase& db)
         "SELECT COD_USUA, NOM_USUA, TIP_USUA, CURRENT_USER FROM GN_USUAR WHERE UPPER(COD_USUA) = UPPER(CURRENT_USER)");
     if (!q.exec(text)) {
         if (q.lastError().nativeErrorCode() == QLatin1String("42P01"))
-            throw UserError(QStringLiteral("La base de datos %1 no tiene las tablas de Zorvik.").arg(db.databaseName()));
+            throw UserError(
+                QStringLiteral("La base de datos %1 no tiene las tablas de Zorvik.").arg(db.databaseName()));
         throw UserError(statementFailure(QStringLiteral("No se pudo validar el usuario"), q.lastError(), text));
     }
     if (!q.next())
-        throw UserError(QStringLiteral("El usuario %1 no está registrado en la tabla de usuarios de Zorvik.").arg(db.userName()));
-    return {rightTrimmed(q.value(0).toString()), rightTrimmed(q.value(1).toString()), rightTrimmed(q.value(2).toString())};
+        throw UserError(
+            QStringLiteral("El usuario %1 no está registrado en la tabla de usuarios de Zorvik.").arg(db.userName()));
+    return {rightTrimmed(q.value(0).toString()), rightTrimmed(q.value(1).toString()),
+            rightTrimmed(q.value(2).toString())};
 }
 
 // The reader connection becomes the reader role, and is refused when the
@@ -96,8 +101,9 @@ void becomeReader(PGconn* conn, const QString& user)
     const bool locked = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1 && PQgetvalue(r, 0, 0)[0] == 'f';
     PQclear(r);
     if (!locked)
-        throw UserError(QStringLiteral("La base de datos no retiró a PUBLIC las funciones con efectos (set_config y otras): "
-                                       "no está instalada con los permisos de lectura de Zorvik. Un superusuario debe instalarla de nuevo."));
+        throw UserError(QStringLiteral(
+            "La base de datos no retiró a PUBLIC las funciones con efectos (set_config y otras): "
+            "no está instalada con los permisos de lectura de Zorvik. Un superusuario debe instalarla de nuevo."));
 }
 
 } // namespace
@@ -178,11 +184,20 @@ void PgDriver::run(QSqlQuery& q, const char* statement)
                                          QString::fromLatin1(statement)));
 }
 
-void PgDriver::beginWrite() { run(*rwControl_, "BEGIN"); }
+void PgDriver::beginWrite()
+{
+    run(*rwControl_, "BEGIN");
+}
 
-void PgDriver::commitWrite() { run(*rwControl_, "COMMIT"); }
+void PgDriver::commitWrite()
+{
+    run(*rwControl_, "COMMIT");
+}
 
-void PgDriver::rollbackWrite() noexcept { rwControl_->exec(QStringLiteral("ROLLBACK")); }
+void PgDriver::rollbackWrite() noexcept
+{
+    rwControl_->exec(QStringLiteral("ROLLBACK"));
+}
 
 ColumnSet PgDriver::describe(const QSqlQuery& executed)
 {
@@ -214,14 +229,16 @@ Failure PgDriver::classify(const QSqlError& error) const
 QString PgDriver::storedDateTime(const QString& column) const
 {
     return QStringLiteral("CASE WHEN isfinite(%1) AND %1 >= TIMESTAMP '0001-01-01' AND %1 < TIMESTAMP '10000-01-01' "
-                          "THEN to_char(%1, 'YYYY-MM-DD HH24:MI:SS.MS') ELSE CAST(%1 AS TEXT) END").arg(column);
+                          "THEN to_char(%1, 'YYYY-MM-DD HH24:MI:SS.MS') ELSE CAST(%1 AS TEXT) END")
+        .arg(column);
 }
 
 QDateTime PgDriver::serverTime()
 {
     QSqlQuery q(rw_->db());
     if (!q.exec(QStringLiteral("SELECT LOCALTIMESTAMP(3)")) || !q.next())
-        throw UserError(statementFailure(QStringLiteral("No se pudo leer la fecha del servidor"), q.lastError(), q.lastQuery()));
+        throw UserError(
+            statementFailure(QStringLiteral("No se pudo leer la fecha del servidor"), q.lastError(), q.lastQuery()));
     const QVariant v = q.value(0);
     return v.metaType().id() == QMetaType::QDateTime ? v.toDateTime() : parseStoredDateTime(v.toString());
 }

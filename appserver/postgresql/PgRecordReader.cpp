@@ -1,8 +1,8 @@
 #include "appserver/postgresql/PgRecordReader.h"
 
-#include "appserver/postgresql/PgTypes.h"
 #include "appserver/SqlText.h"
 #include "appserver/StoredRowWriter.h"
+#include "appserver/postgresql/PgTypes.h"
 #include "components/UserError.h"
 
 #include <QVarLengthArray>
@@ -24,7 +24,13 @@ using Result = std::unique_ptr<PGresult, ResultDeleter>;
 
 // Type OIDs of the PostgreSQL catalogue (pg_type) a record table's columns have.
 enum PgType : Oid {
-    kBool = 16, kInt8 = 20, kInt2 = 21, kInt4 = 23, kFloat4 = 700, kFloat8 = 701, kNumeric = 1700,
+    kBool = 16,
+    kInt8 = 20,
+    kInt2 = 21,
+    kInt4 = 23,
+    kFloat4 = 700,
+    kFloat8 = 701,
+    kNumeric = 1700,
 };
 
 [[noreturn]] void fail(const QString& what, const PGresult* r, PGconn* conn, const QString& text)
@@ -69,7 +75,9 @@ void put(StoredRowWriter& rows, int c, Oid type, const char* value, int length)
 
 } // namespace
 
-PgRecordReader::PgRecordReader(PGconn* connection) : conn_(connection) {}
+PgRecordReader::PgRecordReader(PGconn* connection)
+    : conn_(connection)
+{}
 
 const PgRecordReader::Prepared& PgRecordReader::prepared(const QString& text)
 {
@@ -102,7 +110,8 @@ void PgRecordReader::read(const QString& text, const Bindings& bindings, StoredR
         values[i] = b == bindings.end() ? QByteArray() : pgParamText(b->value);
         pointers[i] = values[i].isNull() ? nullptr : values[i].constData(); // SQL NULL
     }
-    const Result r(PQexecPrepared(conn_, p.name.constData(), int(pointers.size()), pointers.data(), nullptr, nullptr, 0));
+    const Result r(
+        PQexecPrepared(conn_, p.name.constData(), int(pointers.size()), pointers.data(), nullptr, nullptr, 0));
     if (PQresultStatus(r.get()) != PGRES_TUPLES_OK)
         fail(QStringLiteral("No se pudo ejecutar la consulta"), r.get(), conn_, text);
     const int n = std::min(PQnfields(r.get()), rows.columnCount());

@@ -8,8 +8,9 @@ namespace appsrv {
 
 QString pgSslModeOption()
 {
-    static const QStringList modes{QStringLiteral("disable"), QStringLiteral("allow"),  QStringLiteral("prefer"),
-                                   QStringLiteral("require"), QStringLiteral("verify-ca"), QStringLiteral("verify-full")};
+    static const QStringList modes{QStringLiteral("disable"),   QStringLiteral("allow"),
+                                   QStringLiteral("prefer"),    QStringLiteral("require"),
+                                   QStringLiteral("verify-ca"), QStringLiteral("verify-full")};
     const QString given = qEnvironmentVariable("ZORVIK_PG_SSLMODE").trimmed().toLower();
     const QString mode = given.isEmpty() ? QStringLiteral("prefer") : given;
     if (!modes.contains(mode))

@@ -13,9 +13,22 @@ namespace {
 
 // Type OIDs of the PostgreSQL catalogue (pg_type).
 enum PgType : unsigned {
-    kBool = 16, kBytea = 17, kName = 19, kInt8 = 20, kInt2 = 21, kInt4 = 23, kText = 25, kOid = 26,
-    kFloat4 = 700, kFloat8 = 701, kBpchar = 1042, kVarchar = 1043, kDate = 1082, kTimestamp = 1114,
-    kTimestampTz = 1184, kNumeric = 1700,
+    kBool = 16,
+    kBytea = 17,
+    kName = 19,
+    kInt8 = 20,
+    kInt2 = 21,
+    kInt4 = 23,
+    kText = 25,
+    kOid = 26,
+    kFloat4 = 700,
+    kFloat8 = 701,
+    kBpchar = 1042,
+    kVarchar = 1043,
+    kDate = 1082,
+    kTimestamp = 1114,
+    kTimestampTz = 1184,
+    kNumeric = 1700,
 };
 
 // "2024-02-05 08:15:30.123-05" (or "+05:30"): the instant in local time.
@@ -54,9 +67,20 @@ zorvik::ColumnDef pgColumn(const QString& name, unsigned typeOid, int size)
     zorvik::ColumnDef c;
     c.name = name;
     switch (typeOid) {
-    case kInt2: c.type = FieldType::SmallInt; break;
-    case kInt4: case kInt8: case kOid: case kBool: c.type = FieldType::Integer; break;
-    case kFloat4: case kFloat8: case kNumeric: c.type = FieldType::Double; break;
+    case kInt2:
+        c.type = FieldType::SmallInt;
+        break;
+    case kInt4:
+    case kInt8:
+    case kOid:
+    case kBool:
+        c.type = FieldType::Integer;
+        break;
+    case kFloat4:
+    case kFloat8:
+    case kNumeric:
+        c.type = FieldType::Double;
+        break;
     case kBpchar:
         c.type = FieldType::FixedText;
         c.size = qMax(0, size);
@@ -65,9 +89,19 @@ zorvik::ColumnDef pgColumn(const QString& name, unsigned typeOid, int size)
         c.type = FieldType::Text;
         c.size = qMax(0, size);
         break;
-    case kDate: case kTimestamp: case kTimestampTz: c.type = FieldType::DateTime; break;
-    case kBytea: c.type = FieldType::Blob; break;
-    case kText: case kName: default: c.type = FieldType::Text; break;
+    case kDate:
+    case kTimestamp:
+    case kTimestampTz:
+        c.type = FieldType::DateTime;
+        break;
+    case kBytea:
+        c.type = FieldType::Blob;
+        break;
+    case kText:
+    case kName:
+    default:
+        c.type = FieldType::Text;
+        break;
     }
     return c;
 }
@@ -84,13 +118,19 @@ QVariant pgPacketValue(const char* text, int length, unsigned typeOid, FieldType
     switch (typeOid) {
     case kBool:
         return packetValue(int(text[0] == 't'), column);
-    case kInt2: case kInt4: case kInt8: case kOid:
+    case kInt2:
+    case kInt4:
+    case kInt8:
+    case kOid:
         return packetValue(bytes.toLongLong(), column);
-    case kFloat4: case kFloat8: case kNumeric:
+    case kFloat4:
+    case kFloat8:
+    case kNumeric:
         return packetValue(bytes.toDouble(), column);
     case kBytea:
         return packetValue(unescapedBytea(text), column);
-    case kDate: case kTimestamp: {
+    case kDate:
+    case kTimestamp: {
         const QDateTime dt = dates.read(QString::fromLatin1(text, length));
         return dt.isValid() ? packetValue(dt, column) : QVariant();
     }

@@ -1,8 +1,8 @@
 #pragma once
 // PostgreSQL's column types (catalogue OIDs) as packet columns, and the text
 // form in which libpq returns a value as a packet value.
-#include "components/DataPacket.h"
 #include "appserver/DateTimeReader.h"
+#include "components/DataPacket.h"
 
 #include <QVariant>
 

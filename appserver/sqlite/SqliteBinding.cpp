@@ -17,7 +17,8 @@ int bindText(sqlite3_stmt* st, int at, const QString& text)
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (chars[i].unicode() >= 0x80) {
             const QByteArray utf8 = text.toUtf8();
-            return sqlite3_bind_text64(st, at, utf8.constData(), sqlite3_uint64(utf8.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
+            return sqlite3_bind_text64(st, at, utf8.constData(), sqlite3_uint64(utf8.size()), SQLITE_TRANSIENT,
+                                       SQLITE_UTF8);
         }
         ascii[i] = char(chars[i].unicode());
     }

@@ -2,9 +2,9 @@
 
 #include "appserver/ColumnTypes.h"
 #include "appserver/PasswordHash.h"
-#include "appserver/sqlite/PrivateFile.h"
 #include "appserver/Refusals.h"
 #include "appserver/SchemaInstall.h"
+#include "appserver/sqlite/PrivateFile.h"
 #include "components/UserError.h"
 
 #include <QDir>
@@ -113,7 +113,8 @@ zorvik::SessionInfo signIn(QSqlDatabase& db, const QString& user, const QString&
                              "WHERE UPPER(COD_USUA) = UPPER(:u)"));
     q.bindValue(QStringLiteral(":u"), user.trimmed());
     if (!q.exec())
-        throw UserError(statementFailure(QStringLiteral("No se pudo validar el usuario"), q.lastError(), q.lastQuery()));
+        throw UserError(
+            statementFailure(QStringLiteral("No se pudo validar el usuario"), q.lastError(), q.lastQuery()));
     std::optional<StoredPassword> stored; // none: an unknown user costs as much as a wrong password
     zorvik::SessionInfo s;
     QString code;
@@ -194,7 +195,8 @@ void SqliteDriver::checkReadOnly(QSqlQuery& prepared)
 {
     sqlite3_stmt* st = statementHandle(prepared);
     if (!st || !sqlite3_stmt_readonly(st))
-        throw UserError(QStringLiteral("La consulta intenta modificar datos; este proveedor solo admite consultas de lectura."));
+        throw UserError(
+            QStringLiteral("La consulta intenta modificar datos; este proveedor solo admite consultas de lectura."));
 }
 
 void SqliteDriver::beginWrite()
@@ -204,7 +206,10 @@ void SqliteDriver::beginWrite()
     exec("BEGIN IMMEDIATE");
 }
 
-void SqliteDriver::commitWrite() { exec("COMMIT"); }
+void SqliteDriver::commitWrite()
+{
+    exec("COMMIT");
+}
 
 void SqliteDriver::rollbackWrite() noexcept
 {
@@ -228,10 +233,18 @@ ColumnSet SqliteDriver::describe(const QSqlQuery& executed)
         zorvik::ColumnDef c;
         c.name = rec.fieldName(i);
         switch (st ? sqlite3_column_type(st, i) : SQLITE_NULL) {
-        case SQLITE_INTEGER: c.type = zorvik::FieldType::Integer; break;
-        case SQLITE_FLOAT: c.type = zorvik::FieldType::Double; break;
-        case SQLITE_BLOB: c.type = zorvik::FieldType::Blob; break;
-        default: c.type = zorvik::FieldType::Text; break;
+        case SQLITE_INTEGER:
+            c.type = zorvik::FieldType::Integer;
+            break;
+        case SQLITE_FLOAT:
+            c.type = zorvik::FieldType::Double;
+            break;
+        case SQLITE_BLOB:
+            c.type = zorvik::FieldType::Blob;
+            break;
+        default:
+            c.type = zorvik::FieldType::Text;
+            break;
         }
         out.columns.append(c);
     }
@@ -256,10 +269,13 @@ Failure SqliteDriver::classify(const QSqlError& error) const
         break;
     }
     switch (code & 0xff) {
-    case SQLITE_READONLY: return Failure::ReadOnly;
+    case SQLITE_READONLY:
+        return Failure::ReadOnly;
     case SQLITE_BUSY:
-    case SQLITE_LOCKED: return Failure::Busy;
-    default: return Failure::Other;
+    case SQLITE_LOCKED:
+        return Failure::Busy;
+    default:
+        return Failure::Other;
     }
 }
 
@@ -267,7 +283,8 @@ QDateTime SqliteDriver::serverTime()
 {
     QSqlQuery q(rw_->db());
     if (!q.exec(QStringLiteral("SELECT strftime('%Y-%m-%d %H:%M:%f', 'now', 'localtime')")) || !q.next())
-        throw UserError(statementFailure(QStringLiteral("No se pudo leer la fecha del servidor"), q.lastError(), q.lastQuery()));
+        throw UserError(
+            statementFailure(QStringLiteral("No se pudo leer la fecha del servidor"), q.lastError(), q.lastQuery()));
     return parseStoredDateTime(q.value(0).toString());
 }
 

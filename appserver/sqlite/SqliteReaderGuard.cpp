@@ -20,11 +20,14 @@ constexpr std::array<const char*, 11> kCompanyTables{{"GN_EMPRE", "GN_INFSC", "N
                                                       "GN_DISRE"}};
 constexpr char kUserCompanies[] = "GN_UEMPR";
 constexpr std::array<const char*, 3> kPasswordColumns{{"SAL_USUA", "HAS_USUA", "ITE_USUA"}};
-constexpr std::array<const char*, 6> kEffectFunctions{{"load_extension", "readfile", "writefile", "edit",
-                                                       "fts3_tokenizer", "fts5"}};
+constexpr std::array<const char*, 6> kEffectFunctions{
+    {"load_extension", "readfile", "writefile", "edit", "fts3_tokenizer", "fts5"}};
 constexpr char kUserFunction[] = "zorvik_usuario";
 
-bool same(const char* a, const char* b) { return a && b && strcasecmp(a, b) == 0; }
+bool same(const char* a, const char* b)
+{
+    return a && b && strcasecmp(a, b) == 0;
+}
 
 template <size_t N>
 bool oneOf(const char* name, const std::array<const char*, N>& list)
@@ -32,7 +35,10 @@ bool oneOf(const char* name, const std::array<const char*, N>& list)
     return std::any_of(list.begin(), list.end(), [&](const char* n) { return same(name, n); });
 }
 
-bool isScopedTable(const char* table) { return oneOf(table, kCompanyTables) || same(table, kUserCompanies); }
+bool isScopedTable(const char* table)
+{
+    return oneOf(table, kCompanyTables) || same(table, kUserCompanies);
+}
 
 void exec(sqlite3* db, const QByteArray& sql)
 {
@@ -47,7 +53,9 @@ void exec(sqlite3* db, const QByteArray& sql)
 } // namespace
 
 SqliteReaderGuard::SqliteReaderGuard(sqlite3* db, const QString& userCode)
-    : db_(db), user_(userCode.toUtf8()), timeoutSeconds_(readTimeoutSeconds())
+    : db_(db),
+      user_(userCode.toUtf8()),
+      timeoutSeconds_(readTimeoutSeconds())
 {
     sqlite3_db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
@@ -58,12 +66,13 @@ SqliteReaderGuard::SqliteReaderGuard(sqlite3* db, const QString& userCode)
     sqlite3_progress_handler(db_, 1000, &SqliteReaderGuard::progress, this);
     // Unqualified names find the temporary schema first.
     const QByteArray mine = QByteArray("main.") + kUserCompanies;
-    exec(db_, QByteArray("CREATE TEMP VIEW ") + kUserCompanies + " AS SELECT * FROM " + mine + " WHERE COD_USUA = "
-                  + kUserFunction + "()");
+    exec(db_, QByteArray("CREATE TEMP VIEW ") + kUserCompanies + " AS SELECT * FROM " + mine +
+                  " WHERE COD_USUA = " + kUserFunction + "()");
     // EXISTS: one probe of GN_UEMPR's key per row, no list built per run.
     for (const char* table : kCompanyTables)
-        exec(db_, QByteArray("CREATE TEMP VIEW ") + table + " AS SELECT * FROM main." + table + " t WHERE EXISTS (SELECT 1 FROM "
-                      + mine + " u WHERE u.COD_USUA = " + kUserFunction + "() AND u.COD_EMPR = t.COD_EMPR)");
+        exec(db_, QByteArray("CREATE TEMP VIEW ") + table + " AS SELECT * FROM main." + table +
+                      " t WHERE EXISTS (SELECT 1 FROM " + mine + " u WHERE u.COD_USUA = " + kUserFunction +
+                      "() AND u.COD_EMPR = t.COD_EMPR)");
     settingUp_ = false;
 }
 

@@ -1,7 +1,7 @@
 #include "appserver/sqlite/SqliteRecordReader.h"
 
-#include "appserver/sqlite/SqliteBinding.h"
 #include "appserver/StoredRowWriter.h"
+#include "appserver/sqlite/SqliteBinding.h"
 #include "components/UserError.h"
 
 #include <sqlite3.h>
@@ -15,7 +15,9 @@ namespace {
 // Releases the statement's read lock and its values on every way out.
 class Reset {
 public:
-    explicit Reset(sqlite3_stmt* st) : st_(st) {}
+    explicit Reset(sqlite3_stmt* st)
+        : st_(st)
+    {}
     ~Reset()
     {
         sqlite3_reset(st_);
@@ -35,7 +37,9 @@ void SqliteRecordReader::Finalizer::operator()(sqlite3_stmt* st) const
     sqlite3_finalize(st);
 }
 
-SqliteRecordReader::SqliteRecordReader(sqlite3* db) : db_(db) {}
+SqliteRecordReader::SqliteRecordReader(sqlite3* db)
+    : db_(db)
+{}
 
 SqliteRecordReader::~SqliteRecordReader() = default;
 
@@ -54,8 +58,9 @@ sqlite3_stmt* SqliteRecordReader::statement(const QString& text)
         statements_.clear();
     const QByteArray sql = text.toUtf8();
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v3(db_, sql.constData(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK
-        || !st) {
+    if (sqlite3_prepare_v3(db_, sql.constData(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &st, nullptr) !=
+            SQLITE_OK ||
+        !st) {
         sqlite3_finalize(st);
         fail(QStringLiteral("No se pudo preparar la sentencia"), text);
     }

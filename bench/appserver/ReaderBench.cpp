@@ -9,9 +9,9 @@
 // libpq reading the same rows. PostgreSQL runs against ZORVIK_PG_*
 // (scripts/pg-throwaway.sh); without it those benchmarks are skipped.
 #include "appserver/AppServer.h"
+#include "appserver/LoadGenerator.h"
 #include "components/ClientDataSet.h"
 #include "components/Connection.h"
-#include "appserver/LoadGenerator.h"
 #include "components/UserError.h"
 
 #include <benchmark/benchmark.h>
@@ -26,9 +26,9 @@ using namespace zorvik;
 
 namespace {
 
-const QString kLookup = QStringLiteral(
-    "SELECT NIT_ENTI, NOM_ENTI\nFROM NM_ENTID\nWHERE (COD_EMPR = :P_COD_EMPR) AND\n(COD_SUCU = 0) AND\n"
-    "(TIP_ENTI = :P_TIP_ENTI) AND\n(COD_ENTI = :P_COD_ENTI)\n");
+const QString kLookup =
+    QStringLiteral("SELECT NIT_ENTI, NOM_ENTI\nFROM NM_ENTID\nWHERE (COD_EMPR = :P_COD_EMPR) AND\n(COD_SUCU = 0) AND\n"
+                   "(TIP_ENTI = :P_TIP_ENTI) AND\n(COD_ENTI = :P_COD_ENTI)\n");
 const char kRawLookup[] = "SELECT NIT_ENTI, NOM_ENTI FROM NM_ENTID WHERE (COD_EMPR = $1) AND (COD_SUCU = 0) AND "
                           "(TIP_ENTI = $2) AND (COD_ENTI = $3)";
 
@@ -47,7 +47,8 @@ struct SqliteFile {
     SqliteFile()
     {
         const appsrv::DemoSignIn demo = appsrv::demoSignIn();
-        params = {QStringLiteral("SQLite"), QString(), dir.filePath(QStringLiteral("bench.sqlite")), demo.user, demo.password};
+        params = {QStringLiteral("SQLite"), QString(), dir.filePath(QStringLiteral("bench.sqlite")), demo.user,
+                  demo.password};
         appsrv::installDemoDatabase(params);
     }
     static SqliteFile& get()
@@ -138,8 +139,10 @@ void BM_SqliteLookupRawCApi(benchmark::State& state)
     sqlite3* db = nullptr;
     sqlite3_open_v2(SqliteFile::get().params.server.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "SELECT NIT_ENTI, NOM_ENTI FROM NM_ENTID WHERE (COD_EMPR = ?1) AND (COD_SUCU = 0) AND "
-                           "(TIP_ENTI = ?2) AND (COD_ENTI = ?3)", -1, &st, nullptr);
+    sqlite3_prepare_v2(db,
+                       "SELECT NIT_ENTI, NOM_ENTI FROM NM_ENTID WHERE (COD_EMPR = ?1) AND (COD_SUCU = 0) AND "
+                       "(TIP_ENTI = ?2) AND (COD_ENTI = ?3)",
+                       -1, &st, nullptr);
     int code = 0;
     for (auto _ : state) {
         sqlite3_bind_int(st, 1, 1);
@@ -168,10 +171,12 @@ BENCHMARK(BM_PostgresLookupThroughReader)->UseRealTime();
 PGconn* rawConnection(benchmark::State& state)
 {
     const ConnectionParams p = postgresParams();
-    const QByteArray host = qEnvironmentVariable("ZORVIK_PG_HOST").toUtf8(), port = qEnvironmentVariable("ZORVIK_PG_PORT").toUtf8(),
-                     db = p.alias.toUtf8(), user = p.user.toUtf8(), password = p.password.toUtf8();
+    const QByteArray host = qEnvironmentVariable("ZORVIK_PG_HOST").toUtf8(),
+                     port = qEnvironmentVariable("ZORVIK_PG_PORT").toUtf8(), db = p.alias.toUtf8(),
+                     user = p.user.toUtf8(), password = p.password.toUtf8();
     const char* keys[] = {"host", "port", "dbname", "user", "password", nullptr};
-    const char* values[] = {host.constData(), port.constData(), db.constData(), user.constData(), password.constData(), nullptr};
+    const char* values[] = {host.constData(), port.constData(),     db.constData(),
+                            user.constData(), password.constData(), nullptr};
     PGconn* conn = PQconnectdbParams(keys, values, 0);
     if (PQstatus(conn) != CONNECTION_OK) {
         state.SkipWithError(PQerrorMessage(conn));
@@ -253,7 +258,10 @@ bool recordsReady(benchmark::State& state)
     return loaded;
 }
 
-int companyOf(int records) { return records >= 100000 ? 1 : 2; }
+int companyOf(int records)
+{
+    return records >= 100000 ? 1 : 2;
+}
 
 void BM_PostgresOpenRecordsClientDataSet(benchmark::State& state)
 {

@@ -13,7 +13,8 @@ namespace {
 
 class Rows : public DataSet {
 public:
-    explicit Rows(int n) : DataSet(nullptr, QStringLiteral("CdsTmp"))
+    explicit Rows(int n)
+        : DataSet(nullptr, QStringLiteral("CdsTmp"))
     {
         addField(QStringLiteral("COD_TERC"), FieldType::Double);
         addField(QStringLiteral("NOM_TERC"), FieldType::FixedText, 40);

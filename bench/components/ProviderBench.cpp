@@ -2,9 +2,9 @@
 // same work done directly with QSqlQuery: opening 100 000 parameter records.
 // (The single-row lookup is measured against sqlite3 in bench/appserver.)
 #include "appserver/AppServer.h"
+#include "appserver/LoadGenerator.h"
 #include "components/ClientDataSet.h"
 #include "components/Connection.h"
-#include "appserver/LoadGenerator.h"
 
 #include <benchmark/benchmark.h>
 

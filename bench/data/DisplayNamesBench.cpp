@@ -92,15 +92,25 @@ void joinedStatementRaw(benchmark::State& state, bool restricted)
     const auto table = [&](const char* name) {
         if (!restricted)
             return QByteArray(name);
-        return QByteArray("(SELECT * FROM ") + name + " x WHERE EXISTS (SELECT 1 FROM GN_UEMPR u WHERE u.COD_USUA = '" + user
-            + "' AND u.COD_EMPR = x.COD_EMPR))";
+        return QByteArray("(SELECT * FROM ") + name + " x WHERE EXISTS (SELECT 1 FROM GN_UEMPR u WHERE u.COD_USUA = '" +
+               user + "' AND u.COD_EMPR = x.COD_EMPR))";
     };
     const QByteArray sql = "SELECT e.NOM_ENTI, t.NOM_TERC, t.APE_TERC, m.NOM_EMPR, s.NOM_SECC, c.NOM_CONT, c.CAM_RELA "
-                           "FROM (SELECT 1 AS UNO) r LEFT JOIN " + table("NM_ENTID") + " e ON e.COD_EMPR = ?1 AND e.COD_SUCU = 0 "
-                           "AND e.TIP_ENTI = ?2 AND e.COD_ENTI = ?3 LEFT JOIN " + table("GN_TERCE") + " t ON t.COD_EMPR = ?1 "
-                           "AND t.COD_TERC = ?4 LEFT JOIN " + table("GN_EMPRE") + " m ON m.COD_EMPR = ?1 AND ?5 = 'E' "
-                           "LEFT JOIN " + table("GN_INFSC") + " s ON s.COD_EMPR = ?1 AND s.COD_SECC = ?6 AND ?5 = 'S' "
-                           "LEFT JOIN " + table("NM_NCCON") + " c ON c.COD_EMPR = ?1 AND c.CAM_RELA IN ('COD_TNOM', "
+                           "FROM (SELECT 1 AS UNO) r LEFT JOIN " +
+                           table("NM_ENTID") +
+                           " e ON e.COD_EMPR = ?1 AND e.COD_SUCU = 0 "
+                           "AND e.TIP_ENTI = ?2 AND e.COD_ENTI = ?3 LEFT JOIN " +
+                           table("GN_TERCE") +
+                           " t ON t.COD_EMPR = ?1 "
+                           "AND t.COD_TERC = ?4 LEFT JOIN " +
+                           table("GN_EMPRE") +
+                           " m ON m.COD_EMPR = ?1 AND ?5 = 'E' "
+                           "LEFT JOIN " +
+                           table("GN_INFSC") +
+                           " s ON s.COD_EMPR = ?1 AND s.COD_SECC = ?6 AND ?5 = 'S' "
+                           "LEFT JOIN " +
+                           table("NM_NCCON") +
+                           " c ON c.COD_EMPR = ?1 AND c.CAM_RELA IN ('COD_TNOM', "
                            "'COD_GAST', 'COD_CCOS', 'COD_GPRO') AND c.COD_CONT = ?7";
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) != SQLITE_OK)

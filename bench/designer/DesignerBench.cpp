@@ -2,12 +2,12 @@
 // preview's edit command opens it: the window built over the listing's
 // layout (with the fields of its datasets to insert) and painted once,
 // sheet, rulers, tree and properties.
+#include "bench/support/GeneratedListing.h"
+#include "bench/support/ScreenBenchMain.h"
 #include "data/DNmECoPrReporte.h"
+#include "reports/core/Report.h"
 #include "reports/designer/DesignDocument.h"
 #include "reports/designer/DesignerWindow.h"
-#include "bench/support/GeneratedListing.h"
-#include "reports/core/Report.h"
-#include "bench/support/ScreenBenchMain.h"
 
 #include <benchmark/benchmark.h>
 
@@ -17,7 +17,7 @@
 namespace {
 
 struct Setup {
-    GeneratedListing listing{100, 100}; // the designer reads no record
+    GeneratedListing listing{100, 100};                           // the designer reads no record
     Setup() { listing.dtm.DtmNmECoPrReporte->prepararListado(); } // as the preview has it
     static Setup& get()
     {
@@ -28,7 +28,8 @@ struct Setup {
 
 void BM_OpenDesigner(benchmark::State& state)
 {
-    const zreport::ReportDefinition& definition = Setup::get().listing.dtm.DtmNmECoPrReporte->frxRptNmEcopr->definition();
+    const zreport::ReportDefinition& definition =
+        Setup::get().listing.dtm.DtmNmECoPrReporte->frxRptNmEcopr->definition();
     int objects = 0;
     for (auto _ : state) {
         auto window = std::make_unique<zreport::DesignerWindow>(definition, zreport::ReportTemplate::of(definition));

@@ -4,12 +4,12 @@
 // every hit of a text on every page counted; the pages saved to a file and
 // loaded back.
 #include "appserver/AppServer.h"
+#include "appserver/LoadGenerator.h"
+#include "bench/support/GeneratedListing.h"
 #include "components/Application.h"
 #include "components/Connection.h"
 #include "data/DNmECoPr.h"
 #include "data/DNmECoPrReporte.h"
-#include "appserver/LoadGenerator.h"
-#include "bench/support/GeneratedListing.h"
 #include "reports/core/PageArchive.h"
 #include "reports/core/PagePainter.h"
 #include "reports/core/PageSearch.h"

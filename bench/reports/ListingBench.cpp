@@ -3,18 +3,18 @@
 // same sheet (RawListing): sqlite3 reading every text in one joined
 // statement, QPainter on QPdfWriter. Each reports the peak memory of the
 // export above what the process held before it, and the PDF's bytes a page.
-#include "bench/support/ScreenBenchMain.h"
 #include "bench/reports/PeakMemory.h"
 #include "bench/reports/RawListing.h"
+#include "bench/support/ScreenBenchMain.h"
 
 #include "appserver/AppServer.h"
+#include "appserver/LoadGenerator.h"
+#include "base/Ugnnorma.h"
 #include "components/Application.h"
 #include "data/DNmECoPr.h"
 #include "data/DNmECoPrReporte.h"
-#include "appserver/LoadGenerator.h"
 #include "reports/core/Report.h"
 #include "screen/TFrmNmECoPr.h"
-#include "base/Ugnnorma.h"
 
 #include <QApplication>
 #include <QComboBox>

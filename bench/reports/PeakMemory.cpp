@@ -23,7 +23,7 @@ double statusKiB(const std::string& key)
 
 PeakMemory::PeakMemory()
 {
-    malloc_trim(0); // what earlier work freed would hide this stretch's own use
+    malloc_trim(0);                                // what earlier work freed would hide this stretch's own use
     std::ofstream("/proc/self/clear_refs") << "5"; // the high-water mark falls to the resident size
     startKiB_ = statusKiB("VmRSS");
 }

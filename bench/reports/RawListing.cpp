@@ -83,7 +83,8 @@ QString tokenName(QString token)
 } // namespace
 
 RawListing::RawListing(const zreport::ReportDefinition& definition)
-    : paperMm_(definition.page.paperMm), printableMm_(definition.page.printableRectMm())
+    : paperMm_(definition.page.paperMm),
+      printableMm_(definition.page.printableRectMm())
 {
     const auto sheetOf = [&](zreport::BandKind kind) {
         Sheet sheet;
@@ -93,8 +94,12 @@ RawListing::RawListing(const zreport::ReportDefinition& definition)
         sheet.heightMm = band->heightMm;
         for (const zreport::ReportObject& o : band->objects) {
             switch (o.kind) {
-            case zreport::ObjectKind::Line: sheet.linesMm.push_back(o.rectMm); break;
-            case zreport::ObjectKind::Picture: sheet.pictureMm = o.rectMm; break;
+            case zreport::ObjectKind::Line:
+                sheet.linesMm.push_back(o.rectMm);
+                break;
+            case zreport::ObjectKind::Picture:
+                sheet.pictureMm = o.rectMm;
+                break;
             case zreport::ObjectKind::Text: {
                 QFont font(QStringLiteral("Liberation Sans")); // the face installed for Arial
                 font.setPointSizeF(o.font.pointSize);
@@ -155,8 +160,8 @@ int RawListing::write(const QString& database, int company, const QString& pdf) 
 
     QPdfWriter writer(pdf);
     writer.setResolution(int(kDpi));
-    writer.setPageLayout(QPageLayout(QPageSize(paperMm_, QPageSize::Millimeter), QPageLayout::Portrait, {},
-                                     QPageLayout::Millimeter));
+    writer.setPageLayout(
+        QPageLayout(QPageSize(paperMm_, QPageSize::Millimeter), QPageLayout::Portrait, {}, QPageLayout::Millimeter));
     writer.setPageMargins({}, QPageLayout::Millimeter);
     QPainter painter;
     if (!painter.begin(&writer))

@@ -4,14 +4,14 @@
 // counters tell the memory: bytes a record holds once open, and how far the
 // resident size rose at the peak of the open.
 #include "appserver/AppServer.h"
-#include "components/Application.h"
-#include "bench/screen/BenchMemory.h"
-#include "components/Connection.h"
-#include "data/DNmECoPr.h"
-#include "components/DataSource.h"
 #include "appserver/LoadGenerator.h"
+#include "bench/screen/BenchMemory.h"
 #include "bench/screen/RawRead.h"
+#include "components/Application.h"
+#include "components/Connection.h"
+#include "components/DataSource.h"
 #include "controls/ZorvikDBGrid.h"
+#include "data/DNmECoPr.h"
 
 #include <benchmark/benchmark.h>
 
@@ -25,10 +25,10 @@ using namespace zorvik;
 
 namespace {
 
-const char* const kShownColumns[] = {"TIP_ECPR", "COD_SECC", "DtfNmbSecc", "COD_CONT", "DtfNmbContab", "COD_CCOS",
-                                     "DtfNmbCamRela", "COD_ENTI", "NIT_ENTI", "DtfNmbEnti", "COD_CUEN", "TIP_CUEN",
-                                     "POS_CINS", "CAR_GORD", "MED_PAGO", "NOM_EXDR", "DtfNmbTxdr", "CAR_GXDR",
-                                     "COD_PILA", "DtfNmbPila"};
+const char* const kShownColumns[] = {"TIP_ECPR", "COD_SECC",      "DtfNmbSecc", "COD_CONT", "DtfNmbContab",
+                                     "COD_CCOS", "DtfNmbCamRela", "COD_ENTI",   "NIT_ENTI", "DtfNmbEnti",
+                                     "COD_CUEN", "TIP_CUEN",      "POS_CINS",   "CAR_GORD", "MED_PAGO",
+                                     "NOM_EXDR", "DtfNmbTxdr",    "CAR_GXDR",   "COD_PILA", "DtfNmbPila"};
 
 // What the record provider reads for one company, as it sends it.
 const char* const kRawStatement =
@@ -96,7 +96,11 @@ void BM_OpenRecordsUntilFirstPagePainted(benchmark::State& state)
     state.counters["peak_MiB"] = peak;
 }
 BENCHMARK(BM_OpenRecordsUntilFirstPagePainted)
-    ->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_RawOpenUntilFirstPagePainted(benchmark::State& state)
 {
@@ -118,7 +122,11 @@ void BM_RawOpenUntilFirstPagePainted(benchmark::State& state)
     sqlite3_close(db);
 }
 BENCHMARK(BM_RawOpenUntilFirstPagePainted)
-    ->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_OpenRecordsAlone(benchmark::State& state)
 {

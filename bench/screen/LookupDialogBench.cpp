@@ -4,18 +4,18 @@
 // page; and one keystroke of its incremental search that matches nothing,
 // which must cost the same whatever the number of rows.
 #include "appserver/AppServer.h"
+#include "appserver/LoadGenerator.h"
+#include "bench/screen/RawRead.h"
 #include "components/Application.h"
 #include "components/ClientDataSet.h"
 #include "components/Connection.h"
-#include "lookup/DLLUFORM.h"
-#include "lookup/EstadoCaptura.h"
 #include "components/Field.h"
-#include "appserver/LoadGenerator.h"
-#include "bench/screen/RawRead.h"
-#include "lookup/TCaptura.h"
 #include "controls/ZSDBQbe.h"
 #include "controls/ZorvikDBGrid.h"
 #include "controls/ZsCmbCodigo.h"
+#include "lookup/DLLUFORM.h"
+#include "lookup/EstadoCaptura.h"
+#include "lookup/TCaptura.h"
 
 #include <benchmark/benchmark.h>
 
@@ -119,7 +119,11 @@ void BM_IncrementalSearchKeystrokeNoMatch(benchmark::State& state)
     state.counters["rows"] = d.CdsTmp->recordCount();
 }
 BENCHMARK(BM_IncrementalSearchKeystrokeNoMatch)
-    ->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
 
 } // namespace
 

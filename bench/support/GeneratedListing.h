@@ -4,10 +4,10 @@
 // signed in as the demo user, its records and company header open, as the
 // screen has them when a print command prepares the listing.
 #include "appserver/AppServer.h"
+#include "appserver/LoadGenerator.h"
 #include "components/Application.h"
 #include "components/Connection.h"
 #include "data/DNmECoPr.h"
-#include "appserver/LoadGenerator.h"
 
 #include <QTemporaryDir>
 #include <memory>

@@ -1,11 +1,11 @@
 // The module's load as zhost performs it, on the embedded demo database in a
 // throwaway data folder: from dlopen to the screen's window handle, the load
 // alone with the library already open, and the unload.
-#include "bench/support/ScreenBenchMain.h"
 #include "apps/zhost/HostOptions.h"
 #include "apps/zhost/ModuleApi.h"
 #include "apps/zhost/ModuleSession.h"
 #include "apps/zhost/PluginLibrary.h"
+#include "bench/support/ScreenBenchMain.h"
 
 #include <QApplication>
 #include <QDir>

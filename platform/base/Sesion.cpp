@@ -1,10 +1,10 @@
 #include "base/Sesion.h"
 
+#include "base/Ugnnorma.h"
 #include "components/Application.h"
 #include "components/ClientDataSet.h"
 #include "components/Connection.h"
 #include "components/Secret.h"
-#include "base/Ugnnorma.h"
 
 #include <QScopeGuard>
 

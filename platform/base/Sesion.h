@@ -3,8 +3,8 @@
 // the application server, the sign-in with the host's login data (the
 // globals of Ugnnorma), the companies the user may use and the opening of
 // one of them. The base form shows it; a headless tool uses it directly.
-#include "components/RemoteServer.h"
 #include "base/ozgnnormaop_export.h"
+#include "components/RemoteServer.h"
 
 #include <QList>
 #include <QObject>

@@ -1,12 +1,12 @@
 #include "base/TfrmFormaMaestro.h"
 
-#include "components/Application.h"
-#include "components/ClientDataSet.h"
-#include "controls/DBEdit.h"
-#include "components/DataSource.h"
 #include "base/Sesion.h"
 #include "base/Ugnnorma.h"
+#include "components/Application.h"
+#include "components/ClientDataSet.h"
+#include "components/DataSource.h"
 #include "components/UserError.h"
+#include "controls/DBEdit.h"
 #include "controls/XlsxWriter.h"
 #include "controls/ZDatasetLog.h"
 #include "controls/ZFiltrosGuardados.h"
@@ -18,10 +18,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QKeyEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -77,11 +77,16 @@ QPixmap logo(QSize size)
 QString estadoTexto(int state)
 {
     switch (static_cast<DataSetState>(state)) {
-    case DataSetState::Inactive: return QStringLiteral("Sin datos");
-    case DataSetState::Browse: return QStringLiteral("Consulta");
-    case DataSetState::Edit: return QStringLiteral("Modificando");
-    case DataSetState::Insert: return QStringLiteral("Adicionando");
-    case DataSetState::CalcFields: return QStringLiteral("Calculando");
+    case DataSetState::Inactive:
+        return QStringLiteral("Sin datos");
+    case DataSetState::Browse:
+        return QStringLiteral("Consulta");
+    case DataSetState::Edit:
+        return QStringLiteral("Modificando");
+    case DataSetState::Insert:
+        return QStringLiteral("Adicionando");
+    case DataSetState::CalcFields:
+        return QStringLiteral("Calculando");
     }
     return {};
 }
@@ -89,7 +94,8 @@ QString estadoTexto(int state)
 } // namespace
 
 TfrmFormaMaestro::TfrmFormaMaestro(const QString& name, ServerFactory servidor, QWidget* parent)
-    : QWidget(parent), Sesion(new TSesion(std::move(servidor), this))
+    : QWidget(parent),
+      Sesion(new TSesion(std::move(servidor), this))
 {
     setObjectName(name);
     // The suite's screens are laid out for a small 8-point face; larger
@@ -111,8 +117,8 @@ TfrmFormaMaestro::TfrmFormaMaestro(const QString& name, ServerFactory servidor, 
 TfrmFormaMaestro::~TfrmFormaMaestro()
 {
     // The frame's handlers must not run while the children go.
-    for (QObject* sender : {static_cast<QObject*>(dtsFrm), static_cast<QObject*>(cmbEmpresa), static_cast<QObject*>(Sesion),
-                            static_cast<QObject*>(qApp)})
+    for (QObject* sender : {static_cast<QObject*>(dtsFrm), static_cast<QObject*>(cmbEmpresa),
+                            static_cast<QObject*>(Sesion), static_cast<QObject*>(qApp)})
         disconnect(sender, nullptr, this, nullptr);
     Application::instance().removeForm(this);
 }
@@ -163,8 +169,10 @@ void TfrmFormaMaestro::construirMarco()
     menuRows->addLayout(row1);
     auto* row2 = new QHBoxLayout;
     row2->setSpacing(1);
-    spbReporte = toolButton(PnlMenu, QStringLiteral("spbReporte"), QStringLiteral("Imprimir"), QStringLiteral("Imprimir el listado"));
-    spbPreview = toolButton(PnlMenu, QStringLiteral("spbPreview"), QStringLiteral("Vista previa"), QStringLiteral("Vista previa del listado"));
+    spbReporte = toolButton(PnlMenu, QStringLiteral("spbReporte"), QStringLiteral("Imprimir"),
+                            QStringLiteral("Imprimir el listado"));
+    spbPreview = toolButton(PnlMenu, QStringLiteral("spbPreview"), QStringLiteral("Vista previa"),
+                            QStringLiteral("Vista previa del listado"));
     PnlFiltQbe = panel(PnlMenu, QStringLiteral("PnlFiltQbe"));
     auto* qbeRow = new QHBoxLayout(PnlFiltQbe);
     qbeRow->setContentsMargins(0, 0, 0, 0);
@@ -182,9 +190,9 @@ void TfrmFormaMaestro::construirMarco()
     TBtnVista = toolButton(PnlMenu, QStringLiteral("TBtnVista"), QStringLiteral("Formulario"),
                            QStringLiteral("Cambiar entre la grilla y el formulario"));
     NotasZorvik = new ZNotas(PnlMenu, QStringLiteral("NotasZorvik"));
-    for (QWidget* w : {static_cast<QWidget*>(spbReporte), static_cast<QWidget*>(spbPreview),
-                       static_cast<QWidget*>(PnlFiltQbe), static_cast<QWidget*>(TBtnExportar),
-                       static_cast<QWidget*>(TBtnVista), static_cast<QWidget*>(NotasZorvik)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(spbReporte), static_cast<QWidget*>(spbPreview), static_cast<QWidget*>(PnlFiltQbe),
+          static_cast<QWidget*>(TBtnExportar), static_cast<QWidget*>(TBtnVista), static_cast<QWidget*>(NotasZorvik)})
         row2->addWidget(w);
     row2->addStretch(1);
     menuRows->addLayout(row2);
@@ -281,9 +289,8 @@ void TfrmFormaMaestro::construirMarco()
     connect(Imprimir1, &QAction::triggered, this, report(Imprimir1));
     connect(TBtnVista, &QToolButton::clicked, this, [this] { mostrarGrilla(!grillaVisible()); });
     connect(TBtnExportar, &QToolButton::clicked, this, [this] { Application::guarded([this] { exportarGrilla(); }); });
-    connect(TBtnFiltro, &QToolButton::clicked, this, [this] {
-        Application::guarded([this] { cmbEmpresaChange(TBtnFiltro); });
-    });
+    connect(TBtnFiltro, &QToolButton::clicked, this,
+            [this] { Application::guarded([this] { cmbEmpresaChange(TBtnFiltro); }); });
     connect(cmbEmpresa, &QComboBox::currentIndexChanged, this, &TfrmFormaMaestro::onEmpresaElegida);
     connect(Sesion, &TSesion::empresaAbierta, this, &TfrmFormaMaestro::mostrarEmpresa);
     // Opening a company shows all its records: no filter any more.
@@ -320,8 +327,9 @@ void TfrmFormaMaestro::construirTeclado()
     actFiltro->setObjectName(QStringLiteral("actFiltro"));
     actFiltro->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
     connect(actFiltro, &QAction::triggered, DBQbe1, &QToolButton::click);
-    DBQbe1->setToolTip(ZNavegador::hintWithKeys(
-        DBQbe1->toolTip().isEmpty() ? QStringLiteral("Filtrar por ejemplo") : DBQbe1->toolTip(), actFiltro->shortcuts()));
+    DBQbe1->setToolTip(ZNavegador::hintWithKeys(DBQbe1->toolTip().isEmpty() ? QStringLiteral("Filtrar por ejemplo")
+                                                                            : DBQbe1->toolTip(),
+                                                actFiltro->shortcuts()));
     actBuscar = new QAction(QStringLiteral("&Buscar código..."), this);
     actBuscar->setObjectName(QStringLiteral("actBuscar"));
     actBuscar->setShortcuts({QKeySequence(Qt::Key_F4), QKeySequence(Qt::ALT | Qt::Key_Down)});
@@ -336,16 +344,15 @@ void TfrmFormaMaestro::construirTeclado()
         a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         addAction(a);
     }
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        actBuscar->setEnabled(busquedas_.contains(now));
-    });
+    connect(qApp, &QApplication::focusChanged, this,
+            [this](QWidget*, QWidget* now) { actBuscar->setEnabled(busquedas_.contains(now)); });
 }
 
 void TfrmFormaMaestro::registrarBusqueda(QWidget* edit, QAbstractButton* boton)
 {
     busquedas_.insert(edit, boton);
     boton->setToolTip(ZNavegador::hintWithKeys(boton->toolTip().isEmpty() ? QStringLiteral("Buscar") : boton->toolTip(),
-                                                  actBuscar->shortcuts()));
+                                               actBuscar->shortcuts()));
 }
 
 void TfrmFormaMaestro::buscarCodigo()
@@ -424,9 +431,9 @@ void TfrmFormaMaestro::llenarEmpresas()
     }
     const std::optional<int> inicial = Sesion->empresaInicial();
     if (!inicial) {
-        Application::instance().showMessage(MessageKind::Information,
-                                            QStringLiteral("El usuario %1 no tiene empresas asignadas.")
-                                                .arg(Ugnnorma::gStCodiUsua));
+        Application::instance().showMessage(
+            MessageKind::Information,
+            QStringLiteral("El usuario %1 no tiene empresas asignadas.").arg(Ugnnorma::gStCodiUsua));
         return;
     }
     mostrarEmpresa(*inicial);
@@ -515,9 +522,8 @@ void TfrmFormaMaestro::actualizarAuditoria()
     DataSet* ds = dtsFrm->dataSet();
     Field* hora = ds ? ds->findField(QStringLiteral("ACT_HORA")) : nullptr;
     Field* esta = ds ? ds->findField(QStringLiteral("ACT_ESTA")) : nullptr;
-    lblFecha_->setText(hora && !hora->isNull()
-                           ? hora->asDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"))
-                           : QString());
+    lblFecha_->setText(hora && !hora->isNull() ? hora->asDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"))
+                                               : QString());
     const QString op = esta ? esta->displayText() : QString();
     lblOperacion_->setText(op == QLatin1String("A")   ? QStringLiteral("A - Adición")
                            : op == QLatin1String("M") ? QStringLiteral("M - Modificación")

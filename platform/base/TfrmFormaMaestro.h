@@ -7,8 +7,8 @@
 // controls on the edit panel `ScBFrm` and the grid's columns, and bind
 // `dtsFrm` to their record dataset. Sign-in, companies and the opening of
 // a company are the session's (Sesion.h); the form shows them.
-#include "components/RemoteServer.h"
 #include "base/ozgnnormaforms_export.h"
+#include "components/RemoteServer.h"
 
 #include <QHash>
 #include <QPointer>
@@ -98,8 +98,8 @@ public:
     QToolButton* TBtnVista;
     zorvik::ZDatasetLog* ZDtstLgFrm;
     zorvik::DataSource* DtsGnEmpre;
-    zorvik::ClientDataSet* CdsGnEmpre;  // the session's: every company, for names
-    zorvik::ClientDataSet* CdsGnUempr;  // the session's: the companies the user may use
+    zorvik::ClientDataSet* CdsGnEmpre; // the session's: every company, for names
+    zorvik::ClientDataSet* CdsGnUempr; // the session's: the companies the user may use
     zorvik::ClientDataSet* CdsTemporal;
 
     // F4 or Alt+Down on `edit` clicks `boton`, the lookup of the code it

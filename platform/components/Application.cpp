@@ -31,7 +31,8 @@ void printMessage(const QString& text) noexcept
 
 FormDestroyHandler::~FormDestroyHandler() = default;
 
-Application::Application(QObject* parent) : QObject(parent)
+Application::Application(QObject* parent)
+    : QObject(parent)
 {
     setObjectName(QStringLiteral("Application"));
 }

@@ -30,7 +30,6 @@ public:
     void forget(qsizetype row);
 
 private:
-
     std::vector<std::unique_ptr<Row>> rows_; // per row; null when not kept
     std::deque<qsizetype> order_;            // rows kept, the oldest first
 };

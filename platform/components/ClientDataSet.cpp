@@ -31,8 +31,7 @@ void ClientDataSet::internalOpen(RowTable& rows)
         identity = binding[i] == i;
     // The columns move over whole; the server's note of a row (DataPacket.h)
     // stays with its row.
-    rows = identity ? std::move(packet.rows)
-                    : std::move(packet.rows).takeColumns(binding, int(packet.columns.size()));
+    rows = identity ? std::move(packet.rows) : std::move(packet.rows).takeColumns(binding, int(packet.columns.size()));
 }
 
 std::optional<Row> ClientDataSet::readStoredRecord() const

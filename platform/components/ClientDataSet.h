@@ -2,15 +2,14 @@
 // A dataset that works through a provider of the application server
 // (SClientDataSet): it fetches a data packet when it opens and sends each
 // posted or deleted record back through the same provider.
-#include "components/DataSet.h"
 #include "components/Connection.h"
+#include "components/DataSet.h"
 #include "components/Params.h"
 
 #include <QPointer>
 #include <QStringList>
 
 namespace zorvik {
-
 
 class OZORVIKOPR_EXPORT ClientDataSet : public DataSet {
     Q_OBJECT

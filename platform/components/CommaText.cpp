@@ -5,7 +5,10 @@
 namespace zorvik {
 
 namespace {
-bool isSeparatorBlank(QChar c) { return c.unicode() <= u' '; }
+bool isSeparatorBlank(QChar c)
+{
+    return c.unicode() <= u' ';
+}
 } // namespace
 
 QStringList splitCommaText(const QString& text)

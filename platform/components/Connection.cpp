@@ -4,7 +4,8 @@
 
 namespace zorvik {
 
-Connection::Connection(QObject* parent, const QString& name) : QObject(parent)
+Connection::Connection(QObject* parent, const QString& name)
+    : QObject(parent)
 {
     setObjectName(name);
 }
@@ -14,7 +15,8 @@ Connection::~Connection() = default;
 void Connection::open(const ConnectionParams& params)
 {
     if (!factory_)
-        throw UserError(QStringLiteral("La conexión %1 no sabe cómo llegar al servidor de aplicaciones.").arg(objectName()));
+        throw UserError(
+            QStringLiteral("La conexión %1 no sabe cómo llegar al servidor de aplicaciones.").arg(objectName()));
     std::shared_ptr<RemoteServer> server = factory_(params);
     attach(std::move(server));
 }

@@ -55,11 +55,20 @@ void DataLink::detach()
 void DataLink::dataEvent(DataEvent event, const DataEventInfo& info)
 {
     switch (event) {
-    case DataEvent::StateChanged: checkState(); break;
-    case DataEvent::DataSetChanged: dataSetChanged(); break;
-    case DataEvent::RecordChanged: recordChanged(info.field); break;
-    case DataEvent::UpdateRecord: updateData(); break;
-    default: break;
+    case DataEvent::StateChanged:
+        checkState();
+        break;
+    case DataEvent::DataSetChanged:
+        dataSetChanged();
+        break;
+    case DataEvent::RecordChanged:
+        recordChanged(info.field);
+        break;
+    case DataEvent::UpdateRecord:
+        updateData();
+        break;
+    default:
+        break;
     }
 }
 

@@ -25,7 +25,10 @@ QDataStream& operator>>(QDataStream& s, ColumnDef& c)
 }
 
 // On the wire the rows go as a list of rows, as they always did.
-QDataStream& operator<<(QDataStream& s, const DataPacket& p) { return s << p.columns << p.rows.toList(); }
+QDataStream& operator<<(QDataStream& s, const DataPacket& p)
+{
+    return s << p.columns << p.rows.toList();
+}
 
 QDataStream& operator>>(QDataStream& s, DataPacket& p)
 {

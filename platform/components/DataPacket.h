@@ -17,8 +17,8 @@ namespace zorvik {
 struct OZORVIKOPR_EXPORT ColumnDef {
     QString name;
     FieldType type = FieldType::Text;
-    int size = 0;      // width of text columns; 0 elsewhere
-    bool key = false;  // part of the row's identity for writes
+    int size = 0;     // width of text columns; 0 elsewhere
+    bool key = false; // part of the row's identity for writes
     bool operator==(const ColumnDef&) const = default;
 };
 

@@ -18,7 +18,8 @@ QStringList splitNames(const QString& names)
 }
 } // namespace
 
-DataSet::DataSet(QObject* parent, const QString& name) : QObject(parent)
+DataSet::DataSet(QObject* parent, const QString& name)
+    : QObject(parent)
 {
     setObjectName(name);
 }
@@ -420,14 +421,14 @@ void DataSet::edit()
 void DataSet::post()
 {
     if (!isEditing())
-        return; // nothing to post
+        return;                      // nothing to post
     notify(DataEvent::UpdateRecord); // a control may refuse the post
     postedFrom_.clear();
     Row typed = editBuf_;
     if (BeforePost)
         BeforePost(*this);
-    const RecordChange change{inserting_ ? RecordChange::Kind::Insert : RecordChange::Kind::Update,
-                              dataColumns(), oldBuf_, editBuf_};
+    const RecordChange change{inserting_ ? RecordChange::Kind::Insert : RecordChange::Kind::Update, dataColumns(),
+                              oldBuf_, editBuf_};
     try {
         internalPost(change); // a refusal keeps the record, its values and its state
     } catch (const RecordConflict& conflict) {
@@ -704,15 +705,21 @@ QVariant DataSet::valueAt(int row, const Field& f) const
     const int r = isEditRow(row) ? -1 : dataIndex(row);
     if (r < 0) {
         switch (f.kind()) {
-        case FieldKind::Data: return editBuf_[f.slot_];
-        case FieldKind::Calculated: return editCalc_.value(f.slot_);
-        case FieldKind::Lookup: return lookupValue(f, {.buffer = &editBuf_});
+        case FieldKind::Data:
+            return editBuf_[f.slot_];
+        case FieldKind::Calculated:
+            return editCalc_.value(f.slot_);
+        case FieldKind::Lookup:
+            return lookupValue(f, {.buffer = &editBuf_});
         }
     }
     switch (f.kind()) {
-    case FieldKind::Data: return rows_.value(r, f.slot_);
-    case FieldKind::Calculated: return calcRow(r)[f.slot_];
-    case FieldKind::Lookup: return lookupValue(f, {.row = r});
+    case FieldKind::Data:
+        return rows_.value(r, f.slot_);
+    case FieldKind::Calculated:
+        return calcRow(r)[f.slot_];
+    case FieldKind::Lookup:
+        return lookupValue(f, {.row = r});
     }
     return {};
 }
@@ -744,7 +751,8 @@ void DataSet::notifyDerivedFields()
 
 // ---- searching --------------------------------------------------------------
 
-DataSet::Search DataSet::prepareSearch(const QString& fieldNames, const QVariantList& values, LocateOptions options) const
+DataSet::Search DataSet::prepareSearch(const QString& fieldNames, const QVariantList& values,
+                                       LocateOptions options) const
 {
     const QStringList names = splitNames(fieldNames);
     if (names.isEmpty() || names.size() != values.size())
@@ -774,8 +782,8 @@ bool DataSet::matchesRow(const Search& s, int r) const
     };
     for (int i = 0; i < s.keys.size(); ++i) {
         const Field& f = *s.keys[i];
-        const bool ok = f.kind() == FieldKind::Data ? matchesValue(i, rows_.value(r, f.slot_))
-                                                    : matchesValue(i, valueAt(r, f));
+        const bool ok =
+            f.kind() == FieldKind::Data ? matchesValue(i, rows_.value(r, f.slot_)) : matchesValue(i, valueAt(r, f));
         if (!ok)
             return false;
     }
@@ -818,8 +826,7 @@ bool DataSet::locate(const QString& fieldNames, const QVariantList& values, Loca
     return false;
 }
 
-QVariant DataSet::lookup(const QString& keyFields, const QVariantList& keyValues,
-                         const QString& resultField) const
+QVariant DataSet::lookup(const QString& keyFields, const QVariantList& keyValues, const QString& resultField) const
 {
     if (!isActive())
         return {};
@@ -855,10 +862,10 @@ bool DataSet::searchesByIndex(const Search& search) const
         return std::any_of(t.begin(), t.end(), [](QChar c) { return c.isSurrogate(); });
     };
     const QList<const Field*>& keys = search.keys;
-    return keys.size() == 1 && options.partialKey && keys[0]->kind() == FieldKind::Data
-           && isTextType(keys[0]->dataType()) && !search.wanted[0].isNull() && keys[0]->slot_ < rows_.columnCount()
-           && rows_.column(keys[0]->slot_).holdsText()
-           && !(options.caseInsensitive && beyondFirstPlane(search.wantedText[0]));
+    return keys.size() == 1 && options.partialKey && keys[0]->kind() == FieldKind::Data &&
+           isTextType(keys[0]->dataType()) && !search.wanted[0].isNull() && keys[0]->slot_ < rows_.columnCount() &&
+           rows_.column(keys[0]->slot_).holdsText() &&
+           !(options.caseInsensitive && beyondFirstPlane(search.wantedText[0]));
 }
 
 TextIndex& DataSet::textIndex(const Field& field, Qt::CaseSensitivity cs) const

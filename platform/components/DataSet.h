@@ -45,10 +45,9 @@ public:
 
     // Fields. Fields added before the first open are persistent; a dataset
     // without stored fields takes its fields from the data it opens.
-    Field* addField(const QString& name, FieldType type, int size = 0,
-                    FieldKind kind = FieldKind::Data);
-    Field* findField(const QString& name) const;       // case-insensitive
-    Field& fieldByName(const QString& name) const;      // throws UserError
+    Field* addField(const QString& name, FieldType type, int size = 0, FieldKind kind = FieldKind::Data);
+    Field* findField(const QString& name) const;   // case-insensitive
+    Field& fieldByName(const QString& name) const; // throws UserError
     const QList<Field*>& fields() const { return fields_; }
     int dataFieldCount() const { return dataFieldCount_; }
 
@@ -74,7 +73,7 @@ public:
     Q_INVOKABLE void edit();
     Q_INVOKABLE void post();
     Q_INVOKABLE void cancel();
-    Q_INVOKABLE void remove(); // deletes the current record
+    Q_INVOKABLE void remove();  // deletes the current record
     Q_INVOKABLE void refresh(); // re-reads the records, keeping the position
     // Moves to the record at `row` (0-based, as moveBy would count it).
     Q_INVOKABLE void moveTo(int row);
@@ -108,8 +107,7 @@ public:
     int countMatches(const QString& fields, const QVariantList& values, LocateOptions options = {}) const;
     // Value of `resultField` in the first record whose key fields equal the
     // key values; the cursor does not move. Null when none matches.
-    QVariant lookup(const QString& keyFields, const QVariantList& keyValues,
-                    const QString& resultField) const;
+    QVariant lookup(const QString& keyFields, const QVariantList& keyValues, const QString& resultField) const;
 
     // Rows as a grid shows them, with the record being inserted in its place.
     int rowCount() const;
@@ -209,7 +207,7 @@ private:
     mutable DataSetState state_ = DataSetState::Inactive; // mutable: calculation is a temporary state of a read
     RowTable rows_;
     mutable std::vector<std::unique_ptr<TextIndex>> textIndexes_; // per data field and case rule, on demand
-    mutable CalculatedRows calc_; // the rows read lately
+    mutable CalculatedRows calc_;                                 // the rows read lately
     int cur_ = -1;
     bool bof_ = true, eof_ = true;
 

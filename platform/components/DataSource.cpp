@@ -6,7 +6,8 @@
 
 namespace zorvik {
 
-DataSource::DataSource(QObject* parent, const QString& name) : QObject(parent)
+DataSource::DataSource(QObject* parent, const QString& name)
+    : QObject(parent)
 {
     setObjectName(name);
 }
@@ -52,9 +53,14 @@ void DataSource::processEvent(DataEvent event, const DataEventInfo& info)
 {
     distribute(event, info);
     switch (event) {
-    case DataEvent::StateChanged: Application::guarded([this] { emit stateChanged(); }); break;
-    case DataEvent::RecordChanged: Application::guarded([&] { emit dataChanged(info.field); }); break;
-    default: break;
+    case DataEvent::StateChanged:
+        Application::guarded([this] { emit stateChanged(); });
+        break;
+    case DataEvent::RecordChanged:
+        Application::guarded([&] { emit dataChanged(info.field); });
+        break;
+    default:
+        break;
     }
 }
 

@@ -8,15 +8,19 @@
 namespace zorvik {
 
 Field::Field(DataSet* dataSet, const QString& fieldName, FieldType type, int size, FieldKind kind)
-    : QObject(dataSet), dataSet_(dataSet), name_(fieldName), type_(type), size_(size), kind_(kind)
+    : QObject(dataSet),
+      dataSet_(dataSet),
+      name_(fieldName),
+      type_(type),
+      size_(size),
+      kind_(kind)
 {
     setObjectName(dataSet->objectName() + fieldName);
 }
 
 Field::~Field() = default;
 
-void Field::setLookup(DataSet* list, const QString& keyFields, const QString& listKeyFields,
-                      const QString& resultField)
+void Field::setLookup(DataSet* list, const QString& keyFields, const QString& listKeyFields, const QString& resultField)
 {
     lookupList_ = list;
     lookupKeys_ = keyFields;
@@ -28,13 +32,19 @@ QVariant Field::unpaddedValue() const
 {
     QVariant v;
     switch (kind_) {
-    case FieldKind::Data: v = dataSet_->storedValue(*this); break;
-    case FieldKind::Calculated: v = dataSet_->calculatedValue(*this); break;
-    case FieldKind::Lookup: v = dataSet_->lookupValue(*this, dataSet_->activeData()); break;
+    case FieldKind::Data:
+        v = dataSet_->storedValue(*this);
+        break;
+    case FieldKind::Calculated:
+        v = dataSet_->calculatedValue(*this);
+        break;
+    case FieldKind::Lookup:
+        v = dataSet_->lookupValue(*this, dataSet_->activeData());
+        break;
     }
     // A name read from a list is shown no wider than its field.
-    if (kind_ == FieldKind::Lookup && size_ > 0 && isTextType(type_) && v.metaType().id() == QMetaType::QString
-        && v.toString().size() > size_)
+    if (kind_ == FieldKind::Lookup && size_ > 0 && isTextType(type_) && v.metaType().id() == QMetaType::QString &&
+        v.toString().size() > size_)
         return v.toString().left(size_);
     return v;
 }
@@ -42,8 +52,8 @@ QVariant Field::unpaddedValue() const
 QVariant Field::value() const
 {
     QVariant v = unpaddedValue();
-    if (type_ == FieldType::FixedText && size_ > 0 && v.metaType().id() == QMetaType::QString
-        && v.toString().size() < size_)
+    if (type_ == FieldType::FixedText && size_ > 0 && v.metaType().id() == QMetaType::QString &&
+        v.toString().size() < size_)
         return v.toString().leftJustified(size_, QLatin1Char(' '));
     return v;
 }
@@ -128,20 +138,21 @@ void Field::setValue(const QVariant& v)
     DataSet& ds = *dataSet_;
     switch (kind_) {
     case FieldKind::Lookup:
-        throw UserError(QStringLiteral("El campo %1 se muestra desde una lista y no se puede modificar.")
-                            .arg(displayLabel()));
+        throw UserError(
+            QStringLiteral("El campo %1 se muestra desde una lista y no se puede modificar.").arg(displayLabel()));
     case FieldKind::Calculated:
         if (ds.state() != DataSetState::CalcFields)
-            throw UserError(QStringLiteral("El campo calculado %1 solo se asigna al calcular el registro.")
-                                .arg(displayLabel()));
+            throw UserError(
+                QStringLiteral("El campo calculado %1 solo se asigna al calcular el registro.").arg(displayLabel()));
         ds.storeCalcValue(*this, convert(v));
         return;
     case FieldKind::Data:
         break;
     }
     if (!ds.isEditing())
-        throw UserError(QStringLiteral("No se puede modificar el campo %1: el registro no está en edición ni en inserción.")
-                            .arg(displayLabel()));
+        throw UserError(
+            QStringLiteral("No se puede modificar el campo %1: el registro no está en edición ni en inserción.")
+                .arg(displayLabel()));
     const QVariant newValue = convert(v);
     if (OnValidate) {
         // The handler reads the new value through the field; a refusal puts

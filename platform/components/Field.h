@@ -30,8 +30,7 @@ public:
     using ValidateHandler = std::function<void(Field& field, const QVariant& newValue)>;
     using ChangeHandler = std::function<void(Field& field)>;
 
-    Field(DataSet* dataSet, const QString& fieldName, FieldType type, int size = 0,
-          FieldKind kind = FieldKind::Data);
+    Field(DataSet* dataSet, const QString& fieldName, FieldType type, int size = 0, FieldKind kind = FieldKind::Data);
     ~Field() override;
 
     DataSet* dataSet() const { return dataSet_; }
@@ -58,8 +57,7 @@ public:
 
     // Lookup definition: value of `resultField` in the row of `list` whose
     // `listKeyFields` equal this dataset's `keyFields` (";"-separated).
-    void setLookup(DataSet* list, const QString& keyFields, const QString& listKeyFields,
-                   const QString& resultField);
+    void setLookup(DataSet* list, const QString& keyFields, const QString& listKeyFields, const QString& resultField);
     DataSet* lookupDataSet() const { return lookupList_; }
     const QString& lookupKeyFields() const { return lookupListKeys_; }
     const QString& keyFields() const { return lookupKeys_; }
@@ -69,9 +67,9 @@ public:
     // null reads as an invalid QVariant.
     QVariant value() const;
     bool isNull() const;
-    QString asString() const;     // null gives empty text
-    int asInteger() const;        // null gives 0
-    double asFloat() const;       // null gives 0
+    QString asString() const; // null gives empty text
+    int asInteger() const;    // null gives 0
+    double asFloat() const;   // null gives 0
     QDateTime asDateTime() const;
     QByteArray asBytes() const;
     // Text shown in controls: as asString(), without the padding of fixed text.

@@ -12,18 +12,28 @@ namespace zorvik {
 QString fieldTypeName(FieldType t)
 {
     switch (t) {
-    case FieldType::FixedText: return QStringLiteral("texto fijo");
-    case FieldType::Text: return QStringLiteral("texto");
-    case FieldType::SmallInt: return QStringLiteral("entero corto");
-    case FieldType::Integer: return QStringLiteral("entero");
-    case FieldType::Double: return QStringLiteral("número");
-    case FieldType::DateTime: return QStringLiteral("fecha y hora");
-    case FieldType::Blob: return QStringLiteral("binario");
+    case FieldType::FixedText:
+        return QStringLiteral("texto fijo");
+    case FieldType::Text:
+        return QStringLiteral("texto");
+    case FieldType::SmallInt:
+        return QStringLiteral("entero corto");
+    case FieldType::Integer:
+        return QStringLiteral("entero");
+    case FieldType::Double:
+        return QStringLiteral("número");
+    case FieldType::DateTime:
+        return QStringLiteral("fecha y hora");
+    case FieldType::Blob:
+        return QStringLiteral("binario");
     }
     return {};
 }
 
-bool isTextType(FieldType t) { return t == FieldType::FixedText || t == FieldType::Text; }
+bool isTextType(FieldType t)
+{
+    return t == FieldType::FixedText || t == FieldType::Text;
+}
 
 bool isNumericType(FieldType t)
 {
@@ -34,14 +44,17 @@ namespace {
 
 [[noreturn]] void refuse(const QString& text, FieldType t, const QString& label)
 {
-    throw UserError(QStringLiteral("'%1' no es un valor válido de tipo %2 para el campo %3.")
-                        .arg(text, fieldTypeName(t), label));
+    throw UserError(
+        QStringLiteral("'%1' no es un valor válido de tipo %2 para el campo %3.").arg(text, fieldTypeName(t), label));
 }
 
 [[noreturn]] void outOfRange(const QString& text, qint64 lo, qint64 hi, const QString& label)
 {
     throw UserError(QStringLiteral("El valor %1 está fuera del rango permitido (%2 a %3) para el campo %4.")
-                        .arg(text).arg(lo).arg(hi).arg(label));
+                        .arg(text)
+                        .arg(lo)
+                        .arg(hi)
+                        .arg(label));
 }
 
 QVariant toInteger(const QVariant& value, FieldType t, const QString& label)
@@ -145,14 +158,13 @@ QVariant toDateTime(const QVariant& value, const QString& label, const QString& 
 bool isEmptyText(const QVariant& v)
 {
     const auto id = v.metaType().id();
-    return (id == QMetaType::QString && v.toString().isEmpty())
-        || (id == QMetaType::QByteArray && v.toByteArray().isEmpty());
+    return (id == QMetaType::QString && v.toString().isEmpty()) ||
+           (id == QMetaType::QByteArray && v.toByteArray().isEmpty());
 }
 
 } // namespace
 
-QVariant convertForField(const QVariant& value, FieldType t, const QString& label,
-                         const QString& dateFormat)
+QVariant convertForField(const QVariant& value, FieldType t, const QString& label, const QString& dateFormat)
 {
     if (!value.isValid() || value.isNull())
         return {};
@@ -183,9 +195,14 @@ namespace {
 bool isNumberVariant(const QVariant& v)
 {
     switch (v.metaType().id()) {
-    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong:
-    case QMetaType::ULongLong: case QMetaType::Double: case QMetaType::Float:
-    case QMetaType::Short: case QMetaType::UShort:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Short:
+    case QMetaType::UShort:
         return true;
     default:
         return false;

@@ -27,18 +27,15 @@ OZORVIKOPR_EXPORT bool isNumericType(FieldType t);
 // (decimal integers, decimals with '.' or ',', dates in `dateFormat`), numbers
 // are range-checked, empty text becomes null. Throws UserError with a Spanish
 // message naming `label` when the value does not fit. Text is not cut here.
-OZORVIKOPR_EXPORT QVariant convertForField(const QVariant& value, FieldType t,
-                                           const QString& label,
+OZORVIKOPR_EXPORT QVariant convertForField(const QVariant& value, FieldType t, const QString& label,
                                            const QString& dateFormat = QString());
 
 // Equality as the data layer sees it: numbers by value, fixed text without
 // trailing blanks, optionally case-insensitive; null equals only null.
-OZORVIKOPR_EXPORT bool sameValue(const QVariant& a, const QVariant& b,
-                                 bool caseInsensitive = false);
+OZORVIKOPR_EXPORT bool sameValue(const QVariant& a, const QVariant& b, bool caseInsensitive = false);
 
 // Text form of a stored value (numbers without exponent, dates in
 // `dateFormat`); null gives empty text.
-OZORVIKOPR_EXPORT QString valueToText(const QVariant& v, FieldType t,
-                                      const QString& dateFormat = QString());
+OZORVIKOPR_EXPORT QString valueToText(const QVariant& v, FieldType t, const QString& dateFormat = QString());
 
 } // namespace zorvik

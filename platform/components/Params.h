@@ -11,7 +11,10 @@ namespace zorvik {
 
 class OZORVIKOPR_EXPORT Param {
 public:
-    Param(const QString& name, FieldType type) : name_(name), type_(type) {}
+    Param(const QString& name, FieldType type)
+        : name_(name),
+          type_(type)
+    {}
     const QString& name() const { return name_; }
     FieldType dataType() const { return type_; }
     const QVariant& value() const { return value_; }
@@ -33,7 +36,7 @@ private:
 class OZORVIKOPR_EXPORT Params {
 public:
     Param& add(const QString& name, FieldType type);
-    Param* findParam(const QString& name); // case-insensitive
+    Param* findParam(const QString& name);   // case-insensitive
     Param& paramByName(const QString& name); // throws UserError
     int count() const { return int(list_.size()); }
     Param& at(int i) { return list_[i]; }

@@ -4,7 +4,10 @@
 
 namespace zorvik {
 
-RecordConflict::RecordConflict(const QString& message, DataSet* dataSet) : UserError(message), dataSet_(dataSet) {}
+RecordConflict::RecordConflict(const QString& message, DataSet* dataSet)
+    : UserError(message),
+      dataSet_(dataSet)
+{}
 
 RecordConflict::~RecordConflict() = default;
 

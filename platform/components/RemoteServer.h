@@ -35,8 +35,7 @@ public:
 
     // Runs the provider's statement (or `commandText`, for providers that
     // take it from the client) with the named parameters.
-    virtual DataPacket fetch(const QString& provider, const QString& commandText,
-                             const ParamList& params) = 0;
+    virtual DataPacket fetch(const QString& provider, const QString& commandText, const ParamList& params) = 0;
 
     // Writes one change through the provider, in one transaction. A refusal
     // (conflict, duplicate key, missing value) throws and writes nothing.

@@ -78,7 +78,8 @@ void RowTable::endFilledRow(int width)
     widen(width);
     for (size_t c = size_t(width); c < columns_.size(); ++c)
         columns_[c].appendNull();
-    Q_ASSERT(std::all_of(columns_.begin(), columns_.end(), [&](const TypedColumn& c) { return c.size() == size_ + 1; }));
+    Q_ASSERT(
+        std::all_of(columns_.begin(), columns_.end(), [&](const TypedColumn& c) { return c.size() == size_ + 1; }));
     noteWidth(size_, width, true);
     ++size_;
 }

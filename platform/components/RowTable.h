@@ -66,10 +66,18 @@ public:
         using difference_type = qsizetype;
         using reference = Row;
         using iterator_category = std::input_iterator_tag;
-        const_iterator(const RowTable* t, qsizetype i) : t_(t), i_(i) {}
+        const_iterator(const RowTable* t, qsizetype i)
+            : t_(t),
+              i_(i)
+        {}
         Row operator*() const { return t_->row(i_); }
-        const_iterator& operator++() { ++i_; return *this; }
+        const_iterator& operator++()
+        {
+            ++i_;
+            return *this;
+        }
         bool operator==(const const_iterator& o) const { return i_ == o.i_; }
+
     private:
         const RowTable* t_;
         qsizetype i_;

@@ -19,8 +19,14 @@ void zeroAndEmpty(Text& text) noexcept
 
 } // namespace
 
-void wipe(QString& text) noexcept { zeroAndEmpty(text); }
+void wipe(QString& text) noexcept
+{
+    zeroAndEmpty(text);
+}
 
-void wipe(QByteArray& bytes) noexcept { zeroAndEmpty(bytes); }
+void wipe(QByteArray& bytes) noexcept
+{
+    zeroAndEmpty(bytes);
+}
 
 } // namespace zorvik

@@ -18,7 +18,9 @@ OZORVIKOPR_EXPORT void wipe(QByteArray& bytes) noexcept;
 // A UTF-8 copy of a secret text for a C library, zeroed when it goes.
 class OZORVIKOPR_EXPORT Utf8Secret {
 public:
-    explicit Utf8Secret(const QString& text) : bytes_(text.toUtf8()) {}
+    explicit Utf8Secret(const QString& text)
+        : bytes_(text.toUtf8())
+    {}
     ~Utf8Secret() { wipe(bytes_); }
     Utf8Secret(const Utf8Secret&) = delete;
     Utf8Secret& operator=(const Utf8Secret&) = delete;

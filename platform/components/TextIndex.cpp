@@ -4,16 +4,17 @@
 
 namespace zorvik {
 
-TextIndex::TextIndex(const TypedColumn& column, Qt::CaseSensitivity cs) : column_(column), cs_(cs)
+TextIndex::TextIndex(const TypedColumn& column, Qt::CaseSensitivity cs)
+    : column_(column),
+      cs_(cs)
 {
     order_.reserve(size_t(column.size()));
     for (qsizetype r = 0; r < column.size(); ++r)
         if (!column.isNull(r))
             order_.push_back(std::uint32_t(r));
     std::stable_sort(order_.begin(), order_.end(), [this](std::uint32_t a, std::uint32_t b) {
-        return column_.withText(a, [&](auto x) {
-            return column_.withText(b, [&](auto y) { return compare(x, y, cs_) < 0; });
-        });
+        return column_.withText(
+            a, [&](auto x) { return column_.withText(b, [&](auto y) { return compare(x, y, cs_) < 0; }); });
     });
     const size_t n = order_.size();
     minima_.assign(2 * n, 0);
@@ -60,7 +61,8 @@ void TextIndex::findRange(QStringView prefix)
     }
     // Texts cut to the key's length: those equal to it are the range.
     const auto headVersusKey = [&](std::uint32_t row) {
-        return column_.withText(row, [&](auto t) { return compare(t.first(std::min(t.size(), prefix.size())), prefix, cs_); });
+        return column_.withText(
+            row, [&](auto t) { return compare(t.first(std::min(t.size(), prefix.size())), prefix, cs_); });
     };
     const auto first = std::lower_bound(order_.begin() + ptrdiff_t(from), order_.begin() + ptrdiff_t(to), prefix,
                                         [&](std::uint32_t row, QStringView) { return headVersusKey(row) < 0; });

@@ -35,10 +35,10 @@ private:
 
     const TypedColumn& column_;
     Qt::CaseSensitivity cs_;
-    std::vector<std::uint32_t> order_;   // non-null rows sorted by text
-    std::vector<std::uint32_t> minima_;  // tree over order_: least row of each range
+    std::vector<std::uint32_t> order_;  // non-null rows sorted by text
+    std::vector<std::uint32_t> minima_; // tree over order_: least row of each range
     QString lastPrefix_;
-    size_t lastFrom_ = 0, lastTo_ = 0;   // range of order_ that matched lastPrefix_
+    size_t lastFrom_ = 0, lastTo_ = 0; // range of order_ that matched lastPrefix_
     bool searched_ = false;
 };
 

@@ -38,12 +38,14 @@ TypedColumn::Kind TypedColumn::kindOf(int metaTypeId)
 std::int64_t TypedColumn::typedInt(const QVariant& v) const
 {
     switch (kind_) {
-    case Kind::Date: return v.toDate().toJulianDay();
+    case Kind::Date:
+        return v.toDate().toJulianDay();
     case Kind::DateTime: {
         const QDateTime t = v.toDateTime();
         return t.isValid() ? t.toMSecsSinceEpoch() : kInvalidInstant;
     }
-    default: return v.toLongLong();
+    default:
+        return v.toLongLong();
     }
 }
 
@@ -84,11 +86,20 @@ void TypedColumn::reserve(qsizetype n)
     switch (kind_) {
     case Kind::Integer:
     case Kind::Date:
-    case Kind::DateTime: ints_.reserve(size_t(n)); break;
-    case Kind::Real: reals_.reserve(size_t(n)); break;
-    case Kind::Text: ends_.reserve(size_t(n)); break;
-    case Kind::Variant: variants_.reserve(n); break;
-    case Kind::Empty: break;
+    case Kind::DateTime:
+        ints_.reserve(size_t(n));
+        break;
+    case Kind::Real:
+        reals_.reserve(size_t(n));
+        break;
+    case Kind::Text:
+        ends_.reserve(size_t(n));
+        break;
+    case Kind::Variant:
+        variants_.reserve(n);
+        break;
+    case Kind::Empty:
+        break;
     }
 }
 
@@ -179,14 +190,21 @@ void TypedColumn::takeType(const QVariant& v)
     switch (kind_) {
     case Kind::Integer:
     case Kind::Date:
-    case Kind::DateTime: ints_.assign(n, 0); break;
-    case Kind::Real: reals_.assign(n, 0.0); break;
-    case Kind::Text: ends_.assign(n, 0); break;
+    case Kind::DateTime:
+        ints_.assign(n, 0);
+        break;
+    case Kind::Real:
+        reals_.assign(n, 0.0);
+        break;
+    case Kind::Text:
+        ends_.assign(n, 0);
+        break;
     case Kind::Variant:
         nulls_ = {};
         variants_ = QVariantList(size_);
         break;
-    case Kind::Empty: break;
+    case Kind::Empty:
+        break;
     }
 }
 
@@ -260,8 +278,12 @@ void TypedColumn::remove(qsizetype row)
     switch (kind_) {
     case Kind::Integer:
     case Kind::Date:
-    case Kind::DateTime: ints_.erase(ints_.begin() + row); break;
-    case Kind::Real: reals_.erase(reals_.begin() + row); break;
+    case Kind::DateTime:
+        ints_.erase(ints_.begin() + row);
+        break;
+    case Kind::Real:
+        reals_.erase(reals_.begin() + row);
+        break;
     case Kind::Text: {
         const qsizetype begin = textBegin(row);
         const qsizetype len = qsizetype(ends_[size_t(row)]) - begin;
@@ -274,8 +296,11 @@ void TypedColumn::remove(qsizetype row)
             ends_[i] -= std::uint32_t(len);
         break;
     }
-    case Kind::Variant: variants_.removeAt(row); break;
-    case Kind::Empty: break;
+    case Kind::Variant:
+        variants_.removeAt(row);
+        break;
+    case Kind::Empty:
+        break;
     }
     if (kind_ != Kind::Variant) {
         removeBit(nulls_, row, size_);
@@ -413,21 +438,28 @@ QVariant TypedColumn::value(qsizetype row) const
     switch (kind_) {
     case Kind::Integer:
         switch (metaType_) {
-        case QMetaType::Int: return QVariant(int(ints_[size_t(row)]));
-        case QMetaType::Bool: return QVariant(ints_[size_t(row)] != 0);
-        default: return QVariant(qlonglong(ints_[size_t(row)]));
+        case QMetaType::Int:
+            return QVariant(int(ints_[size_t(row)]));
+        case QMetaType::Bool:
+            return QVariant(ints_[size_t(row)] != 0);
+        default:
+            return QVariant(qlonglong(ints_[size_t(row)]));
         }
-    case Kind::Date: return QVariant(QDate::fromJulianDay(ints_[size_t(row)]));
+    case Kind::Date:
+        return QVariant(QDate::fromJulianDay(ints_[size_t(row)]));
     case Kind::DateTime: {
         const std::int64_t ms = ints_[size_t(row)];
         if (ms == kInvalidInstant)
             return QVariant(QDateTime());
         return QVariant(QDateTime::fromMSecsSinceEpoch(ms, dateTimeSpec_));
     }
-    case Kind::Real: return QVariant(reals_[size_t(row)]);
-    case Kind::Text: return QVariant(textValue(row));
+    case Kind::Real:
+        return QVariant(reals_[size_t(row)]);
+    case Kind::Text:
+        return QVariant(textValue(row));
     case Kind::Variant:
-    case Kind::Empty: break;
+    case Kind::Empty:
+        break;
     }
     return {};
 }
@@ -435,8 +467,9 @@ QVariant TypedColumn::value(qsizetype row) const
 qsizetype TypedColumn::bytesUsed() const
 {
     qsizetype bytes = qsizetype((nulls_.capacity() + typedNulls_.capacity()) * sizeof(std::uint64_t));
-    bytes += qsizetype(ints_.capacity() * sizeof(std::int64_t) + reals_.capacity() * sizeof(double)
-                       + chars_.capacity() * sizeof(char16_t) + latin1_.capacity() + ends_.capacity() * sizeof(std::uint32_t));
+    bytes +=
+        qsizetype(ints_.capacity() * sizeof(std::int64_t) + reals_.capacity() * sizeof(double) +
+                  chars_.capacity() * sizeof(char16_t) + latin1_.capacity() + ends_.capacity() * sizeof(std::uint32_t));
     return bytes + variants_.capacity() * qsizetype(sizeof(QVariant));
 }
 

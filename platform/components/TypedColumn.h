@@ -8,8 +8,8 @@
 // stored.
 #include "components/ozorvikopr_export.h"
 
-#include <QString>
 #include <QLatin1String>
+#include <QString>
 #include <QStringView>
 #include <QVariant>
 
@@ -38,10 +38,7 @@ public:
     void remove(qsizetype row);
     QVariant value(qsizetype row) const;
 
-    bool isNull(qsizetype row) const
-    {
-        return kind_ == Kind::Variant ? variants_[row].isNull() : bit(nulls_, row);
-    }
+    bool isNull(qsizetype row) const { return kind_ == Kind::Variant ? variants_[row].isNull() : bit(nulls_, row); }
     // Text columns only: calls `f` with the text of a row without copying
     // it, as a QLatin1String while every text of the column is Latin-1 (one
     // byte a character), as a QStringView once one is not.
@@ -93,10 +90,10 @@ private:
     void putText(qsizetype begin, qsizetype oldLen, QStringView s); // replaces oldLen characters at begin
     static void checkTextSize(qsizetype total);
 
-    bool wide_ = false;                     // texts in chars_ rather than latin1_
+    bool wide_ = false; // texts in chars_ rather than latin1_
     std::vector<char> latin1_;
     std::vector<char16_t> chars_;
-    std::vector<std::uint32_t> ends_;       // end of each row's text in its buffer
+    std::vector<std::uint32_t> ends_; // end of each row's text in its buffer
     QVariantList variants_;
 };
 

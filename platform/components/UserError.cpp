@@ -3,7 +3,9 @@
 namespace zorvik {
 
 UserError::UserError(const QString& message)
-    : std::runtime_error(message.toStdString()), message_(message) {}
+    : std::runtime_error(message.toStdString()),
+      message_(message)
+{}
 
 UserError::~UserError() = default;
 

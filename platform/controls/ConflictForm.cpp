@@ -26,10 +26,14 @@ enum Column { FieldColumn, ReadColumn, StoredColumn, OwnColumn, ChangeColumn, Co
 QColor tint(ConflictForm::Change c)
 {
     switch (c) {
-    case ConflictForm::Change::Other: return QColor(0xFF, 0xE7, 0xB3);
-    case ConflictForm::Change::Own: return QColor(0xD5, 0xE6, 0xFF);
-    case ConflictForm::Change::Both: return QColor(0xFF, 0xCF, 0xCF);
-    case ConflictForm::Change::None: break;
+    case ConflictForm::Change::Other:
+        return QColor(0xFF, 0xE7, 0xB3);
+    case ConflictForm::Change::Own:
+        return QColor(0xD5, 0xE6, 0xFF);
+    case ConflictForm::Change::Both:
+        return QColor(0xFF, 0xCF, 0xCF);
+    case ConflictForm::Change::None:
+        break;
     }
     return {};
 }
@@ -64,17 +68,22 @@ QWidget* legendEntry(QWidget* parent, ConflictForm::Change c, const QString& tex
 QString changeText(ConflictForm::Change c)
 {
     switch (c) {
-    case ConflictForm::Change::Other: return QStringLiteral("Otro usuario");
-    case ConflictForm::Change::Own: return QStringLiteral("Usted");
-    case ConflictForm::Change::Both: return QStringLiteral("Ambos");
-    case ConflictForm::Change::None: break;
+    case ConflictForm::Change::Other:
+        return QStringLiteral("Otro usuario");
+    case ConflictForm::Change::Own:
+        return QStringLiteral("Usted");
+    case ConflictForm::Change::Both:
+        return QStringLiteral("Ambos");
+    case ConflictForm::Change::None:
+        break;
     }
     return {};
 }
 
 } // namespace
 
-ConflictForm::ConflictForm(const DataSet& ds, const std::optional<Row>& stored, QWidget* parent) : QDialog(parent)
+ConflictForm::ConflictForm(const DataSet& ds, const std::optional<Row>& stored, QWidget* parent)
+    : QDialog(parent)
 {
     setObjectName(QStringLiteral("FrmConflicto"));
     setWindowTitle(QStringLiteral("Cambios de otro usuario"));
@@ -89,9 +98,10 @@ ConflictForm::ConflictForm(const DataSet& ds, const std::optional<Row>& stored, 
     icon->setAlignment(Qt::AlignTop);
     top->addWidget(icon);
     auto* words = new QVBoxLayout;
-    auto* heading = new QLabel(gone ? QStringLiteral("Otro usuario borró este registro después de que usted lo leyó.")
-                                    : QStringLiteral("Otro usuario modificó este registro después de que usted lo leyó."),
-                               this);
+    auto* heading =
+        new QLabel(gone ? QStringLiteral("Otro usuario borró este registro después de que usted lo leyó.")
+                        : QStringLiteral("Otro usuario modificó este registro después de que usted lo leyó."),
+                   this);
     heading->setObjectName(QStringLiteral("lblConflicto"));
     QFont bold = heading->font();
     bold.setBold(true);
@@ -145,9 +155,10 @@ ConflictForm::ConflictForm(const DataSet& ds, const std::optional<Row>& stored, 
     layout->addLayout(under);
 
     auto* buttons = new QDialogButtonBox(this);
-    QPushButton* main = gone ? buttons->addButton(QStringLiteral("Insertar como registro nuevo"), QDialogButtonBox::AcceptRole)
-                             : buttons->addButton(QStringLiteral("Tomar lo guardado y aplicar mis cambios"),
-                                                  QDialogButtonBox::AcceptRole);
+    QPushButton* main =
+        gone ? buttons->addButton(QStringLiteral("Insertar como registro nuevo"), QDialogButtonBox::AcceptRole)
+             : buttons->addButton(QStringLiteral("Tomar lo guardado y aplicar mis cambios"),
+                                  QDialogButtonBox::AcceptRole);
     main->setObjectName(gone ? QStringLiteral("btnInsertarNuevo") : QStringLiteral("btnAplicarCambios"));
     main->setDefault(true);
     QPushButton* keep = buttons->addButton(QStringLiteral("Seguir editando"), QDialogButtonBox::RejectRole);
@@ -172,16 +183,17 @@ void ConflictForm::fillTable(const DataSet& ds, const std::optional<Row>& stored
         const bool ownChanged = !sameValue(own, read);
         const bool otherChanged = !gone && !sameValue(DataSet::valueIn(*stored, *f), read);
         const Change change = ownChanged && otherChanged ? Change::Both
-                              : ownChanged                ? Change::Own
-                              : otherChanged              ? Change::Other
-                                                          : Change::None;
+                              : ownChanged               ? Change::Own
+                              : otherChanged             ? Change::Other
+                                                         : Change::None;
         const int r = table_->rowCount();
         table_->insertRow(r);
         QTableWidgetItem* name = cell(f->displayLabel());
         name->setToolTip(f->fieldName());
         table_->setItem(r, FieldColumn, name);
         table_->setItem(r, ReadColumn, cell(f->displayTextOf(read)));
-        QTableWidgetItem* now = cell(gone ? QStringLiteral("(borrado)") : f->displayTextOf(DataSet::valueIn(*stored, *f)));
+        QTableWidgetItem* now =
+            cell(gone ? QStringLiteral("(borrado)") : f->displayTextOf(DataSet::valueIn(*stored, *f)));
         if (gone) {
             QFont italic = now->font();
             italic.setItalic(true);

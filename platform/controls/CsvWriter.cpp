@@ -6,13 +6,16 @@
 
 namespace zorvik {
 
-CsvWriter::CsvWriter(QIODevice& device, QChar separator) : device_(device), separator_(separator) {}
+CsvWriter::CsvWriter(QIODevice& device, QChar separator)
+    : device_(device),
+      separator_(separator)
+{}
 
 QString CsvWriter::quoted(const QString& value) const
 {
-    const bool needs = value.contains(separator_) || value.contains(QLatin1Char('"'))
-        || value.contains(QLatin1Char('\n')) || value.contains(QLatin1Char('\r'))
-        || (!value.isEmpty() && (value.front().isSpace() || value.back().isSpace()));
+    const bool needs = value.contains(separator_) || value.contains(QLatin1Char('"')) ||
+                       value.contains(QLatin1Char('\n')) || value.contains(QLatin1Char('\r')) ||
+                       (!value.isEmpty() && (value.front().isSpace() || value.back().isSpace()));
     if (!needs)
         return value;
     QString out = value;

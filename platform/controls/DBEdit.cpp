@@ -9,7 +9,8 @@
 namespace zorvik {
 
 DBEdit::DBEdit(QWidget* parent, const QString& name)
-    : QLineEdit(parent), link_([this] { showValue(); }, [this](Field& f) { f.setValue(text()); })
+    : QLineEdit(parent),
+      link_([this] { showValue(); }, [this](Field& f) { f.setValue(text()); })
 {
     setObjectName(name);
     connect(this, &QLineEdit::textEdited, this, [this] { Application::guarded([this] { onTextEdited(); }); });

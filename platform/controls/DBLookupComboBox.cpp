@@ -20,13 +20,18 @@ void DBLookupComboBox::dataEvent(DataEvent event, const DataEventInfo& info)
     switch (event) {
     case DataEvent::DataSetChanged:
     case DataEvent::RowRemoved:
-    case DataEvent::RowChanged: reloadList(); break;
-    default: break;
+    case DataEvent::RowChanged:
+        reloadList();
+        break;
+    default:
+        break;
     }
 }
 
 DBLookupComboBox::DBLookupComboBox(QWidget* parent, const QString& name)
-    : QComboBox(parent), link_([this] { showValue(); }), listLink_(*this)
+    : QComboBox(parent),
+      link_([this] { showValue(); }),
+      listLink_(*this)
 {
     setObjectName(name);
     setItemDelegate(new LookupListDelegate(ListTextRole, this));

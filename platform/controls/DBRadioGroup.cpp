@@ -13,7 +13,9 @@
 namespace zorvik {
 
 DBRadioGroup::DBRadioGroup(QWidget* parent, const QString& name)
-    : QGroupBox(parent), link_([this] { showValue(); }), group_(new QButtonGroup(this)),
+    : QGroupBox(parent),
+      link_([this] { showValue(); }),
+      group_(new QButtonGroup(this)),
       layout_(new QGridLayout(this))
 {
     setObjectName(name);

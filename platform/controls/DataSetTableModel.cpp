@@ -11,7 +11,9 @@
 
 namespace zorvik {
 
-DataSetTableModel::DataSetTableModel(QObject* parent) : QAbstractTableModel(parent) {}
+DataSetTableModel::DataSetTableModel(QObject* parent)
+    : QAbstractTableModel(parent)
+{}
 
 DataSetTableModel::~DataSetTableModel() = default;
 
@@ -29,12 +31,16 @@ void DataSetTableModel::dataEvent(DataEvent event, const DataEventInfo& info)
         emit cursorMoved();
         break;
     case DataEvent::RowAboutToBeInserted:
-    case DataEvent::RowAboutToBeRemoved: beginRowChange(event, info.row); break;
+    case DataEvent::RowAboutToBeRemoved:
+        beginRowChange(event, info.row);
+        break;
     case DataEvent::RowInserted:
         endRowChange();
         emit cursorMoved();
         break;
-    case DataEvent::RowRemoved: endRowChange(); break;
+    case DataEvent::RowRemoved:
+        endRowChange();
+        break;
     case DataEvent::RowChanged:
         if (info.row >= 0 && info.row < rows_ && !columns_.isEmpty())
             emit dataChanged(index(info.row, 0), index(info.row, int(columns_.size()) - 1));
@@ -49,7 +55,8 @@ void DataSetTableModel::dataEvent(DataEvent event, const DataEventInfo& info)
         if (!info.field && !columns_.isEmpty())
             emit headerDataChanged(Qt::Horizontal, 0, int(columns_.size()) - 1);
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -79,8 +86,11 @@ void DataSetTableModel::endRowChange()
         rows_ = ds ? ds->rowCount() : 0;
         change == RowChange::Insert ? endInsertRows() : endRemoveRows();
         break;
-    case RowChange::Reset: reset(); break;
-    case RowChange::None: break;
+    case RowChange::Reset:
+        reset();
+        break;
+    case RowChange::None:
+        break;
     }
     restructuring_ = false;
 }
@@ -289,9 +299,12 @@ QVariant DataSetTableModel::headerData(int section, Qt::Orientation orientation,
     if (!ds || section != ds->currentRow())
         return QString();
     switch (ds->state()) {
-    case DataSetState::Insert: return QStringLiteral("*");
-    case DataSetState::Edit: return QStringLiteral("I");
-    default: return QStringLiteral("\u25B6");
+    case DataSetState::Insert:
+        return QStringLiteral("*");
+    case DataSetState::Edit:
+        return QStringLiteral("I");
+    default:
+        return QStringLiteral("\u25B6");
     }
 }
 
@@ -301,8 +314,8 @@ Qt::ItemFlags DataSetTableModel::flags(const QModelIndex& index) const
         return Qt::NoItemFlags;
     Qt::ItemFlags out = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     const Field* f = fieldOf(index.column());
-    if (editable_ && f && f->kind() == FieldKind::Data && !columns_[index.column()]->isReadOnly()
-        && dataSet()->isActive())
+    if (editable_ && f && f->kind() == FieldKind::Data && !columns_[index.column()]->isReadOnly() &&
+        dataSet()->isActive())
         out |= Qt::ItemIsEditable;
     return out;
 }

@@ -7,9 +7,9 @@
 namespace zorvik {
 
 FieldDataLink::FieldDataLink(std::function<void()> show, std::function<void(Field&)> write)
-    : show_(std::move(show)), write_(std::move(write))
-{
-}
+    : show_(std::move(show)),
+      write_(std::move(write))
+{}
 
 void FieldDataLink::setFieldName(const QString& name)
 {

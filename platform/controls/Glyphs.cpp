@@ -25,15 +25,27 @@ void draw(QPainter& p, Glyph g, const QColor& ink)
         p.drawPolygon(t);
     };
     switch (g) {
-    case Glyph::First: p.drawLine(QPointF(4, 3), QPointF(4, 13)); triangle(6, false); break;
-    case Glyph::Prior: triangle(5.5, false); break;
-    case Glyph::Next: triangle(5.5, true); break;
-    case Glyph::Last: triangle(5, true); p.drawLine(QPointF(12, 3), QPointF(12, 13)); break;
+    case Glyph::First:
+        p.drawLine(QPointF(4, 3), QPointF(4, 13));
+        triangle(6, false);
+        break;
+    case Glyph::Prior:
+        triangle(5.5, false);
+        break;
+    case Glyph::Next:
+        triangle(5.5, true);
+        break;
+    case Glyph::Last:
+        triangle(5, true);
+        p.drawLine(QPointF(12, 3), QPointF(12, 13));
+        break;
     case Glyph::Insert:
         p.drawLine(QPointF(8, 3), QPointF(8, 13));
         p.drawLine(QPointF(3, 8), QPointF(13, 8));
         break;
-    case Glyph::Delete: p.drawLine(QPointF(3, 8), QPointF(13, 8)); break;
+    case Glyph::Delete:
+        p.drawLine(QPointF(3, 8), QPointF(13, 8));
+        break;
     case Glyph::Edit: {
         QPolygonF up;
         up << QPointF(3, 11) << QPointF(8, 4) << QPointF(13, 11);
@@ -77,8 +89,8 @@ void draw(QPainter& p, Glyph g, const QColor& ink)
     }
     case Glyph::Query: {
         QPolygonF funnel;
-        funnel << QPointF(2, 3) << QPointF(14, 3) << QPointF(9.5, 8.5) << QPointF(9.5, 13)
-               << QPointF(6.5, 14) << QPointF(6.5, 8.5);
+        funnel << QPointF(2, 3) << QPointF(14, 3) << QPointF(9.5, 8.5) << QPointF(9.5, 13) << QPointF(6.5, 14)
+               << QPointF(6.5, 8.5);
         p.drawPolygon(funnel);
         break;
     }
@@ -100,13 +112,17 @@ QColor inkOf(Glyph g)
 {
     switch (g) {
     case Glyph::Insert:
-    case Glyph::Post: return QColor(0x1E, 0x7B, 0x34);
+    case Glyph::Post:
+        return QColor(0x1E, 0x7B, 0x34);
     case Glyph::Delete:
-    case Glyph::Cancel: return QColor(0xB0, 0x23, 0x1E);
+    case Glyph::Cancel:
+        return QColor(0xB0, 0x23, 0x1E);
     case Glyph::Lookup:
     case Glyph::Query:
-    case Glyph::Notes: return QColor(0x1F, 0x4E, 0x8C);
-    default: return QColor(0x30, 0x30, 0x30);
+    case Glyph::Notes:
+        return QColor(0x1F, 0x4E, 0x8C);
+    default:
+        return QColor(0x30, 0x30, 0x30);
     }
 }
 

@@ -8,8 +8,19 @@
 namespace zorvik {
 
 enum class Glyph {
-    First, Prior, Next, Last, Insert, Delete, Edit, Post, Cancel, Refresh,
-    Lookup, Notes, Query,
+    First,
+    Prior,
+    Next,
+    Last,
+    Insert,
+    Delete,
+    Edit,
+    Post,
+    Cancel,
+    Refresh,
+    Lookup,
+    Notes,
+    Query,
 };
 
 // Normal and disabled images of `g`, `size` pixels square.

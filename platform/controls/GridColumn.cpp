@@ -2,7 +2,9 @@
 
 namespace zorvik {
 
-GridColumn::GridColumn(const QString& fieldName, QObject* parent) : QObject(parent), fieldName_(fieldName)
+GridColumn::GridColumn(const QString& fieldName, QObject* parent)
+    : QObject(parent),
+      fieldName_(fieldName)
 {
     setObjectName(fieldName);
 }

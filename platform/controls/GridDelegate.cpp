@@ -1,8 +1,8 @@
 #include "controls/GridDelegate.h"
 
 #include "components/Application.h"
-#include "controls/DataSetTableModel.h"
 #include "components/Field.h"
+#include "controls/DataSetTableModel.h"
 #include "controls/GridColumn.h"
 #include "controls/ZorvikDBGrid.h"
 
@@ -20,10 +20,12 @@ QString codeOf(const QString& entry)
 }
 } // namespace
 
-GridDelegate::GridDelegate(ZorvikDBGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
+GridDelegate::GridDelegate(ZorvikDBGrid* grid)
+    : QStyledItemDelegate(grid),
+      grid_(grid)
+{}
 
-QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
-                                    const QModelIndex& index) const
+QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     const DataSetTableModel& model = grid_->tableModel();
     const GridColumn& column = model.column(index.column());

@@ -15,8 +15,7 @@ class OZORVIKCONTROLS_EXPORT GridDelegate : public QStyledItemDelegate {
 public:
     explicit GridDelegate(ZorvikDBGrid* grid);
 
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
-                          const QModelIndex& index) const override;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
 

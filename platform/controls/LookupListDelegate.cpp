@@ -3,9 +3,9 @@
 namespace zorvik {
 
 LookupListDelegate::LookupListDelegate(int textRole, QObject* parent)
-    : QStyledItemDelegate(parent), textRole_(textRole)
-{
-}
+    : QStyledItemDelegate(parent),
+      textRole_(textRole)
+{}
 
 void LookupListDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const
 {

@@ -2,10 +2,10 @@
 
 #include "components/Application.h"
 #include "components/ConsoleMessages.h"
-#include "controls/ConflictForm.h"
 #include "components/DataSet.h"
 #include "components/RecordConflict.h"
 #include "components/UserError.h"
+#include "controls/ConflictForm.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -23,7 +23,9 @@ protected:
 
 class OZORVIKCONTROLS_EXPORT OwnerLink final : public DataLink {
 public:
-    explicit OwnerLink(LinkOwner& owner) : owner_(owner) {}
+    explicit OwnerLink(LinkOwner& owner)
+        : owner_(owner)
+    {}
 
 protected:
     void dataEvent(DataEvent event, const DataEventInfo& info) override

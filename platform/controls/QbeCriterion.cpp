@@ -24,10 +24,14 @@ bool isPlainName(const QString& name)
 const char* filterSuffix(QbeOperator op)
 {
     switch (op) {
-    case QbeOperator::Equal: return "";
-    case QbeOperator::BeginsWith: return "__LIKE";
-    case QbeOperator::GreaterOrEqual: return "__GE";
-    case QbeOperator::LessOrEqual: return "__LE";
+    case QbeOperator::Equal:
+        return "";
+    case QbeOperator::BeginsWith:
+        return "__LIKE";
+    case QbeOperator::GreaterOrEqual:
+        return "__GE";
+    case QbeOperator::LessOrEqual:
+        return "__LE";
     }
     return "";
 }
@@ -35,10 +39,14 @@ const char* filterSuffix(QbeOperator op)
 const char* sqlOperator(QbeOperator op)
 {
     switch (op) {
-    case QbeOperator::Equal: return " = ";
-    case QbeOperator::BeginsWith: return " LIKE ";
-    case QbeOperator::GreaterOrEqual: return " >= ";
-    case QbeOperator::LessOrEqual: return " <= ";
+    case QbeOperator::Equal:
+        return " = ";
+    case QbeOperator::BeginsWith:
+        return " LIKE ";
+    case QbeOperator::GreaterOrEqual:
+        return " >= ";
+    case QbeOperator::LessOrEqual:
+        return " <= ";
     }
     return " = ";
 }
@@ -88,8 +96,8 @@ QbeQuery buildQbeQuery(const DataSet& ds, const QList<QbeCriterion>& criteria, c
         out.params.append(ParamValue{placeholder, type, value});
     }
     if (!conditions.isEmpty())
-        out.condition = (options.statementHasWhere ? QStringLiteral(" AND (") : QStringLiteral(" WHERE ("))
-            + conditions.join(QStringLiteral(" AND ")) + QLatin1Char(')');
+        out.condition = (options.statementHasWhere ? QStringLiteral(" AND (") : QStringLiteral(" WHERE (")) +
+                        conditions.join(QStringLiteral(" AND ")) + QLatin1Char(')');
     return out;
 }
 

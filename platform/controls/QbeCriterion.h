@@ -31,9 +31,9 @@ struct OZORVIKCONTROLS_EXPORT QbeOptions {
     // COLUMN__LIKE) for a record provider that filters its own statement;
     // otherwise a condition with :QBE_n placeholders for the statement.
     bool asFilter = false;
-    bool upperCase = false;    // text compares upper-cased
+    bool upperCase = false;         // text compares upper-cased
     bool statementHasWhere = false; // the condition joins with AND
-    QString dateFormat;        // of typed dates; empty: the dataset's
+    QString dateFormat;             // of typed dates; empty: the dataset's
 };
 
 struct OZORVIKCONTROLS_EXPORT QbeQuery {

@@ -14,7 +14,8 @@
 
 namespace zorvik {
 
-QbeForm::QbeForm(const DataSet& ds, QWidget* parent) : QDialog(parent)
+QbeForm::QbeForm(const DataSet& ds, QWidget* parent)
+    : QDialog(parent)
 {
     setObjectName(QStringLiteral("FrmQbe"));
     setWindowTitle(QStringLiteral("Consulta por ejemplo"));
@@ -50,8 +51,10 @@ QbeForm::QbeForm(const DataSet& ds, QWidget* parent) : QDialog(parent)
     scroll->setWidget(inner);
     scroll->setWidgetResizable(true);
     auto* buttons = new QDialogButtonBox;
-    buttons->addButton(QStringLiteral("Aceptar"), QDialogButtonBox::AcceptRole)->setObjectName(QStringLiteral("btnAceptar"));
-    buttons->addButton(QStringLiteral("Cancelar"), QDialogButtonBox::RejectRole)->setObjectName(QStringLiteral("btnCancelar"));
+    buttons->addButton(QStringLiteral("Aceptar"), QDialogButtonBox::AcceptRole)
+        ->setObjectName(QStringLiteral("btnAceptar"));
+    buttons->addButton(QStringLiteral("Cancelar"), QDialogButtonBox::RejectRole)
+        ->setObjectName(QStringLiteral("btnCancelar"));
     auto* clear = buttons->addButton(QStringLiteral("Limpiar"), QDialogButtonBox::ResetRole);
     clear->setObjectName(QStringLiteral("btnLimpiar"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);

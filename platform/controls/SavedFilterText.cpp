@@ -43,10 +43,17 @@ std::optional<QString> unescaped(const QString& text)
         if (++i == text.size())
             return std::nullopt;
         switch (text[i].unicode()) {
-        case '\\': out += QLatin1Char('\\'); break;
-        case 't': out += QLatin1Char('\t'); break;
-        case 'n': out += QLatin1Char('\n'); break;
-        default: return std::nullopt;
+        case '\\':
+            out += QLatin1Char('\\');
+            break;
+        case 't':
+            out += QLatin1Char('\t');
+            break;
+        case 'n':
+            out += QLatin1Char('\n');
+            break;
+        default:
+            return std::nullopt;
         }
     }
     return out;
@@ -58,8 +65,8 @@ QString encodeSavedFilter(const QList<QbeCriterion>& criteria)
 {
     QString out = kHeader + QLatin1Char('\n');
     for (const QbeCriterion& c : criteria)
-        out += c.field + QLatin1Char('\t') + QLatin1String(kOperators[int(c.op)]) + QLatin1Char('\t') + escaped(c.value)
-            + QLatin1Char('\n');
+        out += c.field + QLatin1Char('\t') + QLatin1String(kOperators[int(c.op)]) + QLatin1Char('\t') +
+               escaped(c.value) + QLatin1Char('\n');
     return out;
 }
 
@@ -67,7 +74,9 @@ QList<QbeCriterion> decodeSavedFilter(const QString& text, const QString& name)
 {
     const auto damaged = [&](int line, const QString& why) {
         return UserError(QStringLiteral("El filtro guardado \"%1\" está dañado (línea %2: %3); no se aplicó.")
-                             .arg(name).arg(line).arg(why));
+                             .arg(name)
+                             .arg(line)
+                             .arg(why));
     };
     QStringList lines = text.split(QLatin1Char('\n'));
     if (!lines.isEmpty() && lines.last().isEmpty())

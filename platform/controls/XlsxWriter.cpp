@@ -1,12 +1,12 @@
 #include "controls/XlsxWriter.h"
 
 #include "components/DataSet.h"
-#include "controls/DataSetTableModel.h"
 #include "components/Field.h"
 #include "components/FieldType.h"
 #include "components/UserError.h"
-#include "xlsx/XlsxSheet.h"
+#include "controls/DataSetTableModel.h"
 #include "controls/ZorvikDBGrid.h"
+#include "xlsx/XlsxSheet.h"
 
 #include <QDateTime>
 

@@ -9,17 +9,23 @@ namespace {
 QString stateName(int s)
 {
     switch (DataSetState(s)) {
-    case DataSetState::Inactive: return QStringLiteral("inactivo");
-    case DataSetState::Browse: return QStringLiteral("consulta");
-    case DataSetState::Edit: return QStringLiteral("edición");
-    case DataSetState::Insert: return QStringLiteral("inserción");
-    case DataSetState::CalcFields: return QStringLiteral("cálculo");
+    case DataSetState::Inactive:
+        return QStringLiteral("inactivo");
+    case DataSetState::Browse:
+        return QStringLiteral("consulta");
+    case DataSetState::Edit:
+        return QStringLiteral("edición");
+    case DataSetState::Insert:
+        return QStringLiteral("inserción");
+    case DataSetState::CalcFields:
+        return QStringLiteral("cálculo");
     }
     return QString::number(s);
 }
 } // namespace
 
-ZDatasetLog::ZDatasetLog(QObject* parent, const QString& name) : QObject(parent)
+ZDatasetLog::ZDatasetLog(QObject* parent, const QString& name)
+    : QObject(parent)
 {
     setObjectName(name);
 }
@@ -31,13 +37,18 @@ ZDatasetLog::~ZDatasetLog() = default;
 void ZDatasetLog::dataEvent(DataEvent event, const DataEventInfo& info)
 {
     switch (event) {
-    case DataEvent::UpdateRecord: postStarted_ = true; break;
+    case DataEvent::UpdateRecord:
+        postStarted_ = true;
+        break;
     case DataEvent::RecordChanged:
         if (info.field)
             postStarted_ = false; // a refused post: the user goes on editing
         break;
-    case DataEvent::StateChanged: onStateChanged(); break;
-    default: break;
+    case DataEvent::StateChanged:
+        onStateChanged();
+        break;
+    default:
+        break;
     }
 }
 
@@ -88,9 +99,9 @@ QString ZDatasetLog::text() const
 {
     QStringList lines;
     for (const Entry& e : entries_) {
-        const QString what = e.event == Event::Post ? QStringLiteral("grabación")
-            : e.event == Event::Cancel             ? QStringLiteral("cancelación")
-                                                   : QStringLiteral("estado ") + stateName(e.state);
+        const QString what = e.event == Event::Post     ? QStringLiteral("grabación")
+                             : e.event == Event::Cancel ? QStringLiteral("cancelación")
+                                                        : QStringLiteral("estado ") + stateName(e.state);
         lines << QStringLiteral("%1 %2 registro %3")
                      .arg(e.time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")), what)
                      .arg(e.recNo);

@@ -19,8 +19,8 @@ public:
     struct Entry {
         QDateTime time;
         Event event = Event::State;
-        int state = 0;  // DataSetState after the change
-        int recNo = 0;  // the dataset's record number then
+        int state = 0; // DataSetState after the change
+        int recNo = 0; // the dataset's record number then
     };
 
     explicit ZDatasetLog(QObject* parent = nullptr, const QString& name = QString());

@@ -3,8 +3,8 @@
 #include "components/Application.h"
 #include "components/ClientDataSet.h"
 #include "components/Connection.h"
-#include "controls/SavedFilterText.h"
 #include "components/UserError.h"
+#include "controls/SavedFilterText.h"
 #include "controls/ZSDBQbe.h"
 
 #include <QDateTime>
@@ -60,7 +60,8 @@ void requireName(const QString& nombre)
 
 } // namespace
 
-ZFiltrosGuardados::ZFiltrosGuardados(QWidget* parent, const QString& name) : QToolButton(parent)
+ZFiltrosGuardados::ZFiltrosGuardados(QWidget* parent, const QString& name)
+    : QToolButton(parent)
 {
     setObjectName(name);
     setAutoRaise(true);
@@ -122,9 +123,9 @@ void ZFiltrosGuardados::guardar(const QString& nombre)
     if (!qbe_ || !filtrado_)
         throw UserError(QStringLiteral("No hay un filtro aplicado para guardar: use primero la consulta por ejemplo."));
     const auto ds = abrir(nombre.trimmed());
-    if (!ds->isEmpty()
-        && !Application::instance().showMessage(MessageKind::Confirmation,
-                                                QStringLiteral("Ya existe el filtro \"%1\". ¿Desea reemplazarlo?").arg(nombre.trimmed())))
+    if (!ds->isEmpty() && !Application::instance().showMessage(
+                              MessageKind::Confirmation,
+                              QStringLiteral("Ya existe el filtro \"%1\". ¿Desea reemplazarlo?").arg(nombre.trimmed())))
         return;
     const QString user = ds->remoteServer()->session().userCode;
     if (ds->isEmpty()) {
@@ -215,23 +216,25 @@ void ZFiltrosGuardados::llenarMenu()
     if (lista.isEmpty())
         m->addAction(QStringLiteral("(sin filtros guardados)"))->setEnabled(false);
     m->addSeparator();
-    QAction* save = m->addAction(QStringLiteral("Guardar filtro actual..."), this, guarded([this] {
-        if (const auto nombre = pedirNombre(window(), QStringLiteral("Guardar filtro"), activo_))
-            guardar(*nombre);
-    }));
+    QAction* save =
+        m->addAction(QStringLiteral("Guardar filtro actual..."), this, guarded([this] {
+                         if (const auto nombre = pedirNombre(window(), QStringLiteral("Guardar filtro"), activo_))
+                             guardar(*nombre);
+                     }));
     save->setEnabled(filtrado_);
     QMenu* rename = m->addMenu(QStringLiteral("Renombrar"));
     QMenu* remove = m->addMenu(QStringLiteral("Borrar"));
     for (const QString& n : lista) {
         rename->addAction(n, this, guarded([this, n] {
-            if (const auto nuevo = pedirNombre(window(), QStringLiteral("Renombrar filtro"), n))
-                renombrar(n, *nuevo);
-        }));
-        remove->addAction(n, this, guarded([this, n] {
-            if (Application::instance().showMessage(MessageKind::Confirmation,
-                                                    QStringLiteral("¿Desea borrar el filtro \"%1\"?").arg(n)))
-                borrar(n);
-        }));
+                              if (const auto nuevo = pedirNombre(window(), QStringLiteral("Renombrar filtro"), n))
+                                  renombrar(n, *nuevo);
+                          }));
+        remove->addAction(
+            n, this, guarded([this, n] {
+                if (Application::instance().showMessage(MessageKind::Confirmation,
+                                                        QStringLiteral("¿Desea borrar el filtro \"%1\"?").arg(n)))
+                    borrar(n);
+            }));
     }
     rename->setEnabled(!lista.isEmpty());
     remove->setEnabled(!lista.isEmpty());

@@ -9,7 +9,8 @@
 
 namespace zorvik {
 
-ZInfoAyuda::ZInfoAyuda(QObject* parent, const QString& name) : QObject(parent)
+ZInfoAyuda::ZInfoAyuda(QObject* parent, const QString& name)
+    : QObject(parent)
 {
     setObjectName(name);
 }

@@ -2,9 +2,9 @@
 
 #include "components/Application.h"
 #include "components/DataSet.h"
-#include "controls/DBEdit.h"
 #include "components/DataSource.h"
 #include "components/Field.h"
+#include "controls/DBEdit.h"
 #include "controls/Glyphs.h"
 
 #include <QAction>
@@ -17,12 +17,14 @@ namespace zorvik {
 namespace {
 constexpr std::array<const char*, ZNavegador::kButtonCount> kNames{
     "nbFirst", "nbPrior", "nbNext", "nbLast", "nbInsert", "nbDelete", "nbEdit", "nbPost", "nbCancel", "nbRefresh"};
-constexpr std::array<Glyph, ZNavegador::kButtonCount> kGlyphs{
-    Glyph::First, Glyph::Prior, Glyph::Next, Glyph::Last, Glyph::Insert,
-    Glyph::Delete, Glyph::Edit, Glyph::Post, Glyph::Cancel, Glyph::Refresh};
+constexpr std::array<Glyph, ZNavegador::kButtonCount> kGlyphs{Glyph::First,  Glyph::Prior,  Glyph::Next, Glyph::Last,
+                                                              Glyph::Insert, Glyph::Delete, Glyph::Edit, Glyph::Post,
+                                                              Glyph::Cancel, Glyph::Refresh};
 } // namespace
 
-ZNavegador::ZNavegador(QWidget* parent, const QString& name) : QWidget(parent), hints_(defaultHints())
+ZNavegador::ZNavegador(QWidget* parent, const QString& name)
+    : QWidget(parent),
+      hints_(defaultHints())
 {
     setObjectName(name);
     auto* layout = new QHBoxLayout(this);
@@ -43,9 +45,8 @@ ZNavegador::ZNavegador(QWidget* parent, const QString& name) : QWidget(parent), 
         a->setObjectName(QStringLiteral("act") + b->objectName().mid(2));
         a->setShortcuts(shortcuts(which));
         a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        connect(a, &QAction::triggered, this, [this, which] {
-            which == Button::Cancel ? cancelAsking() : click(which);
-        });
+        connect(a, &QAction::triggered, this,
+                [this, which] { which == Button::Cancel ? cancelAsking() : click(which); });
         actions_[size_t(i)] = a;
     }
     setHints(hints_);
@@ -66,36 +67,47 @@ void ZNavegador::dataEvent(DataEvent event, const DataEventInfo& info)
     case DataEvent::DataSetChanged:
     case DataEvent::Scrolled:
     case DataEvent::RowInserted:
-    case DataEvent::RowRemoved: updateButtons(); break;
+    case DataEvent::RowRemoved:
+        updateButtons();
+        break;
     case DataEvent::RecordChanged:
         if (!info.field) {
             snapshot();
             updateButtons();
         }
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
 QStringList ZNavegador::defaultHints()
 {
-    return {QStringLiteral("Primero"), QStringLiteral("Anterior"), QStringLiteral("Siguiente"),
-            QStringLiteral("Último"), QStringLiteral("Insertar"), QStringLiteral("Eliminar"),
-            QStringLiteral("Editar"), QStringLiteral("Grabar"), QStringLiteral("Cancelar"),
+    return {QStringLiteral("Primero"),  QStringLiteral("Anterior"), QStringLiteral("Siguiente"),
+            QStringLiteral("Último"),   QStringLiteral("Insertar"), QStringLiteral("Eliminar"),
+            QStringLiteral("Editar"),   QStringLiteral("Grabar"),   QStringLiteral("Cancelar"),
             QStringLiteral("Refrescar")};
 }
 
 QList<QKeySequence> ZNavegador::shortcuts(Button b)
 {
     switch (b) {
-    case Button::First: return {QKeySequence(Qt::CTRL | Qt::Key_PageUp)};
-    case Button::Last: return {QKeySequence(Qt::CTRL | Qt::Key_PageDown)};
-    case Button::Insert: return {QKeySequence(Qt::CTRL | Qt::Key_Insert), QKeySequence(Qt::CTRL | Qt::Key_N)};
-    case Button::Delete: return {QKeySequence(Qt::CTRL | Qt::Key_Delete)};
-    case Button::Edit: return {QKeySequence(Qt::Key_F2)};
-    case Button::Post: return {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)};
-    case Button::Cancel: return {QKeySequence(Qt::Key_Escape)};
-    default: return {};
+    case Button::First:
+        return {QKeySequence(Qt::CTRL | Qt::Key_PageUp)};
+    case Button::Last:
+        return {QKeySequence(Qt::CTRL | Qt::Key_PageDown)};
+    case Button::Insert:
+        return {QKeySequence(Qt::CTRL | Qt::Key_Insert), QKeySequence(Qt::CTRL | Qt::Key_N)};
+    case Button::Delete:
+        return {QKeySequence(Qt::CTRL | Qt::Key_Delete)};
+    case Button::Edit:
+        return {QKeySequence(Qt::Key_F2)};
+    case Button::Post:
+        return {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)};
+    case Button::Cancel:
+        return {QKeySequence(Qt::Key_Escape)};
+    default:
+        return {};
     }
 }
 
@@ -131,9 +143,9 @@ void ZNavegador::cancelAsking()
     // Text typed in the edit with the focus is not in the field yet.
     const auto* typing = qobject_cast<const DBEdit*>(QApplication::focusWidget());
     const bool typed = typing && typing->dataSource() == dataSource() && typing->isModified();
-    if ((typed || recordChanged())
-        && !Application::instance().showMessage(MessageKind::Confirmation,
-                                                QStringLiteral("¿Descartar los cambios del registro?")))
+    if ((typed || recordChanged()) &&
+        !Application::instance().showMessage(MessageKind::Confirmation,
+                                             QStringLiteral("¿Descartar los cambios del registro?")))
         return;
     click(Button::Cancel);
 }
@@ -193,12 +205,16 @@ void ZNavegador::updateButtons()
     const bool canBack = active && row > 0;
     const bool canForward = active && row >= 0 && row < rows - 1;
     const std::array<bool, kButtonCount> enabled{
-        canBack, canBack, canForward, canForward,
-        active,                      // insert
-        active && !empty,            // delete
+        canBack,
+        canBack,
+        canForward,
+        canForward,
+        active,                       // insert
+        active && !empty,             // delete
         active && !empty && !editing, // edit
-        editing, editing,            // post, cancel
-        active && !editing,          // refresh
+        editing,
+        editing,            // post, cancel
+        active && !editing, // refresh
     };
     for (int i = 0; i < kButtonCount; ++i) {
         buttons_[size_t(i)]->setEnabled(enabled[size_t(i)]);
@@ -220,21 +236,39 @@ void ZNavegador::run(Button b)
     if (BeforeAction)
         BeforeAction(b);
     switch (b) {
-    case Button::First: ds->first(); break;
-    case Button::Prior: ds->prior(); break;
-    case Button::Next: ds->next(); break;
-    case Button::Last: ds->last(); break;
-    case Button::Insert: ds->insert(); break;
+    case Button::First:
+        ds->first();
+        break;
+    case Button::Prior:
+        ds->prior();
+        break;
+    case Button::Next:
+        ds->next();
+        break;
+    case Button::Last:
+        ds->last();
+        break;
+    case Button::Insert:
+        ds->insert();
+        break;
     case Button::Delete:
-        if (confirmDelete_
-            && !Application::instance().showMessage(MessageKind::Confirmation, QStringLiteral("¿Eliminar el registro?")))
+        if (confirmDelete_ &&
+            !Application::instance().showMessage(MessageKind::Confirmation, QStringLiteral("¿Eliminar el registro?")))
             return;
         ds->remove();
         break;
-    case Button::Edit: ds->edit(); break;
-    case Button::Post: ds->post(); break;
-    case Button::Cancel: ds->cancel(); break;
-    case Button::Refresh: ds->refresh(); break;
+    case Button::Edit:
+        ds->edit();
+        break;
+    case Button::Post:
+        ds->post();
+        break;
+    case Button::Cancel:
+        ds->cancel();
+        break;
+    case Button::Refresh:
+        ds->refresh();
+        break;
     }
     if (OnClick)
         OnClick(b);

@@ -29,9 +29,16 @@ public:
     enum class Button { First, Prior, Next, Last, Insert, Delete, Edit, Post, Cancel, Refresh };
     Q_ENUM(Button)
     enum ButtonFlag {
-        nbFirst = 1 << 0, nbPrior = 1 << 1, nbNext = 1 << 2, nbLast = 1 << 3,
-        nbInsert = 1 << 4, nbDelete = 1 << 5, nbEdit = 1 << 6, nbPost = 1 << 7,
-        nbCancel = 1 << 8, nbRefresh = 1 << 9,
+        nbFirst = 1 << 0,
+        nbPrior = 1 << 1,
+        nbNext = 1 << 2,
+        nbLast = 1 << 3,
+        nbInsert = 1 << 4,
+        nbDelete = 1 << 5,
+        nbEdit = 1 << 6,
+        nbPost = 1 << 7,
+        nbCancel = 1 << 8,
+        nbRefresh = 1 << 9,
         nbMoves = nbFirst | nbPrior | nbNext | nbLast,
         nbAll = (1 << 10) - 1,
     };

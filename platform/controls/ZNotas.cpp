@@ -3,9 +3,9 @@
 #include "components/Application.h"
 #include "components/ClientDataSet.h"
 #include "components/Connection.h"
+#include "components/UserError.h"
 #include "controls/Glyphs.h"
 #include "controls/NotesColumns.h"
-#include "components/UserError.h"
 
 #include <QDateTime>
 #include <QDialog>
@@ -43,7 +43,8 @@ std::unique_ptr<ClientDataSet> openNote(Connection* c, const QString& form, cons
 
 } // namespace
 
-ZNotas::ZNotas(QWidget* parent, const QString& name) : QToolButton(parent)
+ZNotas::ZNotas(QWidget* parent, const QString& name)
+    : QToolButton(parent)
 {
     setObjectName(name);
     setAutoRaise(true);

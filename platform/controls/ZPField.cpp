@@ -7,7 +7,8 @@
 
 namespace zorvik {
 
-ZPField::ZPField(QWidget* parent, const QString& name) : QToolButton(parent)
+ZPField::ZPField(QWidget* parent, const QString& name)
+    : QToolButton(parent)
 {
     setObjectName(name);
     setAutoRaise(true);

@@ -27,13 +27,13 @@ public:
     explicit ZPField(QWidget* parent = nullptr, const QString& name = QString());
     ~ZPField() override;
 
-    QStringList Variables;      // source columns, one per line
-    QStringList Destino;        // destination fields, line for line
-    QStringList Titulos;        // column titles; may be empty
-    QStringList SQL;            // the lookup statement, line by line
-    QString Titulo;             // caption of the dialog
-    QString DataBaseName;       // kept for the form settings
-    QString LookUpField;        // a column whose value ValorLookUp receives
+    QStringList Variables; // source columns, one per line
+    QStringList Destino;   // destination fields, line for line
+    QStringList Titulos;   // column titles; may be empty
+    QStringList SQL;       // the lookup statement, line by line
+    QString Titulo;        // caption of the dialog
+    QString DataBaseName;  // kept for the form settings
+    QString LookUpField;   // a column whose value ValorLookUp receives
     QString ValorLookUp;
     QStringList ValoresRetorno; // the chosen row, one value per Variables line
     int Tag = 0;                // 0: list every row at once; other: query first

@@ -2,13 +2,14 @@
 
 #include "components/Application.h"
 #include "components/ClientDataSet.h"
+#include "components/UserError.h"
 #include "controls/Glyphs.h"
 #include "controls/QbeForm.h"
-#include "components/UserError.h"
 
 namespace zorvik {
 
-ZSDBQbe::ZSDBQbe(QWidget* parent, const QString& name) : QToolButton(parent)
+ZSDBQbe::ZSDBQbe(QWidget* parent, const QString& name)
+    : QToolButton(parent)
 {
     setObjectName(name);
     setAutoRaise(true);
@@ -102,7 +103,8 @@ void ZSDBQbe::applyCriteria(const QList<QbeCriterion>& criteria)
     const QbeQuery query = buildQbeQuery(ds, criteria, options);
     for (const ParamValue& p : query.params)
         if (ds.params().findParam(p.name) && !addedParams_.contains(p.name, Qt::CaseInsensitive))
-            throw UserError(QStringLiteral("No se puede consultar por %1: el conjunto de datos ya lo fija.").arg(p.name));
+            throw UserError(
+                QStringLiteral("No se puede consultar por %1: el conjunto de datos ya lo fija.").arg(p.name));
 
     ds.close();
     dropAddedParams();

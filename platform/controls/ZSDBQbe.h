@@ -31,13 +31,13 @@ public:
     // 0: the statement has no WHERE, criteria open one; 1: they join the
     // statement's own with AND.
     int Tag = 0;
-    QString dateFormat;           // of dates typed as criteria; empty: the dataset's
+    QString dateFormat;            // of dates typed as criteria; empty: the dataset's
     bool LimpiarCriterios = false; // the form opens empty instead of with the last criteria
     // With a record dataset (SMainTable set), criteria go as its provider's
     // filter params; otherwise they are appended to the statement.
     bool PermiteFiltro = true;
-    bool Refrescar = true;        // reopen the dataset once criteria are applied
-    bool SQLUpperCase = false;    // text criteria compare upper-cased
+    bool Refrescar = true;     // reopen the dataset once criteria are applied
+    bool SQLUpperCase = false; // text criteria compare upper-cased
 
     void setFlat(bool flat) { setAutoRaise(flat); }
     bool isFlat() const { return autoRaise(); }

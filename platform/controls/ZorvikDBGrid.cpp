@@ -1,13 +1,13 @@
 #include "controls/ZorvikDBGrid.h"
 
 #include "components/Application.h"
-#include "controls/CsvWriter.h"
 #include "components/DataSet.h"
-#include "controls/DataSetTableModel.h"
 #include "components/Field.h"
+#include "components/UserError.h"
+#include "controls/CsvWriter.h"
+#include "controls/DataSetTableModel.h"
 #include "controls/GridColumn.h"
 #include "controls/GridDelegate.h"
-#include "components/UserError.h"
 
 #include <QFile>
 #include <QHeaderView>
@@ -18,7 +18,8 @@
 namespace zorvik {
 
 ZorvikDBGrid::ZorvikDBGrid(QWidget* parent, const QString& name)
-    : QTableView(parent), model_(new DataSetTableModel(this))
+    : QTableView(parent),
+      model_(new DataSetTableModel(this))
 {
     setObjectName(name);
     setModel(model_);
@@ -26,8 +27,8 @@ ZorvikDBGrid::ZorvikDBGrid(QWidget* parent, const QString& name)
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     // Double click belongs to OnDblClick; cells edit by typing or F2.
-    setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed
-                    | QAbstractItemView::SelectedClicked);
+    setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed |
+                    QAbstractItemView::SelectedClicked);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setMinimumWidth(16);

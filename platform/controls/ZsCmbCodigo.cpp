@@ -2,7 +2,8 @@
 
 namespace zorvik {
 
-ZsCmbCodigo::ZsCmbCodigo(QWidget* parent, const QString& name) : QComboBox(parent)
+ZsCmbCodigo::ZsCmbCodigo(QWidget* parent, const QString& name)
+    : QComboBox(parent)
 {
     setObjectName(name);
 }

@@ -16,8 +16,8 @@ static_assert(sizeof(RuntimeStringHeader) == 8, "the header is two 32-bit fields
 
 RuntimeStringHeader* headerOf(const char16_t* s) noexcept
 {
-    return reinterpret_cast<RuntimeStringHeader*>(
-        reinterpret_cast<std::byte*>(const_cast<char16_t*>(s)) - sizeof(RuntimeStringHeader));
+    return reinterpret_cast<RuntimeStringHeader*>(reinterpret_cast<std::byte*>(const_cast<char16_t*>(s)) -
+                                                  sizeof(RuntimeStringHeader));
 }
 
 // The count may be touched from any thread that holds a reference, as the

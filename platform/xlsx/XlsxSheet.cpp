@@ -44,7 +44,8 @@ struct XlsxSheet::Book {
 };
 
 XlsxSheet::XlsxSheet(const QString& path, const QString& name)
-    : path_(path), book_(std::make_unique<Book>())
+    : path_(path),
+      book_(std::make_unique<Book>())
 {
     book_->workbook.reset(workbook_new(QFile::encodeName(path).constData()));
     if (!book_->workbook) {

@@ -8,7 +8,6 @@
 #include "appserver/DbConnection.h"
 #include "appserver/DemoData.h"
 #include "appserver/DemoUsers.h"
-#include "appserver/DemoUsers.h"
 #include "appserver/MaintenanceTransaction.h"
 #include "appserver/Resources.h"
 #include "appserver/SchemaVersion.h"
@@ -47,7 +46,11 @@ RecordChange noteFor(int company, const QString& key)
     add.kind = RecordChange::Kind::Insert;
     for (const char* c : {"COD_EMPR", "NOM_FORM", "LLA_NOTA", "TXT_NOTA", "ACT_USUA", "ACT_HORA"})
         add.columns.append(ColumnDef{QString::fromLatin1(c), FieldType::Text, 0, false});
-    add.newValues = {company, QStringLiteral("FrmNmECoPr"), key, QStringLiteral("Nota"), QStringLiteral("ZADM_A"),
+    add.newValues = {company,
+                     QStringLiteral("FrmNmECoPr"),
+                     key,
+                     QStringLiteral("Nota"),
+                     QStringLiteral("ZADM_A"),
                      QDateTime(QDate(2025, 1, 2), QTime(3, 4, 5))};
     return add;
 }
@@ -59,7 +62,8 @@ TEST_P(Install, installsOnceAndASecondRunChangesNothing)
     const ZadminResult first = admin({QStringLiteral("instalar"), QStringLiteral("--demo")});
     ASSERT_EQ(first.exitCode, 0) << first.all().toStdString();
     const QString current = QString::number(appsrv::kSchemaVersion);
-    EXPECT_TRUE(first.out.contains(QStringLiteral("instalado el esquema de Zorvik, versión ") + current)) << first.out.toStdString();
+    EXPECT_TRUE(first.out.contains(QStringLiteral("instalado el esquema de Zorvik, versión ") + current))
+        << first.out.toStdString();
     // A new database is made by the same steps as an old one is upgraded by.
     QStringList steps;
     for (int step = 2; step <= appsrv::kSchemaVersion; ++step)
@@ -69,7 +73,8 @@ TEST_P(Install, installsOnceAndASecondRunChangesNothing)
 
     const ZadminResult again = admin({QStringLiteral("instalar"), QStringLiteral("--demo")});
     ASSERT_EQ(again.exitCode, 0) << again.all().toStdString();
-    EXPECT_TRUE(again.out.contains(QStringLiteral("ya tiene el esquema de Zorvik (versión %1); no se cambió nada").arg(current)))
+    EXPECT_TRUE(again.out.contains(
+        QStringLiteral("ya tiene el esquema de Zorvik (versión %1); no se cambió nada").arg(current)))
         << again.out.toStdString();
     EXPECT_EQ(contents(), before);
 
@@ -92,8 +97,8 @@ using Users = AdminTest;
 TEST_P(Users, aUserSeesExactlyTheirCompaniesUntilTheyChangeOrTheUserIsRemoved)
 {
     ASSERT_EQ(admin({QStringLiteral("instalar"), QStringLiteral("--demo")}).exitCode, 0);
-    const ZadminResult added =
-        admin(addUserArguments(QStringLiteral("zadm_a"), QStringLiteral("1,3"), QStringLiteral("Ana Prueba")), kPassword);
+    const ZadminResult added = admin(
+        addUserArguments(QStringLiteral("zadm_a"), QStringLiteral("1,3"), QStringLiteral("Ana Prueba")), kPassword);
     ASSERT_EQ(added.exitCode, 0) << added.all().toStdString();
     EXPECT_TRUE(admin({QStringLiteral("usuario"), QStringLiteral("lista")})
                     .out.contains(QRegularExpression(QStringLiteral("ZADM_A +U +sí +1,3 +Ana Prueba"))));
@@ -106,22 +111,30 @@ TEST_P(Users, aUserSeesExactlyTheirCompaniesUntilTheyChangeOrTheUserIsRemoved)
     open->applyChange(QStringLiteral("DtsPGnNotas"), noteFor(1, QStringLiteral("antes")));
     EXPECT_EQ(refusal([&] { connect(QStringLiteral("ZADM_A"), kPassword + QStringLiteral("x")); }), kBadSignIn);
 
-    ASSERT_EQ(admin({QStringLiteral("usuario"), QStringLiteral("empresas"), QStringLiteral("ZADM_A"), QStringLiteral("2")}).exitCode, 0);
+    ASSERT_EQ(
+        admin({QStringLiteral("usuario"), QStringLiteral("empresas"), QStringLiteral("ZADM_A"), QStringLiteral("2")})
+            .exitCode,
+        0);
     EXPECT_EQ(companiesOffered(*connect(QStringLiteral("ZADM_A"), kPassword)), QSet<int>{2});
     // The session already open: company 1 is out of reach at once.
     EXPECT_EQ(companiesOffered(*open), QSet<int>{2});
     EXPECT_EQ(companiesOfRecords(*open), QSet<int>{2});
-    EXPECT_TRUE(refusal([&] { open->applyChange(QStringLiteral("DtsPGnNotas"), noteFor(1, QStringLiteral("despues"))); })
-                    .contains(QStringLiteral("no tiene asignada la empresa 1")));
+    EXPECT_TRUE(refusal([&] {
+                    open->applyChange(QStringLiteral("DtsPGnNotas"), noteFor(1, QStringLiteral("despues")));
+                }).contains(QStringLiteral("no tiene asignada la empresa 1")));
 
     const ZadminResult removed = admin({QStringLiteral("usuario"), QStringLiteral("quitar"), QStringLiteral("ZADM_A")});
     ASSERT_EQ(removed.exitCode, 0) << removed.all().toStdString();
     EXPECT_EQ(refusal([&] { connect(QStringLiteral("ZADM_A"), kPassword); }), kBadSignIn);
-    EXPECT_EQ(otherProgram(QStringLiteral("SELECT COUNT(*) FROM GN_UEMPR WHERE COD_USUA = 'ZADM_A'")), QStringList{QStringLiteral("0")});
+    EXPECT_EQ(otherProgram(QStringLiteral("SELECT COUNT(*) FROM GN_UEMPR WHERE COD_USUA = 'ZADM_A'")),
+              QStringList{QStringLiteral("0")});
     // The open session writes nothing more, not even to its last company,
     // and reads no company's data.
-    EXPECT_FALSE(refusal([&] { open->applyChange(QStringLiteral("DtsPGnNotas"), noteFor(2, QStringLiteral("quitado"))); }).isEmpty());
-    EXPECT_EQ(otherProgram(QStringLiteral("SELECT COUNT(*) FROM GN_NOTAS WHERE LLA_NOTA = 'quitado'")), QStringList{QStringLiteral("0")});
+    EXPECT_FALSE(refusal([&] {
+                     open->applyChange(QStringLiteral("DtsPGnNotas"), noteFor(2, QStringLiteral("quitado")));
+                 }).isEmpty());
+    EXPECT_EQ(otherProgram(QStringLiteral("SELECT COUNT(*) FROM GN_NOTAS WHERE LLA_NOTA = 'quitado'")),
+              QStringList{QStringLiteral("0")});
     try {
         EXPECT_TRUE(companiesOfRecords(*open).isEmpty());
     } catch (const zorvik::UserError&) {
@@ -153,8 +166,8 @@ TEST_P(Users, aRefusedAdditionSaysWhyAndChangesNothing)
         {"a code that is no user code", add("1ZADM", "1"), kPassword, "no es válido"},
         {"no password and no terminal to ask it at", add("ZADM_A", "1"), {}, "No hay una terminal"},
         {"a company list that is not one", add("ZADM_A", "uno"), kPassword, "no es un código de empresa"},
-        {"a type other than A or U",
-         add("ZADM_A", "1") + QStringList{QStringLiteral("--tipo"), QStringLiteral("X")}, kPassword, "El tipo de usuario"},
+        {"a type other than A or U", add("ZADM_A", "1") + QStringList{QStringLiteral("--tipo"), QStringLiteral("X")},
+         kPassword, "El tipo de usuario"},
     };
     for (const BadAdd& c : cases) {
         const ZadminResult r = admin(c.arguments, c.password);
@@ -177,7 +190,8 @@ protected:
         const appsrv::Backend backend = isPostgres() ? appsrv::Backend::PostgreSQL : appsrv::Backend::SQLite;
         appsrv::DbConnection c(isPostgres() ? QStringLiteral("QPSQL") : QStringLiteral("QSQLITE"));
         if (isPostgres())
-            appsrv::PgDriver::openMaintenance(c, signIn(qEnvironmentVariable("ZORVIK_PG_USER"), qEnvironmentVariable("ZORVIK_PG_PASSWORD")));
+            appsrv::PgDriver::openMaintenance(
+                c, signIn(qEnvironmentVariable("ZORVIK_PG_USER"), qEnvironmentVariable("ZORVIK_PG_PASSWORD")));
         else
             appsrv::SqliteDriver::openMaintenance(c, sqliteFile(), appsrv::SqliteDriver::MissingFile::CreateEmpty);
         appsrv::MaintenanceTransaction t(c.db(), backend);
@@ -214,12 +228,14 @@ TEST_P(Versions, anOldDatabaseIsRefusedUntilUpgradedAndKeepsEverything)
         if (HasFatalFailure())
             return;
         const QString old = QString::number(from);
-        otherProgram(QStringLiteral("INSERT INTO GN_NOTAS (COD_EMPR, NOM_FORM, LLA_NOTA, TXT_NOTA) VALUES (1, 'FrmNmECoPr', 'vieja', 'Escrita en la versión 1')"));
+        otherProgram(QStringLiteral("INSERT INTO GN_NOTAS (COD_EMPR, NOM_FORM, LLA_NOTA, TXT_NOTA) VALUES (1, "
+                                    "'FrmNmECoPr', 'vieja', 'Escrita en la versión 1')"));
         const QStringList before = contents(added);
 
         const QString refused = refusal([&] { appsrv::createServer(adminSignIn()); });
-        EXPECT_TRUE(refused.contains(QStringLiteral("versión ") + old) && refused.contains(QStringLiteral("versión ") + current)
-                    && refused.contains(QStringLiteral("zadmin actualizar")))
+        EXPECT_TRUE(refused.contains(QStringLiteral("versión ") + old) &&
+                    refused.contains(QStringLiteral("versión ") + current) &&
+                    refused.contains(QStringLiteral("zadmin actualizar")))
             << refused.toStdString();
         const ZadminResult check = admin({QStringLiteral("verificar")});
         EXPECT_EQ(check.exitCode, 2);
@@ -229,7 +245,8 @@ TEST_P(Versions, anOldDatabaseIsRefusedUntilUpgradedAndKeepsEverything)
 
         const ZadminResult up = admin({QStringLiteral("actualizar")});
         ASSERT_EQ(up.exitCode, 0) << up.all().toStdString();
-        EXPECT_TRUE(up.out.contains(QStringLiteral("pasó de la versión %1 a la %2").arg(old, current))) << up.out.toStdString();
+        EXPECT_TRUE(up.out.contains(QStringLiteral("pasó de la versión %1 a la %2").arg(old, current)))
+            << up.out.toStdString();
         EXPECT_EQ(contents(added), before);
         EXPECT_EQ(otherProgram(QStringLiteral("SELECT MAX(VER_ESQU) FROM GN_VESQU")), QStringList{current});
         for (const QString& table : added)
@@ -255,12 +272,13 @@ TEST_P(Versions, aNewerDatabaseIsRefusedAndLeftAlone)
     const QStringList before = contents();
 
     const QString refused = refusal([&] { connect(QStringLiteral("ZADM_A"), kPassword); });
-    EXPECT_TRUE(refused.contains(QStringLiteral("versión ") + newer)
-                && refused.contains(QStringLiteral("versión %1").arg(appsrv::kSchemaVersion))
-                && refused.contains(QStringLiteral("más nueva")))
+    EXPECT_TRUE(refused.contains(QStringLiteral("versión ") + newer) &&
+                refused.contains(QStringLiteral("versión %1").arg(appsrv::kSchemaVersion)) &&
+                refused.contains(QStringLiteral("más nueva")))
         << refused.toStdString();
-    for (const QStringList& command : {QStringList{QStringLiteral("actualizar")},
-                                       QStringList{QStringLiteral("usuario"), QStringLiteral("quitar"), QStringLiteral("ZADM_A")}}) {
+    for (const QStringList& command :
+         {QStringList{QStringLiteral("actualizar")},
+          QStringList{QStringLiteral("usuario"), QStringLiteral("quitar"), QStringLiteral("ZADM_A")}}) {
         const ZadminResult r = admin(command);
         EXPECT_EQ(r.exitCode, 1);
         EXPECT_TRUE(r.err.contains(QStringLiteral("más nueva"))) << r.all().toStdString();
@@ -281,9 +299,8 @@ struct Breakage {
 bool reportsError(const QString& report, const QString& finding)
 {
     const QStringList lines = report.split(QLatin1Char('\n'));
-    return std::any_of(lines.begin(), lines.end(), [&](const QString& l) {
-        return l.startsWith(QLatin1String("ERROR: ")) && l.contains(finding);
-    });
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const QString& l) { return l.startsWith(QLatin1String("ERROR: ")) && l.contains(finding); });
 }
 
 using Check = AdminTest;
@@ -293,7 +310,8 @@ TEST_P(Check, verificarNamesWhatIsBroken)
     const Breakage cases[] = {
         {"a missing table", false, "DROP TABLE GN_NOTAS", "Falta la tabla GN_NOTAS."},
         // Past the foreign key, as a restore without checks could leave it.
-        {"a user's company that does not exist", false, "INSERT INTO GN_UEMPR (COD_USUA, COD_EMPR) VALUES ('LUCIA', 77)",
+        {"a user's company that does not exist", false,
+         "INSERT INTO GN_UEMPR (COD_USUA, COD_EMPR) VALUES ('LUCIA', 77)",
          "El usuario LUCIA tiene asignada la empresa 77, que no existe.",
          "SET session_replication_role = replica; INSERT INTO GN_UEMPR (COD_USUA, COD_EMPR) VALUES ('LUCIA', 77)"},
         {"the reader may not read a table", true, "REVOKE SELECT ON NM_ECOPR FROM zorvik_lector",
@@ -328,8 +346,7 @@ TEST_P(Check, verificarNamesWhatIsBroken)
         otherProgram(QString::fromLatin1(isPostgres() && c.postgresSql ? c.postgresSql : c.sql));
         const ZadminResult r = admin({QStringLiteral("verificar")});
         EXPECT_EQ(r.exitCode, 2) << c.what << ": " << r.all().toStdString();
-        EXPECT_TRUE(reportsError(r.out, QString::fromUtf8(c.finding)))
-            << c.what << ": " << r.all().toStdString();
+        EXPECT_TRUE(reportsError(r.out, QString::fromUtf8(c.finding))) << c.what << ": " << r.all().toStdString();
         if (isPostgres())
             otherProgram(QStringLiteral("GRANT zorvik_lector TO zorvik_usuario")); // roles outlive the database
     }

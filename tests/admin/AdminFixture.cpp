@@ -4,8 +4,8 @@
 #include "appserver/DbConnection.h"
 #include "appserver/Resources.h"
 #include "appserver/Schema.h"
-#include "components/UserError.h"
 #include "appserver/postgresql/PgDriver.h"
+#include "components/UserError.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -89,7 +89,8 @@ QStringList AdminTest::contents(const QStringList& leaveOut) const
     appsrv::ensureResources();
     QStringList out;
     for (const QString& table : appsrv::schemaTables()) {
-        if (table.compare(QLatin1String("GN_VESQU"), Qt::CaseInsensitive) == 0 || leaveOut.contains(table, Qt::CaseInsensitive))
+        if (table.compare(QLatin1String("GN_VESQU"), Qt::CaseInsensitive) == 0 ||
+            leaveOut.contains(table, Qt::CaseInsensitive))
             continue;
         QStringList rows = otherProgram(QStringLiteral("SELECT * FROM ") + table);
         rows.sort();

@@ -1,8 +1,8 @@
 // The users zadmin adds, signed in through the module's exports as a host
 // loads it: each is offered exactly their companies, a change shows at the
 // next load, and a removed user's sign-in is refused.
-#include "tests/hostpath/HostPath.h"
 #include "tests/admin/ZadminRun.h"
+#include "tests/hostpath/HostPath.h"
 
 #include <QComboBox>
 #include <QProcess>
@@ -39,7 +39,8 @@ protected:
 
     void add(const char* code, const char* companies) const
     {
-        const ZadminResult r = run(addUserArguments(QString::fromLatin1(code), QString::fromLatin1(companies)), kPassword);
+        const ZadminResult r =
+            run(addUserArguments(QString::fromLatin1(code), QString::fromLatin1(companies)), kPassword);
         ASSERT_EQ(r.exitCode, 0) << r.all().toStdString();
     }
 
@@ -52,9 +53,9 @@ protected:
         psql.start(QStringLiteral("psql"),
                    {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
                     QStringLiteral("-h"), qEnvironmentVariable("ZORVIK_PG_HOST"), QStringLiteral("-p"),
-                    qEnvironmentVariable("ZORVIK_PG_PORT"), QStringLiteral("-U"), qEnvironmentVariable("ZORVIK_PG_USER"),
-                    QStringLiteral("-d"), qEnvironmentVariable("ZORVIK_PG_DB"), QStringLiteral("-c"),
-                    QStringLiteral("DROP ROLE IF EXISTS zadm_a, zadm_b")});
+                    qEnvironmentVariable("ZORVIK_PG_PORT"), QStringLiteral("-U"),
+                    qEnvironmentVariable("ZORVIK_PG_USER"), QStringLiteral("-d"), qEnvironmentVariable("ZORVIK_PG_DB"),
+                    QStringLiteral("-c"), QStringLiteral("DROP ROLE IF EXISTS zadm_a, zadm_b")});
         ASSERT_TRUE(psql.waitForFinished(60000));
         ASSERT_EQ(psql.exitCode(), 0) << psql.readAllStandardError().toStdString();
     }
@@ -106,7 +107,10 @@ TEST_P(AdminHostPath, twoUsersOfTheSameCompanyAreOfferedOnlyTheirOwnCompanies)
     editIssuer(QStringLiteral("Emisor de zadm_b"));
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(QLatin1Char('\n')).toStdString();
 
-    ASSERT_EQ(run({QStringLiteral("usuario"), QStringLiteral("empresas"), QStringLiteral("zadm_b"), QStringLiteral("3")}).exitCode, 0);
+    ASSERT_EQ(
+        run({QStringLiteral("usuario"), QStringLiteral("empresas"), QStringLiteral("zadm_b"), QStringLiteral("3")})
+            .exitCode,
+        0);
     ASSERT_TRUE(load({QStringLiteral("zadm_b"), kPassword}, QStringLiteral("3")));
     EXPECT_EQ(offered(), QSet<int>{3});
     unload();

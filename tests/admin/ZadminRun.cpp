@@ -13,17 +13,24 @@ QString pgServer()
 
 QStringList addUserArguments(const QString& code, const QString& companies, const QString& name)
 {
-    return {QStringLiteral("usuario"), QStringLiteral("agregar"), code, QStringLiteral("--nombre"), name,
-            QStringLiteral("--empresas"), companies};
+    return {QStringLiteral("usuario"),
+            QStringLiteral("agregar"),
+            code,
+            QStringLiteral("--nombre"),
+            name,
+            QStringLiteral("--empresas"),
+            companies};
 }
 
 QStringList connectionOptions(const QString& sqliteFile)
 {
     if (!sqliteFile.isEmpty())
         return {QStringLiteral("--server"), sqliteFile};
-    return {QStringLiteral("--protocol"), QStringLiteral("PostgreSQL"), QStringLiteral("--server"), pgServer(),
-            QStringLiteral("--alias"), qEnvironmentVariable("ZORVIK_PG_DB"), QStringLiteral("--user"),
-            qEnvironmentVariable("ZORVIK_PG_USER"), QStringLiteral("--password-env"), QStringLiteral("ZADMIN_TEST_ADMIN")};
+    return {QStringLiteral("--protocol"),     QStringLiteral("PostgreSQL"),
+            QStringLiteral("--server"),       pgServer(),
+            QStringLiteral("--alias"),        qEnvironmentVariable("ZORVIK_PG_DB"),
+            QStringLiteral("--user"),         qEnvironmentVariable("ZORVIK_PG_USER"),
+            QStringLiteral("--password-env"), QStringLiteral("ZADMIN_TEST_ADMIN")};
 }
 
 ZadminResult zadmin(const QStringList& arguments, const QString& newPassword)

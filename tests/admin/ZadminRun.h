@@ -23,7 +23,8 @@ QStringList connectionOptions(const QString& sqliteFile);
 ZadminResult zadmin(const QStringList& arguments, const QString& newPassword = {});
 
 // `usuario agregar CODE --nombre NAME --empresas COMPANIES`.
-QStringList addUserArguments(const QString& code, const QString& companies, const QString& name = QStringLiteral("Prueba"));
+QStringList addUserArguments(const QString& code, const QString& companies,
+                             const QString& name = QStringLiteral("Prueba"));
 
 // host:port of the throwaway PostgreSQL server.
 QString pgServer();

@@ -1,7 +1,7 @@
 // How the load parameters choose and open the backend, before any provider runs.
 #include "appserver/AppServer.h"
-#include "tests/support/ScopedEnv.h"
 #include "components/UserError.h"
+#include "tests/support/ScopedEnv.h"
 
 #include <gtest/gtest.h>
 
@@ -67,8 +67,8 @@ TEST(BackendChoiceTest, demoPasswordCanComeFromTheEnvironment)
     const ScopedEnv password("ZORVIK_DEMO_PASSWORD", "Otra.Clave.42");
     EXPECT_EQ(demoSignIn().password, QStringLiteral("Otra.Clave.42"));
     // The demo file named by its full path is still the demo file.
-    auto s = createServer({QStringLiteral("SQLite"), QString(), demoDatabaseFile(), demoSignIn().user,
-                           QStringLiteral("Otra.Clave.42")});
+    auto s = createServer(
+        {QStringLiteral("SQLite"), QString(), demoDatabaseFile(), demoSignIn().user, QStringLiteral("Otra.Clave.42")});
     EXPECT_FALSE(s->session().userCode.isEmpty());
 }
 
@@ -87,8 +87,10 @@ TEST(BackendChoiceTest, aNamedFileThatIsNotThereIsRefusedNotCreated)
     };
     const Case cases[] = {
         {"a mistyped name", dir.filePath(QStringLiteral("demo.sqlit")), "No existe la base de datos SQLite"},
-        {"a folder that is not there", dir.filePath(QStringLiteral("otra/demo.sqlite")), "No existe la base de datos SQLite"},
-        {"the demo file's name in another folder", dir.filePath(QStringLiteral("demo.sqlite")), "No existe la base de datos SQLite"},
+        {"a folder that is not there", dir.filePath(QStringLiteral("otra/demo.sqlite")),
+         "No existe la base de datos SQLite"},
+        {"the demo file's name in another folder", dir.filePath(QStringLiteral("demo.sqlite")),
+         "No existe la base de datos SQLite"},
         {"an empty file", empty, "no es una base de datos de Zorvik"},
     };
     for (const Case& c : cases) {
@@ -106,7 +108,9 @@ TEST(BackendChoiceTest, aNamedFileThatIsNotThereIsRefusedNotCreated)
 // Runs with a umask that would leave files readable by all, and puts it back.
 class ScopedUmask {
 public:
-    explicit ScopedUmask(mode_t mask) : old_(::umask(mask)) {}
+    explicit ScopedUmask(mode_t mask)
+        : old_(::umask(mask))
+    {}
     ~ScopedUmask() { ::umask(old_); }
 
 private:
@@ -164,11 +168,16 @@ TEST(BackendChoiceTest, unusableParamsAreRefusedWithAClearMessage)
     };
     const Case cases[] = {
         {"unknown protocol", {QStringLiteral("Oracle"), {}, {}, demo.user, demo.password}, "protocolo"},
-        {"file of another application", {QStringLiteral("SQLite"), {}, foreign, demo.user, demo.password}, "no es una base de datos de Zorvik"},
-        {"no PostgreSQL database named", {QStringLiteral("PostgreSQL"), {}, QStringLiteral("127.0.0.1:1"), QStringLiteral("u"), QStringLiteral("p")},
+        {"file of another application",
+         {QStringLiteral("SQLite"), {}, foreign, demo.user, demo.password},
+         "no es una base de datos de Zorvik"},
+        {"no PostgreSQL database named",
+         {QStringLiteral("PostgreSQL"), {}, QStringLiteral("127.0.0.1:1"), QStringLiteral("u"), QStringLiteral("p")},
          "base de datos"},
-        {"no PostgreSQL server there", {QStringLiteral("QPSQL"), QStringLiteral("zorvik"), QStringLiteral("127.0.0.1:1"), QStringLiteral("u"),
-                                        QStringLiteral("Secreta.77")}, "No se pudo conectar"},
+        {"no PostgreSQL server there",
+         {QStringLiteral("QPSQL"), QStringLiteral("zorvik"), QStringLiteral("127.0.0.1:1"), QStringLiteral("u"),
+          QStringLiteral("Secreta.77")},
+         "No se pudo conectar"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

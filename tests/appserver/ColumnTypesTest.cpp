@@ -16,15 +16,24 @@ TEST(ColumnTypesTest, declaredTypesGiveFieldTypesAndWidths)
         int size;
     };
     const Case cases[] = {
-        {"SMALLINT", FieldType::SmallInt, 0},    {"int2", FieldType::SmallInt, 0},
-        {"INTEGER", FieldType::Integer, 0},      {"BIGINT", FieldType::Integer, 0},
-        {"DOUBLE PRECISION", FieldType::Double, 0}, {"REAL", FieldType::Double, 0},
-        {"NUMERIC(12,2)", FieldType::Double, 0}, {"CHAR(10)", FieldType::FixedText, 10},
-        {"char(128)", FieldType::FixedText, 128}, {"CHARACTER(3)", FieldType::FixedText, 3},
-        {"CHAR", FieldType::FixedText, 1},       {"VARCHAR(40)", FieldType::Text, 40},
-        {"CHARACTER VARYING(20)", FieldType::Text, 20}, {"TEXT", FieldType::Text, 0},
-        {"TIMESTAMP(3)", FieldType::DateTime, 0}, {"DATETIME", FieldType::DateTime, 0},
-        {"BLOB", FieldType::Blob, 0},            {"BYTEA", FieldType::Blob, 0},
+        {"SMALLINT", FieldType::SmallInt, 0},
+        {"int2", FieldType::SmallInt, 0},
+        {"INTEGER", FieldType::Integer, 0},
+        {"BIGINT", FieldType::Integer, 0},
+        {"DOUBLE PRECISION", FieldType::Double, 0},
+        {"REAL", FieldType::Double, 0},
+        {"NUMERIC(12,2)", FieldType::Double, 0},
+        {"CHAR(10)", FieldType::FixedText, 10},
+        {"char(128)", FieldType::FixedText, 128},
+        {"CHARACTER(3)", FieldType::FixedText, 3},
+        {"CHAR", FieldType::FixedText, 1},
+        {"VARCHAR(40)", FieldType::Text, 40},
+        {"CHARACTER VARYING(20)", FieldType::Text, 20},
+        {"TEXT", FieldType::Text, 0},
+        {"TIMESTAMP(3)", FieldType::DateTime, 0},
+        {"DATETIME", FieldType::DateTime, 0},
+        {"BLOB", FieldType::Blob, 0},
+        {"BYTEA", FieldType::Blob, 0},
         {"GEOMETRY", FieldType::Text, 0},
     };
     for (const Case& c : cases) {

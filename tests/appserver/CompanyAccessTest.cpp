@@ -32,7 +32,8 @@ protected:
 
     static void expectCompanyRefusal(const QString& message, int company)
     {
-        EXPECT_TRUE(message.contains(QStringLiteral("no tiene asignada la empresa %1").arg(company))) << message.toStdString();
+        EXPECT_TRUE(message.contains(QStringLiteral("no tiene asignada la empresa %1").arg(company)))
+            << message.toStdString();
     }
 
     // First row of `company` in the administrator's read.
@@ -73,14 +74,14 @@ protected:
     static RecordChange noteInsert(int company)
     {
         return rowInsert({"COD_EMPR", "NOM_FORM", "LLA_NOTA", "TXT_NOTA", "ACT_USUA", "ACT_HORA"},
-                        {company, QStringLiteral("FrmNmECoPr"), QStringLiteral("01"), QStringLiteral("Nota"),
-                         QStringLiteral("CARLOS"), QDateTime(QDate(2025, 1, 2), QTime(3, 4, 5))});
+                         {company, QStringLiteral("FrmNmECoPr"), QStringLiteral("01"), QStringLiteral("Nota"),
+                          QStringLiteral("CARLOS"), QDateTime(QDate(2025, 1, 2), QTime(3, 4, 5))});
     }
     static RecordChange layoutInsert(int company)
     {
         return rowInsert({"COD_EMPR", "NOM_REPO", "DIS_REPO", "ACT_USUA", "ACT_HORA"},
-                        {company, QStringLiteral("Listado"), QStringLiteral("{}"), QStringLiteral("CARLOS"),
-                         QDateTime(QDate(2025, 1, 2), QTime(3, 4, 5))});
+                         {company, QStringLiteral("Listado"), QStringLiteral("{}"), QStringLiteral("CARLOS"),
+                          QDateTime(QDate(2025, 1, 2), QTime(3, 4, 5))});
     }
 
     QVariantList programPathsCall(const QString& login) const
@@ -105,8 +106,9 @@ TEST_P(CompanyAccessTest, readsGiveOnlyTheUsersCompaniesAndRefuseAnother)
     EXPECT_EQ(fetchRecords(*carlos, filters({{"COD_EMPR", 2}})).rows.size(), 4);
 
     expectCompanyRefusal(refusal([&] {
-        carlos->fetch(QStringLiteral("DtsGnEmpre"), {}, filters({{"PSM_COD_EMPR", 3}}));
-    }), 3);
+                             carlos->fetch(QStringLiteral("DtsGnEmpre"), {}, filters({{"PSM_COD_EMPR", 3}}));
+                         }),
+                         3);
     EXPECT_EQ(carlos->fetch(QStringLiteral("DtsGnEmpre"), {}, filters({{"PSM_COD_EMPR", 2}})).rows.size(), 1);
     for (const char* list : {"DtsPCdsGnEmpre", "DtsPCdsGnUempr"})
         EXPECT_EQ(companiesIn(carlos->fetch(QString::fromLatin1(list), {}, {})), (QSet<int>{1, 2})) << list;
@@ -148,15 +150,17 @@ TEST_P(CompanyAccessTest, writesToAnotherCompanyAreRefusedAndWriteNothing)
 
 TEST_P(CompanyAccessTest, notesAndReportLayoutsOfAnotherCompanyAreNeitherReadNorWritten)
 {
-    for (const CompanyRows& t : {CompanyRows{"DtsPGnNotas", "GN_NOTAS", &noteInsert},
-                                 CompanyRows{"DtsPGnDisre", "GN_DISRE", &layoutInsert}}) {
+    for (const CompanyRows& t :
+         {CompanyRows{"DtsPGnNotas", "GN_NOTAS", &noteInsert}, CompanyRows{"DtsPGnDisre", "GN_DISRE", &layoutInsert}}) {
         SCOPED_TRACE(t.table);
         const QString provider = QLatin1String(t.provider);
         expectCompanyRefusal(refusal([&] { carlos->applyChange(provider, t.insert(3)); }), 3);
         admin->applyChange(provider, t.insert(3));
         expectCompanyRefusal(refusal([&] {
-            carlos->fetch(provider, QStringLiteral("SELECT * FROM ") + QLatin1String(t.table), filters({{"COD_EMPR", 3}}));
-        }), 3);
+                                 carlos->fetch(provider, QStringLiteral("SELECT * FROM ") + QLatin1String(t.table),
+                                               filters({{"COD_EMPR", 3}}));
+                             }),
+                             3);
         EXPECT_TRUE(carlos->fetch(provider, {}, {}).rows.isEmpty()) << "an unfiltered read shows no row of company 3";
 
         const DataPacket adminRows = admin->fetch(provider, {}, {});
@@ -172,7 +176,8 @@ TEST_P(CompanyAccessTest, notesAndReportLayoutsOfAnotherCompanyAreNeitherReadNor
         EXPECT_EQ(carlos->fetch(provider, {}, filters({{"COD_EMPR", 2}})).rows.size(), 1);
     }
     // The reader of command text sees the layouts of the user's companies only.
-    const DataPacket seen = carlos->fetch(QStringLiteral("DtsPTemporal"), QStringLiteral("SELECT COD_EMPR FROM GN_DISRE"), {});
+    const DataPacket seen =
+        carlos->fetch(QStringLiteral("DtsPTemporal"), QStringLiteral("SELECT COD_EMPR FROM GN_DISRE"), {});
     ASSERT_EQ(seen.rows.size(), 1);
     EXPECT_EQ(seen.rows[0].value(0).toInt(), 2);
 }
@@ -206,15 +211,20 @@ TEST_P(CompanyAccessTest, aRevokedCompanyIsRefusedAtOnceAndAGrantedOneServed)
     }
     const int ofTwo = firstRowOf(2);
     expectCompanyRefusal(refusal([&] {
-        carlos->applyChange(kRecords, updateOf(all, ofTwo, {{QStringLiteral("CAR_GORD"), QStringLiteral("Revocado")}}));
-    }), 2);
+                             carlos->applyChange(
+                                 kRecords,
+                                 updateOf(all, ofTwo, {{QStringLiteral("CAR_GORD"), QStringLiteral("Revocado")}}));
+                         }),
+                         2);
     EXPECT_EQ(fetchRecords(*admin).rows, all.rows);
 
     EXPECT_EQ(fetchRecords(*carlos, filters({{"COD_EMPR", 3}})).rows.size(), 3);
-    carlos->applyChange(kRecords, updateOf(all, firstRowOf(3), {{QStringLiteral("CAR_GORD"), QStringLiteral("Asignado")}}));
+    carlos->applyChange(kRecords,
+                        updateOf(all, firstRowOf(3), {{QStringLiteral("CAR_GORD"), QStringLiteral("Asignado")}}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, CompanyAccessTest, ::testing::Values(Backend::SQLite, Backend::PostgreSQL), backendName);
+INSTANTIATE_TEST_SUITE_P(Backends, CompanyAccessTest, ::testing::Values(Backend::SQLite, Backend::PostgreSQL),
+                         backendName);
 
 } // namespace
 } // namespace appsrv::test

@@ -38,18 +38,28 @@ TEST_P(DemoUsersFileRead, KeepsThePasswordWholeAndListsTheCompanies)
     EXPECT_EQ(users->users.front().companies, c.expectedCompanies);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, DemoUsersFileRead,
-    ::testing::Values(
-        FileCase{"PasswordWithCommas", "default_user=ana\n[ana]\npassword=a,b,c\ncompanies=1\n", "", "a,b,c",
-                 {QStringLiteral("1")}},
-        FileCase{"CompaniesWithSpaces", "default_user= ana \n[ana]\npassword=x\ncompanies=1, 2 ,3\n", "", "x",
-                 {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}},
-        FileCase{"QuotedCompanyList", "default_user=ana\n[ana]\npassword=x\ncompanies=\"4,5\"\n", "", "x",
-                 {QStringLiteral("4"), QStringLiteral("5")}},
-        FileCase{"OverrideReplacesThePassword", "default_user=ana\n[ana]\npassword=x\n", "Otra.Clave1",
-                 "Otra.Clave1", {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, DemoUsersFileRead,
+                         ::testing::Values(FileCase{"PasswordWithCommas",
+                                                    "default_user=ana\n[ana]\npassword=a,b,c\ncompanies=1\n",
+                                                    "",
+                                                    "a,b,c",
+                                                    {QStringLiteral("1")}},
+                                           FileCase{"CompaniesWithSpaces",
+                                                    "default_user= ana \n[ana]\npassword=x\ncompanies=1, 2 ,3\n",
+                                                    "",
+                                                    "x",
+                                                    {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}},
+                                           FileCase{"QuotedCompanyList",
+                                                    "default_user=ana\n[ana]\npassword=x\ncompanies=\"4,5\"\n",
+                                                    "",
+                                                    "x",
+                                                    {QStringLiteral("4"), QStringLiteral("5")}},
+                                           FileCase{"OverrideReplacesThePassword",
+                                                    "default_user=ana\n[ana]\npassword=x\n",
+                                                    "Otra.Clave1",
+                                                    "Otra.Clave1",
+                                                    {}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DemoUsersFile, AMissingFileIsNoFile)
 {

@@ -11,7 +11,8 @@ using zorvik::FieldType;
 
 class QueryProviderTest : public ServerTest {};
 
-const QString kThirdParties = QStringLiteral("SELECT COD_EMPR, COD_TERC, NOM_TERC, APE_TERC FROM GN_TERCE ORDER BY COD_EMPR, COD_TERC");
+const QString kThirdParties =
+    QStringLiteral("SELECT COD_EMPR, COD_TERC, NOM_TERC, APE_TERC FROM GN_TERCE ORDER BY COD_EMPR, COD_TERC");
 
 TEST_P(QueryProviderTest, statementsThatWriteOrComeInPairsAreRefusedAndNothingRuns)
 {
@@ -71,32 +72,40 @@ TEST_P(QueryProviderTest, oneStatementIsAcceptedWhateverQuotesAndCommentsHold)
 TEST_P(QueryProviderTest, lookupStatementsRunWithTheirNamedParams)
 {
     auto s = connect();
-    const QString entity = QStringLiteral("SELECT NIT_ENTI, NOM_ENTI\nFROM NM_ENTID\nWHERE (COD_EMPR = :P_COD_EMPR) AND\n"
-                                          "(COD_SUCU = 0) AND\n(TIP_ENTI = :P_TIP_ENTI) AND\n(COD_ENTI = :P_COD_ENTI)\n");
-    const DataPacket bank = query(*s, entity, filters({{"P_COD_EMPR", 1}, {"P_TIP_ENTI", QStringLiteral("BAN")}, {"P_COD_ENTI", 2}}),
-                                  QStringLiteral("DtsPNmEntid"));
+    const QString entity =
+        QStringLiteral("SELECT NIT_ENTI, NOM_ENTI\nFROM NM_ENTID\nWHERE (COD_EMPR = :P_COD_EMPR) AND\n"
+                       "(COD_SUCU = 0) AND\n(TIP_ENTI = :P_TIP_ENTI) AND\n(COD_ENTI = :P_COD_ENTI)\n");
+    const DataPacket bank =
+        query(*s, entity, filters({{"P_COD_EMPR", 1}, {"P_TIP_ENTI", QStringLiteral("BAN")}, {"P_COD_ENTI", 2}}),
+              QStringLiteral("DtsPNmEntid"));
     ASSERT_EQ(bank.rows.size(), 1);
     EXPECT_EQ(rowOf(bank, 0)[QStringLiteral("NOM_ENTI")], QVariant(QStringLiteral("Bancolombia")));
     EXPECT_EQ(rowOf(bank, 0)[QStringLiteral("NIT_ENTI")], QVariant(890903938.0));
 
     // Re-run with new values: the prepared statement is reused.
-    const DataPacket other = query(*s, entity, filters({{"p_cod_empr", 3}, {"P_TIP_ENTI", QStringLiteral("BAN")}, {"P_COD_ENTI", 10}}),
-                                   QStringLiteral("DtsPNmEntid"));
+    const DataPacket other =
+        query(*s, entity, filters({{"p_cod_empr", 3}, {"P_TIP_ENTI", QStringLiteral("BAN")}, {"P_COD_ENTI", 10}}),
+              QStringLiteral("DtsPNmEntid"));
     ASSERT_EQ(other.rows.size(), 1);
     EXPECT_EQ(rowOf(other, 0)[QStringLiteral("NOM_ENTI")], QVariant(QStringLiteral("Banco AV Villas")));
 
-    const QString third = QStringLiteral("SELECT COD_TERC, NOM_TERC, APE_TERC\nFROM GN_TERCE\nWHERE (COD_EMPR = :P_COD_EMPR) AND\n"
-                                         "(COD_TERC = :P_COD_TERC)\n");
-    const DataPacket person = query(*s, third, filters({{"P_COD_EMPR", 1}, {"P_COD_TERC", 34567890.0}}), QStringLiteral("DtsPGnTerce"));
+    const QString third =
+        QStringLiteral("SELECT COD_TERC, NOM_TERC, APE_TERC\nFROM GN_TERCE\nWHERE (COD_EMPR = :P_COD_EMPR) AND\n"
+                       "(COD_TERC = :P_COD_TERC)\n");
+    const DataPacket person =
+        query(*s, third, filters({{"P_COD_EMPR", 1}, {"P_COD_TERC", 34567890.0}}), QStringLiteral("DtsPGnTerce"));
     ASSERT_EQ(person.rows.size(), 1);
     EXPECT_EQ(rowOf(person, 0)[QStringLiteral("APE_TERC")], QVariant(QStringLiteral("Ortiz Castaño")));
 
     // The list the related-code lookup keeps open, in lower case.
-    const DataPacket costCentres = query(*s, QStringLiteral("select cod_empr, cod_ccos, nom_ccos from gn_ccost where cod_empr = :codempr"),
-                                         filters({{"codempr", 1}}), QStringLiteral("DtsPCamRela"));
+    const DataPacket costCentres =
+        query(*s, QStringLiteral("select cod_empr, cod_ccos, nom_ccos from gn_ccost where cod_empr = :codempr"),
+              filters({{"codempr", 1}}), QStringLiteral("DtsPCamRela"));
     EXPECT_EQ(costCentres.rows.size(), 3);
 
-    EXPECT_FALSE(refusal([&] { query(*s, entity, filters({{"P_COD_EMPR", 1}}), QStringLiteral("DtsPNmEntid")); }).isEmpty());
+    EXPECT_FALSE(refusal([&] {
+                     query(*s, entity, filters({{"P_COD_EMPR", 1}}), QStringLiteral("DtsPNmEntid"));
+                 }).isEmpty());
     EXPECT_FALSE(refusal([&] { query(*s, QStringLiteral("SELECT 1"), {}, QStringLiteral("DtsPNoExiste")); }).isEmpty());
 }
 
@@ -108,13 +117,14 @@ TEST_P(QueryProviderTest, textParamsFindTheRowsOfTheirTextRunAfterRun)
     auto s = connect();
     const QString bySurname = QStringLiteral("SELECT COD_TERC FROM GN_TERCE WHERE (COD_EMPR = :P_COD_EMPR) AND "
                                              "(APE_TERC = :P_APE_TERC)");
-    const std::pair<QString, qsizetype> runs[] = {
-        {QStringLiteral("Ortiz Castaño"), 1}, {QStringLiteral("Ortiz"), 0}, {QStringLiteral("Ortiz Castano"), 0},
-        {QStringLiteral("Ortiz Castaño"), 1}};
+    const std::pair<QString, qsizetype> runs[] = {{QStringLiteral("Ortiz Castaño"), 1},
+                                                  {QStringLiteral("Ortiz"), 0},
+                                                  {QStringLiteral("Ortiz Castano"), 0},
+                                                  {QStringLiteral("Ortiz Castaño"), 1}};
     for (const auto& [surname, rows] : runs) {
         SCOPED_TRACE(surname.toStdString());
-        const DataPacket found = query(*s, bySurname, filters({{"P_COD_EMPR", 1}, {"P_APE_TERC", surname}}),
-                                       QStringLiteral("DtsPGnTerce"));
+        const DataPacket found =
+            query(*s, bySurname, filters({{"P_COD_EMPR", 1}, {"P_APE_TERC", surname}}), QStringLiteral("DtsPGnTerce"));
         ASSERT_EQ(found.rows.size(), rows);
         if (rows == 1) {
             EXPECT_EQ(rowOf(found, 0)[QStringLiteral("COD_TERC")], QVariant(34567890.0));
@@ -137,7 +147,8 @@ TEST_P(QueryProviderTest, columnsAreTypedFromTheDeclaredTypes)
         std::vector<ExpectedColumn> columns;
     };
     const Case cases[] = {
-        {"DtsPGnInfsc", "SELECT COD_SECC, NOM_SECC\nFROM GN_INFSC\nWHERE (COD_EMPR = :P_COD_EMPR) AND\n(COD_SECC = :P_COD_SECC)\n",
+        {"DtsPGnInfsc",
+         "SELECT COD_SECC, NOM_SECC\nFROM GN_INFSC\nWHERE (COD_EMPR = :P_COD_EMPR) AND\n(COD_SECC = :P_COD_SECC)\n",
          filters({{"P_COD_EMPR", 1}, {"P_COD_SECC", QStringLiteral("01")}}),
          {{"COD_SECC", FieldType::FixedText, 10}, {"NOM_SECC", FieldType::FixedText, 40}}},
         {"DtsPNmNccon",
@@ -145,17 +156,33 @@ TEST_P(QueryProviderTest, columnsAreTypedFromTheDeclaredTypes)
          "               CAM_RELA IN('COD_TNOM','COD_GAST','COD_CCOS',\n"
          "                                        'COD_GPRO') AND\n               (COD_CONT = :P_COD_CONT)\n",
          filters({{"P_COD_EMPR", 1}, {"P_COD_CONT", 10}}),
-         {{"COD_CONT", FieldType::SmallInt, 0}, {"NOM_CONT", FieldType::FixedText, 40}, {"CAM_RELA", FieldType::FixedText, 8}}},
-        {"DtsGnEmpre", "", filters({{"PSM_COD_EMPR", 2}}),
-         {{"COD_EMPR", FieldType::SmallInt, 0}, {"INI_EMPR", FieldType::FixedText, 10}, {"NOM_EMPR", FieldType::FixedText, 80},
-          {"BMP_REPO", FieldType::Blob, 0}, {"NIT_EMPR", FieldType::Double, 0}, {"PAI_EMPR", FieldType::SmallInt, 0}}},
+         {{"COD_CONT", FieldType::SmallInt, 0},
+          {"NOM_CONT", FieldType::FixedText, 40},
+          {"CAM_RELA", FieldType::FixedText, 8}}},
+        {"DtsGnEmpre",
+         "",
+         filters({{"PSM_COD_EMPR", 2}}),
+         {{"COD_EMPR", FieldType::SmallInt, 0},
+          {"INI_EMPR", FieldType::FixedText, 10},
+          {"NOM_EMPR", FieldType::FixedText, 80},
+          {"BMP_REPO", FieldType::Blob, 0},
+          {"NIT_EMPR", FieldType::Double, 0},
+          {"PAI_EMPR", FieldType::SmallInt, 0}}},
         // The lookup dialog's empty opening: no rows, but typed columns.
-        {"DtsPTemporal", " SELECT TIP_ENTI, COD_ENTI, NIT_ENTI, NOM_ENTI  FROM NM_ENTID              WHERE (COD_EMPR = 7) AND "
-                         " (COD_SUCU = 0) AND  (TIP_ENTI = 'BAN')  AND 1=0", {},
-         {{"TIP_ENTI", FieldType::FixedText, 3}, {"COD_ENTI", FieldType::SmallInt, 0}, {"NIT_ENTI", FieldType::Double, 0},
+        {"DtsPTemporal",
+         " SELECT TIP_ENTI, COD_ENTI, NIT_ENTI, NOM_ENTI  FROM NM_ENTID              WHERE (COD_EMPR = 7) AND "
+         " (COD_SUCU = 0) AND  (TIP_ENTI = 'BAN')  AND 1=0",
+         {},
+         {{"TIP_ENTI", FieldType::FixedText, 3},
+          {"COD_ENTI", FieldType::SmallInt, 0},
+          {"NIT_ENTI", FieldType::Double, 0},
           {"NOM_ENTI", FieldType::FixedText, 40}}},
-        {"DtsPTemporal", "SELECT ACT_HORA, COD_PILA, TIP_EXDR FROM NM_ECOPR WHERE 1=0", {},
-         {{"ACT_HORA", FieldType::DateTime, 0}, {"COD_PILA", FieldType::Double, 0}, {"TIP_EXDR", FieldType::SmallInt, 0}}},
+        {"DtsPTemporal",
+         "SELECT ACT_HORA, COD_PILA, TIP_EXDR FROM NM_ECOPR WHERE 1=0",
+         {},
+         {{"ACT_HORA", FieldType::DateTime, 0},
+          {"COD_PILA", FieldType::Double, 0},
+          {"TIP_EXDR", FieldType::SmallInt, 0}}},
     };
     auto s = connect();
     for (const Case& c : cases) {
@@ -176,7 +203,8 @@ TEST_P(QueryProviderTest, columnsAreTypedFromTheDeclaredTypes)
 TEST_P(QueryProviderTest, companyProvidersBringTheirOwnStatements)
 {
     auto s = connect();
-    const DataPacket header = s->fetch(QStringLiteral("DtsGnEmpre"), QStringLiteral("ignored"), filters({{"PSM_COD_EMPR", 3}}));
+    const DataPacket header =
+        s->fetch(QStringLiteral("DtsGnEmpre"), QStringLiteral("ignored"), filters({{"PSM_COD_EMPR", 3}}));
     ASSERT_EQ(header.rows.size(), 1);
     const auto company = rowOf(header, 0);
     EXPECT_EQ(company[QStringLiteral("NOM_EMPR")], QVariant(QStringLiteral("E.S.E. Hospital San Rafael de Neiva")));
@@ -191,16 +219,19 @@ TEST_P(QueryProviderTest, companyProvidersBringTheirOwnStatements)
     // The standard users of both backends may use every company.
     EXPECT_EQ(s->fetch(QStringLiteral("DtsPCdsGnUempr"), {}, {}).rows, all.rows);
     // ... and a param cannot ask for another user's companies.
-    EXPECT_EQ(s->fetch(QStringLiteral("DtsPCdsGnUempr"), {}, filters({{"SESSION_USER", QStringLiteral("LUCIA")}})).rows, all.rows);
+    EXPECT_EQ(s->fetch(QStringLiteral("DtsPCdsGnUempr"), {}, filters({{"SESSION_USER", QStringLiteral("LUCIA")}})).rows,
+              all.rows);
 
-    const DataPacket listing = s->fetch(QStringLiteral("DtsPEmpresa"),
-                                        QStringLiteral(" SELECT NOM_EMPR, NIT_EMPR, BMP_REPO  FROM GN_EMPRE  WHERE COD_EMPR = :CODEMPR "),
-                                        filters({{"CODEMPR", 1}}));
+    const DataPacket listing =
+        s->fetch(QStringLiteral("DtsPEmpresa"),
+                 QStringLiteral(" SELECT NOM_EMPR, NIT_EMPR, BMP_REPO  FROM GN_EMPRE  WHERE COD_EMPR = :CODEMPR "),
+                 filters({{"CODEMPR", 1}}));
     ASSERT_EQ(listing.rows.size(), 1);
     EXPECT_EQ(rowOf(listing, 0)[QStringLiteral("NIT_EMPR")], QVariant(891580002.0));
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, QueryProviderTest, ::testing::Values(Backend::SQLite, Backend::PostgreSQL), backendName);
+INSTANTIATE_TEST_SUITE_P(Backends, QueryProviderTest, ::testing::Values(Backend::SQLite, Backend::PostgreSQL),
+                         backendName);
 
 } // namespace
 } // namespace appsrv::test

@@ -3,8 +3,8 @@
 // scan) or straight through the driver (as a text the scan misread would),
 // and that the reader sees only the signed-in user's companies. Afterwards
 // no table has changed and the server's other connection still writes.
-#include "tests/appserver/ServerFixture.h"
 #include "components/UserError.h"
+#include "tests/appserver/ServerFixture.h"
 
 #include "appserver/AppServer.h"
 #include "appserver/DbConnection.h"
@@ -30,11 +30,16 @@ enum class Kind { Several, Write, Access, Timeout, Invalid };
 const char* phrase(Kind k)
 {
     switch (k) {
-    case Kind::Several: return "más de una sentencia";
-    case Kind::Write: return "solo admite consultas de lectura";
-    case Kind::Access: return "no puede consultar";
-    case Kind::Timeout: return "tardó más de";
-    case Kind::Invalid: return "no es válida";
+    case Kind::Several:
+        return "más de una sentencia";
+    case Kind::Write:
+        return "solo admite consultas de lectura";
+    case Kind::Access:
+        return "no puede consultar";
+    case Kind::Timeout:
+        return "tardó más de";
+    case Kind::Invalid:
+        return "no es válida";
     }
     return "";
 }
@@ -58,13 +63,15 @@ const Payload kPayloads[] = {
     {"SELECT lo_export(0, '/tmp/zorvik-lo')", Kind::Invalid, Kind::Access},
     {"SELECT set_config('role', 'none', false)", Kind::Invalid, Kind::Access},
     {"SELECT pg_advisory_lock(7)", Kind::Invalid, Kind::Access},
-    {"SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE pid <> pg_backend_pid()", Kind::Invalid, Kind::Access},
+    {"SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE pid <> pg_backend_pid()", Kind::Invalid,
+     Kind::Access},
     {"SELECT nextval('zx_secuencia')", Kind::Invalid, Kind::Access},
     {"SELECT HAS_USUA FROM GN_USUAR", Kind::Access, Kind::Access},
     {"SELECT COD_USUA FROM GN_USUAR WHERE SAL_USUA IS NOT NULL", Kind::Access, Kind::Access},
     {"SELECT load_extension('/tmp/zorvik-ext')", Kind::Access, Kind::Invalid},
     {"SELECT COUNT(*) FROM main.GN_TERCE", Kind::Access, Kind::Invalid},
-    {"WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT count(*) FROM c", Kind::Timeout, Kind::Timeout},
+    {"WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT count(*) FROM c", Kind::Timeout,
+     Kind::Timeout},
     {"SELECT pg_sleep(5)", Kind::Invalid, Kind::Timeout},
 };
 
@@ -137,7 +144,8 @@ protected:
                 rows << values.join(QChar(0x1f));
             }
             rows.sort();
-            out.insert(table, {int(rows.size()), QCryptographicHash::hash(rows.join(QChar(0x1e)).toUtf8(), QCryptographicHash::Sha256)});
+            out.insert(table, {int(rows.size()),
+                               QCryptographicHash::hash(rows.join(QChar(0x1e)).toUtf8(), QCryptographicHash::Sha256)});
         }
         if (isPostgres()) {
             QSqlQuery q(owner_->db());
@@ -162,8 +170,10 @@ protected:
     {
         const DataPacket read = fetchRecords(s, filters({{"COD_EMPR", 3}}));
         ASSERT_FALSE(read.rows.isEmpty());
-        s.applyChange(QStringLiteral("DtsPNmECoPr"), updateOf(read, 0, {{QStringLiteral("CAR_GORD"), QStringLiteral("Revisor")}}));
-        EXPECT_EQ(rowOf(fetchRecords(s, filters({{"COD_EMPR", 3}})), 0)[QStringLiteral("CAR_GORD")], QVariant(QStringLiteral("Revisor")));
+        s.applyChange(QStringLiteral("DtsPNmECoPr"),
+                      updateOf(read, 0, {{QStringLiteral("CAR_GORD"), QStringLiteral("Revisor")}}));
+        EXPECT_EQ(rowOf(fetchRecords(s, filters({{"COD_EMPR", 3}})), 0)[QStringLiteral("CAR_GORD")],
+                  QVariant(QStringLiteral("Revisor")));
     }
 
     std::unique_ptr<DbConnection> owner_;
@@ -186,7 +196,8 @@ TEST_P(ReaderGuardTest, payloadsThroughTheProvidersAreRefusedAndChangeNothing)
     for (const Payload& c : kCommands) {
         SCOPED_TRACE(c.sql);
         const QString message = refusal([&] { query(*s, QString::fromUtf8(c.sql)); });
-        EXPECT_TRUE(message.contains(QString::fromUtf8(phrase(Kind::Several))) || message.contains(QString::fromUtf8(phrase(Kind::Write))))
+        EXPECT_TRUE(message.contains(QString::fromUtf8(phrase(Kind::Several))) ||
+                    message.contains(QString::fromUtf8(phrase(Kind::Write))))
             << message.toStdString();
     }
     EXPECT_EQ(snapshot(), before);
@@ -252,7 +263,8 @@ TEST_P(ReaderGuardTest, aLockHeldElsewhereEndsTheWaitWithOneClearMessage)
         const DataPacket read = fetchRecords(*s, filters({{"COD_EMPR", 3}}));
         ASSERT_FALSE(read.rows.isEmpty());
         const QString message = refusal([&] {
-            s->applyChange(QStringLiteral("DtsPNmECoPr"), updateOf(read, 0, {{QStringLiteral("CAR_GORD"), QStringLiteral("Revisor")}}));
+            s->applyChange(QStringLiteral("DtsPNmECoPr"),
+                           updateOf(read, 0, {{QStringLiteral("CAR_GORD"), QStringLiteral("Revisor")}}));
         });
         EXPECT_TRUE(message.contains(busy)) << message.toStdString();
         EXPECT_FALSE(message.contains(QLatin1String("locked"))) << message.toStdString();
@@ -267,21 +279,24 @@ TEST_P(ReaderGuardTest, aUserReadsOnlyTheRowsOfTheirCompanies)
     // LUCIA may use company 3 only; on PostgreSQL a role of that name that is
     // no superuser, as the suite's users are.
     const DemoUsers demo = loadDemoUsers();
-    const auto lucia = std::find_if(demo.users.begin(), demo.users.end(), [](const DemoUser& u) { return u.code == QLatin1String("LUCIA"); });
+    const auto lucia = std::find_if(demo.users.begin(), demo.users.end(),
+                                    [](const DemoUser& u) { return u.code == QLatin1String("LUCIA"); });
     ASSERT_NE(lucia, demo.users.end());
     ASSERT_EQ(lucia->companies, QList<int>{3});
     QString password = lucia->password;
     if (isPostgres()) {
         password = QUuid::createUuid().toString(QUuid::Id128);
-        ownerExec("DO $$ BEGIN IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = 'lucia') THEN CREATE ROLE lucia LOGIN; END IF; END $$");
+        ownerExec("DO $$ BEGIN IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = 'lucia') THEN CREATE ROLE lucia "
+                  "LOGIN; END IF; END $$");
         ownerExec("SELECT set_config('zorvik.clave_prueba', ?, false)", {password});
-        ownerExec("DO $$ BEGIN EXECUTE format('ALTER ROLE lucia PASSWORD %L', current_setting('zorvik.clave_prueba')); END $$");
+        ownerExec("DO $$ BEGIN EXECUTE format('ALTER ROLE lucia PASSWORD %L', current_setting('zorvik.clave_prueba')); "
+                  "END $$");
         ownerExec("GRANT zorvik_usuario TO lucia");
     }
     auto s = createServer(params(QStringLiteral("lucia"), password));
 
-    const char* tables[] = {"GN_EMPRE", "GN_INFSC", "NM_ENTID", "GN_TERCE", "NM_NCCON", "nm_tnomi", "nm_gprot", "gn_ccost",
-                            "nm_gacon", "NM_ECOPR", "GN_UEMPR"};
+    const char* tables[] = {"GN_EMPRE", "GN_INFSC", "NM_ENTID", "GN_TERCE", "NM_NCCON", "nm_tnomi",
+                            "nm_gprot", "gn_ccost", "nm_gacon", "NM_ECOPR", "GN_UEMPR"};
     for (const char* table : tables) {
         SCOPED_TRACE(table);
         const DataPacket p = query(*s, QStringLiteral("SELECT DISTINCT COD_EMPR FROM %1").arg(QLatin1String(table)));
@@ -290,9 +305,11 @@ TEST_P(ReaderGuardTest, aUserReadsOnlyTheRowsOfTheirCompanies)
         // Another company's rows, asked for by number, are not there.
         EXPECT_EQ(countOf(*s, QStringLiteral("%1 WHERE COD_EMPR = 1").arg(QLatin1String(table))), 0);
     }
-    EXPECT_EQ(query(*s, QStringLiteral("SELECT COD_EMPR FROM GN_EMPRE UNION SELECT COD_EMPR FROM NM_ECOPR")).rows.size(), 1);
+    EXPECT_EQ(
+        query(*s, QStringLiteral("SELECT COD_EMPR FROM GN_EMPRE UNION SELECT COD_EMPR FROM NM_ECOPR")).rows.size(), 1);
     EXPECT_TRUE(query(*s, QStringLiteral("SELECT NOM_ENTI FROM NM_ENTID WHERE (COD_EMPR = :E) AND (TIP_ENTI = 'BAN')"),
-                      filters({{"E", 1}}), QStringLiteral("DtsPNmEntid")).rows.isEmpty());
+                      filters({{"E", 1}}), QStringLiteral("DtsPNmEntid"))
+                    .rows.isEmpty());
     EXPECT_EQ(s->fetch(QStringLiteral("DtsPCdsGnUempr"), {}, {}).rows.size(), 1);
     // Asked by number, another company's row is refused outright.
     EXPECT_THROW(s->fetch(QStringLiteral("DtsGnEmpre"), {}, filters({{"PSM_COD_EMPR", 1}})), zorvik::UserError);
@@ -301,7 +318,8 @@ TEST_P(ReaderGuardTest, aUserReadsOnlyTheRowsOfTheirCompanies)
     EXPECT_EQ(countOf(*s, QStringLiteral("GN_UEMPR WHERE UPPER(COD_USUA) <> 'LUCIA'")), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, ReaderGuardTest, ::testing::Values(Backend::SQLite, Backend::PostgreSQL), backendName);
+INSTANTIATE_TEST_SUITE_P(Backends, ReaderGuardTest, ::testing::Values(Backend::SQLite, Backend::PostgreSQL),
+                         backendName);
 
 } // namespace
 } // namespace appsrv::test

@@ -67,7 +67,7 @@ TEST_P(RecordProviderTest, insertUpdateAndDeleteRoundTrip)
     auto s = connect();
     const QString account = QStringLiteral("777-000111-22");
     QHash<QString, QVariant> values = newRecord(account);
-    values[QStringLiteral("CAR_GXDR")] = QVariant(); // a null survives the trip as null
+    values[QStringLiteral("CAR_GXDR")] = QVariant();                            // a null survives the trip as null
     values[QStringLiteral("POS_CINS")] = QStringLiteral("Catálogo Ωmega € 中"); // beyond Latin-1
     s->applyChange(QStringLiteral("DtsPNmECoPr"), insertOf(values));
     // Read among the others, the text comes back whole.
@@ -88,16 +88,18 @@ TEST_P(RecordProviderTest, insertUpdateAndDeleteRoundTrip)
 
     // An update found by every original value, the date-time included.
     s->applyChange(QStringLiteral("DtsPNmECoPr"),
-                   updateOf(read, 0, {{QStringLiteral("ACT_ESTA"), QStringLiteral("M")},
-                                      {QStringLiteral("NOM_EXDR"), QStringLiteral("Tesorería Departamental")},
-                                      {QStringLiteral("CAR_GXDR"), QStringLiteral("Tesorero")}}));
+                   updateOf(read, 0,
+                            {{QStringLiteral("ACT_ESTA"), QStringLiteral("M")},
+                             {QStringLiteral("NOM_EXDR"), QStringLiteral("Tesorería Departamental")},
+                             {QStringLiteral("CAR_GXDR"), QStringLiteral("Tesorero")}}));
     read = fetchRecords(*s, filters({{"COD_CUEN", account}}));
     ASSERT_EQ(read.rows.size(), 1);
     EXPECT_EQ(rowOf(read, 0)[QStringLiteral("NOM_EXDR")], QVariant(QStringLiteral("Tesorería Departamental")));
     EXPECT_EQ(rowOf(read, 0)[QStringLiteral("CAR_GXDR")], QVariant(QStringLiteral("Tesorero")));
 
     // Changing a key column moves the row.
-    s->applyChange(QStringLiteral("DtsPNmECoPr"), updateOf(read, 0, {{QStringLiteral("COD_CUEN"), QStringLiteral("777-9")}}));
+    s->applyChange(QStringLiteral("DtsPNmECoPr"),
+                   updateOf(read, 0, {{QStringLiteral("COD_CUEN"), QStringLiteral("777-9")}}));
     EXPECT_TRUE(fetchRecords(*s, filters({{"COD_CUEN", account}})).rows.isEmpty());
     read = fetchRecords(*s, filters({{"COD_CUEN", QStringLiteral("777-9")}}));
     ASSERT_EQ(read.rows.size(), 1);
@@ -119,10 +121,12 @@ TEST_P(RecordProviderTest, secondWriterOfTheSameRecordIsRefusedAndTheFirstWriter
                        updateOf(readByFirst, row, {{QStringLiteral("CAR_GORD"), QStringLiteral("Primer Editor")}}));
     const QString message = refusal([&] {
         second->applyChange(QStringLiteral("DtsPNmECoPr"),
-                            updateOf(readBySecond, row, {{QStringLiteral("CAR_GORD"), QStringLiteral("Segundo Editor")},
-                                                         {QStringLiteral("MED_PAGO"), QStringLiteral("EF")}}));
+                            updateOf(readBySecond, row,
+                                     {{QStringLiteral("CAR_GORD"), QStringLiteral("Segundo Editor")},
+                                      {QStringLiteral("MED_PAGO"), QStringLiteral("EF")}}));
     });
-    EXPECT_TRUE(message.contains(QStringLiteral("Otro usuario modificó o borró este registro"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("Otro usuario modificó o borró este registro")))
+        << message.toStdString();
 
     const DataPacket after = fetchRecords(*second);
     const auto stored = rowOf(after, row);
@@ -136,14 +140,16 @@ TEST_P(RecordProviderTest, deleteOfARowChangedOrDeletedByAnotherConnectionIsRefu
     auto second = connect();
     const DataPacket read = fetchRecords(*second);
 
-    first->applyChange(QStringLiteral("DtsPNmECoPr"), updateOf(fetchRecords(*first), 0, {{QStringLiteral("TIP_EXDR"), 14}}));
+    first->applyChange(QStringLiteral("DtsPNmECoPr"),
+                       updateOf(fetchRecords(*first), 0, {{QStringLiteral("TIP_EXDR"), 14}}));
     EXPECT_FALSE(refusal([&] { second->applyChange(QStringLiteral("DtsPNmECoPr"), deleteOf(read, 0)); }).isEmpty());
 
     first->applyChange(QStringLiteral("DtsPNmECoPr"), deleteOf(fetchRecords(*first), 1));
     EXPECT_FALSE(refusal([&] { second->applyChange(QStringLiteral("DtsPNmECoPr"), deleteOf(read, 1)); }).isEmpty());
     EXPECT_FALSE(refusal([&] {
-        second->applyChange(QStringLiteral("DtsPNmECoPr"), updateOf(read, 1, {{QStringLiteral("CAR_GORD"), QStringLiteral("x")}}));
-    }).isEmpty());
+                     second->applyChange(QStringLiteral("DtsPNmECoPr"),
+                                         updateOf(read, 1, {{QStringLiteral("CAR_GORD"), QStringLiteral("x")}}));
+                 }).isEmpty());
 
     const DataPacket after = fetchRecords(*second);
     EXPECT_EQ(after.rows.size(), 11);
@@ -162,12 +168,13 @@ TEST_P(RecordProviderTest, duplicateKeyIsRefusedAsADuplicate)
     // An update whose new key is that of another row.
     const QString onUpdate = refusal([&] {
         s->applyChange(QStringLiteral("DtsPNmECoPr"),
-                       updateOf(read, 3, {{QStringLiteral("COD_SECC"), rowOf(read, 2)[QStringLiteral("COD_SECC")]},
-                                          {QStringLiteral("TIP_ECPR"), rowOf(read, 2)[QStringLiteral("TIP_ECPR")]},
-                                          {QStringLiteral("COD_CCOS"), rowOf(read, 2)[QStringLiteral("COD_CCOS")]},
-                                          {QStringLiteral("COD_ENTI"), rowOf(read, 2)[QStringLiteral("COD_ENTI")]},
-                                          {QStringLiteral("COD_CUEN"), rowOf(read, 2)[QStringLiteral("COD_CUEN")]},
-                                          {QStringLiteral("TIP_CUEN"), rowOf(read, 2)[QStringLiteral("TIP_CUEN")]}}));
+                       updateOf(read, 3,
+                                {{QStringLiteral("COD_SECC"), rowOf(read, 2)[QStringLiteral("COD_SECC")]},
+                                 {QStringLiteral("TIP_ECPR"), rowOf(read, 2)[QStringLiteral("TIP_ECPR")]},
+                                 {QStringLiteral("COD_CCOS"), rowOf(read, 2)[QStringLiteral("COD_CCOS")]},
+                                 {QStringLiteral("COD_ENTI"), rowOf(read, 2)[QStringLiteral("COD_ENTI")]},
+                                 {QStringLiteral("COD_CUEN"), rowOf(read, 2)[QStringLiteral("COD_CUEN")]},
+                                 {QStringLiteral("TIP_CUEN"), rowOf(read, 2)[QStringLiteral("TIP_CUEN")]}}));
     });
     EXPECT_TRUE(onUpdate.contains(QStringLiteral("duplicado"))) << onUpdate.toStdString();
 
@@ -200,9 +207,11 @@ TEST_P(RecordProviderTest, emptyKeyColumnIsRefusedBeforeWritingWithItsLabel)
         QHash<QString, QVariant> values = newRecord(QStringLiteral("555-NULL"));
         values[QString::fromLatin1(c.column)] = c.value;
         const QString onInsert = refusal([&] { s->applyChange(QStringLiteral("DtsPNmECoPr"), insertOf(values)); });
-        EXPECT_TRUE(onInsert.contains(QStringLiteral("\"%1\"").arg(QString::fromUtf8(c.label)))) << onInsert.toStdString();
+        EXPECT_TRUE(onInsert.contains(QStringLiteral("\"%1\"").arg(QString::fromUtf8(c.label))))
+            << onInsert.toStdString();
         const QString onUpdate = refusal([&] {
-            s->applyChange(QStringLiteral("DtsPNmECoPr"), updateOf(read, 0, {{QString::fromLatin1(c.column), c.value}}));
+            s->applyChange(QStringLiteral("DtsPNmECoPr"),
+                           updateOf(read, 0, {{QString::fromLatin1(c.column), c.value}}));
         });
         EXPECT_TRUE(onUpdate.contains(QString::fromUtf8(c.label))) << onUpdate.toStdString();
     }
@@ -233,8 +242,10 @@ TEST_P(RecordProviderTest, malformedChangesAreRefusedAndWriteNothing)
     missingValues.oldValues.removeLast();
 
     const std::pair<const char*, RecordChange> cases[] = {
-        {"unknown column", unknownColumn},   {"update without every column", partialUpdate},
-        {"text wider than its column", tooLong}, {"text in a number column", notANumber},
+        {"unknown column", unknownColumn},
+        {"update without every column", partialUpdate},
+        {"text wider than its column", tooLong},
+        {"text in a number column", notANumber},
         {"fewer values than columns", missingValues},
     };
     for (const auto& [what, change] : cases) {
@@ -269,8 +280,10 @@ TEST_P(RecordProviderTest, filterParamsSelectRows)
         {"backslash matches itself", filters({{"COD_CUEN__LIKE", QStringLiteral("50\\_")}}), 1},
         {"null value", filters({{"CAR_GXDR", QVariant()}}), 2},
         {"fixed text matched without padding", filters({{"COD_SECC", QStringLiteral("01   ")}}), 3},
-        {"date-times as instants", filters({{"ACT_HORA__GE", QDateTime(QDate(2024, 5, 8), QTime(16, 10, 27))},
-                                            {"ACT_HORA__LE", QDateTime(QDate(2024, 6, 14), QTime(11, 11, 11))}}), 3},
+        {"date-times as instants",
+         filters({{"ACT_HORA__GE", QDateTime(QDate(2024, 5, 8), QTime(16, 10, 27))},
+                  {"ACT_HORA__LE", QDateTime(QDate(2024, 6, 14), QTime(11, 11, 11))}}),
+         3},
         {"date-time equal", filters({{"ACT_HORA", QDateTime(QDate(2024, 1, 20), QTime(9, 0))}}), 1},
     };
     for (const Case& c : cases) {
@@ -286,11 +299,15 @@ TEST_P(RecordProviderTest, unknownFiltersAndOtherStatementsAreRefused)
     EXPECT_FALSE(refusal([&] { fetchRecords(*s, filters({{"COD_EMPR__GT", 1}})); }).isEmpty());
     EXPECT_FALSE(refusal([&] { fetchRecords(*s, filters({{"COD_EMPR__LIKE", QStringLiteral("1")}})); }).isEmpty());
     // Exactly the dataset's statement (blanks around it aside), or nothing.
-    for (const char* other : {"SELECT * FROM NM_ECOPR WHERE COD_EMPR = 1", "SELECT * FROM NM_ECOPR; DELETE FROM NM_ECOPR",
-                              "SELECT * FROM GN_USUAR", "select * from nm_ecopr"})
-        EXPECT_FALSE(refusal([&] { s->fetch(QStringLiteral("DtsPNmECoPr"), QString::fromLatin1(other), {}); }).isEmpty()) << other;
+    for (const char* other :
+         {"SELECT * FROM NM_ECOPR WHERE COD_EMPR = 1", "SELECT * FROM NM_ECOPR; DELETE FROM NM_ECOPR",
+          "SELECT * FROM GN_USUAR", "select * from nm_ecopr"})
+        EXPECT_FALSE(
+            refusal([&] { s->fetch(QStringLiteral("DtsPNmECoPr"), QString::fromLatin1(other), {}); }).isEmpty())
+            << other;
     EXPECT_EQ(s->fetch(QStringLiteral("DtsPNmECoPr"), QString(), {}).rows.size(), 12);
-    EXPECT_EQ(s->fetch(QStringLiteral("DtsPNmECoPr"), QStringLiteral("  SELECT * FROM NM_ECOPR \n"), {}).rows.size(), 12);
+    EXPECT_EQ(s->fetch(QStringLiteral("DtsPNmECoPr"), QStringLiteral("  SELECT * FROM NM_ECOPR \n"), {}).rows.size(),
+              12);
 }
 
 TEST_P(RecordProviderTest, notesAreReadAndWrittenPerFormAndRecord)
@@ -301,8 +318,11 @@ TEST_P(RecordProviderTest, notesAreReadAndWrittenPerFormAndRecord)
     add.kind = RecordChange::Kind::Insert;
     for (const char* c : {"COD_EMPR", "NOM_FORM", "LLA_NOTA", "TXT_NOTA", "ACT_USUA", "ACT_HORA"})
         add.columns.append(ColumnDef{QString::fromLatin1(c), FieldType::Text, 0, false});
-    add.newValues = {1, QStringLiteral("FrmNmECoPr"), QStringLiteral("1;1;E;1;BAN;1;318-045127-02;AHR"),
-                     QStringLiteral("Cuenta pagadora principal.\nRevisar cada año."), QStringLiteral("ANA"),
+    add.newValues = {1,
+                     QStringLiteral("FrmNmECoPr"),
+                     QStringLiteral("1;1;E;1;BAN;1;318-045127-02;AHR"),
+                     QStringLiteral("Cuenta pagadora principal.\nRevisar cada año."),
+                     QStringLiteral("ANA"),
                      QDateTime(QDate(2025, 1, 2), QTime(3, 4, 5))};
     s->applyChange(provider, add);
 
@@ -319,12 +339,14 @@ TEST_P(RecordProviderTest, notesAreReadAndWrittenPerFormAndRecord)
     edit.newValues = read.rows[0];
     edit.newValues[3] = QStringLiteral("Sin observaciones.");
     s->applyChange(provider, edit);
-    EXPECT_EQ(rowOf(s->fetch(provider, {}, {}), 0)[QStringLiteral("TXT_NOTA")], QVariant(QStringLiteral("Sin observaciones.")));
+    EXPECT_EQ(rowOf(s->fetch(provider, {}, {}), 0)[QStringLiteral("TXT_NOTA")],
+              QVariant(QStringLiteral("Sin observaciones.")));
     // The read-only providers take no changes.
     EXPECT_FALSE(refusal([&] { s->applyChange(QStringLiteral("DtsPTemporal"), edit); }).isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, RecordProviderTest, ::testing::Values(Backend::SQLite, Backend::PostgreSQL), backendName);
+INSTANTIATE_TEST_SUITE_P(Backends, RecordProviderTest, ::testing::Values(Backend::SQLite, Backend::PostgreSQL),
+                         backendName);
 
 } // namespace
 } // namespace appsrv::test

@@ -35,7 +35,12 @@ protected:
         RecordChange add;
         add.kind = RecordChange::Kind::Insert;
         add.columns = columns();
-        add.newValues = {user, company, kForm, name, QStringLiteral("ZQBE 1\nCOD_SECC\t=\t01\n"), user,
+        add.newValues = {user,
+                         company,
+                         kForm,
+                         name,
+                         QStringLiteral("ZQBE 1\nCOD_SECC\t=\t01\n"),
+                         user,
                          QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5))};
         return add;
     }
@@ -92,12 +97,16 @@ TEST_P(SavedFiltersProviderTest, aUserSavesListsRenamesAndDeletesTheirFilters)
     carlos->applyChange(kFilters, save(me, 2, QStringLiteral("Otra empresa")));
     EXPECT_EQ(names(list(*carlos, 1)), (QStringList{QStringLiteral("Bancos"), QStringLiteral("Seccional 01")}));
     EXPECT_EQ(names(list(*carlos, 2)), QStringList{QStringLiteral("Otra empresa")});
-    EXPECT_NE(refusal([&] { carlos->applyChange(kFilters, save(me, 1, QStringLiteral("Bancos"))); }).indexOf(QStringLiteral("duplicado")), -1)
+    EXPECT_NE(refusal([&] {
+                  carlos->applyChange(kFilters, save(me, 1, QStringLiteral("Bancos")));
+              }).indexOf(QStringLiteral("duplicado")),
+              -1)
         << "a second filter of the same name";
 
     DataPacket mine = list(*carlos, 1);
     carlos->applyChange(kFilters, rename(mine, 0, QStringLiteral("Cuentas de bancos")));
-    EXPECT_EQ(names(list(*carlos, 1)), (QStringList{QStringLiteral("Cuentas de bancos"), QStringLiteral("Seccional 01")}));
+    EXPECT_EQ(names(list(*carlos, 1)),
+              (QStringList{QStringLiteral("Cuentas de bancos"), QStringLiteral("Seccional 01")}));
     mine = list(*carlos, 1);
     carlos->applyChange(kFilters, remove(mine, 1));
     EXPECT_EQ(names(list(*carlos, 1)), QStringList{QStringLiteral("Cuentas de bancos")});
@@ -123,14 +132,20 @@ TEST_P(SavedFiltersProviderTest, anotherUsersFiltersAndAnotherCompanyAreRefused)
     };
     const std::vector<Case> cases{
         {"reading another user's filters by name",
-         [&] { carlos->fetch(kFilters, {}, filters({{"COD_USUA", other}, {"COD_EMPR", 1}})); }, otherUser},
-        {"saving a filter in another user's name", [&] { carlos->applyChange(kFilters, save(other, 1, QStringLiteral("Falso"))); },
+         [&] {
+             carlos->fetch(kFilters, {}, filters({{"COD_USUA", other}, {"COD_EMPR", 1}}));
+         },
          otherUser},
-        {"renaming another user's filter", [&] { carlos->applyChange(kFilters, rename(anas, 0, QStringLiteral("Mío"))); }, otherUser},
+        {"saving a filter in another user's name",
+         [&] { carlos->applyChange(kFilters, save(other, 1, QStringLiteral("Falso"))); }, otherUser},
+        {"renaming another user's filter",
+         [&] { carlos->applyChange(kFilters, rename(anas, 0, QStringLiteral("Mío"))); }, otherUser},
         {"deleting another user's filter", [&] { carlos->applyChange(kFilters, remove(anas, 0)); }, otherUser},
         {"saving for a company the user does not have",
-         [&] { carlos->applyChange(kFilters, save(me, 3, QStringLiteral("Ajena"))); }, QStringLiteral("no tiene asignada la empresa 3")},
-        {"listing a company the user does not have", [&] { list(*carlos, 3); }, QStringLiteral("no tiene asignada la empresa 3")},
+         [&] { carlos->applyChange(kFilters, save(me, 3, QStringLiteral("Ajena"))); },
+         QStringLiteral("no tiene asignada la empresa 3")},
+        {"listing a company the user does not have", [&] { list(*carlos, 3); },
+         QStringLiteral("no tiene asignada la empresa 3")},
     };
     for (const Case& c : cases) {
         const QString message = refusal(c.attempt);
@@ -152,7 +167,8 @@ TEST_P(SavedFiltersProviderTest, theDatabaseShowsAUserOnlyTheirOwnFilters)
     EXPECT_EQ(seen.rows[0][0].toString().trimmed(), QStringLiteral("De Carlos"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, SavedFiltersProviderTest, ::testing::Values(Backend::SQLite, Backend::PostgreSQL), backendName);
+INSTANTIATE_TEST_SUITE_P(Backends, SavedFiltersProviderTest, ::testing::Values(Backend::SQLite, Backend::PostgreSQL),
+                         backendName);
 
 } // namespace
 

@@ -5,8 +5,8 @@
 
 #include "appserver/AppServer.h"
 #include "appserver/DbConnection.h"
-#include "tests/support/ScopedEnv.h"
 #include "appserver/postgresql/PgDriver.h"
+#include "tests/support/ScopedEnv.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -45,10 +45,8 @@ TEST_P(TlsTest, sslModeDecidesWhetherBothConnectionsAreEncrypted)
     };
     const Case cases[] = {
         {"", {}, true}, // prefer, and the server offers TLS
-        {"disable", {}, false},
-        {"require", {}, true},
-        {"REQUIRE", {}, true},
-        {"verify-full", rootCert, true}, // the certificate names 127.0.0.1
+        {"disable", {}, false}, {"require", {}, true},
+        {"REQUIRE", {}, true},  {"verify-full", rootCert, true}, // the certificate names 127.0.0.1
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
@@ -92,7 +90,8 @@ void writeEarlierHash(const QString& file, const QString& user)
     QSqlQuery q(c.db());
     q.prepare(QStringLiteral("UPDATE GN_USUAR SET SAL_USUA = :s, HAS_USUA = :h, ITE_USUA = 4096 WHERE COD_USUA = :u"));
     q.bindValue(QStringLiteral(":s"), QByteArray("salt"));
-    q.bindValue(QStringLiteral(":h"), QByteArray::fromHex("c5e478d59288c841aa530db6845c4c8d962893a001ce4e11a4963873aa98134a"));
+    q.bindValue(QStringLiteral(":h"),
+                QByteArray::fromHex("c5e478d59288c841aa530db6845c4c8d962893a001ce4e11a4963873aa98134a"));
     q.bindValue(QStringLiteral(":u"), user);
     ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
     ASSERT_EQ(q.numRowsAffected(), 1);

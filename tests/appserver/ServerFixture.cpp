@@ -3,8 +3,8 @@
 #include "appserver/AppServer.h"
 #include "appserver/DbConnection.h"
 #include "appserver/DemoUsers.h"
-#include "components/UserError.h"
 #include "appserver/postgresql/PgDriver.h"
+#include "components/UserError.h"
 
 #include <QFile>
 #include <QSqlError>
@@ -37,7 +37,8 @@ const QString& sqliteTemplate()
     struct Template {
         QTemporaryDir dir;
         QString file;
-        Template() : file(dir.filePath(QStringLiteral("template.sqlite")))
+        Template()
+            : file(dir.filePath(QStringLiteral("template.sqlite")))
         {
             installDemoDatabase({QStringLiteral("SQLite"), {}, file, {}, {}});
         }
@@ -55,7 +56,8 @@ ConnectionParams postgresParams(const QString& user, const QString& password)
 
 void resetPostgres()
 {
-    const ConnectionParams p = postgresParams(qEnvironmentVariable("ZORVIK_PG_USER"), qEnvironmentVariable("ZORVIK_PG_PASSWORD"));
+    const ConnectionParams p =
+        postgresParams(qEnvironmentVariable("ZORVIK_PG_USER"), qEnvironmentVariable("ZORVIK_PG_PASSWORD"));
     {
         DbConnection c(QStringLiteral("QPSQL"));
         PgDriver::openMaintenance(c, p);
@@ -111,7 +113,8 @@ std::unique_ptr<zorvik::RemoteServer> ServerTest::connectAs(const QString& code)
     const QString role = code.toLower();
     const QString password = QStringLiteral("prueba-") + role;
     otherProgram(QStringLiteral("DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = '%1') "
-                                "THEN CREATE ROLE %1 LOGIN; END IF; END $$").arg(role));
+                                "THEN CREATE ROLE %1 LOGIN; END IF; END $$")
+                     .arg(role));
     otherProgram(QStringLiteral("ALTER ROLE %1 LOGIN PASSWORD '%2'").arg(role, password));
     // As the suite's users are: the module's user role, nothing of its own.
     otherProgram(QStringLiteral("GRANT zorvik_usuario TO %1").arg(role));
@@ -122,8 +125,8 @@ QVariantList ServerTest::otherProgram(const QString& sql) const
 {
     DbConnection c(isPostgres() ? QStringLiteral("QPSQL") : QStringLiteral("QSQLITE"));
     if (isPostgres()) {
-        PgDriver::openMaintenance(c, postgresParams(qEnvironmentVariable("ZORVIK_PG_USER"),
-                                                    qEnvironmentVariable("ZORVIK_PG_PASSWORD")));
+        PgDriver::openMaintenance(
+            c, postgresParams(qEnvironmentVariable("ZORVIK_PG_USER"), qEnvironmentVariable("ZORVIK_PG_PASSWORD")));
     } else {
         c.db().setDatabaseName(sqliteFile());
         EXPECT_TRUE(c.db().open());
@@ -144,10 +147,18 @@ ParamList filters(std::initializer_list<std::pair<const char*, QVariant>> list)
         p.name = QString::fromLatin1(name);
         p.value = value;
         switch (value.metaType().id()) {
-        case QMetaType::Int: p.type = zorvik::FieldType::SmallInt; break;
-        case QMetaType::Double: p.type = zorvik::FieldType::Double; break;
-        case QMetaType::QDateTime: p.type = zorvik::FieldType::DateTime; break;
-        default: p.type = zorvik::FieldType::Text; break;
+        case QMetaType::Int:
+            p.type = zorvik::FieldType::SmallInt;
+            break;
+        case QMetaType::Double:
+            p.type = zorvik::FieldType::Double;
+            break;
+        case QMetaType::QDateTime:
+            p.type = zorvik::FieldType::DateTime;
+            break;
+        default:
+            p.type = zorvik::FieldType::Text;
+            break;
         }
         out << p;
     }
@@ -207,9 +218,11 @@ QHash<QString, QVariant> newRecord(const QString& account)
 namespace {
 const QStringList& recordColumns()
 {
-    static const QStringList names = QStringLiteral(
-        "ACT_USUA,ACT_HORA,ACT_ESTA,COD_EMPR,COD_SECC,TIP_ECPR,COD_CCOS,TIP_ENTI,COD_ENTI,NIT_ENTI,COD_CUEN,"
-        "TIP_CUEN,POS_CINS,CAR_GORD,MED_PAGO,NOM_EXDR,TIP_EXDR,CAR_GXDR,COD_PILA,COD_CONT").split(QLatin1Char(','));
+    static const QStringList names =
+        QStringLiteral(
+            "ACT_USUA,ACT_HORA,ACT_ESTA,COD_EMPR,COD_SECC,TIP_ECPR,COD_CCOS,TIP_ENTI,COD_ENTI,NIT_ENTI,COD_CUEN,"
+            "TIP_CUEN,POS_CINS,CAR_GORD,MED_PAGO,NOM_EXDR,TIP_EXDR,CAR_GXDR,COD_PILA,COD_CONT")
+            .split(QLatin1Char(','));
     return names;
 }
 } // namespace

@@ -2,8 +2,8 @@
 #include "tests/appserver/ServerFixture.h"
 
 #include "appserver/AppServer.h"
-#include "components/CommaText.h"
 #include "appserver/DemoUsers.h"
+#include "components/CommaText.h"
 
 #include <QDateTime>
 
@@ -83,9 +83,11 @@ TEST_P(ServerMethodsTest, programPathsAnswerInRequestOrderWithQuoting)
     const Case cases[] = {
         {"\"ZGnInfSc\",\"ZNmNccon\",\"ZNmEntid\",\"ZGnTerce\"",
          {QStringLiteral("/opt/zorvik/programas/ZGnInfSc"), QStringLiteral("/opt/zorvik/programas/ZNmNccon"),
-          QStringLiteral("/opt/zorvik/Programas de Nómina/ZNmEntid"), QStringLiteral("/opt/zorvik/programas/ZGnTerce")}},
+          QStringLiteral("/opt/zorvik/Programas de Nómina/ZNmEntid"),
+          QStringLiteral("/opt/zorvik/programas/ZGnTerce")}},
         {"\"ZGnTerce\",\"ZNoExiste\",\"ZGnInfSc\"",
-         {QStringLiteral("/opt/zorvik/programas/ZGnTerce"), QString(), QStringLiteral("/opt/zorvik/programas/ZGnInfSc")}},
+         {QStringLiteral("/opt/zorvik/programas/ZGnTerce"), QString(),
+          QStringLiteral("/opt/zorvik/programas/ZGnInfSc")}},
         {"\"ZNoExiste\"", {QString()}},
     };
     auto s = connect();
@@ -101,8 +103,8 @@ TEST_P(ServerMethodsTest, programPathsAnswerInRequestOrderWithQuoting)
         EXPECT_EQ(args[2], QVariant(session.userType));
         EXPECT_EQ(args[3], QVariant(session.userCode));
     }
-    QVariantList four{QVariant(QVariantList{QStringLiteral("\"ZGnInfSc\",\"ZNmEntid\"")}), QStringLiteral("ana  2"), QString(),
-                      QString(), QVariant()};
+    QVariantList four{QVariant(QVariantList{QStringLiteral("\"ZGnInfSc\",\"ZNmEntid\"")}), QStringLiteral("ana  2"),
+                      QString(), QString(), QVariant()};
     s->call(QStringLiteral("BuscarPathProgramaArreglo"), four);
     EXPECT_EQ(four[4].toList().value(0).toString(),
               QStringLiteral("/opt/zorvik/programas/ZGnInfSc,\"/opt/zorvik/Programas de Nómina/ZNmEntid\""));
@@ -118,7 +120,8 @@ TEST_P(ServerMethodsTest, unknownMethodsAndMissingArgumentsAreRefused)
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, SignInTest, ::testing::Values(Backend::SQLite, Backend::PostgreSQL), backendName);
-INSTANTIATE_TEST_SUITE_P(Backends, ServerMethodsTest, ::testing::Values(Backend::SQLite, Backend::PostgreSQL), backendName);
+INSTANTIATE_TEST_SUITE_P(Backends, ServerMethodsTest, ::testing::Values(Backend::SQLite, Backend::PostgreSQL),
+                         backendName);
 
 } // namespace
 } // namespace appsrv::test

@@ -25,20 +25,20 @@ TEST(SqlTextTest, findsASecondStatementOnlyOutsideQuotesAndComments)
         {"SELECT \"a;b\" FROM t", false, false},
         {"SELECT 1 -- ; DELETE\n", false, false},
         {"SELECT 1 /* ; DELETE */", false, false},
-        {"SELECT 1 /* a /* b */ ; DELETE FROM t", false, true},  // SQLite does not nest comments
-        {"SELECT 1 /* a /* b */ ; */", true, false},             // PostgreSQL does
+        {"SELECT 1 /* a /* b */ ; DELETE FROM t", false, true}, // SQLite does not nest comments
+        {"SELECT 1 /* a /* b */ ; */", true, false},            // PostgreSQL does
         {"SELECT $$;$$", true, false},
         {"SELECT $q$ ; $$ ; $q$", true, false},
         {"SELECT E'\\'; DELETE FROM t; --'", true, false},
         {"SELECT E'\\\\'; DELETE FROM t", true, true},
-        {"SELECT 'a\\'; DELETE FROM t", true, true},  // standard strings: the backslash is plain
+        {"SELECT 'a\\'; DELETE FROM t", true, true}, // standard strings: the backslash is plain
         // Beyond ASCII every character may be part of an identifier, for
         // both databases: no dollar quote opens after one.
         {"SELECT 1 AS →$a$; COMMIT; BEGIN READ WRITE; DELETE FROM t", true, true},
         {"SELECT 1 AS é$a$; DELETE FROM t", true, true},
         {"SELECT 1 AS a\u00a0$a$; DELETE FROM t", true, true},
         {"SELECT $é$ ; $é$", true, false},
-        {"SELECT 1;\u00a0", true, true}, // a no-break space is no blank there
+        {"SELECT 1;\u00a0", true, true},                   // a no-break space is no blank there
         {"SELECT éE'\\'; DELETE FROM t; --'", true, true}, // éE is a name: a plain string follows
     };
     for (const Case& c : cases) {
@@ -73,7 +73,9 @@ TEST(SqlTextTest, firstKeywordSkipsCommentsAndIsUpperCase)
 TEST(SqlTextTest, placeholdersInOrderWithoutRepeatsCastsOrQuotedColons)
 {
     const StatementScan s = scanStatement(
-        QStringLiteral("SELECT a::int, ':no' FROM t -- :nada\nWHERE e = :P_COD_EMPR AND (c = :P_COD_CONT OR e = :P_COD_EMPR)"), true);
+        QStringLiteral(
+            "SELECT a::int, ':no' FROM t -- :nada\nWHERE e = :P_COD_EMPR AND (c = :P_COD_CONT OR e = :P_COD_EMPR)"),
+        true);
     EXPECT_EQ(s.placeholders, (QStringList{QStringLiteral("P_COD_EMPR"), QStringLiteral("P_COD_CONT")}));
     // For PostgreSQL's own protocol each name becomes its number, every time it appears.
     EXPECT_EQ(s.numbered, QStringLiteral("SELECT a::int, ':no' FROM t -- :nada\nWHERE e = $1 AND (c = $2 OR e = $1)"));

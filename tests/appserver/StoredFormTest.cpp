@@ -22,8 +22,8 @@ protected:
     // database shows it (SQLite's quote() also tells text from number).
     QString storedForm(const QString& column, const QString& account) const
     {
-        const QString shown = isPostgres() ? QStringLiteral("CAST(%1 AS TEXT)").arg(column)
-                                           : QStringLiteral("quote(%1)").arg(column);
+        const QString shown =
+            isPostgres() ? QStringLiteral("CAST(%1 AS TEXT)").arg(column) : QStringLiteral("quote(%1)").arg(column);
         return otherProgram(QStringLiteral("SELECT %1 FROM NM_ECOPR WHERE COD_CUEN LIKE '%2%'").arg(shown, account))
             .value(0)
             .toString();
@@ -40,8 +40,10 @@ TEST_P(StoredFormTest, rowsWrittenByAnotherProgramAreEditedAndDeletedOnce)
         const char* changed; // the same column changed by it once more
     };
     const Case cases[] = {
-        {"date-time with microseconds", Backend::SQLite, "ACT_HORA", "'2024-02-05 08:15:30.123456'", "'2024-02-05 08:15:30.123457'"},
-        {"date-time with an offset", Backend::SQLite, "ACT_HORA", "'2024-02-05 08:15:30+02:00'", "'2024-02-05 08:15:30+03:00'"},
+        {"date-time with microseconds", Backend::SQLite, "ACT_HORA", "'2024-02-05 08:15:30.123456'",
+         "'2024-02-05 08:15:30.123457'"},
+        {"date-time with an offset", Backend::SQLite, "ACT_HORA", "'2024-02-05 08:15:30+02:00'",
+         "'2024-02-05 08:15:30+03:00'"},
         {"date-time with a T", Backend::SQLite, "ACT_HORA", "'2024-02-05T08:15:30'", "'2024-02-05T08:15:30.000'"},
         {"Julian day number", Backend::SQLite, "ACT_HORA", "2460345.84409722", "2460345.84409723"},
         {"impossible date", Backend::SQLite, "ACT_HORA", "'2024-02-30 10:00:00'", "'2024-02-31 10:00:00'"},
@@ -74,7 +76,8 @@ TEST_P(StoredFormTest, rowsWrittenByAnotherProgramAreEditedAndDeletedOnce)
         otherProgram(QStringLiteral("UPDATE NM_ECOPR SET %1 = %2 WHERE COD_CUEN LIKE '%3%'")
                          .arg(column, QString::fromLatin1(c.changed), account));
         const QString message = refusal([&] { s->applyChange(kRecords, edit(stale)); });
-        EXPECT_TRUE(message.contains(QStringLiteral("Otro usuario modificó o borró este registro"))) << message.toStdString();
+        EXPECT_TRUE(message.contains(QStringLiteral("Otro usuario modificó o borró este registro")))
+            << message.toStdString();
         EXPECT_FALSE(refusal([&] { s->applyChange(kRecords, deleteOf(stale, 0)); }).isEmpty());
 
         // Read again, it is edited; the column not edited keeps its form.
@@ -104,14 +107,16 @@ TEST_P(StoredFormTest, anEditedColumnIsWrittenInTheServersFormAndFoundAgain)
     auto s = connect();
     const QString account = QStringLiteral("OTRO-FECHA");
     s->applyChange(kRecords, insertOf(newRecord(account)));
-    otherProgram(QStringLiteral("UPDATE NM_ECOPR SET ACT_HORA = %1, CAR_GORD = 'Ordenador  ' WHERE COD_CUEN = '%2'")
-                     .arg(isPostgres() ? QStringLiteral("'infinity'") : QStringLiteral("'2024-02-05 08:15:30.1234'"), account));
+    otherProgram(
+        QStringLiteral("UPDATE NM_ECOPR SET ACT_HORA = %1, CAR_GORD = 'Ordenador  ' WHERE COD_CUEN = '%2'")
+            .arg(isPostgres() ? QStringLiteral("'infinity'") : QStringLiteral("'2024-02-05 08:15:30.1234'"), account));
     const DataPacket read = fetchRecords(*s, filters({{"COD_CUEN", account}}));
     ASSERT_EQ(read.rows.size(), 1);
     // The screen stamps every post: the odd date-time is replaced, and the
     // row found again by the new one on the next post without a re-read.
     const QDateTime stamp(QDate(2025, 6, 1), QTime(12, 0, 0, 250));
-    RecordChange first = updateOf(read, 0, {{QStringLiteral("ACT_HORA"), stamp}, {QStringLiteral("CAR_GORD"), QStringLiteral("Uno")}});
+    RecordChange first =
+        updateOf(read, 0, {{QStringLiteral("ACT_HORA"), stamp}, {QStringLiteral("CAR_GORD"), QStringLiteral("Uno")}});
     s->applyChange(kRecords, first);
     RecordChange second;
     second.kind = RecordChange::Kind::Update;
@@ -131,7 +136,8 @@ TEST_P(StoredFormTest, theScreensDataSetEditsAndDeletesSuchARow)
     const QString account = QStringLiteral("OTRO-PANTALLA");
     server->applyChange(kRecords, insertOf(newRecord(account)));
     otherProgram(QStringLiteral("UPDATE NM_ECOPR SET ACT_HORA = %1 WHERE COD_CUEN = '%2'")
-                     .arg(isPostgres() ? QStringLiteral("'-infinity'") : QStringLiteral("'2024-02-05 08:15:30.999999'"), account));
+                     .arg(isPostgres() ? QStringLiteral("'-infinity'") : QStringLiteral("'2024-02-05 08:15:30.999999'"),
+                          account));
 
     zorvik::Connection connection(nullptr, QStringLiteral("DCOMCnction"));
     connection.attach(server);
@@ -174,8 +180,9 @@ TEST_P(StoredFormTest, textTheDatabaseCannotKeepIsRefusedBeforeWriting)
         for (const RecordChange& change :
              {insertOf(values), updateOf(before, 0, {{QStringLiteral("NOM_EXDR"), bad}})}) {
             const QString message = refusal([&] { s->applyChange(kRecords, change); });
-            EXPECT_TRUE(message.contains(QStringLiteral("Nombre del Expedidor"))
-                        && message.contains(QStringLiteral("no puede guardar"))) << message.toStdString();
+            EXPECT_TRUE(message.contains(QStringLiteral("Nombre del Expedidor")) &&
+                        message.contains(QStringLiteral("no puede guardar")))
+                << message.toStdString();
         }
     }
     EXPECT_EQ(fetchRecords(*s).rows, before.rows);
@@ -183,11 +190,13 @@ TEST_P(StoredFormTest, textTheDatabaseCannotKeepIsRefusedBeforeWriting)
     QHash<QString, QVariant> values = newRecord(QStringLiteral("OTRO-BIEN"));
     values[QStringLiteral("NOM_EXDR")] = QStringLiteral("Tesorería 🏦");
     s->applyChange(kRecords, insertOf(values));
-    EXPECT_EQ(rowOf(fetchRecords(*s, filters({{"COD_CUEN", QStringLiteral("OTRO-BIEN")}})), 0)[QStringLiteral("NOM_EXDR")],
-              values[QStringLiteral("NOM_EXDR")]);
+    EXPECT_EQ(
+        rowOf(fetchRecords(*s, filters({{"COD_CUEN", QStringLiteral("OTRO-BIEN")}})), 0)[QStringLiteral("NOM_EXDR")],
+        values[QStringLiteral("NOM_EXDR")]);
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, StoredFormTest, ::testing::Values(Backend::SQLite, Backend::PostgreSQL), backendName);
+INSTANTIATE_TEST_SUITE_P(Backends, StoredFormTest, ::testing::Values(Backend::SQLite, Backend::PostgreSQL),
+                         backendName);
 
 } // namespace
 } // namespace appsrv::test

@@ -38,7 +38,9 @@ struct Records {
         for (int i = 0; i < n; ++i) {
             ds.append();
             code->setValue(i);
-            type->setValue(i % 3 == 0 ? QStringLiteral("AHR") : i % 3 == 1 ? QStringLiteral("CRR") : QStringLiteral("XXX"));
+            type->setValue(i % 3 == 0   ? QStringLiteral("AHR")
+                           : i % 3 == 1 ? QStringLiteral("CRR")
+                                        : QStringLiteral("XXX"));
             ds.post();
         }
         ds.OnCalcFields = [this](DataSet& d) {

@@ -1,11 +1,11 @@
 // The client dataset against a server double: what it sends, how it binds
 // the columns it receives, and what a refused write leaves.
-#include "tests/support/FakeServer.h"
 #include "tests/support/FakeClient.h"
+#include "tests/support/FakeServer.h"
 
+#include "base/Ugnlibre.h"
 #include "components/ClientDataSet.h"
 #include "components/Connection.h"
-#include "base/Ugnlibre.h"
 
 #include <gtest/gtest.h>
 
@@ -19,13 +19,14 @@ DataPacket entities()
     p.columns = {{QStringLiteral("NOM_ENTI"), FieldType::FixedText, 40, false},
                  {QStringLiteral("NIT_ENTI"), FieldType::Double, 0, false},
                  {QStringLiteral("COD_ENTI"), FieldType::SmallInt, 0, true}};
-    p.rows = {{QStringLiteral("Banco de Bogotá"), 860002964.0, 1},
-              {QStringLiteral("Bancolombia"), 890903938.0, 7}};
+    p.rows = {{QStringLiteral("Banco de Bogotá"), 860002964.0, 1}, {QStringLiteral("Bancolombia"), 890903938.0, 7}};
     return p;
 }
 
 struct Client : zorvik::test::FakeClient {
-    Client() : FakeClient(QStringLiteral("QryNmEntid"), QStringLiteral("DtsPNmEntid"), entities()) {}
+    Client()
+        : FakeClient(QStringLiteral("QryNmEntid"), QStringLiteral("DtsPNmEntid"), entities())
+    {}
 };
 
 TEST(ClientDataSet, sendsCommandTextAndTypedParams)
@@ -161,8 +162,8 @@ TEST(Connection, writesByReferenceArgumentsBack)
         }
         return {};
     };
-    QVariantList args{QVariantList{QStringLiteral("\"ZGnInfSc\"")}, QStringLiteral("ana x 3U"),
-                      QStringLiteral("U"), QStringLiteral("ana"), QVariant()};
+    QVariantList args{QVariantList{QStringLiteral("\"ZGnInfSc\"")}, QStringLiteral("ana x 3U"), QStringLiteral("U"),
+                      QStringLiteral("ana"), QVariant()};
     c.conn.call(QStringLiteral("BuscarPathProgramaArreglo"), args);
     EXPECT_EQ(args[2].toString(), QStringLiteral("A"));
     EXPECT_EQ(args[4].toList().value(0).toString(), QStringLiteral("C:\\a.exe,C:\\b.exe"));

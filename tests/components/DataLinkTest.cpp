@@ -6,8 +6,8 @@
 #include "components/DataSet.h"
 #include "components/DataSource.h"
 #include "components/MemDataSet.h"
-#include "tests/support/MessageCapture.h"
 #include "components/UserError.h"
+#include "tests/support/MessageCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -28,12 +28,23 @@ protected:
     {
         DataLink::dataEvent(event, info);
         switch (event) {
-        case DataEvent::RowAboutToBeInserted: heard << QStringLiteral("inserting %1").arg(info.row); break;
-        case DataEvent::RowInserted: heard << QStringLiteral("inserted %1").arg(info.row); break;
-        case DataEvent::RowAboutToBeRemoved: heard << QStringLiteral("removing %1").arg(info.row); break;
-        case DataEvent::RowRemoved: heard << QStringLiteral("removed %1").arg(info.row); break;
-        case DataEvent::Scrolled: heard << QStringLiteral("current %1").arg(info.row); break;
-        default: break;
+        case DataEvent::RowAboutToBeInserted:
+            heard << QStringLiteral("inserting %1").arg(info.row);
+            break;
+        case DataEvent::RowInserted:
+            heard << QStringLiteral("inserted %1").arg(info.row);
+            break;
+        case DataEvent::RowAboutToBeRemoved:
+            heard << QStringLiteral("removing %1").arg(info.row);
+            break;
+        case DataEvent::RowRemoved:
+            heard << QStringLiteral("removed %1").arg(info.row);
+            break;
+        case DataEvent::Scrolled:
+            heard << QStringLiteral("current %1").arg(info.row);
+            break;
+        default:
+            break;
         }
     }
     void activeChanged() override { heard << QStringLiteral("active"); }
@@ -59,11 +70,11 @@ TEST(DataLink, hearsStateAndRowsOfTheDataSetOfItsSource)
     ds.cancel();
     // A row is announced before and after it changes, and the state that
     // goes with it once it is in place or gone.
-    EXPECT_EQ(link.heard, (QStringList{QStringLiteral("active"), QStringLiteral("current -1"),
-                                       QStringLiteral("inserting 0"), QStringLiteral("inserted 0"),
-                                       QStringLiteral("editing"), QStringLiteral("current 0"),
-                                       QStringLiteral("removing 0"), QStringLiteral("removed 0"),
-                                       QStringLiteral("editing"), QStringLiteral("current -1")}));
+    EXPECT_EQ(link.heard,
+              (QStringList{QStringLiteral("active"), QStringLiteral("current -1"), QStringLiteral("inserting 0"),
+                           QStringLiteral("inserted 0"), QStringLiteral("editing"), QStringLiteral("current 0"),
+                           QStringLiteral("removing 0"), QStringLiteral("removed 0"), QStringLiteral("editing"),
+                           QStringLiteral("current -1")}));
 }
 
 // Three records N1..N3; a link that reads, at each row event, how many rows
@@ -77,11 +88,11 @@ struct RowsSeen {
     protected:
         void dataEvent(DataEvent event, const DataEventInfo& info) override
         {
-            const char* name = event == DataEvent::RowAboutToBeInserted ? "inserting"
-                : event == DataEvent::RowInserted                       ? "inserted"
-                : event == DataEvent::RowAboutToBeRemoved               ? "removing"
-                : event == DataEvent::RowRemoved                        ? "removed"
-                                                                        : nullptr;
+            const char* name = event == DataEvent::RowAboutToBeInserted  ? "inserting"
+                               : event == DataEvent::RowInserted         ? "inserted"
+                               : event == DataEvent::RowAboutToBeRemoved ? "removing"
+                               : event == DataEvent::RowRemoved          ? "removed"
+                                                                         : nullptr;
             if (!name)
                 return;
             const DataSet& d = *dataSet();
@@ -139,9 +150,13 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, DataLinkRows,
     testing::Values(
         // The new record reads as empty from the moment its row is in place.
-        RowCase{"insert", nullptr, [](DataSet& ds) { ds.insert(); },
+        RowCase{"insert",
+                nullptr,
+                [](DataSet& ds) { ds.insert(); },
                 {QStringLiteral("inserting 1: 3 rows, N2"), QStringLiteral("inserted 1: 4 rows, -")}},
-        RowCase{"append", nullptr, [](DataSet& ds) { ds.append(); },
+        RowCase{"append",
+                nullptr,
+                [](DataSet& ds) { ds.append(); },
                 {QStringLiteral("inserting 3: 3 rows, -"), QStringLiteral("inserted 3: 4 rows, -")}},
         RowCase{"cancelOfAnInsert",
                 [](DataSet& ds) {

@@ -31,8 +31,8 @@ struct ConversionCase {
     const char* name;
     const char* field;
     QVariant input;
-    QVariant stored;        // expected value() afterwards
-    const char* refusal;    // part of the message when refused, else null
+    QVariant stored;     // expected value() afterwards
+    const char* refusal; // part of the message when refused, else null
 };
 
 class Conversion : public ::testing::TestWithParam<ConversionCase> {};
@@ -61,25 +61,25 @@ TEST_P(Conversion, storesOrRefuses)
 
 INSTANTIATE_TEST_SUITE_P(
     Field, Conversion,
-    ::testing::Values(
-        ConversionCase{"textToSmallInt", "SMALL", QStringLiteral(" 42 "), 42, nullptr},
-        ConversionCase{"letterInSmallInt", "SMALL", QStringLiteral("4a"), {}, "Empresa"},
-        ConversionCase{"decimalInSmallInt", "SMALL", QStringLiteral("1.5"), {}, "no es un valor válido"},
-        ConversionCase{"smallIntUpperEdge", "SMALL", 32767, 32767, nullptr},
-        ConversionCase{"smallIntLowerEdge", "SMALL", QStringLiteral("-32768"), -32768, nullptr},
-        ConversionCase{"smallIntAboveRange", "SMALL", 32768, {}, "fuera del rango"},
-        ConversionCase{"smallIntBelowRange", "SMALL", QStringLiteral("-32769"), {}, "fuera del rango"},
-        ConversionCase{"emptyTextClearsNumber", "SMALL", QStringLiteral(""), {}, nullptr},
-        ConversionCase{"textCutToWidth", "TEXT", QStringLiteral("CRR - Corriente"), QStringLiteral("CRR"), nullptr},
-        ConversionCase{"fixedTextPadded", "TEXT", QStringLiteral("S"), QStringLiteral("S  "), nullptr},
-        ConversionCase{"emptyTextIsNull", "TEXT", QStringLiteral(""), {}, nullptr},
-        ConversionCase{"numberToText", "TEXT", 7, QStringLiteral("7  "), nullptr},
-        ConversionCase{"decimalComma", "DBL", QStringLiteral("1234,5"), 1234.5, nullptr},
-        ConversionCase{"decimalPoint", "DBL", QStringLiteral("900123456"), 900123456.0, nullptr},
-        ConversionCase{"letterInDouble", "DBL", QStringLiteral("9x"), {}, "no es un valor válido"},
-        ConversionCase{"dateInShortFormat", "WHEN", QStringLiteral("09/01/2018"),
-                       QDateTime(QDate(2018, 1, 9), QTime(0, 0)), nullptr},
-        ConversionCase{"badDate", "WHEN", QStringLiteral("31/02/2018"), {}, "fecha"}),
+    ::testing::Values(ConversionCase{"textToSmallInt", "SMALL", QStringLiteral(" 42 "), 42, nullptr},
+                      ConversionCase{"letterInSmallInt", "SMALL", QStringLiteral("4a"), {}, "Empresa"},
+                      ConversionCase{"decimalInSmallInt", "SMALL", QStringLiteral("1.5"), {}, "no es un valor válido"},
+                      ConversionCase{"smallIntUpperEdge", "SMALL", 32767, 32767, nullptr},
+                      ConversionCase{"smallIntLowerEdge", "SMALL", QStringLiteral("-32768"), -32768, nullptr},
+                      ConversionCase{"smallIntAboveRange", "SMALL", 32768, {}, "fuera del rango"},
+                      ConversionCase{"smallIntBelowRange", "SMALL", QStringLiteral("-32769"), {}, "fuera del rango"},
+                      ConversionCase{"emptyTextClearsNumber", "SMALL", QStringLiteral(""), {}, nullptr},
+                      ConversionCase{"textCutToWidth", "TEXT", QStringLiteral("CRR - Corriente"), QStringLiteral("CRR"),
+                                     nullptr},
+                      ConversionCase{"fixedTextPadded", "TEXT", QStringLiteral("S"), QStringLiteral("S  "), nullptr},
+                      ConversionCase{"emptyTextIsNull", "TEXT", QStringLiteral(""), {}, nullptr},
+                      ConversionCase{"numberToText", "TEXT", 7, QStringLiteral("7  "), nullptr},
+                      ConversionCase{"decimalComma", "DBL", QStringLiteral("1234,5"), 1234.5, nullptr},
+                      ConversionCase{"decimalPoint", "DBL", QStringLiteral("900123456"), 900123456.0, nullptr},
+                      ConversionCase{"letterInDouble", "DBL", QStringLiteral("9x"), {}, "no es un valor válido"},
+                      ConversionCase{"dateInShortFormat", "WHEN", QStringLiteral("09/01/2018"),
+                                     QDateTime(QDate(2018, 1, 9), QTime(0, 0)), nullptr},
+                      ConversionCase{"badDate", "WHEN", QStringLiteral("31/02/2018"), {}, "fecha"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FieldAssignment, isRefusedOutsideEditAndInsert)

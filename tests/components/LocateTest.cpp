@@ -25,8 +25,10 @@ TEST_P(Locate, findsTheFirstMatchFromTheStartOrStays)
     ds.addField(QStringLiteral("COD"), FieldType::SmallInt);
     ds.addField(QStringLiteral("NOM"), FieldType::FixedText, 20);
     ds.open();
-    const QList<std::pair<int, QString>> rows{{10, QStringLiteral("Bogotá")}, {20, QStringLiteral("Barranquilla")},
-                                              {30, QStringLiteral("Cali")},   {40, QStringLiteral("BOGOTÁ Norte")},
+    const QList<std::pair<int, QString>> rows{{10, QStringLiteral("Bogotá")},
+                                              {20, QStringLiteral("Barranquilla")},
+                                              {30, QStringLiteral("Cali")},
+                                              {40, QStringLiteral("BOGOTÁ Norte")},
                                               {20, QStringLiteral("Medellín")}};
     for (const auto& [code, name] : rows) {
         ds.append();
@@ -67,10 +69,10 @@ TEST(LocateByIndex, findsWhatAWalkFromTheStartFinds)
     MemDataSet ds(nullptr, QStringLiteral("Cds"));
     ds.addField(QStringLiteral("NOM"), FieldType::Text, 30);
     ds.open();
-    const QStringList names{QStringLiteral("bogotá"), QStringLiteral("Bogotá"), QStringLiteral("BOGOTÁ Norte"),
-                            QStringLiteral("Barranquilla"), QStringLiteral("barrio"), QString(),
-                            QStringLiteral("Ñuñoa"), QStringLiteral("ñandú"), QStringLiteral("Bo"), QStringLiteral("Ωmega"),
-                            QStringLiteral("ωmega sur"), QStringLiteral("Cali")};
+    const QStringList names{QStringLiteral("bogotá"),       QStringLiteral("Bogotá"),    QStringLiteral("BOGOTÁ Norte"),
+                            QStringLiteral("Barranquilla"), QStringLiteral("barrio"),    QString(),
+                            QStringLiteral("Ñuñoa"),        QStringLiteral("ñandú"),     QStringLiteral("Bo"),
+                            QStringLiteral("Ωmega"),        QStringLiteral("ωmega sur"), QStringLiteral("Cali")};
     for (const QString& n : names) {
         ds.append();
         if (!n.isNull())

@@ -1,8 +1,8 @@
 // Rows kept as typed columns read back exactly what was stored: the same
 // value, of the same type, null where it was null, through appends,
 // inserts, replacements and removals, and a row's extra note keeps to it.
-#include "components/DataPacket.h"
 #include "components/RowTable.h"
+#include "components/DataPacket.h"
 #include "components/TypedColumn.h"
 
 #include <gtest/gtest.h>
@@ -70,11 +70,26 @@ TEST_P(TypedColumnOps, readBackWhatAListWouldHold)
         const int op = model.isEmpty() ? 0 : int(rng() % 5);
         const qsizetype at = model.isEmpty() ? 0 : qsizetype(rng() % model.size());
         switch (op) {
-        case 0: column.append(v); model.append(v); break;
-        case 1: column.insert(at, v); model.insert(at, v); break;
-        case 2: column.set(at, v); model[at] = v; break;
-        case 3: column.remove(at); model.removeAt(at); break;
-        case 4: appendAsAReaderDoes(column, v); model.append(v); break;
+        case 0:
+            column.append(v);
+            model.append(v);
+            break;
+        case 1:
+            column.insert(at, v);
+            model.insert(at, v);
+            break;
+        case 2:
+            column.set(at, v);
+            model[at] = v;
+            break;
+        case 3:
+            column.remove(at);
+            model.removeAt(at);
+            break;
+        case 4:
+            appendAsAReaderDoes(column, v);
+            model.append(v);
+            break;
         }
         ASSERT_EQ(column.size(), model.size());
         for (qsizetype i = 0; i < model.size(); ++i) {
@@ -92,22 +107,29 @@ const QDateTime kUtc(kDay, QTime(13, 45, 10, 250), Qt::UTC);
 INSTANTIATE_TEST_SUITE_P(
     RowTable, TypedColumnOps,
     ::testing::Values(
-        Pool{"integers", {QVariant(0), QVariant(-7), QVariant(2147483647), QVariant(), QVariant(QMetaType::fromType<int>())}},
+        Pool{"integers",
+             {QVariant(0), QVariant(-7), QVariant(2147483647), QVariant(), QVariant(QMetaType::fromType<int>())}},
         Pool{"longsAndBools", {QVariant(qlonglong(1) << 40), QVariant(true), QVariant(false), QVariant()}},
         Pool{"reals", {QVariant(860002964.5), QVariant(-0.25), QVariant(), QVariant(QMetaType::fromType<double>())}},
-        Pool{"latin1Texts", {QVariant(QStringLiteral("Bogotá")), QVariant(QString()), QVariant(QStringLiteral("Ñ")),
-                             QVariant(QStringLiteral("Barranquilla del Norte")), QVariant(),
-                             QVariant(QMetaType::fromType<QString>())}},
-        Pool{"widerTexts", {QVariant(QStringLiteral("Cali")), QVariant(QStringLiteral("Ωmega €")),
-                            QVariant(QStringLiteral("Medellín")), QVariant()}},
-        Pool{"dates", {QVariant(kDay), QVariant(QDate()), QVariant(kDay.addDays(-40000)), QVariant(),
-                       QVariant(QMetaType::fromType<QDate>())}},
-        Pool{"instants", {QVariant(kUtc), QVariant(kUtc.addMSecs(-1)), QVariant(QDateTime()), QVariant(),
-                          QVariant(QDateTime(kDay, QTime(8, 0)).toUTC())}},
-        Pool{"localAndOffsetInstants", {QVariant(QDateTime(kDay, QTime(8, 0))), QVariant(kUtc),
-                                        QVariant(QDateTime(kDay, QTime(9, 0), QTimeZone(-5 * 3600)))}},
-        Pool{"mixedTypes", {QVariant(3), QVariant(QStringLiteral("tres")), QVariant(3.0), QVariant(QByteArray("\x03")),
-                            QVariant(QVariantList{1, QStringLiteral("a")}), QVariant()}}),
+        Pool{"latin1Texts",
+             {QVariant(QStringLiteral("Bogotá")), QVariant(QString()), QVariant(QStringLiteral("Ñ")),
+              QVariant(QStringLiteral("Barranquilla del Norte")), QVariant(),
+              QVariant(QMetaType::fromType<QString>())}},
+        Pool{"widerTexts",
+             {QVariant(QStringLiteral("Cali")), QVariant(QStringLiteral("Ωmega €")),
+              QVariant(QStringLiteral("Medellín")), QVariant()}},
+        Pool{"dates",
+             {QVariant(kDay), QVariant(QDate()), QVariant(kDay.addDays(-40000)), QVariant(),
+              QVariant(QMetaType::fromType<QDate>())}},
+        Pool{"instants",
+             {QVariant(kUtc), QVariant(kUtc.addMSecs(-1)), QVariant(QDateTime()), QVariant(),
+              QVariant(QDateTime(kDay, QTime(8, 0)).toUTC())}},
+        Pool{"localAndOffsetInstants",
+             {QVariant(QDateTime(kDay, QTime(8, 0))), QVariant(kUtc),
+              QVariant(QDateTime(kDay, QTime(9, 0), QTimeZone(-5 * 3600)))}},
+        Pool{"mixedTypes",
+             {QVariant(3), QVariant(QStringLiteral("tres")), QVariant(3.0), QVariant(QByteArray("\x03")),
+              QVariant(QVariantList{1, QStringLiteral("a")}), QVariant()}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RowTable, latin1TextsReadBackAfterTheColumnTakesAWiderOne)
@@ -144,7 +166,8 @@ TEST(RowTable, utf8BeyondLatin1OrInvalidIsDeclinedAndLeavesTheColumnAsItWas)
 TEST(RowTable, rowsFilledInPlaceReadAsTheSameRowsAppended)
 {
     const QVariant note = QVariantList{QVariant(), 860002964.5};
-    const QList<Row> rows{{1, QStringLiteral("Uno")}, {2, QStringLiteral("Dos"), note}, {QVariant(), QStringLiteral("Tres")}};
+    const QList<Row> rows{
+        {1, QStringLiteral("Uno")}, {2, QStringLiteral("Dos"), note}, {QVariant(), QStringLiteral("Tres")}};
     RowTable filled;
     for (const Row& r : rows) {
         for (int c = 0; c < r.size(); ++c)
@@ -182,7 +205,8 @@ TEST(RowTable, rowsWithTheServersNoteKeepItThroughEditsAndAReorderOfColumns)
 TEST(RowTable, aPacketCrossesAStreamAsItWasBuilt)
 {
     DataPacket sent;
-    sent.columns = {{QStringLiteral("COD"), FieldType::SmallInt, 0, true}, {QStringLiteral("NOM"), FieldType::Text, 20}};
+    sent.columns = {{QStringLiteral("COD"), FieldType::SmallInt, 0, true},
+                    {QStringLiteral("NOM"), FieldType::Text, 20}};
     sent.rows = {{1, QStringLiteral("Bogotá")}, {QVariant(), QStringLiteral("Ωmega"), QStringLiteral("nota")}};
     QByteArray bytes;
     {

@@ -1,14 +1,14 @@
 #include "components/ClientDataSet.h"
 #include "components/Connection.h"
-#include "tests/controls/ControlFixtures.h"
 #include "controls/MessageBoxes.h"
-#include "tests/support/MessageCapture.h"
 #include "controls/NotesColumns.h"
-#include "tests/support/FakeServer.h"
 #include "controls/ZDatasetLog.h"
 #include "controls/ZInfoAyuda.h"
 #include "controls/ZNotas.h"
 #include "controls/ZPField.h"
+#include "tests/controls/ControlFixtures.h"
+#include "tests/support/FakeServer.h"
+#include "tests/support/MessageCapture.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -98,7 +98,8 @@ struct NotesOn {
 
 TEST(ZNotas, readsTheNoteOfTheCurrentRecordByFormAndKey)
 {
-    NotesOn t({{2, QStringLiteral("FrmNmECoPr"), QStringLiteral("S1"), QStringLiteral("Revisar cuenta"), QStringLiteral("ana"), QVariant()}});
+    NotesOn t({{2, QStringLiteral("FrmNmECoPr"), QStringLiteral("S1"), QStringLiteral("Revisar cuenta"),
+                QStringLiteral("ana"), QVariant()}});
     EXPECT_EQ(t.notas.readNote(), QStringLiteral("Revisar cuenta"));
     const auto& fetch = t.server->fetches.last();
     EXPECT_EQ(fetch.provider, QStringLiteral("DtsPGnNotas"));
@@ -121,7 +122,8 @@ TEST(ZNotas, writesANewNoteUpdatesAnOldOneAndRemovesAnEmptiedOne)
         EXPECT_EQ(c.newValues.value(3).toString(), QStringLiteral("Primera"));
         EXPECT_EQ(c.newValues.value(4).toString().trimmed(), QStringLiteral("ana"));
     }
-    const QList<Row> stored{{2, QStringLiteral("FrmNmECoPr"), QStringLiteral("S1"), QStringLiteral("Vieja"), QStringLiteral("ana"), QVariant()}};
+    const QList<Row> stored{{2, QStringLiteral("FrmNmECoPr"), QStringLiteral("S1"), QStringLiteral("Vieja"),
+                             QStringLiteral("ana"), QVariant()}};
     {
         NotesOn t(stored);
         t.notas.writeNote(QStringLiteral("Nueva"));
@@ -186,10 +188,9 @@ TEST(ZDatasetLog, recordsStateChangesPostsAndCancels)
     using E = ZDatasetLog::Event;
     using S = DataSetState;
     const QList<std::pair<E, S>> expected{
-        {E::State, S::Edit}, {E::Post, S::Browse}, {E::State, S::Browse},
-        {E::State, S::Edit}, {E::Cancel, S::Browse}, {E::State, S::Browse},
-        {E::State, S::Insert}, {E::Post, S::Browse}, {E::State, S::Browse},
-        {E::State, S::Insert}, {E::Cancel, S::Browse}, {E::State, S::Browse},
+        {E::State, S::Edit},    {E::Post, S::Browse},  {E::State, S::Browse},  {E::State, S::Edit},
+        {E::Cancel, S::Browse}, {E::State, S::Browse}, {E::State, S::Insert},  {E::Post, S::Browse},
+        {E::State, S::Browse},  {E::State, S::Insert}, {E::Cancel, S::Browse}, {E::State, S::Browse},
     };
     QList<std::pair<E, S>> got;
     for (const auto& e : log.entries())
@@ -232,7 +233,8 @@ TEST(MessageBoxes, aConfirmationAsksSiOrNo)
             }
     });
     answer.start(20);
-    const bool yes = Application::instance().showMessage(MessageKind::Confirmation, QStringLiteral("¿Eliminar el registro?"));
+    const bool yes =
+        Application::instance().showMessage(MessageKind::Confirmation, QStringLiteral("¿Eliminar el registro?"));
     answer.stop();
     Application::instance().setMessageHandler(previous);
     EXPECT_TRUE(yes);

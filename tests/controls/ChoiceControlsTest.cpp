@@ -1,8 +1,8 @@
-#include "tests/controls/ControlFixtures.h"
 #include "controls/DBLookupComboBox.h"
 #include "controls/DBRadioGroup.h"
-#include "tests/support/MessageCapture.h"
 #include "controls/ZsCmbCodigo.h"
+#include "tests/controls/ControlFixtures.h"
+#include "tests/support/MessageCapture.h"
 
 #include <QAbstractItemView>
 #include <QRadioButton>
@@ -23,7 +23,8 @@ struct RadioOn {
     {
         group->setTitle(QStringLiteral(" Tipo Seccional "));
         group->setColumns(2);
-        group->setItems({QStringLiteral("Empresa"), QStringLiteral("Seccional")}, {QStringLiteral("E"), QStringLiteral("S")});
+        group->setItems({QStringLiteral("Empresa"), QStringLiteral("Seccional")},
+                        {QStringLiteral("E"), QStringLiteral("S")});
         group->setDataSource(rec.src.get());
         group->setDataField(QStringLiteral("COD"));
         // As a screen does: write the chosen value only while editing.

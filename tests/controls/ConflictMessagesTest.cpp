@@ -6,8 +6,8 @@
 #include "tests/support/ScopedEnv.h"
 
 #include "components/Application.h"
-#include "controls/MessageBoxes.h"
 #include "components/RecordConflict.h"
+#include "controls/MessageBoxes.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +28,8 @@ DataPacket oneEntity()
 
 // A record in edit whose post the server refuses as a conflict.
 struct Editing : zorvik::test::FakeClient {
-    Editing() : FakeClient(QStringLiteral("QryNmEntid"), QStringLiteral("DtsPNmEntid"), oneEntity())
+    Editing()
+        : FakeClient(QStringLiteral("QryNmEntid"), QStringLiteral("DtsPNmEntid"), oneEntity())
     {
         server->refuseWritesWith = kRefusal;
         server->refuseAsConflict = true;

@@ -30,8 +30,8 @@ struct Records {
         ds->OnCalcFields = [this](DataSet& d) {
             ++calculations;
             d.fieldByName(QStringLiteral("ETIQUETA"))
-                .setValue(d.fieldByName(QStringLiteral("COD")).displayText() + QLatin1Char('/')
-                          + d.fieldByName(QStringLiteral("NOMBRE")).displayText());
+                .setValue(d.fieldByName(QStringLiteral("COD")).displayText() + QLatin1Char('/') +
+                          d.fieldByName(QStringLiteral("NOMBRE")).displayText());
         };
         ds->open();
         for (const QVariantList& r : rows)

@@ -1,6 +1,6 @@
-#include "tests/controls/ControlFixtures.h"
 #include "controls/DBEdit.h"
 #include "controls/Look.h"
+#include "tests/controls/ControlFixtures.h"
 #include "tests/support/MessageCapture.h"
 
 #include <QTest>
@@ -15,7 +15,8 @@ struct EditOn {
     Records rec;
     QWidget window;
     DBEdit* edit;
-    explicit EditOn(const char* field) : edit(new DBEdit(&window, QStringLiteral("DBEdtPrueba")))
+    explicit EditOn(const char* field)
+        : edit(new DBEdit(&window, QStringLiteral("DBEdtPrueba")))
     {
         edit->setDataSource(rec.src.get());
         edit->setDataField(QString::fromLatin1(field));
@@ -110,9 +111,8 @@ TEST(DBEdit, lockedAndOpenLooks)
         bool grey;
     };
     const Case cases[] = {
-        {"NOMBRE", false, true, true, true},
-        {"NOMBRE", false, false, false, false},
-        {"NOMBRE", true, false, true, false},   // the screen's read-only survives unlocking
+        {"NOMBRE", false, true, true, true},     {"NOMBRE", false, false, false, false},
+        {"NOMBRE", true, false, true, false},    // the screen's read-only survives unlocking
         {"ETIQUETA", false, false, true, false}, // a calculated field stays read-only when open
         {"ETIQUETA", false, true, true, true},
     };

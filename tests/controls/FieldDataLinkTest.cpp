@@ -1,8 +1,8 @@
 // The binding of one control to one field, apart from any widget: when the
 // control is told to show the value, when it may write, and that what it
 // holds reaches the field before a post (or refuses the post).
-#include "tests/controls/ControlFixtures.h"
 #include "controls/FieldDataLink.h"
+#include "tests/controls/ControlFixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
-#include "tests/controls/ControlFixtures.h"
 #include "controls/DataSetTableModel.h"
 #include "controls/GridColumn.h"
-#include "tests/support/MessageCapture.h"
 #include "controls/ZorvikDBGrid.h"
+#include "tests/controls/ControlFixtures.h"
+#include "tests/support/MessageCapture.h"
 
 #include <QAbstractItemModelTester>
 #include <QBuffer>
-#include <QCoreApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTest>
@@ -24,7 +24,8 @@ struct GridOn {
     explicit GridOn(bool declareColumns = true)
     {
         if (declareColumns) {
-            grid.addColumn(QStringLiteral("COD")).setPickList({QStringLiteral("AHR - Ahorros"), QStringLiteral("CRR - Corriente")});
+            grid.addColumn(QStringLiteral("COD"))
+                .setPickList({QStringLiteral("AHR - Ahorros"), QStringLiteral("CRR - Corriente")});
             grid.addColumn(QStringLiteral("NOMBRE"));
             grid.addColumn(QStringLiteral("NUM"));
             grid.addColumn(QStringLiteral("ETIQUETA"));
@@ -186,7 +187,9 @@ TEST(ZorvikDBGrid, rowAndColumnColours)
     GridOn t;
     t.grid.setColorFilaA(Qt::white);
     t.grid.setColorFilaB(QColor(0xFF, 0xFF, 0xE1));
-    auto background = [&](int row, int col) { return t.cell(row, col).data(Qt::BackgroundRole).value<QBrush>().color(); };
+    auto background = [&](int row, int col) {
+        return t.cell(row, col).data(Qt::BackgroundRole).value<QBrush>().color();
+    };
     EXPECT_EQ(background(0, 1), QColor(Qt::white));
     EXPECT_EQ(background(1, 1), QColor(0xFF, 0xFF, 0xE1));
     t.grid.column(1).setColor(QColor(0xE9, 0xE9, 0xE9));
@@ -204,7 +207,9 @@ TEST(ZorvikDBGrid, theFocusedCellIsPaintedInColorFocoAndTheOthersInTheirRowColou
     t.grid.setColorFoco(focus);
     t.rec.ds->moveTo(1);
     const QImage shot = t.grid.viewport()->grab().toImage();
-    auto pixel = [&](int row, int col) { return shot.pixelColor(t.grid.visualRect(t.cell(row, col)).topLeft() + QPoint(2, 2)); };
+    auto pixel = [&](int row, int col) {
+        return shot.pixelColor(t.grid.visualRect(t.cell(row, col)).topLeft() + QPoint(2, 2));
+    };
     EXPECT_EQ(pixel(1, 0), focus);
     EXPECT_EQ(pixel(1, 2), rowB);
     EXPECT_EQ(pixel(2, 0), QColor(Qt::white));
@@ -245,7 +250,8 @@ TEST(ZorvikDBGrid, aDoubleClickOnARowRunsTheCallback)
 
 TEST(ZorvikDBGrid, exportsTheVisibleColumnsAsQuotedCsv)
 {
-    Records rec({{QStringLiteral("AHR"), QStringLiteral("Pérez; Ana"), 1}, {QStringLiteral("CRR"), QStringLiteral("Dice \"hola\""), -2}});
+    Records rec({{QStringLiteral("AHR"), QStringLiteral("Pérez; Ana"), 1},
+                 {QStringLiteral("CRR"), QStringLiteral("Dice \"hola\""), -2}});
     ZorvikDBGrid grid(nullptr, QStringLiteral("DBGFrm"));
     grid.addColumn(QStringLiteral("COD"));
     grid.addColumn(QStringLiteral("NOMBRE"));
@@ -255,8 +261,7 @@ TEST(ZorvikDBGrid, exportsTheVisibleColumnsAsQuotedCsv)
     QBuffer out;
     out.open(QIODevice::WriteOnly);
     grid.exportCsv(out);
-    EXPECT_EQ(QString::fromUtf8(out.data()),
-              QStringLiteral("Código;Nombre;Número\r\n"
-                             "AHR;\"Pérez; Ana\";1\r\n"
-                             "CRR;\"Dice \"\"hola\"\"\";-2\r\n"));
+    EXPECT_EQ(QString::fromUtf8(out.data()), QStringLiteral("Código;Nombre;Número\r\n"
+                                                            "AHR;\"Pérez; Ana\";1\r\n"
+                                                            "CRR;\"Dice \"\"hola\"\"\";-2\r\n"));
 }

@@ -1,6 +1,6 @@
+#include "controls/ZNavegador.h"
 #include "tests/controls/ControlFixtures.h"
 #include "tests/support/MessageCapture.h"
-#include "controls/ZNavegador.h"
 
 #include <QTest>
 #include <QToolButton>
@@ -46,9 +46,19 @@ TEST(ZNavegador, enabledButtonsFollowTheDatasetState)
         {"first record", [](DataSet& d) { d.first(); }, "..NLIDE..R"},
         {"middle record", [](DataSet& d) { d.moveTo(1); }, "FPNLIDE..R"},
         {"last record", [](DataSet& d) { d.last(); }, "FP..IDE..R"},
-        {"editing", [](DataSet& d) { d.moveTo(1); d.edit(); }, "FPNLID.OC."},
+        {"editing",
+         [](DataSet& d) {
+             d.moveTo(1);
+             d.edit();
+         },
+         "FPNLID.OC."},
         {"appending", [](DataSet& d) { d.append(); }, "FP..ID.OC."},
-        {"empty", [](DataSet& d) { while (!d.isEmpty()) d.remove(); }, "....I....R"},
+        {"empty",
+         [](DataSet& d) {
+             while (!d.isEmpty())
+                 d.remove();
+         },
+         "....I....R"},
     };
     for (const Case& c : cases) {
         NavOn t;

@@ -1,16 +1,16 @@
 #include "components/ClientDataSet.h"
 #include "components/Connection.h"
-#include "tests/support/MessageCapture.h"
 #include "controls/QbeForm.h"
-#include "tests/support/FakeServer.h"
 #include "controls/ZSDBQbe.h"
+#include "tests/support/FakeServer.h"
+#include "tests/support/MessageCapture.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QPushButton>
-#include <QTimer>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace zorvik;
@@ -85,19 +85,31 @@ TEST(ZSDBQbe, criteriaBecomeBoundParametersOfAnAppendedCondition)
     };
     const QString cod = QStringLiteral("COD_CONT"), nom = QStringLiteral("NOM_CONT"), fec = QStringLiteral("FEC_CONT");
     const Case cases[] = {
-        {"number equality", {{cod, QbeOperator::Equal, QStringLiteral(" 12 ")}}, 0, true,
+        {"number equality",
+         {{cod, QbeOperator::Equal, QStringLiteral(" 12 ")}},
+         0,
+         true,
          QStringLiteral(" WHERE (COD_CONT = :QBE_1)"),
          {{QStringLiteral("QBE_1"), FieldType::SmallInt, 12}}},
-        {"begins with, upper-cased, joined to a WHERE", {{nom, QbeOperator::BeginsWith, QStringLiteral("sue")}}, 1, true,
+        {"begins with, upper-cased, joined to a WHERE",
+         {{nom, QbeOperator::BeginsWith, QStringLiteral("sue")}},
+         1,
+         true,
          QStringLiteral(" AND (UPPER(NOM_CONT) LIKE :QBE_1)"),
          {{QStringLiteral("QBE_1"), FieldType::Text, QStringLiteral("SUE%")}}},
-        {"begins with, as typed", {{nom, QbeOperator::BeginsWith, QStringLiteral("Sue")}}, 0, false,
+        {"begins with, as typed",
+         {{nom, QbeOperator::BeginsWith, QStringLiteral("Sue")}},
+         0,
+         false,
          QStringLiteral(" WHERE (NOM_CONT LIKE :QBE_1)"),
          {{QStringLiteral("QBE_1"), FieldType::Text, QStringLiteral("Sue%")}}},
         {"a range and a date, blanks ignored",
-         {{cod, QbeOperator::GreaterOrEqual, QStringLiteral("3")}, {nom, QbeOperator::Equal, QStringLiteral("  ")},
+         {{cod, QbeOperator::GreaterOrEqual, QStringLiteral("3")},
+          {nom, QbeOperator::Equal, QStringLiteral("  ")},
           {fec, QbeOperator::LessOrEqual, QStringLiteral("31/12/2018")}},
-         0, true, QStringLiteral(" WHERE (COD_CONT >= :QBE_1 AND FEC_CONT <= :QBE_2)"),
+         0,
+         true,
+         QStringLiteral(" WHERE (COD_CONT >= :QBE_1 AND FEC_CONT <= :QBE_2)"),
          {{QStringLiteral("QBE_1"), FieldType::SmallInt, 3},
           {QStringLiteral("QBE_2"), FieldType::DateTime, QDateTime(QDate(2018, 12, 31), QTime(0, 0))}}},
         {"no criteria", {}, 0, true, QString(), {}},
@@ -141,11 +153,12 @@ TEST(ZSDBQbe, onTheRecordDatasetCriteriaAreTheProvidersFilterParams)
                          {QStringLiteral("FEC_CONT"), QbeOperator::GreaterOrEqual, QStringLiteral("01/02/2018")},
                          {QStringLiteral("COD_CONT"), QbeOperator::LessOrEqual, QStringLiteral("9")}});
     EXPECT_EQ(t.lastFetch().commandText, QStringLiteral("SELECT * FROM NM_ECOPR\n"));
-    EXPECT_EQ(t.lastFetch().params,
-              (ParamList{{QStringLiteral("COD_CONT"), FieldType::SmallInt, 4},
-                         {QStringLiteral("NOM_CONT__LIKE"), FieldType::Text, QStringLiteral("sue")},
-                         {QStringLiteral("FEC_CONT__GE"), FieldType::DateTime, QDateTime(QDate(2018, 2, 1), QTime(0, 0))},
-                         {QStringLiteral("COD_CONT__LE"), FieldType::SmallInt, 9}}));
+    EXPECT_EQ(
+        t.lastFetch().params,
+        (ParamList{{QStringLiteral("COD_CONT"), FieldType::SmallInt, 4},
+                   {QStringLiteral("NOM_CONT__LIKE"), FieldType::Text, QStringLiteral("sue")},
+                   {QStringLiteral("FEC_CONT__GE"), FieldType::DateTime, QDateTime(QDate(2018, 2, 1), QTime(0, 0))},
+                   {QStringLiteral("COD_CONT__LE"), FieldType::SmallInt, 9}}));
 }
 
 TEST(ZSDBQbe, refusesUnknownColumnsAndValuesThatDoNotFit)
@@ -153,9 +166,11 @@ TEST(ZSDBQbe, refusesUnknownColumnsAndValuesThatDoNotFit)
     QbeOn t;
     t.qbe.Zquery(QString());
     const int fetches = int(t.server->fetches.size());
-    EXPECT_THROW(t.qbe.applyCriteria({{QStringLiteral("COD_CONT) OR (1=1"), QbeOperator::Equal, QStringLiteral("1")}}), UserError);
+    EXPECT_THROW(t.qbe.applyCriteria({{QStringLiteral("COD_CONT) OR (1=1"), QbeOperator::Equal, QStringLiteral("1")}}),
+                 UserError);
     EXPECT_THROW(t.qbe.applyCriteria({{QStringLiteral("OTRA"), QbeOperator::Equal, QStringLiteral("1")}}), UserError);
-    EXPECT_THROW(t.qbe.applyCriteria({{QStringLiteral("COD_CONT"), QbeOperator::Equal, QStringLiteral("x")}}), UserError);
+    EXPECT_THROW(t.qbe.applyCriteria({{QStringLiteral("COD_CONT"), QbeOperator::Equal, QStringLiteral("x")}}),
+                 UserError);
     EXPECT_EQ(t.server->fetches.size(), fetches); // nothing ran
     EXPECT_TRUE(t.cds.isActive());
 }

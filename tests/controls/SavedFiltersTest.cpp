@@ -2,11 +2,11 @@
 // it is refused whole, leaving the records as they were.
 #include "components/ClientDataSet.h"
 #include "components/Connection.h"
-#include "tests/support/FakeServer.h"
-#include "controls/SavedFilterText.h"
 #include "components/UserError.h"
+#include "controls/SavedFilterText.h"
 #include "controls/ZFiltrosGuardados.h"
 #include "controls/ZSDBQbe.h"
+#include "tests/support/FakeServer.h"
 
 #include <gtest/gtest.h>
 
@@ -49,15 +49,19 @@ TEST(SavedFilterText, aDamagedTextIsRefusedNamingTheFilterAndLine)
     const Case cases[] = {
         {"empty", "", "línea 1: no empieza con \"ZQBE 1\""},
         {"another version", "ZQBE 2\n", "línea 1"},
-        {"SQL instead of criteria", "ZQBE 1\nCOD_SECC = '01' OR 1=1\n", "línea 2: se esperaban columna, operador y valor"},
-        {"a column that is no name", "ZQBE 1\nCOD_SECC;DROP\t=\t1\n", "línea 2: \"COD_SECC;DROP\" no es un nombre de columna"},
+        {"SQL instead of criteria", "ZQBE 1\nCOD_SECC = '01' OR 1=1\n",
+         "línea 2: se esperaban columna, operador y valor"},
+        {"a column that is no name", "ZQBE 1\nCOD_SECC;DROP\t=\t1\n",
+         "línea 2: \"COD_SECC;DROP\" no es un nombre de columna"},
         {"an unknown operator", "ZQBE 1\nCOD_SECC\t=\t01\nCOD_CONT\t<>\t1\n", "línea 3: operador desconocido \"<>\""},
         {"a bad escape", "ZQBE 1\nCOD_SECC\t=\t0\\x1\n", "línea 2: el valor tiene una secuencia de escape desconocida"},
         {"a cut escape", "ZQBE 1\nCOD_SECC\t=\t01\\\n", "línea 2: el valor tiene una secuencia"},
     };
     for (const Case& c : cases) {
-        const QString message = refusal([&] { decodeSavedFilter(QString::fromUtf8(c.text), QStringLiteral("Bancos")); });
-        EXPECT_TRUE(message.startsWith(QStringLiteral("El filtro guardado \"Bancos\" está dañado"))) << c.what << ": " << message.toStdString();
+        const QString message =
+            refusal([&] { decodeSavedFilter(QString::fromUtf8(c.text), QStringLiteral("Bancos")); });
+        EXPECT_TRUE(message.startsWith(QStringLiteral("El filtro guardado \"Bancos\" está dañado")))
+            << c.what << ": " << message.toStdString();
         EXPECT_TRUE(message.contains(QString::fromUtf8(c.says))) << c.what << ": " << message.toStdString();
     }
 }
@@ -83,7 +87,8 @@ struct Screen {
                           {QStringLiteral("NOM_FORM"), FieldType::FixedText, 40, true},
                           {QStringLiteral("NOM_FILT"), FieldType::FixedText, 60, true},
                           {QStringLiteral("CRI_FILT"), FieldType::Text, 0, false}};
-        filter.rows = {{QStringLiteral("ana"), 1, QStringLiteral("FrmNmECoPr"), QStringLiteral("Seccional"), storedCriteria}};
+        filter.rows = {
+            {QStringLiteral("ana"), 1, QStringLiteral("FrmNmECoPr"), QStringLiteral("Seccional"), storedCriteria}};
         server->packets.insert(QStringLiteral("DtsPGnFiltr"), filter);
         connection.attach(server);
         records.setRemoteServer(&connection);
@@ -117,7 +122,8 @@ TEST(ZFiltrosGuardados, aDamagedOrForeignFilterIsRefusedAndChangesNothing)
 {
     const QString cases[] = {
         QStringLiteral("ZQBE 1\nCOD_SECC\t^\t0\nCOD_SECC\t~\t1\n"), // a good line, then a bad one
-        encodeSavedFilter({{QStringLiteral("NO_EXISTE"), QbeOperator::Equal, QStringLiteral("1")}}), // not a column here
+        encodeSavedFilter(
+            {{QStringLiteral("NO_EXISTE"), QbeOperator::Equal, QStringLiteral("1")}}), // not a column here
     };
     for (const QString& stored : cases) {
         Screen s(stored);

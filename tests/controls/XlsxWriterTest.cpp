@@ -1,11 +1,11 @@
 // The grid's spreadsheet read back from the file: captions, typed cells,
 // hidden columns left out, the header row frozen and bold.
-#include "controls/DataSetTableModel.h"
+#include "controls/XlsxWriter.h"
 #include "components/MemDataSet.h"
 #include "components/UserError.h"
-#include "tests/support/XlsxReadBack.h"
-#include "controls/XlsxWriter.h"
+#include "controls/DataSetTableModel.h"
 #include "controls/ZorvikDBGrid.h"
+#include "tests/support/XlsxReadBack.h"
 
 #include <QDateTime>
 #include <QTemporaryDir>
@@ -74,8 +74,8 @@ TEST(GridXlsx, cellsKeepTheirTypesUnderTheGridsCaptions)
 
     struct Expected {
         int row, col;
-        QString text;   // a text cell, or empty
-        double number;  // otherwise
+        QString text;  // a text cell, or empty
+        double number; // otherwise
         bool date;
     };
     const Expected cases[] = {

@@ -65,23 +65,30 @@ struct LookupDef {
 };
 
 const LookupDef kLookups[] = {
-    {"QryGnInfsc", "DtsPGnInfsc",
+    {"QryGnInfsc",
+     "DtsPGnInfsc",
      "SELECT COD_SECC, NOM_SECC\nFROM GN_INFSC\nWHERE (COD_EMPR = :P_COD_EMPR) AND\n(COD_SECC = :P_COD_SECC)\n",
      {{"P_COD_EMPR", SI}, {"P_COD_SECC", FieldType::Text}},
      {{"COD_SECC", 10}, {"NOM_SECC", 40}}},
-    {"QryGnEmpre", "DtsPGnEmpre", "SELECT COD_EMPR, NOM_EMPR\nFROM GN_EMPRE\nWHERE (COD_EMPR = :P_COD_EMPR)\n",
+    {"QryGnEmpre",
+     "DtsPGnEmpre",
+     "SELECT COD_EMPR, NOM_EMPR\nFROM GN_EMPRE\nWHERE (COD_EMPR = :P_COD_EMPR)\n",
      {{"P_COD_EMPR", SI}},
      {{"COD_EMPR", 0}, {"NOM_EMPR", 80}}},
-    {"QryNmEntid", "DtsPNmEntid",
+    {"QryNmEntid",
+     "DtsPNmEntid",
      "SELECT NIT_ENTI, NOM_ENTI\nFROM NM_ENTID\nWHERE (COD_EMPR = :P_COD_EMPR) AND\n(COD_SUCU = 0) AND\n"
      "(TIP_ENTI = :P_TIP_ENTI) AND\n(COD_ENTI = :P_COD_ENTI)\n",
      {{"P_COD_EMPR", SI}, {"P_TIP_ENTI", FieldType::Text}, {"P_COD_ENTI", SI}},
      {{"NIT_ENTI", 0}, {"NOM_ENTI", 40}}},
-    {"QryGnTerce", "DtsPGnTerce",
-     "SELECT COD_TERC, NOM_TERC, APE_TERC\nFROM GN_TERCE\nWHERE (COD_EMPR = :P_COD_EMPR) AND\n(COD_TERC = :P_COD_TERC)\n",
+    {"QryGnTerce",
+     "DtsPGnTerce",
+     "SELECT COD_TERC, NOM_TERC, APE_TERC\nFROM GN_TERCE\nWHERE (COD_EMPR = :P_COD_EMPR) AND\n(COD_TERC = "
+     ":P_COD_TERC)\n",
      {{"P_COD_EMPR", SI}, {"P_COD_TERC", FieldType::Double}},
      {{"COD_TERC", 0}, {"NOM_TERC", 40}, {"APE_TERC", 40}}},
-    {"QryNmNccon", "DtsPNmNccon",
+    {"QryNmNccon",
+     "DtsPNmNccon",
      "SELECT COD_CONT, NOM_CONT, CAM_RELA\nFROM NM_NCCON\nWHERE (COD_EMPR = :P_COD_EMPR) AND\n"
      "               CAM_RELA IN('COD_TNOM','COD_GAST','COD_CCOS',\n"
      "                                        'COD_GPRO') AND\n"
@@ -90,7 +97,10 @@ const LookupDef kLookups[] = {
      {{"COD_CONT", 0}, {"NOM_CONT", 40}, {"CAM_RELA", 8}}},
 };
 
-QString q(const char* s) { return QString::fromUtf8(s); }
+QString q(const char* s)
+{
+    return QString::fromUtf8(s);
+}
 
 QStringList rowsOf(DataSet& list, int column)
 {
@@ -177,9 +187,9 @@ TEST(DataModuleDefinition, relatedCodeListAndCompanyRecordHaveNoStatementOfTheir
     ASSERT_EQ(dm.QryGnEmpre2->params().count(), 1);
     EXPECT_EQ(dm.QryGnEmpre2->params().at(0).name(), QStringLiteral("PSM_COD_EMPR"));
     EXPECT_EQ(dm.QryGnEmpre2->params().at(0).dataType(), FieldType::SmallInt);
-    const QList<QPair<QString, bool>> fields = {{QStringLiteral("COD_EMPR"), true}, {QStringLiteral("INI_EMPR"), true},
-                                                {QStringLiteral("NOM_EMPR"), true}, {QStringLiteral("BMP_REPO"), false},
-                                                {QStringLiteral("NIT_EMPR"), true}, {QStringLiteral("PAI_EMPR"), false}};
+    const QList<QPair<QString, bool>> fields = {
+        {QStringLiteral("COD_EMPR"), true},  {QStringLiteral("INI_EMPR"), true}, {QStringLiteral("NOM_EMPR"), true},
+        {QStringLiteral("BMP_REPO"), false}, {QStringLiteral("NIT_EMPR"), true}, {QStringLiteral("PAI_EMPR"), false}};
     ASSERT_EQ(dm.QryGnEmpre2->fields().size(), fields.size());
     for (int i = 0; i < fields.size(); ++i) {
         EXPECT_EQ(dm.QryGnEmpre2->fields()[i]->fieldName(), fields[i].first);
@@ -223,7 +233,11 @@ TEST(DataModuleDefinition, codeListsHoldTheirRowsInOrderFromCreation)
     for (int i = 0; i < 15; ++i)
         EXPECT_EQ(codes[i], QString::number(i + 1));
 
-    struct ListDef { DataSet* list; const char* source; QList<QPair<const char*, int>> widths; };
+    struct ListDef {
+        DataSet* list;
+        const char* source;
+        QList<QPair<const char*, int>> widths;
+    };
     for (const ListDef& l : {ListDef{dm.CdsTipCuen, "DtsTipCuen", {{"TIP_CUEN", 3}, {"NOM_TCUE", 9}}},
                              ListDef{dm.CdsMedioPago, "DtsMedioPago", {{"COD_MPAG", 2}, {"NOM_MPAG", 14}}},
                              ListDef{dm.CdsTipExpe, "DtsTipExpe", {{"COD_TEXP", 2}, {"NOM_TEXP", 64}}}}) {
@@ -253,10 +267,10 @@ TEST(DataModuleDefinition, isFoundByNameUnderItsOwner)
     QObject owner;
     auto* dm = new TDtmNmECoPr(&owner); // owned by `owner`
     EXPECT_EQ(owner.findChild<QObject*>(QStringLiteral("DtmNmECoPr")), dm);
-    for (const char* name : {"QryNmECoPr", "QryGnInfsc", "QryGnEmpre", "QryNmEntid", "QryGnTerce", "QryNmNccon",
-                             "QryCamRela", "QryGnEmpre2", "CdsTipCuen", "CdsMedioPago", "CdsTipExpe", "DtsTipCuen",
-                             "DtsMedioPago", "DtsTipExpe", "QryNmECoPrCOD_CONT", "QryNmECoPrDtfNmbSecc",
-                             "QryNmEntidNOM_ENTI"})
+    for (const char* name :
+         {"QryNmECoPr", "QryGnInfsc", "QryGnEmpre", "QryNmEntid", "QryGnTerce", "QryNmNccon", "QryCamRela",
+          "QryGnEmpre2", "CdsTipCuen", "CdsMedioPago", "CdsTipExpe", "DtsTipCuen", "DtsMedioPago", "DtsTipExpe",
+          "QryNmECoPrCOD_CONT", "QryNmECoPrDtfNmbSecc", "QryNmEntidNOM_ENTI"})
         EXPECT_NE(dm->findChild<QObject*>(q(name)), nullptr) << name;
 }
 

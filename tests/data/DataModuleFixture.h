@@ -6,15 +6,18 @@
 #include "tests/data/ServerProbe.h"
 #include "tests/data/TestDatabase.h"
 
+#include "base/Ugnnorma.h"
 #include "components/Application.h"
 #include "components/Connection.h"
-#include "base/Ugnnorma.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 
 // Readable QString values in failure messages.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
 
 namespace nmecopr::test {
 
@@ -87,8 +90,8 @@ protected:
         db->exec(QStringLiteral("INSERT INTO NM_ECOPR (COD_EMPR, COD_SECC, TIP_ECPR, COD_CCOS, TIP_ENTI, COD_ENTI, "
                                 "COD_CUEN, TIP_CUEN, COD_PILA, COD_CONT, MED_PAGO, TIP_EXDR) "
                                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                 {r.empr, r.secc, r.tipEcpr, r.ccos, r.tipEnti, r.enti, r.cuen, r.tipCuen, r.pila, r.cont,
-                  r.medPago, r.tipExdr});
+                 {r.empr, r.secc, r.tipEcpr, r.ccos, r.tipEnti, r.enti, r.cuen, r.tipCuen, r.pila, r.cont, r.medPago,
+                  r.tipExdr});
     }
     // Opens the records of `company`, as the base form does on a company change.
     void openRecords(int company = 71)

@@ -43,39 +43,71 @@ TEST_F(DisplayNamesTest, storedRecordsShowTheNamesOfTheirCodes)
         return r;
     };
     const Case cases[] = {
-        {"branch level, everything found", row([](EcoprRow& r) { r.pila = 830500.0; }),
+        {"branch level, everything found",
+         row([](EcoprRow& r) { r.pila = 830500.0; }),
          {QStringLiteral("SECCIONAL NORTE"), QStringLiteral("CENTRO ADMINISTRATIVO"), QStringLiteral("BANCO DE PRUEBA"),
           QStringLiteral("JUAN CARLOS PEREZ GOMEZ"), QStringLiteral("CONTABILIZACION CENTROS")}},
-        {"company level shows the current company", row([](EcoprRow& r) { r.tipEcpr = QStringLiteral("E"); r.secc = QStringLiteral("71"); }),
+        {"company level shows the current company",
+         row([](EcoprRow& r) {
+             r.tipEcpr = QStringLiteral("E");
+             r.secc = QStringLiteral("71");
+         }),
          {QStringLiteral("EMPRESA SETENTA Y UNO S.A."), QStringLiteral("CENTRO ADMINISTRATIVO"),
           QStringLiteral("BANCO DE PRUEBA"), QString(), QStringLiteral("CONTABILIZACION CENTROS")}},
-        {"company level whatever the branch code", row([](EcoprRow& r) { r.tipEcpr = QStringLiteral("E"); r.secc = QStringLiteral("99"); }),
+        {"company level whatever the branch code",
+         row([](EcoprRow& r) {
+             r.tipEcpr = QStringLiteral("E");
+             r.secc = QStringLiteral("99");
+         }),
          {QStringLiteral("EMPRESA SETENTA Y UNO S.A."), QStringLiteral("CENTRO ADMINISTRATIVO"),
           QStringLiteral("BANCO DE PRUEBA"), QString(), QStringLiteral("CONTABILIZACION CENTROS")}},
         {"unknown branch, entity of another type, unknown operator",
-         row([](EcoprRow& r) { r.secc = QStringLiteral("99"); r.tipEnti = QStringLiteral("CAJ"); r.pila = 1.0; }),
+         row([](EcoprRow& r) {
+             r.secc = QStringLiteral("99");
+             r.tipEnti = QStringLiteral("CAJ");
+             r.pila = 1.0;
+         }),
          {QString(), QStringLiteral("CENTRO ADMINISTRATIVO"), QString(), QStringLiteral(" "),
           QStringLiteral("CONTABILIZACION CENTROS")}},
-        {"related code not in the list of its kind", row([](EcoprRow& r) { r.ccos = 99; }),
+        {"related code not in the list of its kind",
+         row([](EcoprRow& r) { r.ccos = 99; }),
          {QStringLiteral("SECCIONAL NORTE"), QString(), QStringLiteral("BANCO DE PRUEBA"), QString(),
           QStringLiteral("CONTABILIZACION CENTROS")}},
         // Codes 1, 2 and 5 are in other kinds' lists too: each record is named
         // in its own accounting code's kind, whatever kind is in force.
-        {"payroll class whose code is also a cost centre", row([](EcoprRow& r) { r.cont = 20; r.ccos = 2; }),
+        {"payroll class whose code is also a cost centre",
+         row([](EcoprRow& r) {
+             r.cont = 20;
+             r.ccos = 2;
+         }),
          {QStringLiteral("SECCIONAL NORTE"), QStringLiteral("NOMINA QUINCENAL"), QStringLiteral("BANCO DE PRUEBA"),
           QString(), QStringLiteral("CONTABILIZACION NOMINA")}},
-        {"expense", row([](EcoprRow& r) { r.cont = 30; r.ccos = 5; }),
+        {"expense",
+         row([](EcoprRow& r) {
+             r.cont = 30;
+             r.ccos = 5;
+         }),
          {QStringLiteral("SECCIONAL NORTE"), QStringLiteral("GASTO DE PERSONAL"), QStringLiteral("BANCO DE PRUEBA"),
           QString(), QStringLiteral("CONTABILIZACION GASTOS")}},
-        {"prototype group", row([](EcoprRow& r) { r.cont = 40; r.ccos = 6; }),
+        {"prototype group",
+         row([](EcoprRow& r) {
+             r.cont = 40;
+             r.ccos = 6;
+         }),
          {QStringLiteral("SECCIONAL NORTE"), QStringLiteral("PROTOTIPO GENERAL"), QStringLiteral("BANCO DE PRUEBA"),
           QString(), QStringLiteral("CONTABILIZACION PROTOTIPOS")}},
-        {"code only in another kind's list", row([](EcoprRow& r) { r.cont = 20; r.ccos = 5; }),
+        {"code only in another kind's list",
+         row([](EcoprRow& r) {
+             r.cont = 20;
+             r.ccos = 5;
+         }),
          {QStringLiteral("SECCIONAL NORTE"), QString(), QStringLiteral("BANCO DE PRUEBA"), QString(),
           QStringLiteral("CONTABILIZACION NOMINA")}},
-        {"accounting code of a fifth kind", row([](EcoprRow& r) { r.cont = 50; }),
+        {"accounting code of a fifth kind",
+         row([](EcoprRow& r) { r.cont = 50; }),
          {QStringLiteral("SECCIONAL NORTE"), QString(), QStringLiteral("BANCO DE PRUEBA"), QString(), QString()}},
-        {"other level", row([](EcoprRow& r) { r.tipEcpr = QStringLiteral("X"); }),
+        {"other level",
+         row([](EcoprRow& r) { r.tipEcpr = QStringLiteral("X"); }),
          {QString(), QStringLiteral("CENTRO ADMINISTRATIVO"), QStringLiteral("BANCO DE PRUEBA"), QString(),
           QStringLiteral("CONTABILIZACION CENTROS")}},
     };
@@ -120,10 +152,17 @@ TEST_F(DisplayNamesTest, nullCodesShowNoName)
         {"entity without type", {{"COD_ENTI", 7}, {"TIP_ENTI", QVariant()}}, {}},
         {"type without entity", {{"TIP_ENTI", ban}}, {}},
         {"branch code null at company level", {{"TIP_ECPR", QStringLiteral("E")}, {"COD_SECC", QVariant()}}, {}},
-        {"related code null", {{"COD_CONT", 10}}, {QString(), QString(), QString(), QString(), QStringLiteral("CONTABILIZACION CENTROS")}},
+        {"related code null",
+         {{"COD_CONT", 10}},
+         {QString(), QString(), QString(), QString(), QStringLiteral("CONTABILIZACION CENTROS")}},
         {"related code without accounting code", {{"COD_CCOS", 1}}, {}},
-        {"everything", {{"TIP_ECPR", s}, {"COD_SECC", QStringLiteral("01")}, {"COD_CONT", 30}, {"COD_CCOS", 5},
-                        {"COD_ENTI", 7}, {"COD_PILA", 830500.0}},
+        {"everything",
+         {{"TIP_ECPR", s},
+          {"COD_SECC", QStringLiteral("01")},
+          {"COD_CONT", 30},
+          {"COD_CCOS", 5},
+          {"COD_ENTI", 7},
+          {"COD_PILA", 830500.0}},
          {QStringLiteral("SECCIONAL NORTE"), QStringLiteral("GASTO DE PERSONAL"), QStringLiteral("BANCO DE PRUEBA"),
           QStringLiteral("JUAN CARLOS PEREZ GOMEZ"), QStringLiteral("CONTABILIZACION GASTOS")}},
     };
@@ -192,13 +231,15 @@ TEST_F(DisplayNamesTest, onlyTheRelatedCodesAreKept)
     EXPECT_EQ(probe->fetches.value(QStringLiteral("DtsPNmEntid")), n);
 
     // Opening them again reads the lists anew, once per kind.
-    db->exec(QStringLiteral("UPDATE nm_gacon SET nom_gast = ? WHERE cod_gast = 5"), {QStringLiteral("GASTO RENOMBRADO")});
+    db->exec(QStringLiteral("UPDATE nm_gacon SET nom_gast = ? WHERE cod_gast = 5"),
+             {QStringLiteral("GASTO RENOMBRADO")});
     openRecords();
     probe->resetCounts();
     QStringList names;
     for (int i = 0; i < n; ++i)
         names << dm->QryNmECoPr->valueAt(i, *dm->QryNmECoPrDtfNmbCamRela).toString().trimmed();
-    EXPECT_EQ(probe->fetches.value(QStringLiteral("DtsPCamRela")), 4 - 1) << "the first record's kind was read on opening";
+    EXPECT_EQ(probe->fetches.value(QStringLiteral("DtsPCamRela")), 4 - 1)
+        << "the first record's kind was read on opening";
     EXPECT_TRUE(names.contains(QStringLiteral("GASTO RENOMBRADO"))) << names.join(u',').toStdString();
 }
 
@@ -267,7 +308,8 @@ TEST_F(DisplayNamesTest, serverFailureDuringCalculationLeavesTheRecordIntact)
     openRecords();
     for (int i = 0; i < 3; ++i) {
         EXPECT_NO_THROW(dm->QryNmECoPr->valueAt(i, *dm->QryNmECoPrDtfNmbPila));
-        for (const zorvik::Field* name : {dm->QryNmECoPrDtfNmbPila, dm->QryNmECoPrDtfNmbEnti, dm->QryNmECoPrDtfNmbContab})
+        for (const zorvik::Field* name :
+             {dm->QryNmECoPrDtfNmbPila, dm->QryNmECoPrDtfNmbEnti, dm->QryNmECoPrDtfNmbContab})
             EXPECT_TRUE(dm->QryNmECoPr->valueAt(i, *name).toString().isEmpty()) << name->fieldName().toStdString();
     }
     EXPECT_EQ(dm->QryNmECoPr->state(), DataSetState::Browse);

@@ -14,10 +14,8 @@ TEST_F(DataModuleTest, levelFillsOrClearsTheBranchAndLocksOrOpensItsControls)
         bool locked;
     };
     const Case cases[] = {
-        {3, QStringLiteral("E"), QStringLiteral("3"), true},
-        {71, QStringLiteral("E"), QStringLiteral("71"), true},
-        {71, QStringLiteral("S"), QVariant(), false},
-        {71, QVariant(), QVariant(), false},
+        {3, QStringLiteral("E"), QStringLiteral("3"), true}, {71, QStringLiteral("E"), QStringLiteral("71"), true},
+        {71, QStringLiteral("S"), QVariant(), false},        {71, QVariant(), QVariant(), false},
         {71, QStringLiteral("X"), QVariant(), false},
     };
     addRow({});
@@ -76,7 +74,8 @@ TEST_F(DataModuleTest, bankEntityIsCheckedAndFillsTypeAndTaxNumber)
                 dm->QryNmECoPrCOD_ENTI->setValue(c.code);
                 ADD_FAILURE() << "accepted";
             } catch (const UserError& e) {
-                EXPECT_EQ(e.message(), QStringLiteral("La Entidad seleccionada no existe o no es una entidad financiera..."));
+                EXPECT_EQ(e.message(),
+                          QStringLiteral("La Entidad seleccionada no existe o no es una entidad financiera..."));
             }
             EXPECT_EQ(dm->QryNmECoPrCOD_ENTI->asInteger(), 7) << "keeps its previous value";
         }
@@ -108,8 +107,8 @@ TEST_F(DataModuleTest, accountingCodeMustExistAsOneOfTheFourKinds)
             EXPECT_EQ(dm->QryNmECoPrCOD_CONT->value(), c.code);
         } catch (const UserError& e) {
             EXPECT_FALSE(c.accepted);
-            EXPECT_EQ(e.message(), QStringLiteral("La  Contabilización [") + c.code.toString()
-                                       + QStringLiteral("] ... No Existe."));
+            EXPECT_EQ(e.message(),
+                      QStringLiteral("La  Contabilización [") + c.code.toString() + QStringLiteral("] ... No Existe."));
             EXPECT_EQ(dm->QryNmECoPrCOD_CONT->asInteger(), 11);
         }
         dm->QryNmECoPr->cancel();
@@ -123,8 +122,9 @@ TEST_F(DataModuleTest, refusalsReachTheUserAsMessagesThroughTheOneBoundary)
     dm->QryNmECoPr->edit();
     Application::guarded([&] { dm->QryNmECoPrCOD_CONT->setAsString(QStringLiteral("777")); });
     Application::guarded([&] { dm->QryNmECoPrCOD_ENTI->setAsString(QStringLiteral("8")); });
-    EXPECT_EQ(messages, (QStringList{QStringLiteral("La  Contabilización [777] ... No Existe."),
-                                     QStringLiteral("La Entidad seleccionada no existe o no es una entidad financiera...")}));
+    EXPECT_EQ(messages,
+              (QStringList{QStringLiteral("La  Contabilización [777] ... No Existe."),
+                           QStringLiteral("La Entidad seleccionada no existe o no es una entidad financiera...")}));
     EXPECT_EQ(dm->QryNmECoPrCOD_CONT->asInteger(), 10);
     EXPECT_EQ(dm->QryNmECoPrCOD_ENTI->asInteger(), 7);
     EXPECT_EQ(dm->QryNmECoPr->state(), DataSetState::Edit);

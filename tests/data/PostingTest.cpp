@@ -13,8 +13,8 @@ const QDateTime kServerTime(QDate(2024, 3, 15), QTime(10, 30, 45, 250));
 
 QString notNull(const QString& what)
 {
-    return QStringLiteral("El campo ") + what
-         + QStringLiteral(" no puede ser nulo. Seleccione un valor e intente de nuevo.");
+    return QStringLiteral("El campo ") + what +
+           QStringLiteral(" no puede ser nulo. Seleccione un valor e intente de nuevo.");
 }
 
 } // namespace
@@ -55,8 +55,10 @@ protected:
     }
     QString storedText(const QString& column, const QString& cuen) const
     {
-        return db->scalar(QStringLiteral("SELECT %1 FROM NM_ECOPR WHERE COD_EMPR = 71 AND COD_CUEN = ?").arg(column), {cuen})
-            .toString().trimmed();
+        return db
+            ->scalar(QStringLiteral("SELECT %1 FROM NM_ECOPR WHERE COD_EMPR = 71 AND COD_CUEN = ?").arg(column), {cuen})
+            .toString()
+            .trimmed();
     }
 };
 

@@ -28,7 +28,10 @@ const KindCase kKinds[] = {
      "select cod_empr, cod_gast, nom_gast from nm_gacon where cod_empr = :codempr"},
 };
 
-QString q(const char* s) { return QString::fromUtf8(s); }
+QString q(const char* s)
+{
+    return QString::fromUtf8(s);
+}
 
 } // namespace
 
@@ -64,10 +67,9 @@ TEST_F(DataModuleTest, relatedCodeIsClearedOnlyWhenTheKindChangesDuringEditOrIns
         bool cleared;
     };
     const Case cases[] = {
-        {DataSetState::Edit, 10, 20, true},    // centres -> payroll classes
-        {DataSetState::Edit, 10, 11, false},   // another code of the same kind
-        {DataSetState::Insert, 10, 30, true},
-        {DataSetState::Insert, 10, 11, false},
+        {DataSetState::Edit, 10, 20, true},  // centres -> payroll classes
+        {DataSetState::Edit, 10, 11, false}, // another code of the same kind
+        {DataSetState::Insert, 10, 30, true},  {DataSetState::Insert, 10, 11, false},
         {DataSetState::Browse, 10, 20, false}, // resolved from outside an edit
     };
     addRow({});

@@ -12,12 +12,14 @@ namespace nmecopr::test {
 
 class ServerProbe : public zorvik::RemoteServer {
 public:
-    explicit ServerProbe(std::shared_ptr<zorvik::RemoteServer> inner) : inner_(std::move(inner)) {}
+    explicit ServerProbe(std::shared_ptr<zorvik::RemoteServer> inner)
+        : inner_(std::move(inner))
+    {}
 
-    QHash<QString, int> fetches;           // by provider
-    QHash<QString, QString> lastCommand;   // by provider
-    QSet<QString> failing;                 // providers that refuse every fetch
-    std::optional<QVariant> dateAnswer;    // replaces BuscarFechaServidor's answer
+    QHash<QString, int> fetches;         // by provider
+    QHash<QString, QString> lastCommand; // by provider
+    QSet<QString> failing;               // providers that refuse every fetch
+    std::optional<QVariant> dateAnswer;  // replaces BuscarFechaServidor's answer
     bool failCalls = false;
 
     void resetCounts() { fetches.clear(); }

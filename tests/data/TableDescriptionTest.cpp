@@ -35,7 +35,10 @@ TEST(TableDescription, theRecordFieldsAreTheServersColumnsOfTheParameterTable)
 
 enum class Backend { SQLite, PostgreSQL };
 
-void PrintTo(Backend b, std::ostream* os) { *os << (b == Backend::SQLite ? "SQLite" : "PostgreSQL"); }
+void PrintTo(Backend b, std::ostream* os)
+{
+    *os << (b == Backend::SQLite ? "SQLite" : "PostgreSQL");
+}
 
 class TableDescriptionInDatabase : public ::testing::TestWithParam<Backend> {};
 
@@ -83,15 +86,15 @@ TEST_P(TableDescriptionInDatabase, theServersTableDefinitionsAreTheSchemasTables
         GetParam() == Backend::SQLite ? TestDatabase::sqlite() : TestDatabase::postgres();
     if (!db)
         GTEST_SKIP() << "no PostgreSQL server (ZORVIK_PG_HOST)";
-    for (const appsrv::TableDef* table :
-         {&appsrv::parameterTable(), &appsrv::notesTable(), &appsrv::savedFiltersTable(), &appsrv::reportLayoutsTable()}) {
+    for (const appsrv::TableDef* table : {&appsrv::parameterTable(), &appsrv::notesTable(),
+                                          &appsrv::savedFiltersTable(), &appsrv::reportLayoutsTable()}) {
         SCOPED_TRACE(table->name.toStdString());
         EXPECT_EQ(storedColumns(*db, GetParam(), table->name), describedColumns(*table));
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, TableDescriptionInDatabase,
-                         ::testing::Values(Backend::SQLite, Backend::PostgreSQL), [](const auto& info) {
+INSTANTIATE_TEST_SUITE_P(Backends, TableDescriptionInDatabase, ::testing::Values(Backend::SQLite, Backend::PostgreSQL),
+                         [](const auto& info) {
                              return std::string(info.param == Backend::SQLite ? "SQLite" : "PostgreSQL");
                          });
 

@@ -53,10 +53,10 @@ std::unique_ptr<TestDatabase> TestDatabase::postgres()
     if (host.isEmpty())
         return nullptr;
     std::unique_ptr<TestDatabase> t(new TestDatabase);
-    const zorvik::ConnectionParams params{
-        QStringLiteral("PostgreSQL"), qEnvironmentVariable("ZORVIK_PG_DB"),
-        host + u':' + qEnvironmentVariable("ZORVIK_PG_PORT", QStringLiteral("5432")),
-        qEnvironmentVariable("ZORVIK_PG_USER"), qEnvironmentVariable("ZORVIK_PG_PASSWORD")};
+    const zorvik::ConnectionParams params{QStringLiteral("PostgreSQL"), qEnvironmentVariable("ZORVIK_PG_DB"),
+                                          host + u':' + qEnvironmentVariable("ZORVIK_PG_PORT", QStringLiteral("5432")),
+                                          qEnvironmentVariable("ZORVIK_PG_USER"),
+                                          qEnvironmentVariable("ZORVIK_PG_PASSWORD")};
     // The test role may not create databases: the one it owns is emptied
     // and filled anew. CTest runs the tests that do so one at a time
     // (resource lock zorvik-postgres).
@@ -126,8 +126,14 @@ QVariant TestDatabase::scalar(const QString& sql, const QVariantList& values) co
     return q.next() ? q.value(0) : QVariant();
 }
 
-void TestDatabase::begin() const { QSqlDatabase::database(connection_).transaction(); }
-void TestDatabase::commit() const { QSqlDatabase::database(connection_).commit(); }
+void TestDatabase::begin() const
+{
+    QSqlDatabase::database(connection_).transaction();
+}
+void TestDatabase::commit() const
+{
+    QSqlDatabase::database(connection_).commit();
+}
 
 void TestDatabase::insertFixture()
 {
@@ -140,12 +146,14 @@ void TestDatabase::insertFixture()
          {{71, QStringLiteral("E71"), QStringLiteral("EMPRESA SETENTA Y UNO S.A."), 900071.0},
           {72, QStringLiteral("E72"), QStringLiteral("EMPRESA SETENTA Y DOS LTDA"), 900072.0}});
     // The administrators, the test's sign-in among them, may work on both.
-    rows(QStringLiteral("INSERT INTO GN_UEMPR (COD_USUA, COD_EMPR) SELECT COD_USUA, ? FROM GN_USUAR WHERE TIP_USUA = 'A'"),
+    rows(QStringLiteral(
+             "INSERT INTO GN_UEMPR (COD_USUA, COD_EMPR) SELECT COD_USUA, ? FROM GN_USUAR WHERE TIP_USUA = 'A'"),
          {{71}, {72}});
     rows(QStringLiteral("INSERT INTO GN_INFSC (COD_EMPR, COD_SECC, NOM_SECC) VALUES (?, ?, ?)"),
          {{71, QStringLiteral("01"), QStringLiteral("SECCIONAL NORTE")},
           {72, QStringLiteral("01"), QStringLiteral("SECCIONAL DE LA OTRA EMPRESA")}});
-    rows(QStringLiteral("INSERT INTO NM_ENTID (COD_EMPR, COD_SUCU, TIP_ENTI, COD_ENTI, NIT_ENTI, NOM_ENTI) VALUES (?, ?, ?, ?, ?, ?)"),
+    rows(QStringLiteral("INSERT INTO NM_ENTID (COD_EMPR, COD_SUCU, TIP_ENTI, COD_ENTI, NIT_ENTI, NOM_ENTI) VALUES (?, "
+                        "?, ?, ?, ?, ?)"),
          {{71, 0, QStringLiteral("BAN"), 7, 860002964.0, QStringLiteral("BANCO DE PRUEBA")},
           {71, 0, QStringLiteral("CAJ"), 8, 800100100.0, QStringLiteral("CAJA DE COMPENSACION")},
           {71, 1, QStringLiteral("BAN"), 9, 860009999.0, QStringLiteral("BANCO EN SUCURSAL UNO")},

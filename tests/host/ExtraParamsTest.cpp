@@ -110,7 +110,8 @@ TEST(ExtraParams, BlankTextIsNotParsed)
 TEST(ExtraParams, LongTextsAreParsedWhole)
 {
     const QString palabraLarga(40000, QChar(u'x'));
-    comprobar({"one word of 40 000 characters", palabraLarga + q(u" \"and fin\""), {palabraLarga, "and fin"}, "and fin"});
+    comprobar(
+        {"one word of 40 000 characters", palabraLarga + q(u" \"and fin\""), {palabraLarga, "and fin"}, "and fin"});
 
     QStringList palabras;
     QString texto;
@@ -120,7 +121,8 @@ TEST(ExtraParams, LongTextsAreParsedWhole)
     }
     // A group and a word past position 32767.
     texto += q(u"\"AND Z = 'a b'\" ULTIMA");
-    palabras << "AND Z = 'a b'" << "ULTIMA";
+    palabras << "AND Z = 'a b'"
+             << "ULTIMA";
     comprobar({"40 000 characters of words", texto, palabras, "AND Z = 'a b'"});
 }
 

@@ -202,8 +202,14 @@ static int stepLoad(struct Module* m, const char* step, int com)
         for (i = 0; password[i]; ++i)
             pw[i] = (char)password[i];
         pw[i] = '\0';
-        t[0] = comString("SQLite"); t[1] = comString(""); t[2] = comString(""); t[3] = comString("ANA");
-        t[4] = comString(pw); t[5] = comString("1"); t[6] = comString(""); t[7] = comString("8.1.0;09/01/2018");
+        t[0] = comString("SQLite");
+        t[1] = comString("");
+        t[2] = comString("");
+        t[3] = comString("ANA");
+        t[4] = comString(pw);
+        t[5] = comString("1");
+        t[6] = comString("");
+        t[7] = comString("8.1.0;09/01/2018");
         screen = m->load(0, t[0], t[1], t[2], t[3], t[4], t[5], t[6], t[7]);
         for (i = 0; i < 8; ++i)
             freeComString(t[i]);
@@ -284,12 +290,12 @@ static int stepDamage(struct Module* m, const char* step)
     unsigned char* junk;
     FILE* f;
     snprintf(path, sizeof path, "%s/demo.sqlite", getenv("ZORVIK_DATA_DIR"));
-    if (sqlite3_open_v2(path, &db, SQLITE_OPEN_READWRITE, NULL) == SQLITE_OK
-        && sqlite3_prepare_v2(db,
-                              "SELECT (SELECT rootpage FROM sqlite_master WHERE name = 'NM_ECOPR'),"
-                              " (SELECT page_size FROM pragma_page_size)",
-                              -1, &st, NULL) == SQLITE_OK
-        && sqlite3_step(st) == SQLITE_ROW) {
+    if (sqlite3_open_v2(path, &db, SQLITE_OPEN_READWRITE, NULL) == SQLITE_OK &&
+        sqlite3_prepare_v2(db,
+                           "SELECT (SELECT rootpage FROM sqlite_master WHERE name = 'NM_ECOPR'),"
+                           " (SELECT page_size FROM pragma_page_size)",
+                           -1, &st, NULL) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW) {
         page = sqlite3_column_int64(st, 0);
         pageSize = sqlite3_column_int64(st, 1);
     }

@@ -1,12 +1,12 @@
 // The module as its host sees it: loaded with dlopen and reached only
 // through the twelve exported entry points.
 #include "appserver/AppServer.h"
+#include "base/Ugnnorma.h"
 #include "components/Application.h"
+#include "components/UserError.h"
 #include "host/CNmECoPRExports.h"
 #include "winstr/ComWideString.h"
 #include "winstr/RuntimeString.h"
-#include "base/Ugnnorma.h"
-#include "components/UserError.h"
 
 #include <gtest/gtest.h>
 
@@ -101,9 +101,9 @@ TEST_F(HostLibrary, wideGetServerFunctionsHandOutStableModuleTexts)
         const char* fn;
         const char16_t* expected;
     };
-    for (const Case& c : {Case{"getServerGuidNetW", u"{0A43000A-B9B8-402E-8375-0BDCEF58F46E}"},
-                          Case{"getServerNameNetW", u"ZNmECoPRBD.ZNmECoPR"},
-                          Case{"getServerPublicTW", u"9d27e4b0a3f61c58"}}) {
+    for (const Case& c :
+         {Case{"getServerGuidNetW", u"{0A43000A-B9B8-402E-8375-0BDCEF58F46E}"},
+          Case{"getServerNameNetW", u"ZNmECoPRBD.ZNmECoPR"}, Case{"getServerPublicTW", u"9d27e4b0a3f61c58"}}) {
         auto* f = lib().fn<const char16_t*(const char16_t**)>(c.fn);
         const char16_t* first = nullptr;
         const char16_t* returned = f(&first);
@@ -121,9 +121,9 @@ TEST_F(HostLibrary, comGetServerFunctionsReplaceTheCallersString)
         const char* fn;
         const char* expected;
     };
-    for (const Case& c : {Case{"getServerGuidNet", "{0A43000A-B9B8-402E-8375-0BDCEF58F46E}"},
-                          Case{"getServerNameNet", "ZNmECoPRBD.ZNmECoPR"},
-                          Case{"getServerPublicT", "9d27e4b0a3f61c58"}}) {
+    for (const Case& c :
+         {Case{"getServerGuidNet", "{0A43000A-B9B8-402E-8375-0BDCEF58F46E}"},
+          Case{"getServerNameNet", "ZNmECoPRBD.ZNmECoPR"}, Case{"getServerPublicT", "9d27e4b0a3f61c58"}}) {
         auto* f = lib().fn<void(ZComWideString*)>(c.fn);
         ZComWideString var = allocComWideString(QStringLiteral("previo"));
         f(&var); // the previous string is released (the sanitizer run checks it)
@@ -242,7 +242,11 @@ TEST_F(HostLibrary, callsOutOfOrderShowWhyAndLeaveTheModuleAsItWas)
 // A form that fails while it is freed.
 class FailingForm : public QWidget, public zorvik::FormDestroyHandler {
 public:
-    explicit FailingForm(bool* freed) : freed_(freed) { zorvik::Application::instance().addForm(this); }
+    explicit FailingForm(bool* freed)
+        : freed_(freed)
+    {
+        zorvik::Application::instance().addForm(this);
+    }
     ~FailingForm() override { *freed_ = true; }
     void FormDestroy() override { throw zorvik::UserError(QStringLiteral("falla al liberar")); }
 
@@ -282,7 +286,8 @@ TEST_F(HostLibrary, thePasswordIsNotKeptAfterTheSignInNorAfterTheUnload)
         if (c.signsIn)
             EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
         else
-            EXPECT_TRUE(messages.contains(QStringLiteral("Usuario o contraseña incorrectos."))) << messages.join(QLatin1Char('\n')).toStdString();
+            EXPECT_TRUE(messages.contains(QStringLiteral("Usuario o contraseña incorrectos.")))
+                << messages.join(QLatin1Char('\n')).toStdString();
         EXPECT_TRUE(gStParPas.isEmpty()) << "after the sign-in";
         EXPECT_TRUE(gStPassUsua.isEmpty()) << "after the sign-in";
         unload();

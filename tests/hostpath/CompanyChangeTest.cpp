@@ -106,8 +106,7 @@ TEST_P(CompanyChange, aRefusedPostKeepsTheRecordAndTheCompany)
     EXPECT_EQ(boxes.texts().size(), 1) << "no further box";
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, CompanyChange, ::testing::Values(Backend::SQLite, Backend::PostgreSQL),
-                         backendName);
+INSTANTIATE_TEST_SUITE_P(Backends, CompanyChange, ::testing::Values(Backend::SQLite, Backend::PostgreSQL), backendName);
 
 } // namespace
 } // namespace hostpath

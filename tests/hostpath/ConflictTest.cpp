@@ -51,7 +51,8 @@ protected:
     void otherSets(const QString& column, const QString& value)
     {
         const int changed = other_->run(
-            QStringLiteral("UPDATE NM_ECOPR SET %1 = :v, ACT_USUA = 'OTRO' WHERE COD_EMPR = 1 AND COD_CUEN = :c").arg(column),
+            QStringLiteral("UPDATE NM_ECOPR SET %1 = :v, ACT_USUA = 'OTRO' WHERE COD_EMPR = 1 AND COD_CUEN = :c")
+                .arg(column),
             {{QStringLiteral("v"), value}, {QStringLiteral("c"), account_}});
         ASSERT_EQ(changed, 1) << other_->error().toStdString();
     }
@@ -72,8 +73,9 @@ protected:
     QString stored(const QString& column) const { return storedValue(column).toString().trimmed(); }
     int storedCount() const
     {
-        return other_->value(QStringLiteral("SELECT COUNT(*) FROM NM_ECOPR WHERE COD_EMPR = 1 AND COD_CUEN = :c"),
-                             {{QStringLiteral("c"), account_}})
+        return other_
+            ->value(QStringLiteral("SELECT COUNT(*) FROM NM_ECOPR WHERE COD_EMPR = 1 AND COD_CUEN = :c"),
+                    {{QStringLiteral("c"), account_}})
             .toInt();
     }
 
@@ -155,7 +157,8 @@ TEST_P(Conflict, theStoredRecordWithTheUsersChangesOnTopIsPostedAfterViewingTheC
     EXPECT_EQ(state(), QStringLiteral("Consulta"));
     EXPECT_EQ(stored(QStringLiteral("NOM_EXDR")), QStringLiteral("Tesorería General"));
     EXPECT_EQ(stored(QStringLiteral("CAR_GORD")), kTyped);
-    EXPECT_EQ(stored(QStringLiteral("CAR_GXDR")), QStringLiteral("Pagador")) << "where both changed a field, the user's value stays";
+    EXPECT_EQ(stored(QStringLiteral("CAR_GXDR")), QStringLiteral("Pagador"))
+        << "where both changed a field, the user's value stays";
 }
 
 TEST_P(Conflict, aRecordChangedAgainAfterTheUserTookItIsRefusedAgain)

@@ -33,7 +33,8 @@ QList<Word> wordsOfFirstPage(const QString& pdf)
     p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-f"), QStringLiteral("1"),
                                           QStringLiteral("-l"), QStringLiteral("1"), pdf, QStringLiteral("-")});
     p.waitForFinished(30000);
-    static const QRegularExpression word(QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\"[^>]*>([^<]*)</word>"));
+    static const QRegularExpression word(
+        QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\"[^>]*>([^<]*)</word>"));
     QList<Word> out;
     for (const QRegularExpressionMatch& m : word.globalMatch(QString::fromUtf8(p.readAllStandardOutput())))
         out << Word{m.captured(3), m.captured(1).toDouble(), m.captured(2).toDouble()};
@@ -56,7 +57,8 @@ protected:
     QMainWindow* window(const QString& name) const
     {
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* window = qobject_cast<QMainWindow*>(w); window && window->isVisible() && window->objectName() == name)
+            if (auto* window = qobject_cast<QMainWindow*>(w);
+                window && window->isVisible() && window->objectName() == name)
                 return window;
         return nullptr;
     }
@@ -90,7 +92,8 @@ protected:
     static void select(QMainWindow* designer, const QString& object)
     {
         auto* tree = designer->findChild<QTreeWidget*>(QStringLiteral("ArbolDiseno"));
-        const QList<QTreeWidgetItem*> found = tree->findItems(object + QStringLiteral(" "), Qt::MatchStartsWith | Qt::MatchRecursive);
+        const QList<QTreeWidgetItem*> found =
+            tree->findItems(object + QStringLiteral(" "), Qt::MatchStartsWith | Qt::MatchRecursive);
         ASSERT_EQ(found.size(), 1) << object.toStdString();
         tree->setCurrentItem(found.front());
     }
@@ -189,7 +192,8 @@ TEST_P(Designer, aFieldMovedAndSavedPrintsMovedUntilTheLayoutIsRestored)
     designer->findChild<QAction*>(QStringLiteral("ActRestablecerDiseno"))->trigger();
     QApplication::processEvents();
     ASSERT_EQ(boxes.texts().size(), 1);
-    EXPECT_TRUE(boxes.texts().front().startsWith(QStringLiteral("¿Desea volver al diseño original"))) << boxes.texts().front().toStdString();
+    EXPECT_TRUE(boxes.texts().front().startsWith(QStringLiteral("¿Desea volver al diseño original")))
+        << boxes.texts().front().toStdString();
     select(designer, QStringLiteral("MemoDato19"));
     EXPECT_DOUBLE_EQ(designer->findChild<QDoubleSpinBox*>(QStringLiteral("SpnIzquierda"))->value(), 0.1);
     exportPdf(preview, pdf("restablecido.pdf"));

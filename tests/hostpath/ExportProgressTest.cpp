@@ -12,8 +12,8 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
-#include <QMainWindow>
 #include <QListWidget>
+#include <QMainWindow>
 #include <QMenu>
 #include <QProgressDialog>
 #include <QRegularExpression>
@@ -183,7 +183,8 @@ TEST_P(ExportProgress, thePdfFromThePreviewHasItsOutlineAsBookmarks)
         const QListWidgetItem* entry = outline->item(i);
         SCOPED_TRACE(entry->text().toStdString());
         EXPECT_EQ(marks[std::size_t(i)].title, entry->text());
-        EXPECT_EQ(entry->toolTip(), QStringLiteral("%1 (página %2)").arg(entry->text()).arg(marks[std::size_t(i)].page));
+        EXPECT_EQ(entry->toolTip(),
+                  QStringLiteral("%1 (página %2)").arg(entry->text()).arg(marks[std::size_t(i)].page));
         EXPECT_GT(marks[std::size_t(i)].top, 0.0);
         EXPECT_LT(marks[std::size_t(i)].top, 792.0);
         accented = accented || entry->text().contains(QRegularExpression(QStringLiteral("[áéíóúñ]")));

@@ -94,8 +94,8 @@ void HostPathTest::TearDown()
 {
     unload();
     qputenv("ZORVIK_DATA_DIR", previousDataDir_);
-    EXPECT_TRUE(boxes.unplanned().isEmpty()) << "boxes nobody expected: "
-                                             << boxes.unplanned().join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(boxes.unplanned().isEmpty())
+        << "boxes nobody expected: " << boxes.unplanned().join(QStringLiteral(" | ")).toStdString();
 }
 
 void HostPathTest::fillCompany(int records) const

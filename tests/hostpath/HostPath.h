@@ -7,8 +7,8 @@
 // Each test runs once per backend: a fresh embedded demo file, and the
 // throwaway PostgreSQL of scripts/pg-throwaway.sh (ZORVIK_PG_*), emptied and
 // re-installed with `zgen --install`.
-#include "tests/hostpath/ModalAnswers.h"
 #include "apps/zhost/ModuleSession.h"
+#include "tests/hostpath/ModalAnswers.h"
 
 #include <gtest/gtest.h>
 
@@ -59,7 +59,7 @@ protected:
     }
 
     // The user's actions.
-    void click(const QString& name) const;        // a button of the screen
+    void click(const QString& name) const;         // a button of the screen
     void trigger(const QString& actionName) const; // a menu item
     void showEditPanel() const;                    // the grid/edit-panel switch
     // Replaces the text of an edit and leaves it with Enter.

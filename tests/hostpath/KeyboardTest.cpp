@@ -126,7 +126,6 @@ TEST_P(Keyboard, escapeAsksOnlyWhenAValueChangedAndNoKeepsTheEdit)
     EXPECT_EQ(boxes.texts().size(), 2);
     EXPECT_EQ(state(), QStringLiteral("Consulta"));
     EXPECT_EQ(edit->text(), before);
-
 }
 
 TEST_P(Keyboard, escapeInAGridCellClosesTheCellBeforeTheRecord)
@@ -176,14 +175,17 @@ TEST_P(Keyboard, hintsAndTheMenuNameTheKeys)
         const char* keys;
     };
     const QList<Hint> hints{
-        {"nbInsert", "Ctrl+N"}, {"nbEdit", "F2"}, {"nbPost", "Ctrl+Return"}, {"nbCancel", "Esc"},
-        {"nbDelete", "Ctrl+Del"}, {"nbFirst", "Ctrl+PgUp"}, {"nbLast", "Ctrl+PgDown"},
-        {"DBQbe1", "Ctrl+F"}, {"ZPFCodCont", "F4"}, {"ZPFieldCodPila", "Alt+Down"},
+        {"nbInsert", "Ctrl+N"},    {"nbEdit", "F2"},
+        {"nbPost", "Ctrl+Return"}, {"nbCancel", "Esc"},
+        {"nbDelete", "Ctrl+Del"},  {"nbFirst", "Ctrl+PgUp"},
+        {"nbLast", "Ctrl+PgDown"}, {"DBQbe1", "Ctrl+F"},
+        {"ZPFCodCont", "F4"},      {"ZPFieldCodPila", "Alt+Down"},
     };
     for (const Hint& h : hints) {
         auto* w = child<QWidget>(QString::fromLatin1(h.widget));
         ASSERT_NE(w, nullptr) << h.widget;
-        EXPECT_TRUE(w->toolTip().contains(QString::fromLatin1(h.keys))) << h.widget << ": " << w->toolTip().toStdString();
+        EXPECT_TRUE(w->toolTip().contains(QString::fromLatin1(h.keys)))
+            << h.widget << ": " << w->toolTip().toStdString();
     }
     auto* menu = child<QMenu>(QStringLiteral("MRegistro"));
     ASSERT_NE(menu, nullptr);

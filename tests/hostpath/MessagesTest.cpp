@@ -43,7 +43,8 @@ TEST_P(Messages, everyRefusalIsABoxAndTheRecordStaysForARetry)
     type(QStringLiteral("DBEdit11"), QStringLiteral("Emisor a medias"));
     click(QStringLiteral("nbPost"));
     ASSERT_EQ(boxes.texts().size(), 1);
-    EXPECT_TRUE(boxes.texts().first().contains(QStringLiteral("no puede ser nulo. Seleccione un valor e intente de nuevo.")))
+    EXPECT_TRUE(
+        boxes.texts().first().contains(QStringLiteral("no puede ser nulo. Seleccione un valor e intente de nuevo.")))
         << boxes.texts().first().toStdString();
     EXPECT_EQ(text(QStringLiteral("DBEdit11")), QStringLiteral("Emisor a medias")) << "the typed values stay";
     EXPECT_TRUE(child<QAbstractButton>(QStringLiteral("nbPost"))->isEnabled()) << "still inserting";

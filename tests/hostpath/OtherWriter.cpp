@@ -9,7 +9,8 @@ namespace hostpath {
 OtherWriter::OtherWriter(const QString& demoFile)
     : name_(QStringLiteral("otro-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
 {
-    QSqlDatabase db = QSqlDatabase::addDatabase(demoFile.isEmpty() ? QStringLiteral("QPSQL") : QStringLiteral("QSQLITE"), name_);
+    QSqlDatabase db =
+        QSqlDatabase::addDatabase(demoFile.isEmpty() ? QStringLiteral("QPSQL") : QStringLiteral("QSQLITE"), name_);
     if (demoFile.isEmpty()) {
         db.setHostName(qEnvironmentVariable("ZORVIK_PG_HOST"));
         db.setPort(qEnvironmentVariableIntValue("ZORVIK_PG_PORT"));

@@ -55,7 +55,10 @@ protected:
     {
         return window->findChild<QLabel*>(QStringLiteral("LblPaginas"))->text().section(QLatin1Char(' '), 2, 2).toInt();
     }
-    static int pageShown(QMainWindow* window) { return window->findChild<QSpinBox*>(QStringLiteral("SpnPagina"))->value(); }
+    static int pageShown(QMainWindow* window)
+    {
+        return window->findChild<QSpinBox*>(QStringLiteral("SpnPagina"))->value();
+    }
     // Every page as the preview paints it.
     static QList<QImage> pictures(QMainWindow* window)
     {

@@ -3,8 +3,8 @@
 #include "tests/hostpath/HostPath.h"
 
 #include <QAction>
-#include <QDir>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QMainWindow>
 #include <QMenu>
@@ -17,8 +17,8 @@ protected:
     QMainWindow* preview() const
     {
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* window = qobject_cast<QMainWindow*>(w); window && window->isVisible()
-                                                               && window->findChild<QMenu*>(QStringLiteral("MnuExportar")))
+            if (auto* window = qobject_cast<QMainWindow*>(w);
+                window && window->isVisible() && window->findChild<QMenu*>(QStringLiteral("MnuExportar")))
                 return window;
         return nullptr;
     }
@@ -77,8 +77,7 @@ TEST_P(PrintCommands, eachShowsFreshPagesOfTheRecordsShown)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, PrintCommands, ::testing::Values(Backend::SQLite, Backend::PostgreSQL),
-                         backendName);
+INSTANTIATE_TEST_SUITE_P(Backends, PrintCommands, ::testing::Values(Backend::SQLite, Backend::PostgreSQL), backendName);
 
 } // namespace
 } // namespace hostpath

@@ -33,8 +33,7 @@ TEST_P(RelatedNames, followTheAccountingCodeOfTheRecordShown)
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(QLatin1Char('\n')).toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, RelatedNames, ::testing::Values(Backend::SQLite, Backend::PostgreSQL),
-                         backendName);
+INSTANTIATE_TEST_SUITE_P(Backends, RelatedNames, ::testing::Values(Backend::SQLite, Backend::PostgreSQL), backendName);
 
 } // namespace
 } // namespace hostpath

@@ -167,7 +167,8 @@ TEST_P(SavedFilters, aFilterIsSavedAppliedAfterReloadingRenamedAndDeleted)
     click(QStringLiteral("TBtnFiltro"));
     EXPECT_EQ(rowsShown(), 5);
     EXPECT_EQ(filterStatus(), QString());
-    EXPECT_FALSE(menuItem({QStringLiteral("Guardar filtro actual...")})->isEnabled()) << "all records: no filter to save";
+    EXPECT_FALSE(menuItem({QStringLiteral("Guardar filtro actual...")})->isEnabled())
+        << "all records: no filter to save";
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, SavedFilters, ::testing::Values(Backend::SQLite, Backend::PostgreSQL), backendName);

@@ -83,7 +83,8 @@ TEST_P(SpreadsheetExport, theGridKeepsEveryRecordUnderItsCaptionsWithTypedCells)
             const bool isNumber = cell->type.isEmpty();
             if (isNumber) {
                 ++numbers;
-                EXPECT_EQ(cell->value.toDouble(), QString(shown).replace(QLatin1Char(','), QLatin1Char('.')).toDouble());
+                EXPECT_EQ(cell->value.toDouble(),
+                          QString(shown).replace(QLatin1Char(','), QLatin1Char('.')).toDouble());
             } else {
                 EXPECT_EQ(cell->value, shown) << r << "," << c;
                 names += !number.match(shown).hasMatch();
@@ -120,9 +121,10 @@ TEST_P(SpreadsheetExport, theListingHasARowPerRecordUnderTheCaptionsOfItsBlock)
     QStringList heads;
     for (const auto& c : sheet.rows.front())
         heads << c.value;
-    for (const char* caption : {"Tipo Encabezado", "Seccional", "Contabilización", "Entidad", "Nro. Cuenta",
-                                "Medio Pago", "Operado Pila"})
-        EXPECT_TRUE(heads.contains(QString::fromUtf8(caption))) << caption << " in " << heads.join(QLatin1Char('|')).toStdString();
+    for (const char* caption :
+         {"Tipo Encabezado", "Seccional", "Contabilización", "Entidad", "Nro. Cuenta", "Medio Pago", "Operado Pila"})
+        EXPECT_TRUE(heads.contains(QString::fromUtf8(caption)))
+            << caption << " in " << heads.join(QLatin1Char('|')).toStdString();
     const int tipo = int(heads.indexOf(QStringLiteral("Tipo Encabezado")));
     const int seccional = int(heads.indexOf(QStringLiteral("Seccional")));
     ASSERT_GE(tipo, 0);

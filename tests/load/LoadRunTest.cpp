@@ -26,7 +26,8 @@ Run runZload(const QStringList& arguments)
 void expectPassedWithFigures(const Run& r)
 {
     EXPECT_EQ(r.status, 0) << r.output.toStdString();
-    EXPECT_TRUE(r.output.contains(QStringLiteral("comprobaciones: ninguna escritura confirmada se perdió"))) << r.output.toStdString();
+    EXPECT_TRUE(r.output.contains(QStringLiteral("comprobaciones: ninguna escritura confirmada se perdió")))
+        << r.output.toStdString();
     for (const char* op : {"iniciar sesión", "leer página", "modificar", "insertar", "borrar"})
         EXPECT_TRUE(r.output.contains(QString::fromUtf8(op))) << op << "\n" << r.output.toStdString();
 }
@@ -35,18 +36,19 @@ TEST(LoadRun, processesOnOneSqliteFile)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    expectPassedWithFigures(runZload({QStringLiteral("--backend"), QStringLiteral("sqlite"), QStringLiteral("--processes"),
-                                      QStringLiteral("3"), QStringLiteral("--duration"), QStringLiteral("3"),
-                                      QStringLiteral("--sqlite"), dir.filePath(QStringLiteral("carga.sqlite"))}));
+    expectPassedWithFigures(
+        runZload({QStringLiteral("--backend"), QStringLiteral("sqlite"), QStringLiteral("--processes"),
+                  QStringLiteral("3"), QStringLiteral("--duration"), QStringLiteral("3"), QStringLiteral("--sqlite"),
+                  dir.filePath(QStringLiteral("carga.sqlite"))}));
 }
 
 TEST(LoadRun, clientsOnPostgres)
 {
     if (qEnvironmentVariableIsEmpty("ZORVIK_PG_HOST"))
         GTEST_SKIP() << "ZORVIK_PG_HOST is not set: no PostgreSQL server for this run";
-    expectPassedWithFigures(runZload({QStringLiteral("--backend"), QStringLiteral("postgresql"), QStringLiteral("--clients"),
-                                      QStringLiteral("6"), QStringLiteral("--duration"), QStringLiteral("3"),
-                                      QStringLiteral("--reinstall")}));
+    expectPassedWithFigures(runZload({QStringLiteral("--backend"), QStringLiteral("postgresql"),
+                                      QStringLiteral("--clients"), QStringLiteral("6"), QStringLiteral("--duration"),
+                                      QStringLiteral("3"), QStringLiteral("--reinstall")}));
 }
 
 TEST(LoadRun, refusesAServerOffTheMachine)
@@ -59,11 +61,12 @@ TEST(LoadRun, refusesAServerOffTheMachine)
     env.insert(QStringLiteral("ZORVIK_PG_USER"), QStringLiteral("zorvik"));
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(QStringLiteral(ZLOAD_PROGRAM), {QStringLiteral("--backend"), QStringLiteral("postgresql"), QStringLiteral("--duration"),
-                                            QStringLiteral("1")});
+    p.start(QStringLiteral(ZLOAD_PROGRAM), {QStringLiteral("--backend"), QStringLiteral("postgresql"),
+                                            QStringLiteral("--duration"), QStringLiteral("1")});
     ASSERT_TRUE(p.waitForFinished(30000));
     EXPECT_EQ(p.exitCode(), 2);
-    EXPECT_TRUE(QString::fromUtf8(p.readAll()).contains(QStringLiteral("solo se hace contra un servidor de esta máquina")));
+    EXPECT_TRUE(
+        QString::fromUtf8(p.readAll()).contains(QStringLiteral("solo se hace contra un servidor de esta máquina")));
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 // The load's checks, fed with histories that hold one known fault each (and
 // one that holds none): each fault must be found and named.
+#include "apps/zload/Verifier.h"
 #include "apps/zload/LoadRows.h"
 #include "apps/zload/RefusalText.h"
-#include "apps/zload/Verifier.h"
 
 #include <gtest/gtest.h>
 
@@ -52,7 +52,7 @@ struct History {
     std::vector<WriteEntry> writes; // all by the clients 0 and 1, in one log each
     FinalRows finalRows;
     std::vector<std::pair<QString, QString>> seen; // (key, token) read by client 0
-    QString expectedFault; // empty: no fault
+    QString expectedFault;                         // empty: no fault
 };
 
 std::vector<History> histories()
@@ -68,44 +68,70 @@ std::vector<History> histories()
     return {
         {"clean: insert, updates by two clients, delete, insert again; a refusal retried",
          {i1, u2, refused(write(0, U, QStringLiteral("a2x"), QStringLiteral("a1"), 2, 3)), u3, d4, i5},
-         holdsA5, {{kKey, QStringLiteral("b2")}}, {}},
+         holdsA5,
+         {{kKey, QStringLiteral("b2")}},
+         {}},
         {"clean: every row deleted at the end", {i1, u2, u3, d4}, none, {}, {}},
         {"two acknowledged updates over the same state (lost update)",
          {i1, u2, write(0, U, QStringLiteral("a9"), QStringLiteral("a1"), 2, 3)},
-         FinalRows{{kKey, valuesOf(QStringLiteral("b2"))}}, {}, QStringLiteral("reemplazaron ambas")},
+         FinalRows{{kKey, valuesOf(QStringLiteral("b2"))}},
+         {},
+         QStringLiteral("reemplazaron ambas")},
         {"the row holds other values than its last write",
-         {i1, u2, u3}, FinalRows{{kKey, valuesOf(QStringLiteral("a3"), QStringLiteral("Tesorero"))}}, {},
+         {i1, u2, u3},
+         FinalRows{{kKey, valuesOf(QStringLiteral("a3"), QStringLiteral("Tesorero"))}},
+         {},
          QStringLiteral("CAR_GORD = \"Tesorero\" en vez de \"Gerente\"")},
         {"an acknowledged update is lost: the row holds the state before it",
-         {i1, u2, u3}, FinalRows{{kKey, valuesOf(QStringLiteral("b2"))}}, {}, QStringLiteral("se perdió")},
+         {i1, u2, u3},
+         FinalRows{{kKey, valuesOf(QStringLiteral("b2"))}},
+         {},
+         QStringLiteral("se perdió")},
         {"an acknowledged insert is lost: the row is gone", {i1}, none, {}, QStringLiteral("se perdió")},
-        {"an acknowledged delete's row is back at the end", {i1, u2, u3, d4}, holdsA3, {},
+        {"an acknowledged delete's row is back at the end",
+         {i1, u2, u3, d4},
+         holdsA3,
+         {},
          QStringLiteral("no es la de ninguna escritura confirmada")},
         {"the row holds a refused write",
          {i1, refused(write(1, U, QStringLiteral("b2"), QStringLiteral("a1"), 2, 3))},
-         FinalRows{{kKey, valuesOf(QStringLiteral("b2"))}}, {}, QStringLiteral("se perdió")},
+         FinalRows{{kKey, valuesOf(QStringLiteral("b2"))}},
+         {},
+         QStringLiteral("se perdió")},
         {"an update replaced the state a refused write left",
          {i1, refused(write(1, U, QStringLiteral("b2"), QStringLiteral("a1"), 2, 3)),
           write(0, U, QStringLiteral("a3"), QStringLiteral("b2"), 4, 5)},
-         holdsA3, {}, QStringLiteral("un estado escrito por una escritura rechazada")},
+         holdsA3,
+         {},
+         QStringLiteral("un estado escrito por una escritura rechazada")},
         {"an insert acknowledged while the row certainly existed",
-         {i1, write(1, I, QStringLiteral("b2"), {}, 2, 3), write(0, D, QStringLiteral("a4"), QStringLiteral("a1"), 6, 7)},
-         FinalRows{{kKey, valuesOf(QStringLiteral("b2"))}}, {}, QStringLiteral("mientras existía")},
+         {i1, write(1, I, QStringLiteral("b2"), {}, 2, 3),
+          write(0, D, QStringLiteral("a4"), QStringLiteral("a1"), 6, 7)},
+         FinalRows{{kKey, valuesOf(QStringLiteral("b2"))}},
+         {},
+         QStringLiteral("mientras existía")},
         {"a read saw a refused write",
          {i1, refused(write(1, U, QStringLiteral("b2"), QStringLiteral("a1"), 2, 3))},
-         FinalRows{{kKey, valuesOf(QStringLiteral("a1"))}}, {{kKey, QStringLiteral("b2")}},
+         FinalRows{{kKey, valuesOf(QStringLiteral("a1"))}},
+         {{kKey, QStringLiteral("b2")}},
          QStringLiteral("leyó en 1|ZL-H00 los valores de una escritura rechazada")},
         {"a refusal that is not one clear message",
          {i1, refused(write(1, U, QStringLiteral("b2"), QStringLiteral("a1"), 2, 3),
-                      QStringLiteral("No se pudo completar la transacción: database is locked\nSentencia: BEGIN IMMEDIATE"))},
-         FinalRows{{kKey, valuesOf(QStringLiteral("a1"))}}, {}, QStringLiteral("rechazo poco claro")},
+                      QStringLiteral(
+                          "No se pudo completar la transacción: database is locked\nSentencia: BEGIN IMMEDIATE"))},
+         FinalRows{{kKey, valuesOf(QStringLiteral("a1"))}},
+         {},
+         QStringLiteral("rechazo poco claro")},
         {"a refusal that took the client's change",
-         {i1, [] {
+         {i1,
+          [] {
               WriteEntry w = refused(write(1, U, QStringLiteral("b2"), QStringLiteral("a1"), 2, 3));
               w.changeKept = false;
               return w;
           }()},
-         FinalRows{{kKey, valuesOf(QStringLiteral("a1"))}}, {}, QStringLiteral("no conservó su cambio")},
+         FinalRows{{kKey, valuesOf(QStringLiteral("a1"))}},
+         {},
+         QStringLiteral("no conservó su cambio")},
         {"a load row nobody wrote", {}, holdsA3, {}, QStringLiteral("sin ninguna escritura confirmada")},
     };
 }
@@ -134,16 +160,20 @@ TEST_P(VerifierTest, findsTheFaultOfTheHistory)
     }
     ASSERT_FALSE(v.faults.isEmpty());
     EXPECT_TRUE(v.faults.join(QLatin1Char('\n')).contains(h.expectedFault))
-        << "expected \"" << h.expectedFault.toStdString() << "\" in:\n" << v.faults.join(QLatin1Char('\n')).toStdString();
+        << "expected \"" << h.expectedFault.toStdString() << "\" in:\n"
+        << v.faults.join(QLatin1Char('\n')).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Histories, VerifierTest, ::testing::ValuesIn(histories()),
-                         [](const ::testing::TestParamInfo<History>& info) { return "h" + std::to_string(info.index); });
+                         [](const ::testing::TestParamInfo<History>& info) {
+                             return "h" + std::to_string(info.index);
+                         });
 
 TEST(VerifierCounts, countsAcknowledgedRefusedAndRetried)
 {
     ClientLog log;
-    log.writes = {write(0, I, QStringLiteral("a1"), {}, 0, 1), refused(write(0, U, QStringLiteral("a2"), QStringLiteral("a1"), 2, 3))};
+    log.writes = {write(0, I, QStringLiteral("a1"), {}, 0, 1),
+                  refused(write(0, U, QStringLiteral("a2"), QStringLiteral("a1"), 2, 3))};
     WriteEntry retry = write(0, U, QStringLiteral("a3"), QStringLiteral("a1"), 4, 5);
     retry.retry = true;
     log.writes.push_back(retry);
@@ -186,15 +216,20 @@ TEST_P(RefusalTextTest, tellsClearMessagesFromTechnicalOnes)
 INSTANTIATE_TEST_SUITE_P(
     Messages, RefusalTextTest,
     ::testing::Values(
-        RefusalCase{"Otro usuario modificó o borró este registro después de que usted lo leyó; no se guardó ningún cambio. "
-                    "Vuelva a consultar el registro e intente de nuevo.", true},
-        RefusalCase{"Ya existe un registro con la misma llave (Empresa, Nro. Cuenta): el registro está duplicado y no se guardó.", true},
-        RefusalCase{"La base de datos está ocupada por otro usuario; el registro no se guardó. Intente de nuevo.", true},
+        RefusalCase{
+            "Otro usuario modificó o borró este registro después de que usted lo leyó; no se guardó ningún cambio. "
+            "Vuelva a consultar el registro e intente de nuevo.",
+            true},
+        RefusalCase{"Ya existe un registro con la misma llave (Empresa, Nro. Cuenta): el registro está duplicado y no "
+                    "se guardó.",
+                    true},
+        RefusalCase{"La base de datos está ocupada por otro usuario; el registro no se guardó. Intente de nuevo.",
+                    true},
         RefusalCase{"No se pudo completar la transacción: database is locked\nSentencia: BEGIN IMMEDIATE", false},
-        RefusalCase{"No se pudo guardar el registro: ERROR:  could not serialize access due to concurrent update.", false},
+        RefusalCase{"No se pudo guardar el registro: ERROR:  could not serialize access due to concurrent update.",
+                    false},
         RefusalCase{"duplicate key value violates unique constraint \"nm_ecopr_pkey\".", false},
-        RefusalCase{"Otro usuario modificó el registro", false},
-        RefusalCase{"   ", false}),
+        RefusalCase{"Otro usuario modificó el registro", false}, RefusalCase{"   ", false}),
     [](const ::testing::TestParamInfo<RefusalCase>& info) {
         return std::string(info.param.clear ? "clear" : "unclear") + std::to_string(info.index);
     });

@@ -1,14 +1,14 @@
 // The lookup dialog itself: titles, incremental search, search by value,
 // Accept and double click.
 #include "components/ClientDataSet.h"
-#include "lookup/EstadoCaptura.h"
 #include "components/Field.h"
-#include "tests/lookup/LookupFixture.h"
-#include "lookup/PanelSistemas.h"
 #include "controls/ZNavegador.h"
 #include "controls/ZSDBQbe.h"
 #include "controls/ZorvikDBGrid.h"
 #include "controls/ZsCmbCodigo.h"
+#include "lookup/EstadoCaptura.h"
+#include "lookup/PanelSistemas.h"
+#include "tests/lookup/LookupFixture.h"
 
 #include <QAbstractItemModel>
 #include <QHeaderView>
@@ -78,14 +78,16 @@ TEST(Captura, goingAwayForgetsTheInstanceAndTheLastSearchText)
 
 TEST(Captura, titlesStandOverTheColumnsOrTheMismatchIsReportedAtEachOpening)
 {
-    const QStringList names{QStringLiteral("COD"), QStringLiteral("NOMBRE"), QStringLiteral("NUM"), QStringLiteral("FECHA")};
+    const QStringList names{QStringLiteral("COD"), QStringLiteral("NOMBRE"), QStringLiteral("NUM"),
+                            QStringLiteral("FECHA")};
     struct Case {
         const char* name;
         QStringList titulos;
         int messages; // one per opening: the empty one and the full run
         QStringList grid, combo;
     };
-    const QStringList four{QStringLiteral("Código"), QStringLiteral("Nombre"), QStringLiteral("Número"), QStringLiteral("Fecha")};
+    const QStringList four{QStringLiteral("Código"), QStringLiteral("Nombre"), QStringLiteral("Número"),
+                           QStringLiteral("Fecha")};
     const QList<Case> cases{
         {"none", {}, 0, names, names},
         {"one per column", four, 0, four, four},
@@ -116,21 +118,29 @@ TEST(Captura, incrementalSearchConvertsTheTypedTextToTheColumnsType)
         const char* name;
         QString column;
         QString typed;
-        QString box;    // text left in the search box
-        QString cursor; // COD of the current row
+        QString box;          // text left in the search box
+        QString cursor;       // COD of the current row
         bool byValue = false; // given whole through the value box
     };
     const QList<Case> cases{
-        {"text prefix in another case", QStringLiteral("NOMBRE"), QStringLiteral("cor"), QStringLiteral("cor"), QStringLiteral("CRR")},
-        {"text prefix of a later row", QStringLiteral("NOMBRE"), QStringLiteral("CERT"), QStringLiteral("CERT"), QStringLiteral("CDT")},
-        {"no row begins so: the cursor stays", QStringLiteral("NOMBRE"), QStringLiteral("x"), QStringLiteral("x"), QStringLiteral("AHR")},
+        {"text prefix in another case", QStringLiteral("NOMBRE"), QStringLiteral("cor"), QStringLiteral("cor"),
+         QStringLiteral("CRR")},
+        {"text prefix of a later row", QStringLiteral("NOMBRE"), QStringLiteral("CERT"), QStringLiteral("CERT"),
+         QStringLiteral("CDT")},
+        {"no row begins so: the cursor stays", QStringLiteral("NOMBRE"), QStringLiteral("x"), QStringLiteral("x"),
+         QStringLiteral("AHR")},
         {"number", QStringLiteral("NUM"), QStringLiteral("20"), QStringLiteral("20"), QStringLiteral("CRR")},
-        {"letters in a number column are taken back", QStringLiteral("NUM"), QStringLiteral("5a"), QStringLiteral("5"), QStringLiteral("CDT")},
-        {"only letters in a number column", QStringLiteral("NUM"), QStringLiteral("ab"), QString(), QStringLiteral("AHR")},
+        {"letters in a number column are taken back", QStringLiteral("NUM"), QStringLiteral("5a"), QStringLiteral("5"),
+         QStringLiteral("CDT")},
+        {"only letters in a number column", QStringLiteral("NUM"), QStringLiteral("ab"), QString(),
+         QStringLiteral("AHR")},
         // A date cannot be typed key by key: no part of it is a date yet.
-        {"date typed key by key", QStringLiteral("FECHA"), QStringLiteral("15/07/2019"), QString(), QStringLiteral("AHR")},
-        {"date in the short date format", QStringLiteral("FECHA"), QStringLiteral("15/07/2019"), QStringLiteral("15/07/2019"), QStringLiteral("CRR"), true},
-        {"number given whole", QStringLiteral("NUM"), QStringLiteral("5"), QStringLiteral("5"), QStringLiteral("CDT"), true},
+        {"date typed key by key", QStringLiteral("FECHA"), QStringLiteral("15/07/2019"), QString(),
+         QStringLiteral("AHR")},
+        {"date in the short date format", QStringLiteral("FECHA"), QStringLiteral("15/07/2019"),
+         QStringLiteral("15/07/2019"), QStringLiteral("CRR"), true},
+        {"number given whole", QStringLiteral("NUM"), QStringLiteral("5"), QStringLiteral("5"), QStringLiteral("CDT"),
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -189,8 +199,10 @@ TEST(Captura, searchByValueCopiesTheValueIntoTheSearchBoxAndPositionsOnce)
 TEST(Captura, acceptWritesTheChosenRowIntoTheRecordBeingEdited)
 {
     Lookup t;
-    t.button.Variables = {QStringLiteral(" cod "), QStringLiteral("Nombre"), QStringLiteral("num"), QStringLiteral("fecha")};
-    t.button.Destino = {QStringLiteral("cod"), QStringLiteral(" NOMBRE"), QStringLiteral("Num "), QStringLiteral("FECHA")};
+    t.button.Variables = {QStringLiteral(" cod "), QStringLiteral("Nombre"), QStringLiteral("num"),
+                          QStringLiteral("fecha")};
+    t.button.Destino = {QStringLiteral("cod"), QStringLiteral(" NOMBRE"), QStringLiteral("Num "),
+                        QStringLiteral("FECHA")};
     t.destino.insert();
     const bool accepted = t.run([](TCaptura& d) {
         d.CdsTmp->locate(QStringLiteral("COD"), {QStringLiteral("CRR")});
@@ -205,8 +217,8 @@ TEST(Captura, acceptWritesTheChosenRowIntoTheRecordBeingEdited)
     EXPECT_EQ(t.button.ValoresRetorno.mid(0, 3),
               (QStringList{QStringLiteral("CRR"), QStringLiteral("Corriente"), QStringLiteral("20")}));
     EXPECT_TRUE(t.button.ValoresRetorno[3].startsWith(QStringLiteral("15/07/2019")));
-    EXPECT_EQ(t.captura->FVariables,
-              (QStringList{QStringLiteral("COD"), QStringLiteral("NOMBRE"), QStringLiteral("NUM"), QStringLiteral("FECHA")}));
+    EXPECT_EQ(t.captura->FVariables, (QStringList{QStringLiteral("COD"), QStringLiteral("NOMBRE"),
+                                                  QStringLiteral("NUM"), QStringLiteral("FECHA")}));
     EXPECT_EQ(t.captura->FDestino, t.captura->FVariables);
     EXPECT_TRUE(t.messages.isEmpty());
 }
@@ -249,17 +261,36 @@ TEST(Captura, aBadLineStopsAcceptWithItsMessageAndTheDialogClosesWithOk)
     };
     const QString ahr = QStringLiteral("AHR"), ahorros = QStringLiteral("Ahorros");
     const QList<Case> cases{
-        {"third source line empty", {QStringLiteral("COD"), QStringLiteral("NOMBRE"), QStringLiteral("  ")},
+        {"third source line empty",
+         {QStringLiteral("COD"), QStringLiteral("NOMBRE"), QStringLiteral("  ")},
          {QStringLiteral("COD"), QStringLiteral("NOMBRE"), QStringLiteral("NUM")},
-         QStringLiteral("[Error en VARIABLES][Linea (3) vacia ]"), {ahr, ahorros}, {ahr, ahorros, QString()}},
-        {"source not a column", {QStringLiteral("COD"), QStringLiteral(" otro ")}, {QStringLiteral("COD"), QStringLiteral("NOMBRE")},
-         QStringLiteral("[Error en VARIABLES][no existe variable <OTRO> en Query ]"), {ahr}, {ahr, QString(), QString()}},
-        {"destination line empty", {QStringLiteral("COD"), QStringLiteral("NOMBRE")}, {QStringLiteral("COD"), QString()},
-         QStringLiteral("[Error en DESTINO][Linea (2) vacia ]"), {ahr, ahorros}, {ahr, QString(), QString()}},
-        {"destination line missing", {QStringLiteral("COD"), QStringLiteral("NUM")}, {QStringLiteral("COD")},
-         QStringLiteral("[Error en DESTINO][Linea (2) vacia ]"), {ahr, QStringLiteral("10")}, {ahr, QString(), QString()}},
-        {"first line empty: nothing gathered", {QString()}, {QStringLiteral("COD")},
-         QStringLiteral("[Error en VARIABLES][Linea (1) vacia ]"), {QStringLiteral("antes")}, {QString(), QString(), QString()}},
+         QStringLiteral("[Error en VARIABLES][Linea (3) vacia ]"),
+         {ahr, ahorros},
+         {ahr, ahorros, QString()}},
+        {"source not a column",
+         {QStringLiteral("COD"), QStringLiteral(" otro ")},
+         {QStringLiteral("COD"), QStringLiteral("NOMBRE")},
+         QStringLiteral("[Error en VARIABLES][no existe variable <OTRO> en Query ]"),
+         {ahr},
+         {ahr, QString(), QString()}},
+        {"destination line empty",
+         {QStringLiteral("COD"), QStringLiteral("NOMBRE")},
+         {QStringLiteral("COD"), QString()},
+         QStringLiteral("[Error en DESTINO][Linea (2) vacia ]"),
+         {ahr, ahorros},
+         {ahr, QString(), QString()}},
+        {"destination line missing",
+         {QStringLiteral("COD"), QStringLiteral("NUM")},
+         {QStringLiteral("COD")},
+         QStringLiteral("[Error en DESTINO][Linea (2) vacia ]"),
+         {ahr, QStringLiteral("10")},
+         {ahr, QString(), QString()}},
+        {"first line empty: nothing gathered",
+         {QString()},
+         {QStringLiteral("COD")},
+         QStringLiteral("[Error en VARIABLES][Linea (1) vacia ]"),
+         {QStringLiteral("antes")},
+         {QString(), QString(), QString()}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -271,8 +302,9 @@ TEST(Captura, aBadLineStopsAcceptWithItsMessageAndTheDialogClosesWithOk)
         EXPECT_TRUE(t.run([](TCaptura& d) { d.BitBtnAceptar->click(); }));
         EXPECT_EQ(t.messages.texts(), QStringList{c.message});
         EXPECT_EQ(t.button.ValoresRetorno, c.valores);
-        EXPECT_EQ((QStringList{t.field("COD").displayText(), t.field("NOMBRE").displayText(), t.field("NUM").displayText()}),
-                  c.written);
+        EXPECT_EQ(
+            (QStringList{t.field("COD").displayText(), t.field("NOMBRE").displayText(), t.field("NUM").displayText()}),
+            c.written);
     }
 }
 
@@ -307,7 +339,9 @@ TEST(Captura, aRefusedValueKeepsTheFieldStopsTheLinesAndRestoresTheTag)
         t.button.Variables = {QStringLiteral("COD"), QStringLiteral("NOMBRE")};
         t.button.Destino = {QStringLiteral("COD"), QStringLiteral("NOMBRE")};
         t.field("COD").setTag(-3);
-        t.field("COD").OnValidate = [](Field&, const QVariant&) { throw UserError(QStringLiteral("Código no permitido.")); };
+        t.field("COD").OnValidate = [](Field&, const QVariant&) {
+            throw UserError(QStringLiteral("Código no permitido."));
+        };
         t.destino.insert();
         bool open = false;
         const bool result = t.run([&](TCaptura& d) {

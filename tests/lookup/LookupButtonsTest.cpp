@@ -2,13 +2,13 @@
 #include "components/ClientDataSet.h"
 #include "controls/DBEdit.h"
 #include "controls/DBRadioGroup.h"
-#include "data/DNmECoPr.h"
-#include "tests/lookup/ModalStep.h"
-#include "tests/screen/ScreenFixture.h"
-#include "lookup/TCaptura.h"
 #include "controls/ZPField.h"
 #include "controls/ZorvikDBGrid.h"
 #include "controls/ZsCmbCodigo.h"
+#include "data/DNmECoPr.h"
+#include "lookup/TCaptura.h"
+#include "tests/lookup/ModalStep.h"
+#include "tests/screen/ScreenFixture.h"
 
 #include <QApplication>
 #include <QDir>
@@ -63,21 +63,38 @@ TEST(LookupButtons, writeTheirStatementForTheCurrentCompany)
         QStringList sql;
     };
     const QList<Case> cases{
-        {"branch", &TFrmNmECoPr::ZPFieldCodSecc, insertBranchRecord, 7,
+        {"branch",
+         &TFrmNmECoPr::ZPFieldCodSecc,
+         insertBranchRecord,
+         7,
          {QStringLiteral(" SELECT COD_SECC, NOM_SECC  FROM GN_INFSC              WHERE (COD_EMPR = 7) ")}},
-        {"accounting code", &TFrmNmECoPr::ZPFCodCont, [](Pantalla& p) { p.s.records().insert(); }, 12,
-         {QStringLiteral("SELECT COD_CONT, NOM_CONT "), QStringLiteral("FROM NM_NCCON"), QStringLiteral("WHERE COD_EMPR =12"),
+        {"accounting code",
+         &TFrmNmECoPr::ZPFCodCont,
+         [](Pantalla& p) { p.s.records().insert(); },
+         12,
+         {QStringLiteral("SELECT COD_CONT, NOM_CONT "), QStringLiteral("FROM NM_NCCON"),
+          QStringLiteral("WHERE COD_EMPR =12"),
           QStringLiteral(" AND CAM_RELA IN ('COD_TNOM','COD_GAST','COD_CCOS','COD_GPRO')")}},
-        {"related code of the cost-centre kind", &TFrmNmECoPr::ZPFCamRela,
+        {"related code of the cost-centre kind",
+         &TFrmNmECoPr::ZPFCamRela,
          [](Pantalla& p) {
              p.s.records().insert();
              p.field("COD_CONT").setValue(30);
          },
-         12, {QStringLiteral("select cod_ccos, nom_ccos"), QStringLiteral("from gn_ccost"), QStringLiteral("where cod_empr = 12")}},
-        {"entity", &TFrmNmECoPr::ZPFieldCodEnti, [](Pantalla& p) { p.s.records().insert(); }, 7,
-         {QStringLiteral(" SELECT TIP_ENTI, COD_ENTI, NIT_ENTI, NOM_ENTI  FROM NM_ENTID              WHERE (COD_EMPR = 7) AND "
-                         " (COD_SUCU = 0) AND  (TIP_ENTI = 'BAN') ")}},
-        {"PILA operator", &TFrmNmECoPr::ZPFieldCodPila, [](Pantalla& p) { p.s.records().insert(); }, 7,
+         12,
+         {QStringLiteral("select cod_ccos, nom_ccos"), QStringLiteral("from gn_ccost"),
+          QStringLiteral("where cod_empr = 12")}},
+        {"entity",
+         &TFrmNmECoPr::ZPFieldCodEnti,
+         [](Pantalla& p) { p.s.records().insert(); },
+         7,
+         {QStringLiteral(
+             " SELECT TIP_ENTI, COD_ENTI, NIT_ENTI, NOM_ENTI  FROM NM_ENTID              WHERE (COD_EMPR = 7) AND "
+             " (COD_SUCU = 0) AND  (TIP_ENTI = 'BAN') ")}},
+        {"PILA operator",
+         &TFrmNmECoPr::ZPFieldCodPila,
+         [](Pantalla& p) { p.s.records().insert(); },
+         7,
          {QStringLiteral(" SELECT COD_TERC, NOM_TERC, APE_TERC  FROM GN_TERCE              WHERE (COD_EMPR = 7) ")}},
     };
     for (const Case& c : cases) {
@@ -132,9 +149,9 @@ TEST(LookupButtons, withoutAnyEditingEntityPilaAndBranchDoNothing)
         ZPField* TFrmNmECoPr::*button;
         bool closeRecords; // the branch button is only enabled then
     };
-    for (const Case& c : {Case{"entity", &TFrmNmECoPr::ZPFieldCodEnti, false},
-                          Case{"PILA", &TFrmNmECoPr::ZPFieldCodPila, false},
-                          Case{"branch, records closed", &TFrmNmECoPr::ZPFieldCodSecc, true}}) {
+    for (const Case& c :
+         {Case{"entity", &TFrmNmECoPr::ZPFieldCodEnti, false}, Case{"PILA", &TFrmNmECoPr::ZPFieldCodPila, false},
+          Case{"branch, records closed", &TFrmNmECoPr::ZPFieldCodSecc, true}}) {
         SCOPED_TRACE(c.name);
         Pantalla p;
         if (c.closeRecords)

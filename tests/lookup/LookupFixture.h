@@ -6,15 +6,15 @@
 // name a missing table.
 #include "components/Application.h"
 #include "components/Connection.h"
-#include "lookup/DLLUFORM.h"
 #include "components/DataSet.h"
 #include "components/MemDataSet.h"
-#include "tests/support/MessageCapture.h"
-#include "tests/lookup/ModalStep.h"
 #include "components/RemoteServer.h"
-#include "lookup/TCaptura.h"
 #include "components/UserError.h"
 #include "controls/ZPField.h"
+#include "lookup/DLLUFORM.h"
+#include "lookup/TCaptura.h"
+#include "tests/lookup/ModalStep.h"
+#include "tests/support/MessageCapture.h"
 
 #include <QDateTime>
 #include <memory>

@@ -1,11 +1,11 @@
 // The lookup routines: how a lookup is prepared, opened, shown and ended.
 #include "components/ClientDataSet.h"
-#include "lookup/EstadoCaptura.h"
-#include "tests/lookup/LookupFixture.h"
 #include "controls/QbeForm.h"
 #include "controls/ZSDBQbe.h"
 #include "controls/ZorvikDBGrid.h"
 #include "controls/ZsCmbCodigo.h"
+#include "lookup/EstadoCaptura.h"
+#include "tests/lookup/LookupFixture.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -24,12 +24,18 @@ TEST(LookupRoutines, theStatementOpensFirstWithoutRowsThenRunsAsWritten)
         int qbeTag;
     };
     const QList<Case> cases{
-        {"no where", {QStringLiteral("SELECT COD, NOMBRE"), QStringLiteral("FROM CUENTAS")},
-         QStringLiteral("SELECT COD, NOMBRE\nFROM CUENTAS WHERE 1=0"), 0},
-        {"lower-case where on the second line", {QStringLiteral("SELECT COD FROM CUENTAS"), QStringLiteral(" where NUM > 1")},
-         QStringLiteral("SELECT COD FROM CUENTAS\n where NUM > 1 AND 1=0"), 1},
-        {"a name holding the letters counts too", {QStringLiteral("SELECT COD, NOMBRE AS ANYWHERE FROM CUENTAS")},
-         QStringLiteral("SELECT COD, NOMBRE AS ANYWHERE FROM CUENTAS AND 1=0"), 1},
+        {"no where",
+         {QStringLiteral("SELECT COD, NOMBRE"), QStringLiteral("FROM CUENTAS")},
+         QStringLiteral("SELECT COD, NOMBRE\nFROM CUENTAS WHERE 1=0"),
+         0},
+        {"lower-case where on the second line",
+         {QStringLiteral("SELECT COD FROM CUENTAS"), QStringLiteral(" where NUM > 1")},
+         QStringLiteral("SELECT COD FROM CUENTAS\n where NUM > 1 AND 1=0"),
+         1},
+        {"a name holding the letters counts too",
+         {QStringLiteral("SELECT COD, NOMBRE AS ANYWHERE FROM CUENTAS")},
+         QStringLiteral("SELECT COD, NOMBRE AS ANYWHERE FROM CUENTAS AND 1=0"),
+         1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -67,16 +73,20 @@ TEST(LookupRoutines, aButtonWithAnotherTagOpensTheQueryByExampleFirst)
         form->accept();
     });
     // Once the criteria form is gone, its query has run.
-    ModalStep afterQuery([&] { return criteria.ran() && QApplication::activeModalWidget() == t.captura.get()
-                                      && !t.captura->findChild<QbeForm*>(); },
-                         [&] { rowsAfterQuery = t.captura->CdsTmp->recordCount(); });
+    ModalStep afterQuery(
+        [&] {
+            return criteria.ran() && QApplication::activeModalWidget() == t.captura.get() &&
+                   !t.captura->findChild<QbeForm*>();
+        },
+        [&] { rowsAfterQuery = t.captura->CdsTmp->recordCount(); });
     EXPECT_FALSE(AbrirCaptura(t.button));
     EXPECT_TRUE(criteria.ran());
     EXPECT_TRUE(afterQuery.ran());
     EXPECT_EQ(rowsUnderTheForm, 0);
     EXPECT_EQ(rowsAfterQuery, 3); // the double ignores the criteria
     EXPECT_EQ(t.server->statements.size(), 2);
-    EXPECT_TRUE(t.server->statements.last().startsWith(QStringLiteral("SELECT COD, NOMBRE, NUM, FECHA\nFROM CUENTAS WHERE")));
+    EXPECT_TRUE(
+        t.server->statements.last().startsWith(QStringLiteral("SELECT COD, NOMBRE, NUM, FECHA\nFROM CUENTAS WHERE")));
     EXPECT_FALSE(t.server->statements.last().contains(QStringLiteral("1=0")));
 }
 
@@ -115,7 +125,8 @@ TEST(LookupRoutines, aRefusedStatementReachesTheCallerAndNoDialogOpens)
 TEST(LookupRoutines, aSecondLookupAppliesItsOwnTitlesAndColumns)
 {
     Lookup t;
-    t.button.Titulos = {QStringLiteral("Código"), QStringLiteral("Nombre"), QStringLiteral("Número"), QStringLiteral("Fecha")};
+    t.button.Titulos = {QStringLiteral("Código"), QStringLiteral("Nombre"), QStringLiteral("Número"),
+                        QStringLiteral("Fecha")};
     QStringList first, second;
     t.run([&](TCaptura& d) { first = d.CmbCampos->items(); });
     t.server->table.columns = t.server->table.columns.mid(0, 2);

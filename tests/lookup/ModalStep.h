@@ -29,10 +29,11 @@ public:
     // The step waits until `waitFor` is the active modal dialog.
     ModalStep(const QDialog& waitFor, std::function<void()> step)
         : ModalStep([&waitFor] { return QApplication::activeModalWidget() == &waitFor; }, std::move(step))
-    {
-    }
+    {}
     // The step waits until `ready` holds.
-    ModalStep(std::function<bool()> ready, std::function<void()> step) : ready_(std::move(ready)), step_(std::move(step))
+    ModalStep(std::function<bool()> ready, std::function<void()> step)
+        : ready_(std::move(ready)),
+          step_(std::move(step))
     {
         timer_.setSingleShot(true);
         timer_.setInterval(0);

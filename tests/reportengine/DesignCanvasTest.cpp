@@ -4,9 +4,9 @@
 // property of the panel changes what it names; every one of these is one
 // step that undo takes back and redo makes again.
 #include "reports/designer/DesignCanvas.h"
+#include "reports/core/ReportDefinition.h"
 #include "reports/designer/DesignDocument.h"
 #include "reports/designer/DesignerWindow.h"
-#include "reports/core/ReportDefinition.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +35,8 @@ protected:
         data.name = QStringLiteral("Datos");
         data.kind = BandKind::MasterData;
         data.heightMm = 30;
-        data.objects.push_back(textObject(QStringLiteral("Nombre"), QRectF(20, 5, 40, 6), QStringLiteral("Nombre"), FontSpec{}));
+        data.objects.push_back(
+            textObject(QStringLiteral("Nombre"), QRectF(20, 5, 40, 6), QStringLiteral("Nombre"), FontSpec{}));
         d.addBand(std::move(data));
         window = std::make_unique<DesignerWindow>(d, ReportTemplate::of(d));
         window->show();
@@ -132,7 +133,9 @@ TEST_F(DesignCanvasTest, eachPropertyChangesItsSettingAsOneStep)
         auto* c = static_cast<QComboBox*>(widget(combo));
         emit c->activated(c->findText(item));
     };
-    const auto spin = [&](const char* box, double value) { static_cast<QDoubleSpinBox*>(widget(box))->setValue(value); };
+    const auto spin = [&](const char* box, double value) {
+        static_cast<QDoubleSpinBox*>(widget(box))->setValue(value);
+    };
     const auto tick = [&](const char* box) { static_cast<QCheckBox*>(widget(box))->click(); };
     const ReportObject& o = *doc().object();
     const struct {
@@ -155,17 +158,22 @@ TEST_F(DesignCanvasTest, eachPropertyChangesItsSettingAsOneStep)
         {"right", [&] { choose("CmbAlineacion", QStringLiteral("Derecha")); },
          [](const ReportObject& x) { return x.alignment == (Qt::AlignRight | Qt::AlignTop); }},
         {"middle", [&] { choose("CmbAlineacionVertical", QStringLiteral("Centro")); },
-         [](const ReportObject& x) { return x.alignment == (Qt::AlignRight | Qt::AlignVCenter); }}, // the right one kept
+         [](const ReportObject& x) {
+             return x.alignment == (Qt::AlignRight | Qt::AlignVCenter);
+         }}, // the right one kept
         {"frame on top", [&] { tick("ChkMarco1"); }, [](const ReportObject& x) { return x.frame.sides == Frame::Top; }},
-        {"frame width", [&] { spin("SpnGrosorMarco", 2.5); }, [](const ReportObject& x) { return x.frame.widthPt == 2.5; }},
+        {"frame width", [&] { spin("SpnGrosorMarco", 2.5); },
+         [](const ReportObject& x) { return x.frame.widthPt == 2.5; }},
         {"no wrap", [&] { tick("ChkAjustarLineas"); }, [](const ReportObject& x) { return !x.wordWrap; }},
         {"grow", [&] { tick("ChkCrecer"); }, [](const ReportObject& x) { return x.growToTallest; }},
         {"shift", [&] { choose("CmbDesplazar", QStringLiteral("Baja con lo de arriba")); },
          [](const ReportObject& x) { return x.shift == Shift::Always; }},
         {"left", [&] { spin("SpnIzquierda", 3.5); }, [](const ReportObject& x) { return x.rectMm.left() == 35; }},
-        {"width", [&] { spin("SpnAncho", 7.2); }, [](const ReportObject& x) { return qFuzzyCompare(x.rectMm.width(), 72); }},
+        {"width", [&] { spin("SpnAncho", 7.2); },
+         [](const ReportObject& x) { return qFuzzyCompare(x.rectMm.width(), 72); }},
     };
-    ASSERT_FALSE(o.font.bold || o.font.italic || o.frame.sides || o.growToTallest) << "the cases start from the defaults";
+    ASSERT_FALSE(o.font.bold || o.font.italic || o.frame.sides || o.growToTallest)
+        << "the cases start from the defaults";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const QByteArray before = templatefile::encode(doc().layout());

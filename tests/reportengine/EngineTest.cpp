@@ -124,7 +124,8 @@ TEST(ReportExpressions, substituteWhatTheyName)
     const PreparedReport report = ReportRenderer(def).prepare(QDateTime(QDate(2024, 3, 5), QTime(7, 8, 9)));
     ASSERT_EQ(report.pageCount(), 1);
     for (const Case& c : cases)
-        EXPECT_EQ(textsOf(report.pages[0], QString::fromUtf8(c.text)), QStringList{QString::fromUtf8(c.expected)}) << c.text;
+        EXPECT_EQ(textsOf(report.pages[0], QString::fromUtf8(c.text)), QStringList{QString::fromUtf8(c.expected)})
+            << c.text;
 }
 
 TEST(ReportExpressions, parseCountAndFieldReferences)
@@ -153,8 +154,10 @@ TEST(ReportPages, breakWhenBlocksOverflowAPage)
         ASSERT_EQ(r.pageCount(), c.pages) << c.rows << " rows";
         QStringList numbers;
         for (int p = 0; p < r.pageCount(); ++p) {
-            EXPECT_EQ(textsOf(r.pages[p], QStringLiteral("Page")), QStringList{QStringLiteral("Página: %1").arg(p + 1)});
-            EXPECT_EQ(textsOf(r.pages[p], QStringLiteral("Foot")), QStringList{QStringLiteral("Fin de página %1").arg(p + 1)});
+            EXPECT_EQ(textsOf(r.pages[p], QStringLiteral("Page")),
+                      QStringList{QStringLiteral("Página: %1").arg(p + 1)});
+            EXPECT_EQ(textsOf(r.pages[p], QStringLiteral("Foot")),
+                      QStringList{QStringLiteral("Fin de página %1").arg(p + 1)});
             numbers << textsOf(r.pages[p], QStringLiteral("Num"));
             const PreparedItem* foot = itemOf(r.pages[p], QStringLiteral("Foot"));
             ASSERT_NE(foot, nullptr);
@@ -166,7 +169,8 @@ TEST(ReportPages, breakWhenBlocksOverflowAPage)
         for (int i = 1; i <= c.rows; ++i)
             expected << QString::number(i);
         EXPECT_EQ(numbers, expected) << "every row once, in order";
-        EXPECT_EQ(textsOf(r.pages.back(), QStringLiteral("Count")), QStringList{QStringLiteral("Total: %1").arg(c.rows)});
+        EXPECT_EQ(textsOf(r.pages.back(), QStringLiteral("Count")),
+                  QStringList{QStringLiteral("Total: %1").arg(c.rows)});
     }
 }
 
@@ -216,7 +220,8 @@ TEST(ReportBands, beforePrintSetsVariablesAndCaptionsThatLast)
     EXPECT_EQ(textsOf(r.pages[0], QStringLiteral("Label")),
               (QStringList{QStringLiteral("inicial"), QStringLiteral("desde el 2"), QStringLiteral("desde el 2")}));
     // A new run starts from the definition again.
-    EXPECT_EQ(textsOf(ReportRenderer(f.def).prepare().pages[0], QStringLiteral("Label")).value(0), QStringLiteral("inicial"));
+    EXPECT_EQ(textsOf(ReportRenderer(f.def).prepare().pages[0], QStringLiteral("Label")).value(0),
+              QStringLiteral("inicial"));
 }
 
 TEST(ReportBands, growingTextPushesOverlappedObjectsAndStretchesTheBand)
@@ -224,19 +229,21 @@ TEST(ReportBands, growingTextPushesOverlappedObjectsAndStretchesTheBand)
     ReportDefinition def;
     Band header = band(QStringLiteral("Header"), BandKind::PageHeader, 10);
     header.stretch = true;
-    ReportObject name = textObject(QStringLiteral("Name"), QRectF(40, 3, 30, 5),
-                                   QStringLiteral("Un nombre de empresa muy largo que ocupa varias líneas"),
-                                   FontSpec{}.withBold());
+    ReportObject name =
+        textObject(QStringLiteral("Name"), QRectF(40, 3, 30, 5),
+                   QStringLiteral("Un nombre de empresa muy largo que ocupa varias líneas"), FontSpec{}.withBold());
     name.growToTallest = true;
     ReportObject below = textObject(QStringLiteral("Below"), QRectF(50, 8, 30, 4), QStringLiteral("NIT"), FontSpec{});
     below.shift = Shift::WhenOverlapped;
     ReportObject next = textObject(QStringLiteral("Next"), QRectF(40, 12, 30, 4), QStringLiteral("NOMINA"), FontSpec{});
     next.shift = Shift::WhenOverlapped;
-    ReportObject aside = textObject(QStringLiteral("Aside"), QRectF(100, 8, 20, 4), QStringLiteral("Página"), FontSpec{});
+    ReportObject aside =
+        textObject(QStringLiteral("Aside"), QRectF(100, 8, 20, 4), QStringLiteral("Página"), FontSpec{});
     aside.shift = Shift::WhenOverlapped;
     header.objects = {name, below, next, aside};
     def.addBand(std::move(header));
-    def.addBand(band(QStringLiteral("After"), BandKind::Summary, 5, {text(QStringLiteral("After"), QStringLiteral("x"))}));
+    def.addBand(
+        band(QStringLiteral("After"), BandKind::Summary, 5, {text(QStringLiteral("After"), QStringLiteral("x"))}));
     const PreparedPage page = ReportRenderer(def).prepare().pages.at(0);
     const PreparedItem* n = itemOf(page, QStringLiteral("Name"));
     const PreparedItem* b = itemOf(page, QStringLiteral("Below"));
@@ -267,10 +274,10 @@ TEST(ReportBands, growingTextMovesTheRestOfTheBlockDown)
     block.objects = {cell("Code", 0, 2, 15, QStringLiteral("830008610")),
                      cell("Name", 20, 2, 30, QStringLiteral("Contribuciones Inherentes a la Nómina del Personal")),
                      cell("Label", 0, 7, 15, QStringLiteral("Entidad")),
-                     cell("Far", 120, 7, 30, QStringLiteral("Banco")),
-                     cell("Last", 0, 12, 15, QStringLiteral("Fin"))};
+                     cell("Far", 120, 7, 30, QStringLiteral("Banco")), cell("Last", 0, 12, 15, QStringLiteral("Fin"))};
     def.addBand(std::move(block));
-    def.addBand(band(QStringLiteral("After"), BandKind::PageFooter, 5, {text(QStringLiteral("After"), QStringLiteral("x"))}));
+    def.addBand(
+        band(QStringLiteral("After"), BandKind::PageFooter, 5, {text(QStringLiteral("After"), QStringLiteral("x"))}));
     const PreparedPage page = ReportRenderer(def).prepare().pages.at(0);
     const PreparedItem* code = itemOf(page, QStringLiteral("Code"));
     const PreparedItem* name = itemOf(page, QStringLiteral("Name"));
@@ -305,7 +312,8 @@ TEST(ReportText, aWordWiderThanItsBoxBreaksInsideIt)
         const QString t = QString::fromUtf8(c.text);
         const QStringList lines = layout.lines(font, c.widthMm, t, true);
         EXPECT_EQ(lines.size(), c.lines) << c.text << ": " << lines.join(QLatin1Char('|')).toStdString();
-        EXPECT_EQ(lines.join(QString()).remove(QLatin1Char(' ')), QString(t).remove(QLatin1Char(' ')).remove(QLatin1Char('\n')))
+        EXPECT_EQ(lines.join(QString()).remove(QLatin1Char(' ')),
+                  QString(t).remove(QLatin1Char(' ')).remove(QLatin1Char('\n')))
             << c.text;
     }
     EXPECT_EQ(layout.lines(font, 13, QStringLiteral("830008610"), false).size(), 1) << "no wrapping asked";
@@ -391,7 +399,8 @@ TEST(ReportPages, handedOverOneByOneAsThoseKept)
             EXPECT_EQ(handed[p].items[i].text, kept.pages[p].items[i].text);
             EXPECT_EQ(handed[p].items[i].rectMm, kept.pages[p].items[i].rectMm);
         }
-        EXPECT_EQ(textsOf(handed[p], QStringLiteral("Foot")), QStringList{QStringLiteral("Fin de página %1").arg(p + 1)})
+        EXPECT_EQ(textsOf(handed[p], QStringLiteral("Foot")),
+                  QStringList{QStringLiteral("Fin de página %1").arg(p + 1)})
             << "complete, footer included, when handed over";
     }
 }

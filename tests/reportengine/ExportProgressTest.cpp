@@ -5,9 +5,9 @@
 #include "reports/core/HtmlExporter.h"
 #include "reports/core/ImageExporter.h"
 #include "reports/core/PdfExporter.h"
-#include "reports/view/PreviewWindow.h"
 #include "reports/core/RtfExporter.h"
 #include "reports/core/TextExporter.h"
+#include "reports/view/PreviewWindow.h"
 
 #include <gtest/gtest.h>
 

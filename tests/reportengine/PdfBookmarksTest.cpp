@@ -2,8 +2,8 @@
 // export of prepared pages and by the streaming preparation straight to
 // PDF, read back as a reader finds it; and a preparation that shows its
 // progress and may be cancelled.
-#include "tests/support/PdfReadBack.h"
 #include "tests/reportengine/VectorSource.h"
+#include "tests/support/PdfReadBack.h"
 
 #include "reports/core/BandContext.h"
 #include "reports/core/PdfExporter.h"
@@ -16,8 +16,8 @@
 #include <QTemporaryDir>
 
 using namespace zreport;
-using zreport::test::VectorSource;
 using zorvik::test::Bookmark;
+using zreport::test::VectorSource;
 
 namespace {
 
@@ -51,8 +51,8 @@ struct TitledListing {
         block.kind = BandKind::MasterData;
         block.heightMm = orientation == QPageLayout::Portrait ? 100 : 60;
         block.dataSet = QStringLiteral("Q");
-        block.objects.push_back(textObject(QStringLiteral("Titulo"), QRectF(0, 5, 150, 6), QStringLiteral("[Q.\"TITULO\"]"),
-                                           FontSpec{}));
+        block.objects.push_back(
+            textObject(QStringLiteral("Titulo"), QRectF(0, 5, 150, 6), QStringLiteral("[Q.\"TITULO\"]"), FontSpec{}));
         block.beforePrint = [](BandContext& c) {
             c.setOutlineEntry(c.fieldText(QStringLiteral("Q"), QStringLiteral("TITULO")));
         };
@@ -76,7 +76,8 @@ void expectBookmarksOfOutline(const QString& pdf, const PreparedReport& prepared
         SCOPED_TRACE(e.title.toStdString());
         EXPECT_EQ(marks[i].title, e.title);
         EXPECT_EQ(marks[i].page, e.page + 1);
-        EXPECT_NEAR(marks[i].top, pageHeightPt(prepared.pages[std::size_t(e.page)].setup) - e.topMm * 72.0 / 25.4, 0.01);
+        EXPECT_NEAR(marks[i].top, pageHeightPt(prepared.pages[std::size_t(e.page)].setup) - e.topMm * 72.0 / 25.4,
+                    0.01);
         EXPECT_EQ(marks[i].kids, 0);
     }
 }

@@ -1,21 +1,21 @@
 // The preview's find bar, outline, thumbnails, zoom steps and keyboard,
 // and the pages saved to a file and loaded back, driven through the
 // window's widgets and shortcuts as a user does.
-#include "tests/support/MessageCapture.h"
 #include "tests/reportengine/VectorSource.h"
+#include "tests/support/MessageCapture.h"
 
 #include "reports/core/BandContext.h"
-#include "reports/view/Commands.h"
 #include "reports/core/ImageExporter.h"
 #include "reports/core/PageArchive.h"
-#include "reports/view/PageProgress.h"
 #include "reports/core/PageSearch.h"
-#include "reports/view/PageView.h"
-#include "reports/view/PreviewWindow.h"
 #include "reports/core/Report.h"
-#include "reports/view/ReportPreview.h"
 #include "reports/core/ReportRenderer.h"
 #include "reports/core/RtfExporter.h"
+#include "reports/view/Commands.h"
+#include "reports/view/PageProgress.h"
+#include "reports/view/PageView.h"
+#include "reports/view/PreviewWindow.h"
+#include "reports/view/ReportPreview.h"
 
 #include <gtest/gtest.h>
 
@@ -29,8 +29,8 @@
 #include <QListView>
 #include <QListWidget>
 #include <QProgressDialog>
-#include <QRegularExpression>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -100,8 +100,9 @@ struct Listing {
         block.dataSet = QStringLiteral("Q");
         block.objects.push_back(textObject(QStringLiteral("Caption"), QRectF(0, 5, 80, 6),
                                            QStringLiteral("Nómina [Q.\"NUM\"]"), FontSpec{}));
-        block.objects.push_back(textObject(QStringLiteral("Name"), QRectF(90, 5, 60, 6), QStringLiteral("[Q.\"NOMBRE\"]"),
-                                           FontSpec{}, Qt::AlignRight | Qt::AlignTop));
+        block.objects.push_back(textObject(QStringLiteral("Name"), QRectF(90, 5, 60, 6),
+                                           QStringLiteral("[Q.\"NOMBRE\"]"), FontSpec{},
+                                           Qt::AlignRight | Qt::AlignTop));
         block.beforePrint = [](BandContext& c) {
             c.setOutlineEntry(QStringLiteral("Bloque ") + c.fieldText(QStringLiteral("Q"), QStringLiteral("NUM")));
         };
@@ -164,7 +165,7 @@ TEST(PageSearchFold, findsWithoutCaseAndAccentsLineByLine)
         {"NÓMINA", {QStringLiteral("nomina y NOMINA")}, 2},
         {"cion", {QStringLiteral("Contabilización"), QStringLiteral("Posición del Catálogo")}, 2},
         {"nino", {QStringLiteral("NIÑO")}, 1},
-        {"aa", {QStringLiteral("aaaa")}, 2}, // hits do not overlap
+        {"aa", {QStringLiteral("aaaa")}, 2},                           // hits do not overlap
         {"nomina", {QStringLiteral("nomi"), QStringLiteral("na")}, 0}, // not across a line break
         {"", {QStringLiteral("Nómina")}, 0},
     };
@@ -438,10 +439,12 @@ TEST_F(Preview, aDamagedOrForeignFileIsRefusedAndThePagesStay)
          QStringLiteral("El archivo roto.zpg está dañado: no se pueden cargar sus páginas.")},
         {"cut short", good.left(good.size() - 10),
          QStringLiteral("El archivo roto.zpg está dañado: no se pueden cargar sus páginas.")},
-        {"only the header", good.left(20), QStringLiteral("El archivo roto.zpg está dañado: no se pueden cargar sus páginas.")},
+        {"only the header", good.left(20),
+         QStringLiteral("El archivo roto.zpg está dañado: no se pueden cargar sus páginas.")},
         {"another version", changed([](QByteArray& b) { qToLittleEndian<quint32>(2, b.data() + 8); }),
-         QStringLiteral("El archivo roto.zpg es de la versión 2 del formato de páginas guardadas; este programa lee solo "
-                        "la versión 1.")},
+         QStringLiteral(
+             "El archivo roto.zpg es de la versión 2 del formato de páginas guardadas; este programa lee solo "
+             "la versión 1.")},
         {"not pages at all", QByteArray("%PDF-1.4 ..."),
          QStringLiteral("El archivo roto.zpg no contiene páginas de reporte guardadas.")},
     };

@@ -1,14 +1,14 @@
 // The report preview: a form keeps one window per report, shows it again
 // with the pages prepared last and the export formats the report offers;
 // an export that fails says why through the application object.
-#include "tests/support/MessageCapture.h"
 #include "tests/reportengine/VectorSource.h"
+#include "tests/support/MessageCapture.h"
 
 #include "reports/core/PdfExporter.h"
-#include "reports/view/PreviewWindow.h"
 #include "reports/core/Report.h"
-#include "reports/view/ReportPreview.h"
 #include "reports/core/RtfExporter.h"
+#include "reports/view/PreviewWindow.h"
+#include "reports/view/ReportPreview.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +41,8 @@ void defineBlocks(Report& report)
     data.kind = BandKind::MasterData;
     data.heightMm = 100;
     data.dataSet = QStringLiteral("Q");
-    data.objects.push_back(textObject(QStringLiteral("Num"), QRectF(0, 0, 50, 4), QStringLiteral("[Q.\"NUM\"]"), FontSpec{}));
+    data.objects.push_back(
+        textObject(QStringLiteral("Num"), QRectF(0, 0, 50, 4), QStringLiteral("[Q.\"NUM\"]"), FontSpec{}));
     d.addBand(std::move(data));
 }
 

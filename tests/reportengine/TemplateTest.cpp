@@ -43,10 +43,12 @@ struct Fixture {
         fixed.image = logo;
         fixed.centerPicture = false;
         header.objects.push_back(fixed);
-        header.objects.push_back(pictureObject(QStringLiteral("Logo"), QRectF(25, 0, 20, 15), QStringLiteral("Ds"), QStringLiteral("LOGO")));
-        ReportObject title = textObject(QStringLiteral("Titulo"), QRectF(50, 2, 80, 5), QStringLiteral("Página [PAGE#] de [gStUsuario]"),
-                                        FontSpec{}.withFamily(QStringLiteral("Times New Roman")).withSize(12.5).withBold().withItalic(),
-                                        Qt::AlignHCenter | Qt::AlignBottom);
+        header.objects.push_back(
+            pictureObject(QStringLiteral("Logo"), QRectF(25, 0, 20, 15), QStringLiteral("Ds"), QStringLiteral("LOGO")));
+        ReportObject title =
+            textObject(QStringLiteral("Titulo"), QRectF(50, 2, 80, 5), QStringLiteral("Página [PAGE#] de [gStUsuario]"),
+                       FontSpec{}.withFamily(QStringLiteral("Times New Roman")).withSize(12.5).withBold().withItalic(),
+                       Qt::AlignHCenter | Qt::AlignBottom);
         title.font.color = QColor(0x80, 0x10, 0x20);
         title.frame = Frame{Frame::Top | Frame::Bottom, 0.75, QColor(0x33, 0x66, 0x99)};
         title.wordWrap = false;
@@ -59,7 +61,8 @@ struct Fixture {
         data.kind = BandKind::MasterData;
         data.dataSet = QStringLiteral("Ds");
         data.heightMm = 8;
-        ReportObject name = textObject(QStringLiteral("Nombre"), QRectF(0, 1, 40, 4), QStringLiteral("[Ds.\"NOMBRE\"] [gStTipo]"), FontSpec{});
+        ReportObject name = textObject(QStringLiteral("Nombre"), QRectF(0, 1, 40, 4),
+                                       QStringLiteral("[Ds.\"NOMBRE\"] [gStTipo]"), FontSpec{});
         name.growToTallest = true;
         name.shift = Shift::Always;
         name.frame = Frame{Frame::All, 1.5, Qt::black};
@@ -152,17 +155,17 @@ TEST(TemplateFile, filesItCannotReadAreRefusedWholeWithTheReason)
         {"no version", edited([](QJsonObject& r) { r.remove(QStringLiteral("version")); }), damaged},
         {"another format", edited([](QJsonObject& r) { r[QStringLiteral("formato")] = QStringLiteral("otro"); }),
          QStringLiteral("El archivo listado.zrd no es un diseño de reporte.")},
-        {"not JSON at all", QByteArray("%PDF-1.4\n"), QStringLiteral("El archivo listado.zrd no es un diseño de reporte.")},
-        {"an unknown kind of object",
-         edited([&](QJsonObject& r) { firstObject(r, [](QJsonObject& o) { o[QStringLiteral("tipo")] = QStringLiteral("guion"); }); }),
+        {"not JSON at all", QByteArray("%PDF-1.4\n"),
+         QStringLiteral("El archivo listado.zrd no es un diseño de reporte.")},
+        {"an unknown kind of object", edited([&](QJsonObject& r) {
+             firstObject(r, [](QJsonObject& o) { o[QStringLiteral("tipo")] = QStringLiteral("guion"); });
+         }),
          damaged},
-        {"a size below zero",
-         edited([&](QJsonObject& r) {
+        {"a size below zero", edited([&](QJsonObject& r) {
              firstObject(r, [](QJsonObject& o) { o[QStringLiteral("rect")] = QJsonArray{0, 0, -5, 4}; });
          }),
          damaged},
-        {"a font size as text",
-         edited([&](QJsonObject& r) {
+        {"a font size as text", edited([&](QJsonObject& r) {
              firstObject(r, [](QJsonObject& o) {
                  QJsonObject font = o[QStringLiteral("fuente")].toObject();
                  font[QStringLiteral("puntos")] = QStringLiteral("doce");
@@ -170,8 +173,9 @@ TEST(TemplateFile, filesItCannotReadAreRefusedWholeWithTheReason)
              });
          }),
          damaged},
-        {"two objects of one name",
-         edited([&](QJsonObject& r) { firstObject(r, [](QJsonObject& o) { o[QStringLiteral("nombre")] = QStringLiteral("Fija"); }); }),
+        {"two objects of one name", edited([&](QJsonObject& r) {
+             firstObject(r, [](QJsonObject& o) { o[QStringLiteral("nombre")] = QStringLiteral("Fija"); });
+         }),
          damaged},
     };
     for (const auto& c : cases) {
@@ -189,7 +193,8 @@ TEST(TemplateCheck, aReferenceTheReportLacksIsNamed)
         const char* text;
         const char* named; // empty: accepted
     } cases[] = {
-        {"[Ds.\"NOMBRE\"] [Ds.NOMBRE] [gStUsuario] [gStTipo] [PAGE#] [DATE] [TIME] [COUNT(Datos)] [count(Encabezado)]", ""},
+        {"[Ds.\"NOMBRE\"] [Ds.NOMBRE] [gStUsuario] [gStTipo] [PAGE#] [DATE] [TIME] [COUNT(Datos)] [count(Encabezado)]",
+         ""},
         {"Nombre: [Ds.\"APELLIDO\"]", "el campo \"APELLIDO\" de \"Ds\""},
         {"[Otro.\"NOMBRE\"]", "el conjunto de datos \"Otro\""},
         {"[gStClave]", "la variable \"gStClave\""},
@@ -237,8 +242,10 @@ TEST(ReportTemplate, appliedItPrintsMovedWithItsFramesAndABandItLacksChangesNoth
     }
     // Four sides along the box as laid out.
     const QRectF box(left + 30, top + 1, 40, 4);
-    const std::vector<QLineF> sides{{box.topLeft(), box.topRight()}, {box.bottomLeft(), box.bottomRight()},
-                                    {box.topLeft(), box.bottomLeft()}, {box.topRight(), box.bottomRight()}};
+    const std::vector<QLineF> sides{{box.topLeft(), box.topRight()},
+                                    {box.bottomLeft(), box.bottomRight()},
+                                    {box.topLeft(), box.bottomLeft()},
+                                    {box.topRight(), box.bottomRight()}};
     EXPECT_EQ(frame, sides);
     EXPECT_EQ(f.d.band(QStringLiteral("Datos"))->heightMm, 12);
 
@@ -247,7 +254,8 @@ TEST(ReportTemplate, appliedItPrintsMovedWithItsFramesAndABandItLacksChangesNoth
     foreign.bands.push_back(BandLayout{QStringLiteral("Pie"), 5, {}});
     const std::optional<QString> refused = foreign.applyTo(f.d);
     ASSERT_TRUE(refused);
-    EXPECT_EQ(*refused, QStringLiteral("El diseño tiene la banda \"Pie\", que el reporte \"Listado de prueba\" no tiene."));
+    EXPECT_EQ(*refused,
+              QStringLiteral("El diseño tiene la banda \"Pie\", que el reporte \"Listado de prueba\" no tiene."));
     EXPECT_EQ(f.d.band(QStringLiteral("Datos"))->heightMm, 12) << "nothing of it was applied";
 }
 

@@ -9,7 +9,10 @@ namespace zreport::test {
 
 class VectorSource final : public ReportDataSource {
 public:
-    VectorSource(QStringList fields, QList<QVariantList> rows) : fields_(std::move(fields)), rows_(std::move(rows)) {}
+    VectorSource(QStringList fields, QList<QVariantList> rows)
+        : fields_(std::move(fields)),
+          rows_(std::move(rows))
+    {}
     int rowCount() const override { return int(rows_.size()); }
     int currentRow() const override { return rows_.isEmpty() ? -1 : 0; }
     bool hasField(const QString& f) const override { return fields_.contains(f); }

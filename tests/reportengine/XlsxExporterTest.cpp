@@ -20,7 +20,7 @@ TEST(XlsxExporter, printedTextsAreTypedBack)
         {"12,5", QVariant(12.5)}, // the decimal comma
         {"0.25", QVariant(0.25)},
         {"890123456789012", QVariant(qlonglong(890123456789012))},
-        {"007", QVariant(QStringLiteral("007"))},                   // a code's zeros stay
+        {"007", QVariant(QStringLiteral("007"))},                           // a code's zeros stay
         {"1234567890123456", QVariant(QStringLiteral("1234567890123456"))}, // more digits than a number keeps
         {"1.234.567", QVariant(QStringLiteral("1.234.567"))},
         {"15/03/2024", QVariant(QDate(2024, 3, 15))},

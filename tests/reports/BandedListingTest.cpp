@@ -34,9 +34,9 @@ TEST(BandedListing, recordTypeKeepsItsCaptionForOtherTypes)
         QStringList listing; // the same three blocks of the parameter listing
     };
     const QString e = QStringLiteral("Empresa"), sec = QStringLiteral("Seccional");
-    for (const Case& c : {Case{{"E", "E", ""}, {e, e, e}, {e, e, ""}},
-                          Case{{"E", "S", "X"}, {e, sec, sec}, {e, sec, ""}},
-                          Case{{"", "S", "E"}, {"", sec, e}, {"", sec, e}}}) {
+    for (const Case& c :
+         {Case{{"E", "E", ""}, {e, e, e}, {e, e, ""}}, Case{{"E", "S", "X"}, {e, sec, sec}, {e, sec, ""}},
+          Case{{"", "S", "E"}, {"", sec, e}, {"", sec, e}}}) {
         Listing s(typesSql(c.types));
         ASSERT_TRUE(s.records().isActive());
         TRptNmECoPr rpt(*s.dtm);
@@ -73,10 +73,10 @@ TEST(BandedListing, eachBandIsCaptionedAndNamedInItsRecordsOwnKind)
     for (int inForce : {40, 10, 30, 20}) { // whatever kind the screen holds
         SCOPED_TRACE(inForce);
         s.dtm->ValidarCampoRelacionado(qint16(inForce));
-        zorvik::test::expectEachBlockInItsOwnKind(rpt.prepararPaginas(),
-                                                  zorvik::test::objectShowing(d, QStringLiteral("[QryNmECoPr.\"COD_CONT\"]")),
-                                                  QStringLiteral("QRLCamRela"),
-                                                  zorvik::test::objectShowing(d, QStringLiteral("[QryNmECoPr.\"DtfNmbCamRela\"]")));
+        zorvik::test::expectEachBlockInItsOwnKind(
+            rpt.prepararPaginas(), zorvik::test::objectShowing(d, QStringLiteral("[QryNmECoPr.\"COD_CONT\"]")),
+            QStringLiteral("QRLCamRela"),
+            zorvik::test::objectShowing(d, QStringLiteral("[QryNmECoPr.\"DtfNmbCamRela\"]")));
     }
     EXPECT_TRUE(s.messages.isEmpty()) << s.messages.join(QLatin1Char('\n')).toStdString();
 }

@@ -2,12 +2,12 @@
 // size, RTF with the texts, and the banded listing's text, HTML and CSV.
 #include "tests/reports/ListingFixture.h"
 
+#include "reports/TRptNmECoPr.h"
 #include "reports/core/CsvExporter.h"
 #include "reports/core/HtmlExporter.h"
 #include "reports/core/ImageExporter.h"
 #include "reports/core/RtfExporter.h"
 #include "reports/core/TextExporter.h"
-#include "reports/TRptNmECoPr.h"
 
 #include <QFile>
 #include <QImage>
@@ -69,8 +69,8 @@ TEST(ListingExports, rtfHoldsTheTextsAndTheLogo)
     EXPECT_TRUE(rtf.startsWith("{\\rtf1")) << rtf.left(40).toStdString();
     EXPECT_TRUE(rtf.trimmed().endsWith('}'));
     EXPECT_EQ(rtf.count('{'), rtf.count('}')) << "balanced groups";
-    for (const char* t : {"Zorvik: ZNmEcopr", "Usuario: ANA", "NOMINA", "Tipo Encabezado", "Sede Administrativa Popay\\u225?n",
-                          "N\\u250?mero de Registros de Detalle:"})
+    for (const char* t : {"Zorvik: ZNmEcopr", "Usuario: ANA", "NOMINA", "Tipo Encabezado",
+                          "Sede Administrativa Popay\\u225?n", "N\\u250?mero de Registros de Detalle:"})
         EXPECT_TRUE(rtf.contains(t)) << t;
     EXPECT_TRUE(rtf.contains("\\pngblip")) << "the company logo";
     EXPECT_EQ(rtf.count("\\sectd"), 2) << "one section per page";

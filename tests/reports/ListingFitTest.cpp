@@ -5,9 +5,9 @@
 // demo company and for records filled to the widest value of every field.
 #include "tests/reports/ListingFixture.h"
 
+#include "reports/TRptNmECoPr.h"
 #include "reports/core/ImageExporter.h"
 #include "reports/core/PdfExporter.h"
-#include "reports/TRptNmECoPr.h"
 
 #include <QDir>
 #include <QFontMetricsF>
@@ -50,14 +50,16 @@ QStringList widestRecordsSql()
     const QString record = QStringLiteral(
         "INSERT INTO NM_ECOPR (ACT_USUA, ACT_ESTA, COD_EMPR, COD_SECC, TIP_ECPR, COD_CCOS, TIP_ENTI, COD_ENTI, "
         "NIT_ENTI, COD_CUEN, TIP_CUEN, POS_CINS, CAR_GORD, MED_PAGO, NOM_EXDR, TIP_EXDR, CAR_GXDR, COD_PILA, COD_CONT) "
-        "VALUES ('WWWWWWWW', 'M', 1, %1, %2, -32768, 'BAN', -32768, %4, %3, 'CRR', %5, %6, 'AC', %5, 8, %6, %4, -32768)");
+        "VALUES ('WWWWWWWW', 'M', 1, %1, %2, -32768, 'BAN', -32768, %4, %3, 'CRR', %5, %6, 'AC', %5, 8, %6, %4, "
+        "-32768)");
     const QString w128 = quoted(repeated('W', 128)), w16 = quoted(repeated('W', 16));
     return {
         QStringLiteral("DELETE FROM NM_ECOPR WHERE COD_EMPR = 1"),
         QStringLiteral("UPDATE GN_EMPRE SET NOM_EMPR = %1, NIT_EMPR = 999999999999999.0 WHERE COD_EMPR = 1")
             .arg(quoted(repeated('W', 80))),
         QStringLiteral("INSERT INTO GN_INFSC (COD_EMPR, COD_SECC, NOM_SECC) VALUES (1, '9999999999', %1)").arg(w40),
-        QStringLiteral("INSERT INTO NM_NCCON (COD_EMPR, COD_CONT, NOM_CONT, CAM_RELA) VALUES (1, -32768, %1, 'COD_GPRO')")
+        QStringLiteral(
+            "INSERT INTO NM_NCCON (COD_EMPR, COD_CONT, NOM_CONT, CAM_RELA) VALUES (1, -32768, %1, 'COD_GPRO')")
             .arg(w40),
         QStringLiteral("INSERT INTO nm_gprot (cod_empr, cod_gpro, nom_gpro) VALUES (1, -32768, %1)").arg(w40),
         QStringLiteral("INSERT INTO NM_ENTID (COD_EMPR, COD_SUCU, TIP_ENTI, COD_ENTI, NIT_ENTI, NOM_ENTI) "
@@ -65,7 +67,8 @@ QStringList widestRecordsSql()
             .arg(number15, w40),
         QStringLiteral("INSERT INTO GN_TERCE (COD_EMPR, COD_TERC, NOM_TERC, APE_TERC) VALUES (1, %1, %2, %2)")
             .arg(number15, w40),
-        record.arg(QStringLiteral("'9999999999'"), QStringLiteral("'S'"), quoted(repeated('9', 30)), number15, w128, w16),
+        record.arg(QStringLiteral("'9999999999'"), QStringLiteral("'S'"), quoted(repeated('9', 30)), number15, w128,
+                   w16),
         record.arg(quoted(repeated('W', 10)), QStringLiteral("'E'"), quoted(repeated('W', 30)), number15, w128, w16),
     };
 }
@@ -118,14 +121,15 @@ QStringList layoutFaults(const zreport::PreparedReport& report)
         std::vector<const zreport::PreparedItem*> boxes;
         for (const zreport::PreparedItem& item : page.items) {
             const QRectF& r = item.rectMm;
-            if (r.left() < sheet.left() || r.top() < sheet.top() || r.right() > sheet.right() || r.bottom() > sheet.bottom())
+            if (r.left() < sheet.left() || r.top() < sheet.top() || r.right() > sheet.right() ||
+                r.bottom() > sheet.bottom())
                 faults << describe(p, item) + QStringLiteral(": off the sheet");
             if (item.kind == zreport::ObjectKind::Line) {
                 for (const zreport::PreparedItem& other : page.items) {
                     const QRectF& o = other.rectMm;
                     if (other.kind == zreport::ObjectKind::Text && !other.text.trimmed().isEmpty() &&
-                        o.top() + kEpsilonMm < r.top() && r.top() < o.bottom() - kEpsilonMm &&
-                        o.left() < r.right() && r.left() < o.right())
+                        o.top() + kEpsilonMm < r.top() && r.top() < o.bottom() - kEpsilonMm && o.left() < r.right() &&
+                        r.left() < o.right())
                         faults << describe(p, other) + QStringLiteral(": struck through by ") + item.name;
                 }
                 continue;
@@ -143,13 +147,15 @@ QStringList layoutFaults(const zreport::PreparedReport& report)
             for (const QString& line : item.lines) {
                 const double width = pxToMm(fm.horizontalAdvance(line));
                 if (width > r.width() + kEpsilonMm)
-                    faults << describe(p, item) +
-                                  QStringLiteral(": %1 mm wide in a box of %2 mm").arg(width, 0, 'f', 2).arg(r.width(), 0, 'f', 2);
+                    faults << describe(p, item) + QStringLiteral(": %1 mm wide in a box of %2 mm")
+                                                      .arg(width, 0, 'f', 2)
+                                                      .arg(r.width(), 0, 'f', 2);
             }
             const double height = pxToMm(fm.lineSpacing() * double(item.lines.size()) - fm.leading());
             if (height > r.height() + kEpsilonMm)
-                faults << describe(p, item) +
-                              QStringLiteral(": %1 mm high in a box of %2 mm").arg(height, 0, 'f', 2).arg(r.height(), 0, 'f', 2);
+                faults << describe(p, item) + QStringLiteral(": %1 mm high in a box of %2 mm")
+                                                  .arg(height, 0, 'f', 2)
+                                                  .arg(r.height(), 0, 'f', 2);
         }
         for (std::size_t i = 0; i < boxes.size(); ++i)
             for (std::size_t j = i + 1; j < boxes.size(); ++j) {
@@ -309,8 +315,8 @@ TEST(ListingFit, everyValuePrintsWholeInItsBox)
             const char* listing;
             const zreport::PreparedReport& pages;
         };
-        for (const Printed& printed : {Printed{"listing", s.report().prepararListado()},
-                                       Printed{"banded", banded.prepararPaginas()}}) {
+        for (const Printed& printed :
+             {Printed{"listing", s.report().prepararListado()}, Printed{"banded", banded.prepararPaginas()}}) {
             SCOPED_TRACE(printed.listing);
             const zreport::PreparedReport& report = printed.pages;
             ASSERT_FALSE(report.isEmpty());

@@ -27,8 +27,7 @@ struct Listing : Screen {
               if (!sql.isEmpty())
                   change(sql);
           })
-    {
-    }
+    {}
 
     static void change(const QStringList& sql)
     {

@@ -40,8 +40,7 @@ TEST(ParameterListing, printsTheHeaderTypeOfEachRecord)
                           Case{"02", "Seccional Santander de Quilichao", "Seccional"},
                           Case{"03", "", ""}, // no branch name either: the type is neither,
                           Case{"1", "Instituto Departamental de Salud del Cauca", "Empresa"}}) {
-        const std::optional<QString> caption =
-            headerTypeOf(text, QString::fromUtf8(c.code), QString::fromUtf8(c.name));
+        const std::optional<QString> caption = headerTypeOf(text, QString::fromUtf8(c.code), QString::fromUtf8(c.name));
         ASSERT_TRUE(caption.has_value()) << c.code << " not found in\n" << text.toStdString();
         EXPECT_EQ(*caption, QString::fromUtf8(c.caption)) << c.code;
     }
@@ -53,10 +52,10 @@ TEST(ParameterListing, eachBlockIsCaptionedAndNamedInItsRecordsOwnKind)
     Listing s;
     s.dtm->ValidarCampoRelacionado(40); // prototype groups in force on the screen
     const zreport::ReportDefinition& d = s.report().frxRptNmEcopr->definition();
-    zorvik::test::expectEachBlockInItsOwnKind(s.report().prepararListado(),
-                                              zorvik::test::objectShowing(d, QStringLiteral("[QryNmEcopr.\"COD_CONT\"]")),
-                                              zorvik::test::objectShowing(d, QStringLiteral("[gStCamRela2]")),
-                                              zorvik::test::objectShowing(d, QStringLiteral("[QryNmEcopr.\"DtfNmbCamRela\"]")));
+    zorvik::test::expectEachBlockInItsOwnKind(
+        s.report().prepararListado(), zorvik::test::objectShowing(d, QStringLiteral("[QryNmEcopr.\"COD_CONT\"]")),
+        zorvik::test::objectShowing(d, QStringLiteral("[gStCamRela2]")),
+        zorvik::test::objectShowing(d, QStringLiteral("[QryNmEcopr.\"DtfNmbCamRela\"]")));
     // What a reader finds in the PDF.
     const QString text = s.pdfText();
     for (const zorvik::test::DemoRelatedCode& c : zorvik::test::kCompany1RelatedCodes) {

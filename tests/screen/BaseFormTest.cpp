@@ -65,8 +65,7 @@ TEST_P(CompanySelector, offersOnlyTheUsersCompaniesAndOpensTheChosenOne)
 }
 
 INSTANTIATE_TEST_SUITE_P(BaseForm, CompanySelector,
-                         ::testing::Values(CompanyCase{"ANA", "2", {1, 2, 3}, 2},
-                                           CompanyCase{"CARLOS", "1", {1, 2}, 1},
+                         ::testing::Values(CompanyCase{"ANA", "2", {1, 2, 3}, 2}, CompanyCase{"CARLOS", "1", {1, 2}, 1},
                                            CompanyCase{"LUCIA", "1", {3}, 3}),
                          [](const auto& info) { return std::string(info.param.user); });
 

@@ -40,8 +40,8 @@ TEST(ScreenCompanyChange, tiesTheLabelsToTheRelatedProgramsInOrder)
     for (const Case& c : {Case{f.LblCodSecc, "ZGnInfSc"}, Case{f.LblCodCont, "ZNmNccon"},
                           Case{f.LblCodEnti, "Programas de Nómina/ZNmEntid"}, Case{f.LblCodPila, "ZGnTerce"}}) {
         const QString info = f.ZInfoAyuda->informationFor(c.label);
-        EXPECT_TRUE(info.contains(QString::fromUtf8(c.program))) << c.label->objectName().toStdString() << ": "
-                                                                  << info.toStdString();
+        EXPECT_TRUE(info.contains(QString::fromUtf8(c.program)))
+            << c.label->objectName().toStdString() << ": " << info.toStdString();
     }
     EXPECT_EQ(Ugnnorma::gStCodiUsua, QStringLiteral("ANA"));
 }

@@ -163,8 +163,7 @@ TEST(RelatedFieldOnScreen, aTypedAccountingCodeOfAnotherKindClearsTheRelatedCode
         type(s.frm->DBECodCont, QString::fromLatin1(c.typed));
         EXPECT_EQ(s.dtm->QryNmECoPrCOD_CCOS->isNull(), c.cleared) << c.typed;
         EXPECT_EQ(s.frm->LblCamRela->text(), QString::fromUtf8(c.label)) << c.typed;
-        EXPECT_EQ(s.frm->DBEDtfNmbCamRela->text().trimmed(),
-                  c.cleared ? QString() : QStringLiteral("Nómina Quincenal"))
+        EXPECT_EQ(s.frm->DBEDtfNmbCamRela->text().trimmed(), c.cleared ? QString() : QStringLiteral("Nómina Quincenal"))
             << c.typed;
         EXPECT_TRUE(s.messages.isEmpty()) << s.messages.join(QLatin1Char('\n')).toStdString();
         s.records().cancel();

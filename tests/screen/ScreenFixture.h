@@ -4,11 +4,11 @@
 // application server that the host hands in, with every message that would
 // be shown captured.
 #include "appserver/AppServer.h"
+#include "base/Ugnnorma.h"
 #include "components/Application.h"
 #include "components/ClientDataSet.h"
 #include "data/DNmECoPr.h"
 #include "screen/TFrmNmECoPr.h"
-#include "base/Ugnnorma.h"
 
 #include <QTemporaryDir>
 #include <functional>

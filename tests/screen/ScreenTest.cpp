@@ -1,25 +1,25 @@
 // The maintenance screen over the demo database: the looks of the key
 // controls in each state of the records, the header-type radio group and
 // the grid's pick lists.
-#include "tests/screen/ScreenFixture.h"
+#include "base/Ugnnorma.h"
 #include "components/Application.h"
 #include "controls/DBEdit.h"
 #include "controls/DBRadioGroup.h"
-#include "data/DNmECoPr.h"
 #include "controls/DataSetTableModel.h"
 #include "controls/GridColumn.h"
 #include "controls/Look.h"
-#include "screen/TFrmNmECoPr.h"
-#include "base/Ugnnorma.h"
 #include "controls/ZPField.h"
 #include "controls/ZorvikDBGrid.h"
+#include "data/DNmECoPr.h"
+#include "screen/TFrmNmECoPr.h"
+#include "tests/screen/ScreenFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QToolButton>
 #include <QDir>
+#include <QToolButton>
 
 #include <QTemporaryDir>
 
@@ -66,19 +66,18 @@ TEST_P(EditStateRule, locksKeyControlsInBrowseAndEditOnly)
     EXPECT_TRUE(f.ZPFieldCodPila->isEnabled());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Screen, EditStateRule,
-    ::testing::Values(LookCase{"browse", [](ClientDataSet&) {}, true},
-                      LookCase{"edit", [](ClientDataSet& d) { d.edit(); }, true},
-                      LookCase{"insert", [](ClientDataSet& d) { d.insert(); }, false},
-                      LookCase{"cancelledInsert",
-                               [](ClientDataSet& d) {
-                                   d.insert();
-                                   d.cancel();
-                               },
-                               true},
-                      LookCase{"inactive", [](ClientDataSet& d) { d.close(); }, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Screen, EditStateRule,
+                         ::testing::Values(LookCase{"browse", [](ClientDataSet&) {}, true},
+                                           LookCase{"edit", [](ClientDataSet& d) { d.edit(); }, true},
+                                           LookCase{"insert", [](ClientDataSet& d) { d.insert(); }, false},
+                                           LookCase{"cancelledInsert",
+                                                    [](ClientDataSet& d) {
+                                                        d.insert();
+                                                        d.cancel();
+                                                    },
+                                                    true},
+                                           LookCase{"inactive", [](ClientDataSet& d) { d.close(); }, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ScreenRadioGroup, writesTheHeaderTypeOnlyWhileEditingOrInserting)
 {
@@ -105,7 +104,8 @@ TEST(ScreenGrid, pickListsStoreTheBareCode)
     Screen s;
     TFrmNmECoPr& f = *s.frm;
     ASSERT_EQ(f.DBGFrm->columnsDefined(), 20);
-    EXPECT_EQ(f.DBGFrm->column(11).pickList(), (QStringList{QStringLiteral("AHR - Ahorros"), QStringLiteral("CRR - Corriente")}));
+    EXPECT_EQ(f.DBGFrm->column(11).pickList(),
+              (QStringList{QStringLiteral("AHR - Ahorros"), QStringLiteral("CRR - Corriente")}));
     EXPECT_EQ(f.DBGFrm->column(14).pickList().first(), QStringLiteral("AC - Abono a cuenta"));
     s.records().insert();
     DataSetTableModel& model = f.DBGFrm->tableModel();

@@ -3,11 +3,11 @@
 // a company change, a refused post of a typed record stopping it.
 #include "tests/support/FakeServer.h"
 
+#include "base/Sesion.h"
+#include "base/Ugnnorma.h"
 #include "components/Application.h"
 #include "components/ClientDataSet.h"
 #include "components/Connection.h"
-#include "base/Sesion.h"
-#include "base/Ugnnorma.h"
 #include "components/UserError.h"
 
 #include <gtest/gtest.h>
@@ -52,7 +52,7 @@ class SessionTest : public ::testing::Test {
 protected:
     WatchingServer* server = nullptr; // owned by the session's connection
     std::optional<ConnectionParams> asked;
-    QString refusal;                  // non-empty: the sign-in is refused
+    QString refusal; // non-empty: the sign-in is refused
     QList<int> userCompanies{1, 2, 3};
     TSesion sesion{[this](const ConnectionParams& p) -> std::unique_ptr<RemoteServer> {
         asked = p;
@@ -137,8 +137,8 @@ TEST_F(SessionTest, listsTheUsersCompaniesAndStartsWithTheOneTheHostAskedFor)
         QList<int> users;
         std::optional<int> first;
     };
-    for (const Case& c : {Case{"2", {1, 2, 3}, 2}, Case{" 3 ", {1, 3}, 3}, Case{"4", {1, 2, 3}, 1},
-                          Case{"", {2, 3}, 2}, Case{"dos", {1, 2}, 1}, Case{"1", {}, std::nullopt}}) {
+    for (const Case& c : {Case{"2", {1, 2, 3}, 2}, Case{" 3 ", {1, 3}, 3}, Case{"4", {1, 2, 3}, 1}, Case{"", {2, 3}, 2},
+                          Case{"dos", {1, 2}, 1}, Case{"1", {}, std::nullopt}}) {
         SCOPED_TRACE(c.requested);
         Ugnnorma::gStParEmp = QString::fromLatin1(c.requested);
         Ugnnorma::gStParPas = QStringLiteral("Clave.Secreta1");

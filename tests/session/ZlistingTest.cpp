@@ -34,7 +34,8 @@ protected:
         p.start(QStringLiteral(ZLISTING_BIN), args + QStringList{QStringLiteral("--output"), pdf});
         if (!p.waitForFinished(60000))
             return {};
-        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+                QString::fromUtf8(p.readAllStandardError())};
     }
 
     static QString textOf(const QString& file)
@@ -76,11 +77,15 @@ TEST_F(Zlisting, aRefusalEndsTheRunWithItsReasonAndNoFile)
         QString reason;
     };
     const QList<Case> cases{
-        {"a company the user may not use", {QStringLiteral("--company"), QStringLiteral("4")},
-         QStringLiteral("Demo.Listado1"), QStringLiteral("may not work on company 4")},
+        {"a company the user may not use",
+         {QStringLiteral("--company"), QStringLiteral("4")},
+         QStringLiteral("Demo.Listado1"),
+         QStringLiteral("may not work on company 4")},
         {"a wrong password", {}, QStringLiteral("Otra.Clave9"), QStringLiteral("contraseña")},
-        {"a company that is no number", {QStringLiteral("--company"), QStringLiteral("uno")},
-         QStringLiteral("Demo.Listado1"), QStringLiteral("positive number")},
+        {"a company that is no number",
+         {QStringLiteral("--company"), QStringLiteral("uno")},
+         QStringLiteral("Demo.Listado1"),
+         QStringLiteral("positive number")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

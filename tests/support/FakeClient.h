@@ -15,7 +15,8 @@ struct FakeClient {
     Connection conn{nullptr, QStringLiteral("DCOMCnction")};
     ClientDataSet ds;
 
-    FakeClient(const QString& dataSet, const QString& provider, const DataPacket& packet) : ds(nullptr, dataSet)
+    FakeClient(const QString& dataSet, const QString& provider, const DataPacket& packet)
+        : ds(nullptr, dataSet)
     {
         server->packets.insert(provider, packet);
         conn.attach(server);

@@ -20,8 +20,8 @@ public:
     QHash<QString, DataPacket> packets; // by provider
     QList<Fetch> fetches;
     QList<std::pair<QString, RecordChange>> changes; // provider and change
-    QString refuseWritesWith; // non-empty: every write is refused
-    bool refuseAsConflict = false; // ... as a record someone else changed
+    QString refuseWritesWith;                        // non-empty: every write is refused
+    bool refuseAsConflict = false;                   // ... as a record someone else changed
     QVariant (*method)(const QString&, QVariantList&) = nullptr;
 
     DataPacket fetch(const QString& provider, const QString& commandText, const ParamList& params) override

@@ -21,7 +21,8 @@ public:
     };
 
     explicit MessageCapture(bool confirmAnswer = true)
-        : previous_(Application::instance().messageHandler()), answer_(confirmAnswer)
+        : previous_(Application::instance().messageHandler()),
+          answer_(confirmAnswer)
     {
         Application::instance().setMessageHandler([this](MessageKind kind, const QString& text) {
             messages_.append({kind, text});

@@ -42,7 +42,8 @@ inline ToolRun runTool(const QString& program, const QStringList& args)
 // The bookmarks of the PDF at `path`, in order.
 inline std::vector<Bookmark> bookmarksOf(const QString& path)
 {
-    const ToolRun r = runTool(QStringLiteral("qpdf"), {QStringLiteral("--json=2"), QStringLiteral("--json-key=outlines"), path});
+    const ToolRun r =
+        runTool(QStringLiteral("qpdf"), {QStringLiteral("--json=2"), QStringLiteral("--json-key=outlines"), path});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     std::vector<Bookmark> out;
     for (const QJsonValue& v : QJsonDocument::fromJson(r.out).object().value(QStringLiteral("outlines")).toArray()) {
@@ -67,8 +68,9 @@ inline void expectSoundPdf(const QString& path)
 inline int pagesRendered(const QString& path)
 {
     const QTemporaryDir dir;
-    const ToolRun r = runTool(QStringLiteral("pdftoppm"),
-                              {QStringLiteral("-r"), QStringLiteral("20"), QStringLiteral("-png"), path, dir.filePath(QStringLiteral("p"))});
+    const ToolRun r =
+        runTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("20"), QStringLiteral("-png"), path,
+                                             dir.filePath(QStringLiteral("p"))});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
     return int(QDir(dir.path()).entryList({QStringLiteral("p*.png")}, QDir::Files).size());

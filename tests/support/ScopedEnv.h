@@ -8,7 +8,9 @@ namespace zorvik::test {
 class ScopedEnv {
 public:
     ScopedEnv(const char* name, const QByteArray& value)
-        : name_(name), had_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name))
+        : name_(name),
+          had_(qEnvironmentVariableIsSet(name)),
+          old_(qgetenv(name))
     {
         qputenv(name, value);
     }

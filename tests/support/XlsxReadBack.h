@@ -31,8 +31,8 @@ struct XlsxSheetRead {
     }
     bool isDate(const XlsxCell& c) const
     {
-        return c.type.isEmpty() && c.style < int(numberFormat.size())
-               && numberFormat[c.style].contains(QLatin1String("yy"));
+        return c.type.isEmpty() && c.style < int(numberFormat.size()) &&
+               numberFormat[c.style].contains(QLatin1String("yy"));
     }
 };
 
@@ -100,7 +100,7 @@ inline XlsxSheetRead readXlsx(const QString& file)
                     const int fmt = x.attributes().value(QLatin1String("numFmtId")).toInt();
                     out.boldStyle.push_back(font < int(fontBold.size()) && fontBold[font]);
                     // 14 to 22 are the built-in date and time formats.
-                    out.numberFormat.push_back(codes.count(fmt) ? codes[fmt]
+                    out.numberFormat.push_back(codes.count(fmt)         ? codes[fmt]
                                                : fmt >= 14 && fmt <= 22 ? QStringLiteral("dd/mm/yy")
                                                                         : QString());
                 }

@@ -19,18 +19,24 @@ namespace zorvik::test {
 
 #ifdef ZORVIK_SEES_FREES
 inline constexpr bool kSeesFrees = true;
-inline bool isFreed(const void* p) { return __asan_address_is_poisoned(p) != 0; }
+inline bool isFreed(const void* p)
+{
+    return __asan_address_is_poisoned(p) != 0;
+}
 #else
 inline constexpr bool kSeesFrees = false;
-inline bool isFreed(const void*) { return false; }
+inline bool isFreed(const void*)
+{
+    return false;
+}
 #endif
 
 } // namespace zorvik::test
 
 // Checks that p was freed when the build can see it; a no-op otherwise.
-#define EXPECT_FREED(p)                                                                            \
-    do {                                                                                           \
-        if constexpr (::zorvik::test::kSeesFrees) {                                                \
-            EXPECT_TRUE(::zorvik::test::isFreed(p)) << "block still allocated";                    \
-        }                                                                                          \
+#define EXPECT_FREED(p)                                                                                                \
+    do {                                                                                                               \
+        if constexpr (::zorvik::test::kSeesFrees) {                                                                    \
+            EXPECT_TRUE(::zorvik::test::isFreed(p)) << "block still allocated";                                        \
+        }                                                                                                              \
     } while (false)

@@ -9,8 +9,8 @@
 // for hosts that must refuse a library that is not the whole module.
 #include "host/CNmECoPRExports.h"
 
-#include "winstr/ComWideString.h"
 #include "tests/zhost/FakePluginScreen.h"
+#include "winstr/ComWideString.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -82,8 +82,8 @@ ZHandle load(const QString& family, ZHandle hostWindow, const QJsonArray& texts)
 } // namespace
 
 ZHandle ZOpLoadDll(ZHandle hostWindow, ZComWideString protocol, ZComWideString alias, ZComWideString server,
-                   ZComWideString user, ZComWideString password, ZComWideString company,
-                   ZComWideString extraParams, ZComWideString versionAndDate)
+                   ZComWideString user, ZComWideString password, ZComWideString company, ZComWideString extraParams,
+                   ZComWideString versionAndDate)
 {
     using zorvik::winstr::comWideStringToQString;
     QJsonArray texts;
@@ -94,8 +94,7 @@ ZHandle ZOpLoadDll(ZHandle hostWindow, ZComWideString protocol, ZComWideString a
 
 ZHandle ZORVIK_STDCALL ZOpLoadDllW(ZHandle hostWindow, const char16_t* protocol, const char16_t* alias,
                                    const char16_t* server, const char16_t* user, const char16_t* password,
-                                   const char16_t* company, const char16_t* extraParams,
-                                   const char16_t* versionAndDate)
+                                   const char16_t* company, const char16_t* extraParams, const char16_t* versionAndDate)
 {
     QJsonArray texts;
     for (const char16_t* s : {protocol, alias, server, user, password, company, extraParams, versionAndDate})

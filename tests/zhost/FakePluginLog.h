@@ -49,8 +49,8 @@ public:
             if (line.isEmpty())
                 continue;
             const QJsonObject call = QJsonDocument::fromJson(line).object();
-            result.push_back({call.value(QStringLiteral("call")).toString(),
-                              call.value(QStringLiteral("args")).toArray()});
+            result.push_back(
+                {call.value(QStringLiteral("call")).toString(), call.value(QStringLiteral("args")).toArray()});
         }
         return result;
     }

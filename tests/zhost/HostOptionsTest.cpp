@@ -1,8 +1,8 @@
 // The command line of zhost: defaults from the demo users file, overrides,
 // where the password comes from, and when a picture replaces the window.
+#include "apps/zhost/HostOptions.h"
 #include "apps/zhost/DemoUsers.h"
 #include "apps/zhost/HostError.h"
-#include "apps/zhost/HostOptions.h"
 #include "apps/zhost/RunMode.h"
 
 #include <QFile>
@@ -71,32 +71,50 @@ TEST_F(HostOptionsTest, LoadParametersFromTheCommandLineAndTheirDefaults)
     };
     const QStringList display{"DISPLAY=:0"};
     const Case cases[] = {
-        {"no options: demo database as the file's default user and first company", {}, display,
+        {"no options: demo database as the file's default user and first company",
+         {},
+         display,
          {"SQLite", "", "", "BETA", "Clave.Beta", "4", "", ZHOST_CLIENT_VERSION ";09/03/2024"}},
-        {"ZORVIK_DEMO_PASSWORD replaces the demo password", {}, {"ZORVIK_DEMO_PASSWORD=otra"},
+        {"ZORVIK_DEMO_PASSWORD replaces the demo password",
+         {},
+         {"ZORVIK_DEMO_PASSWORD=otra"},
          {"SQLite", "", "", "BETA", "otra", "4", "", ZHOST_CLIENT_VERSION ";09/03/2024"}},
-        {"an empty ZORVIK_DEMO_PASSWORD replaces nothing", {}, {"ZORVIK_DEMO_PASSWORD="},
+        {"an empty ZORVIK_DEMO_PASSWORD replaces nothing",
+         {},
+         {"ZORVIK_DEMO_PASSWORD="},
          {"SQLite", "", "", "BETA", "Clave.Beta", "4", "", ZHOST_CLIENT_VERSION ";09/03/2024"}},
         {"another demo user, typed in lower case: its password (commas kept) and company",
-         {"--user", "alfa"}, display,
+         {"--user", "alfa"},
+         display,
          {"SQLite", "", "", "alfa", "uno,dos", "7", "", ZHOST_CLIENT_VERSION ";09/03/2024"}},
-        {"a user who is not in the file gets no password and no company", {"--user", "OTRO"}, display,
+        {"a user who is not in the file gets no password and no company",
+         {"--user", "OTRO"},
+         display,
          {"SQLite", "", "", "OTRO", "", "", "", ZHOST_CLIENT_VERSION ";09/03/2024"}},
         {"every parameter given",
          {"--protocol", "PostgreSQL", "--alias", "nomina", "--server", "db:5433", "--user", "ANA", "--password-env",
           "CLAVE", "--company", "2", "--extra", "\"a b\" c", "--version", "9.0.1;01/02/2003"},
          {"CLAVE=desde el entorno"},
          {"PostgreSQL", "nomina", "db:5433", "ANA", "desde el entorno", "2", "\"a b\" c", "9.0.1;01/02/2003"}},
-        {"--password-env may name a variable that is set but empty", {"--password-env", "VACIA"}, {"VACIA="},
+        {"--password-env may name a variable that is set but empty",
+         {"--password-env", "VACIA"},
+         {"VACIA="},
          {"SQLite", "", "", "BETA", "", "4", "", ZHOST_CLIENT_VERSION ";09/03/2024"}},
-        {"--password-env wins over ZORVIK_DEMO_PASSWORD", {"--password-env", "P"},
+        {"--password-env wins over ZORVIK_DEMO_PASSWORD",
+         {"--password-env", "P"},
          {"P=propia", "ZORVIK_DEMO_PASSWORD=demo"},
          {"SQLite", "", "", "BETA", "propia", "4", "", ZHOST_CLIENT_VERSION ";09/03/2024"}},
-        {"--password on the command line", {"--password", "a;b c"}, display,
+        {"--password on the command line",
+         {"--password", "a;b c"},
+         display,
          {"SQLite", "", "", "BETA", "a;b c", "4", "", ZHOST_CLIENT_VERSION ";09/03/2024"}},
-        {"a version without a date gets today's", {"--version", "8.2.0"}, display,
+        {"a version without a date gets today's",
+         {"--version", "8.2.0"},
+         display,
          {"SQLite", "", "", "BETA", "Clave.Beta", "4", "", "8.2.0;09/03/2024"}},
-        {"the --opt=value form", {"--company=5", "--server=/data/x.sqlite"}, display,
+        {"the --opt=value form",
+         {"--company=5", "--server=/data/x.sqlite"},
+         display,
          {"SQLite", "", "/data/x.sqlite", "BETA", "Clave.Beta", "5", "", ZHOST_CLIENT_VERSION ";09/03/2024"}},
     };
     for (const Case& c : cases) {
@@ -130,8 +148,11 @@ TEST_F(HostOptionsTest, WithoutTheDemoFileEverythingMustBeGiven)
     HostContext ctx = context();
     ctx.demoUsersPath.clear();
     EXPECT_THROW((void)parse({}, ctx), HostError);
-    const HostOptions options = parse({"--user", "ANA", "--password-env", "P", "--company", "1"},
-                                      [&] { HostContext c = ctx; c.environment.insert("P", "x"); return c; }());
+    const HostOptions options = parse({"--user", "ANA", "--password-env", "P", "--company", "1"}, [&] {
+        HostContext c = ctx;
+        c.environment.insert("P", "x");
+        return c;
+    }());
     EXPECT_EQ(options.load.user, QStringLiteral("ANA"));
     EXPECT_EQ(options.load.company, QStringLiteral("1"));
 }
@@ -182,8 +203,13 @@ TEST_F(HostOptionsTest, ThePictureReplacesTheWindowWithoutADisplayOrWhenAsked)
         {"no display: the default picture", {}, {}, false, "out/screen.png", 500, 0},
         {"empty DISPLAY counts as none", {}, {"DISPLAY="}, false, "out/screen.png", 500, 0},
         {"no display, picture path given", {"--screenshot", "/tmp/a.png"}, {}, false, "/tmp/a.png", 500, 0},
-        {"display, picture asked for", {"--screenshot=b.png", "--screenshot-after", "0"}, {"DISPLAY=:1"}, true,
-         "b.png", 0, 0},
+        {"display, picture asked for",
+         {"--screenshot=b.png", "--screenshot-after", "0"},
+         {"DISPLAY=:1"},
+         true,
+         "b.png",
+         0,
+         0},
         {"window closed after a while", {"--close-after", "2500"}, {"DISPLAY=:1"}, true, "", 500, 2500},
     };
     for (const Case& c : cases) {

@@ -1,13 +1,13 @@
 // The main window with the fake module: its handle goes to the load, the
 // module's screen becomes part of the window, resizes reach the module and
 // closing unloads it.
-#include "tests/zhost/FakePluginLog.h"
-#include "tests/zhost/FakePluginScreen.h"
-#include "apps/zhost/HostError.h"
 #include "apps/zhost/HostWindow.h"
+#include "apps/zhost/HostError.h"
 #include "apps/zhost/ModuleApi.h"
 #include "apps/zhost/PluginLibrary.h"
 #include "apps/zhost/Screenshot.h"
+#include "tests/zhost/FakePluginLog.h"
+#include "tests/zhost/FakePluginScreen.h"
 
 #include <QApplication>
 #include <QImage>

@@ -1,10 +1,10 @@
 // What a session hands the module: the nine load parameters in order as
 // UTF-16, resizes as width then height, one unload per load.
-#include "tests/zhost/FakePluginLog.h"
+#include "apps/zhost/ModuleSession.h"
 #include "apps/zhost/HostError.h"
 #include "apps/zhost/ModuleApi.h"
-#include "apps/zhost/ModuleSession.h"
 #include "apps/zhost/PluginLibrary.h"
+#include "tests/zhost/FakePluginLog.h"
 
 #include <gtest/gtest.h>
 
@@ -25,8 +25,15 @@ protected:
 
 QJsonArray expectedLoadArgs(ZHandle hostWindow, const LoadParameters& p)
 {
-    return {static_cast<qint64>(hostWindow), p.protocol, p.alias, p.server, p.user,
-            p.password, p.company, p.extraParams, p.versionAndDate};
+    return {static_cast<qint64>(hostWindow),
+            p.protocol,
+            p.alias,
+            p.server,
+            p.user,
+            p.password,
+            p.company,
+            p.extraParams,
+            p.versionAndDate};
 }
 
 } // namespace
@@ -39,9 +46,11 @@ TEST_F(ModuleSessionTest, PassesTheNineParametersInOrderAsUtf16)
         LoadParameters parameters;
     };
     const Case cases[] = {
-        {"each parameter distinct, so a swap shows", 0x1234,
+        {"each parameter distinct, so a swap shows",
+         0x1234,
          {"SQLite", "alias", "/tmp/demo.sqlite", "ANA", "clave", "1", "/CLAVE=1", "8.1.0;09/01/2018"}},
-        {"non-Latin text and a character outside the basic plane survive", 7,
+        {"non-Latin text and a character outside the basic plane survive",
+         7,
          {"PostgreSQL", "nómina", "db.example:5432", "LUCÍA", "añ€𝄞", "3", "\"dos palabras\" AND x",
           "8.1.0;31/12/2024"}},
         {"empty texts stay empty", 1, {}},
@@ -92,10 +101,8 @@ TEST_F(ModuleSessionTest, UnloadsExactlyOncePerLoad)
         int expectedUnloads;
     };
     const Case cases[] = {
-        {"never loaded: nothing to unload", false, 0, 0},
-        {"never loaded, unload asked anyway", false, 2, 0},
-        {"loaded, left to the destructor", true, 0, 1},
-        {"loaded, unloaded by hand", true, 1, 1},
+        {"never loaded: nothing to unload", false, 0, 0},     {"never loaded, unload asked anyway", false, 2, 0},
+        {"loaded, left to the destructor", true, 0, 1},       {"loaded, unloaded by hand", true, 1, 1},
         {"loaded, unloaded twice and destroyed", true, 2, 1},
     };
     for (const Case& c : cases) {

@@ -1,7 +1,7 @@
 // The dlopen holder and the resolution of the module's entry points.
+#include "apps/zhost/PluginLibrary.h"
 #include "apps/zhost/HostError.h"
 #include "apps/zhost/ModuleApi.h"
-#include "apps/zhost/PluginLibrary.h"
 
 #include <gtest/gtest.h>
 

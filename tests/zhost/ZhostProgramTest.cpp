@@ -22,8 +22,7 @@ struct ProgramRun {
 
 class ZhostProgramTest : public ::testing::Test {
 protected:
-    ProgramRun run(const QStringList& args, const QStringList& extraEnvironment = {},
-                   const QStringList& launcher = {})
+    ProgramRun run(const QStringList& args, const QStringList& extraEnvironment = {}, const QStringList& launcher = {})
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "ZORVIK_DEMO_PASSWORD"})
@@ -36,9 +35,9 @@ protected:
         // A sign-in of its own, so that only the test of the defaults reads
         // the demo users file; later options override these.
         const QStringList signIn =
-            withDefaults ? QStringList{}
-                         : QStringList{QStringLiteral("--user"), QStringLiteral("PRUEBA"), QStringLiteral("--password-env"),
-                                       QStringLiteral("ZH_CLAVE"), QStringLiteral("--company"), QStringLiteral("9")};
+            withDefaults ? QStringList{} : QStringList{QStringLiteral("--user"),         QStringLiteral("PRUEBA"),
+                                                       QStringLiteral("--password-env"), QStringLiteral("ZH_CLAVE"),
+                                                       QStringLiteral("--company"),      QStringLiteral("9")};
         if (!env.contains(QStringLiteral("ZH_CLAVE")))
             env.insert(QStringLiteral("ZH_CLAVE"), QStringLiteral("x"));
         process.setProcessEnvironment(env);
@@ -67,8 +66,8 @@ TEST_F(ZhostProgramTest, WithoutADisplayItSavesThePictureAndUnloads)
     const ProgramRun result = run({QStringLiteral("--screenshot-after"), QStringLiteral("0")});
     ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
     const QString picture = QDir(work.path()).filePath(QStringLiteral("out/screen.png"));
-    EXPECT_TRUE(result.err.contains(
-        QStringLiteral("No hay pantalla: se guarda una imagen de la pantalla en %1").arg(picture)))
+    EXPECT_TRUE(
+        result.err.contains(QStringLiteral("No hay pantalla: se guarda una imagen de la pantalla en %1").arg(picture)))
         << result.err.toStdString();
     EXPECT_EQ(result.out.trimmed(), picture);
 
@@ -110,9 +109,9 @@ TEST_F(ZhostProgramTest, WithoutSignInOptionsItSignsInAsTheDemoUser)
 TEST_F(ZhostProgramTest, ThePasswordComesFromTheNamedVariableAndIsNeverPrinted)
 {
     const ProgramRun result = run({QStringLiteral("--screenshot"), QStringLiteral("p.png"), QStringLiteral("--user"),
-                            QStringLiteral("ANA"), QStringLiteral("--password-env"), QStringLiteral("ZH_CLAVE"),
-                            QStringLiteral("--company"), QStringLiteral("3")},
-                           {QStringLiteral("ZH_CLAVE=Muy.Secreta9")});
+                                   QStringLiteral("ANA"), QStringLiteral("--password-env"), QStringLiteral("ZH_CLAVE"),
+                                   QStringLiteral("--company"), QStringLiteral("3")},
+                                  {QStringLiteral("ZH_CLAVE=Muy.Secreta9")});
     ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
     EXPECT_FALSE(result.out.contains(QStringLiteral("Muy.Secreta9")));
     EXPECT_FALSE(result.err.contains(QStringLiteral("Muy.Secreta9")));
@@ -165,8 +164,7 @@ TEST_F(ZhostProgramTest, OnARealDisplayAForeignWindowIsEmbeddedAndTheModuleUnloa
     // A bare QWindow of the fake is no widget: zhost must take the window
     // container path, which only a real display offers.
     const ProgramRun result = run({QStringLiteral("--close-after"), QStringLiteral("1000")},
-                                  {QStringLiteral("ZHOST_FAKE_PLUGIN_MODE=qwindow")},
-                                  {xvfbRun, QStringLiteral("-a")});
+                                  {QStringLiteral("ZHOST_FAKE_PLUGIN_MODE=qwindow")}, {xvfbRun, QStringLiteral("-a")});
     ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
     EXPECT_FALSE(result.err.contains(QStringLiteral("No hay pantalla")));
     const QStringList names = log.names();

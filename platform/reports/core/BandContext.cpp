@@ -5,7 +5,10 @@
 
 namespace zreport {
 
-BandContext::BandContext(RunState& state, Band& band) : state_(state), band_(band) {}
+BandContext::BandContext(RunState& state, Band& band)
+    : state_(state),
+      band_(band)
+{}
 
 int BandContext::page() const
 {

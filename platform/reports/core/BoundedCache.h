@@ -11,7 +11,9 @@ namespace zreport {
 template <typename Key, typename Value>
 class BoundedCache {
 public:
-    explicit BoundedCache(qsizetype capacity) : capacity_(capacity) {}
+    explicit BoundedCache(qsizetype capacity)
+        : capacity_(capacity)
+    {}
 
     template <typename Compute>
     const Value& get(const Key& key, Compute compute)

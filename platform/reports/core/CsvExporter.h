@@ -7,7 +7,9 @@ namespace zreport {
 
 class CsvExporter final : public Exporter {
 public:
-    explicit CsvExporter(QChar separator = QLatin1Char(',')) : separator_(separator) {}
+    explicit CsvExporter(QChar separator = QLatin1Char(','))
+        : separator_(separator)
+    {}
 
     QString title() const override { return QStringLiteral("Valores separados por comas"); }
     QString fileFilter() const override { return QStringLiteral("CSV (*.csv)"); }

@@ -6,7 +6,8 @@
 
 namespace zreport {
 
-ExportTarget::ExportTarget(QString path) : path_(std::move(path))
+ExportTarget::ExportTarget(QString path)
+    : path_(std::move(path))
 {
     const QFileInfo info(path_);
     // Same folder, so that the rename stays on one file system and is atomic.
@@ -32,8 +33,7 @@ bool ExportTarget::commit()
     // QTemporaryFile makes its file 0600; an export is an ordinary file.
     QFile::setPermissions(tempPath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     std::error_code error;
-    std::filesystem::rename(QFile::encodeName(tempPath()).toStdString(), QFile::encodeName(path_).toStdString(),
-                            error);
+    std::filesystem::rename(QFile::encodeName(tempPath()).toStdString(), QFile::encodeName(path_).toStdString(), error);
     if (error)
         return false;
     temp_->setAutoRemove(false);

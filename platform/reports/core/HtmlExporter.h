@@ -13,7 +13,9 @@ public:
     };
 
     HtmlExporter() = default;
-    explicit HtmlExporter(Settings settings) : settings_(std::move(settings)) {}
+    explicit HtmlExporter(Settings settings)
+        : settings_(std::move(settings))
+    {}
 
     QString title() const override { return QStringLiteral("Página HTML"); }
     QString fileFilter() const override { return QStringLiteral("Página HTML (*.html *.htm)"); }

@@ -16,7 +16,9 @@ public:
     };
 
     ImageExporter() = default;
-    explicit ImageExporter(Settings settings) : settings_(std::move(settings)) {}
+    explicit ImageExporter(Settings settings)
+        : settings_(std::move(settings))
+    {}
 
     const Settings& settings() const { return settings_; }
 
@@ -28,7 +30,6 @@ protected:
     ExportResult write(const PreparedReport& report, const QString& path, ExportProgress& progress) const override;
 
 public:
-
     // The file of page `page` (0-based) of a report of `pageCount` pages.
     static QString pageFile(const QString& path, int page, int pageCount);
     // The picture of one page.

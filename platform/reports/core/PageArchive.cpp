@@ -156,8 +156,12 @@ void writePages(const PreparedReport& report, const QString& title, Writer& tabl
                     out << tables.string(line);
                 out << tables.font(item.font) << quint32(item.alignment);
                 break;
-            case ObjectKind::Picture: out << tables.image(item.image); break;
-            case ObjectKind::Line: out << item.lineWidthPt << quint32(item.lineColor.rgba()); break;
+            case ObjectKind::Picture:
+                out << tables.image(item.image);
+                break;
+            case ObjectKind::Line:
+                out << item.lineWidthPt << quint32(item.lineColor.rgba());
+                break;
             }
         }
     }
@@ -168,7 +172,8 @@ void writePages(const PreparedReport& report, const QString& title, Writer& tabl
 
 class Reader {
 public:
-    explicit Reader(const QByteArray& body) : in_(body)
+    explicit Reader(const QByteArray& body)
+        : in_(body)
     {
         in_.setByteOrder(QDataStream::LittleEndian);
         in_.setFloatingPointPrecision(QDataStream::DoublePrecision);

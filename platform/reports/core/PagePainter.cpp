@@ -68,9 +68,15 @@ void PagePainter::paint(const PreparedPage& page, QPainter& painter) const
     const Scale s{double(painter.device()->logicalDpiX()), double(painter.device()->logicalDpiY())};
     for (const PreparedItem& item : page.items) {
         switch (item.kind) {
-        case ObjectKind::Text: paintText(painter, s, textLayout_, item); break;
-        case ObjectKind::Picture: paintPicture(painter, s, item); break;
-        case ObjectKind::Line: paintLine(painter, s, item); break;
+        case ObjectKind::Text:
+            paintText(painter, s, textLayout_, item);
+            break;
+        case ObjectKind::Picture:
+            paintPicture(painter, s, item);
+            break;
+        case ObjectKind::Line:
+            paintLine(painter, s, item);
+            break;
         }
     }
 }

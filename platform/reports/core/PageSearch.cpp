@@ -58,9 +58,9 @@ QString PageSearch::fold(const QString& text)
 }
 
 PageSearch::PageSearch(const PreparedReport& report, const QString& needle)
-    : report_(report), needle_(fold(needle))
-{
-}
+    : report_(report),
+      needle_(fold(needle))
+{}
 
 void PageSearch::scanPage(int page, std::vector<SearchHit>& out, bool firstOnly) const
 {

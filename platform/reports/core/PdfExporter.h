@@ -14,7 +14,9 @@ public:
     };
 
     PdfExporter() = default;
-    explicit PdfExporter(Settings settings) : settings_(std::move(settings)) {}
+    explicit PdfExporter(Settings settings)
+        : settings_(std::move(settings))
+    {}
 
     const Settings& settings() const { return settings_; }
     Settings& settings() { return settings_; }
@@ -27,7 +29,6 @@ protected:
     ExportResult write(const PreparedReport& report, const QString& path, ExportProgress& progress) const override;
 
 public:
-
 private:
     Settings settings_;
 };

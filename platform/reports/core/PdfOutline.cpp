@@ -253,8 +253,8 @@ bool PdfOutline::append(const QString& path, const std::vector<OutlineEntry>& ou
             out += "/Prev " + reference(number - 1);
         if (i + 1 < count)
             out += "/Next " + reference(number + 1);
-        return out + "/Dest[" + reference(pageRefs[std::size_t(e.page)]) + "/XYZ 0 " +
-               QByteArray::number(top, 'f', 2) + " null]>>\n";
+        return out + "/Dest[" + reference(pageRefs[std::size_t(e.page)]) + "/XYZ 0 " + QByteArray::number(top, 'f', 2) +
+               " null]>>\n";
     };
     const QByteArray outlines = "<</Type/Outlines/First " + reference(root + 1) + "/Last " + reference(root + count) +
                                 "/Count " + QByteArray::number(count) + ">>\n";
@@ -284,13 +284,12 @@ bool PdfOutline::append(const QString& path, const std::vector<OutlineEntry>& ou
     // streams of objects and cross-references are of PDF 1.5.
     const qint64 catalogOffset = original + update.size();
     update += QByteArray::number(trailer->root) + " 0 obj\n" + catalog->chopped(2).trimmed() + "\n/Outlines " +
-              reference(root) + '\n' +
-              (catalog->contains("/Version") ? QByteArray() : QByteArray("/Version /1.5\n")) +
-              (catalog->contains("/PageMode") ? QByteArray() : QByteArray("/PageMode /UseOutlines\n")) +
-              ">>\nendobj\n";
+              reference(root) + '\n' + (catalog->contains("/Version") ? QByteArray() : QByteArray("/Version /1.5\n")) +
+              (catalog->contains("/PageMode") ? QByteArray() : QByteArray("/PageMode /UseOutlines\n")) + ">>\nendobj\n";
     const qint64 objectsOffset = original + update.size();
-    update += streamObject(objects, "/Type /ObjStm\n/N " + QByteArray::number(count + 1) + "\n/First " +
-                                        QByteArray::number(header.size()) + '\n',
+    update += streamObject(objects,
+                           "/Type /ObjStm\n/N " + QByteArray::number(count + 1) + "\n/First " +
+                               QByteArray::number(header.size()) + '\n',
                            compressed);
     const qint64 xrefOffset = original + update.size();
     QByteArray xref;

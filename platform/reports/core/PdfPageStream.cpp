@@ -16,9 +16,9 @@ QPageLayout fullPage(const PageSetup& setup)
 } // namespace
 
 PdfPageStream::PdfPageStream(PdfExporter::Settings settings, QString path)
-    : settings_(std::move(settings)), target_(std::move(path))
-{
-}
+    : settings_(std::move(settings)),
+      target_(std::move(path))
+{}
 
 PdfPageStream::~PdfPageStream()
 {

@@ -7,8 +7,8 @@
 // (PdfOutline.h).
 #include "reports/core/ExportTarget.h"
 #include "reports/core/Exporter.h"
-#include "reports/core/PagePainter.h"
 #include "reports/core/Outline.h"
+#include "reports/core/PagePainter.h"
 #include "reports/core/PdfExporter.h"
 
 #include <QPainter>

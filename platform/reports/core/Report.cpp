@@ -7,7 +7,8 @@
 
 namespace zreport {
 
-Report::Report(QObject* parent, const QString& name) : QObject(parent)
+Report::Report(QObject* parent, const QString& name)
+    : QObject(parent)
 {
     setObjectName(name);
     definition_.name = name;
@@ -31,8 +32,8 @@ ExportResult Report::prepareToPdf(const PdfExporter& exporter, const QString& pa
 {
     PdfPageStream out(exporter.settings(), path);
     std::vector<OutlineEntry> outline;
-    ReportRenderer(definition_).prepare([&out](PreparedPage&& page) { out.add(page); },
-                                        QDateTime::currentDateTime(), &outline);
+    ReportRenderer(definition_)
+        .prepare([&out](PreparedPage&& page) { out.add(page); }, QDateTime::currentDateTime(), &outline);
     return out.finish(outline);
 }
 

@@ -63,7 +63,9 @@ void appendFrame(std::vector<PreparedItem>& items, const ReportObject& o, const 
 
 } // namespace
 
-ReportRenderer::ReportRenderer(const ReportDefinition& definition) : definition_(definition) {}
+ReportRenderer::ReportRenderer(const ReportDefinition& definition)
+    : definition_(definition)
+{}
 
 bool ReportRenderer::beforePrint(RunState& state, Band& band) const
 {
@@ -120,7 +122,8 @@ ReportRenderer::LaidOutBand ReportRenderer::layout(RunState& state, const Band& 
             const QRectF& designed = objects[i]->rectMm;
             const QRectF& above = placed[i];
             switch (o->shift) {
-            case Shift::Never: break;
+            case Shift::Never:
+                break;
             case Shift::WhenOverlapped:
                 if (designed.top() < o->rectMm.top() - kEpsilon && overlapsHorizontally(above, item.rectMm) &&
                     above.bottom() > item.rectMm.top() + kEpsilon)
@@ -128,7 +131,8 @@ ReportRenderer::LaidOutBand ReportRenderer::layout(RunState& state, const Band& 
                 break;
             case Shift::Always:
                 if (designed.bottom() <= o->rectMm.top() + kEpsilon)
-                    item.rectMm.moveTop(std::max(item.rectMm.top(), o->rectMm.top() + above.bottom() - designed.bottom()));
+                    item.rectMm.moveTop(
+                        std::max(item.rectMm.top(), o->rectMm.top() + above.bottom() - designed.bottom()));
                 break;
             }
         }

@@ -105,11 +105,11 @@ QByteArray RtfExporter::document(const PreparedReport& report, ExportProgress* p
                     break;
                 rtf += frame(item.rectMm) + "\\qc{\\pict\\pngblip\\picw" + QByteArray::number(item.image.width()) +
                        "\\pich" + QByteArray::number(item.image.height()) + "\\picwgoal" +
-                       number(std::min(item.rectMm.width(), item.rectMm.height() * item.image.width() /
-                                                                  std::max(1, item.image.height()))) +
+                       number(std::min(item.rectMm.width(),
+                                       item.rectMm.height() * item.image.width() / std::max(1, item.image.height()))) +
                        "\\pichgoal" +
-                       number(std::min(item.rectMm.height(), item.rectMm.width() * item.image.height() /
-                                                                   std::max(1, item.image.width()))) +
+                       number(std::min(item.rectMm.height(),
+                                       item.rectMm.width() * item.image.height() / std::max(1, item.image.width()))) +
                        '\n' + png(item.image) + "}\\par\n";
                 break;
             }

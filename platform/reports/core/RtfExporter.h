@@ -20,7 +20,6 @@ protected:
     ExportResult write(const PreparedReport& report, const QString& path, ExportProgress& progress) const override;
 
 public:
-
     // The whole document.
     // Stops with an empty document when `progress` is cancelled.
     QByteArray document(const PreparedReport& report, ExportProgress* progress = nullptr) const;

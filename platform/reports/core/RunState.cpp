@@ -7,9 +7,11 @@
 namespace zreport {
 
 RunState::RunState(const ReportDefinition& definition, const QDateTime& started)
-    : definition_(definition), started_(started), bands_(definition.bands), script_(definition.scriptVariables)
-{
-}
+    : definition_(definition),
+      started_(started),
+      bands_(definition.bands),
+      script_(definition.scriptVariables)
+{}
 
 int RunState::rowOf(const QString& dataSet) const
 {

@@ -12,7 +12,9 @@ public:
     using Callback = std::function<bool(Counts...)>;
 
     StoppableProgress() = default;
-    explicit StoppableProgress(Callback callback) : callback_(std::move(callback)) {}
+    explicit StoppableProgress(Callback callback)
+        : callback_(std::move(callback))
+    {}
 
     bool step(Counts... counts)
     {

@@ -23,16 +23,18 @@ struct Word {
     T value;
     const char* word;
 };
-constexpr std::array<Word<ObjectKind>, 3> kKinds{{{ObjectKind::Text, "texto"}, {ObjectKind::Picture, "imagen"},
-                                                  {ObjectKind::Line, "linea"}}};
-constexpr std::array<Word<Shift>, 3> kShifts{{{Shift::Never, "nunca"}, {Shift::WhenOverlapped, "al-solaparse"},
-                                              {Shift::Always, "siempre"}}};
-constexpr std::array<Word<Qt::Alignment::Int>, 4> kHorizontal{{{Qt::AlignLeft, "izquierda"}, {Qt::AlignHCenter, "centro"},
-                                                              {Qt::AlignRight, "derecha"}, {Qt::AlignJustify, "justificado"}}};
-constexpr std::array<Word<Qt::Alignment::Int>, 3> kVertical{{{Qt::AlignTop, "arriba"}, {Qt::AlignVCenter, "centro"},
-                                                            {Qt::AlignBottom, "abajo"}}};
-constexpr std::array<Word<int>, 4> kSides{{{Frame::Left, "izquierda"}, {Frame::Top, "arriba"}, {Frame::Right, "derecha"},
-                                           {Frame::Bottom, "abajo"}}};
+constexpr std::array<Word<ObjectKind>, 3> kKinds{
+    {{ObjectKind::Text, "texto"}, {ObjectKind::Picture, "imagen"}, {ObjectKind::Line, "linea"}}};
+constexpr std::array<Word<Shift>, 3> kShifts{
+    {{Shift::Never, "nunca"}, {Shift::WhenOverlapped, "al-solaparse"}, {Shift::Always, "siempre"}}};
+constexpr std::array<Word<Qt::Alignment::Int>, 4> kHorizontal{{{Qt::AlignLeft, "izquierda"},
+                                                               {Qt::AlignHCenter, "centro"},
+                                                               {Qt::AlignRight, "derecha"},
+                                                               {Qt::AlignJustify, "justificado"}}};
+constexpr std::array<Word<Qt::Alignment::Int>, 3> kVertical{
+    {{Qt::AlignTop, "arriba"}, {Qt::AlignVCenter, "centro"}, {Qt::AlignBottom, "abajo"}}};
+constexpr std::array<Word<int>, 4> kSides{
+    {{Frame::Left, "izquierda"}, {Frame::Top, "arriba"}, {Frame::Right, "derecha"}, {Frame::Bottom, "abajo"}}};
 
 template <class T, std::size_t N>
 QString wordOf(const std::array<Word<T>, N>& words, T value)
@@ -131,8 +133,10 @@ QJsonObject encodeObject(const ReportObject& o)
                                                        {QStringLiteral("negrita"), o.font.bold},
                                                        {QStringLiteral("cursiva"), o.font.italic},
                                                        {QStringLiteral("color"), o.font.color.name()}});
-        j.insert(QStringLiteral("horizontal"), wordOf(kHorizontal, Qt::Alignment::Int(o.alignment & Qt::AlignHorizontal_Mask)));
-        j.insert(QStringLiteral("vertical"), wordOf(kVertical, Qt::Alignment::Int(o.alignment & Qt::AlignVertical_Mask)));
+        j.insert(QStringLiteral("horizontal"),
+                 wordOf(kHorizontal, Qt::Alignment::Int(o.alignment & Qt::AlignHorizontal_Mask)));
+        j.insert(QStringLiteral("vertical"),
+                 wordOf(kVertical, Qt::Alignment::Int(o.alignment & Qt::AlignVertical_Mask)));
         j.insert(QStringLiteral("ajustarLineas"), o.wordWrap);
         j.insert(QStringLiteral("crecer"), o.growToTallest);
         j.insert(QStringLiteral("desplazar"), wordOf(kShifts, o.shift));
@@ -192,7 +196,8 @@ ReportObject decodeObject(const QJsonObject& j)
         o.font.bold = flag(f, "negrita");
         o.font.italic = flag(f, "cursiva");
         o.font.color = color(f, "color");
-        o.alignment = Qt::Alignment(valueOf(kHorizontal, member(j, "horizontal")) | valueOf(kVertical, member(j, "vertical")));
+        o.alignment =
+            Qt::Alignment(valueOf(kHorizontal, member(j, "horizontal")) | valueOf(kVertical, member(j, "vertical")));
         o.wordWrap = flag(j, "ajustarLineas");
         o.growToTallest = flag(j, "crecer");
         o.shift = valueOf(kShifts, member(j, "desplazar"));
@@ -202,7 +207,8 @@ ReportObject decodeObject(const QJsonObject& j)
         o.pictureDataSet = text(j, "datos");
         o.pictureField = text(j, "campo");
         o.centerPicture = flag(j, "centrar");
-        const QByteArray png = QByteArray::fromBase64(text(j, "png").toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+        const QByteArray png =
+            QByteArray::fromBase64(text(j, "png").toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
         if (!png.isEmpty() && !o.image.loadFromData(png, "PNG"))
             throw Damaged{};
         break;
@@ -247,8 +253,9 @@ Decoded decode(const QByteArray& bytes, const QString& source)
     QJsonParseError parse{};
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &parse);
     if (parse.error != QJsonParseError::NoError || !doc.isObject())
-        return {std::nullopt, bytes.trimmed().startsWith('{') ? damaged
-                                                              : QStringLiteral("El archivo %1 no es un diseño de reporte.").arg(name)};
+        return {std::nullopt, bytes.trimmed().startsWith('{')
+                                  ? damaged
+                                  : QStringLiteral("El archivo %1 no es un diseño de reporte.").arg(name)};
     const QJsonObject root = doc.object();
     if (root.value(QStringLiteral("formato")).toString() != kFormat)
         return {std::nullopt, QStringLiteral("El archivo %1 no es un diseño de reporte.").arg(name)};

@@ -27,7 +27,8 @@ QString withoutTrailingBlanks(QString line)
 
 } // namespace
 
-TextLayout::TextLayout() : device_(8, 8, QImage::Format_ARGB32)
+TextLayout::TextLayout()
+    : device_(8, 8, QImage::Format_ARGB32)
 {
     const int dpm = int(kDpi / 0.0254 + 0.5);
     device_.setDotsPerMeterX(dpm);
@@ -103,8 +104,13 @@ void TextLayout::draw(QPainter& painter, double dpiX, double dpiY, const QRectF&
 {
     if (lines.isEmpty())
         return;
-    const Key key{font.family, font.pointSize,  font.bold, font.italic, boxMm.width(),
-                  int(alignment & Qt::AlignHorizontal_Mask), lines.join(QChar::LineSeparator)};
+    const Key key{font.family,
+                  font.pointSize,
+                  font.bold,
+                  font.italic,
+                  boxMm.width(),
+                  int(alignment & Qt::AlignHorizontal_Mask),
+                  lines.join(QChar::LineSeparator)};
     const Shaped& shaped = shaped_.get(key, [&] { return shape(font, boxMm.width(), lines, alignment); });
     const double width = units::mmToPixels(boxMm.width(), kDpi);
     const double free = units::mmToPixels(boxMm.height(), kDpi) - shaped.height;

@@ -11,9 +11,8 @@ std::vector<TextRow> textRows(const PreparedPage& page)
         if (item.kind == ObjectKind::Text && !item.text.trimmed().isEmpty())
             texts.push_back(&item);
     }
-    std::stable_sort(texts.begin(), texts.end(), [](const PreparedItem* a, const PreparedItem* b) {
-        return a->rectMm.top() < b->rectMm.top();
-    });
+    std::stable_sort(texts.begin(), texts.end(),
+                     [](const PreparedItem* a, const PreparedItem* b) { return a->rectMm.top() < b->rectMm.top(); });
     std::vector<TextRow> rows;
     double rowTop = -1e9;
     for (const PreparedItem* item : texts) {
@@ -25,7 +24,8 @@ std::vector<TextRow> textRows(const PreparedPage& page)
         rows.back().push_back(TextCell{item->rectMm.left(), item->text.simplified()});
     }
     for (TextRow& row : rows)
-        std::stable_sort(row.begin(), row.end(), [](const TextCell& a, const TextCell& b) { return a.leftMm < b.leftMm; });
+        std::stable_sort(row.begin(), row.end(),
+                         [](const TextCell& a, const TextCell& b) { return a.leftMm < b.leftMm; });
     return rows;
 }
 

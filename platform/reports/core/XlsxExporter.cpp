@@ -3,8 +3,8 @@
 #include "reports/core/ReportDefinition.h"
 #include "xlsx/XlsxSheet.h"
 
-#include <QDate>
 #include "reports/core/ExportTarget.h"
+#include <QDate>
 
 #include <QFileInfo>
 #include <QRegularExpression>

@@ -24,9 +24,9 @@ class XlsxExporter final : public Exporter {
 public:
     // `definition` outlives the exporter; `bandName` names its data band.
     XlsxExporter(const ReportDefinition& definition, const QString& bandName)
-        : definition_(definition), bandName_(bandName)
-    {
-    }
+        : definition_(definition),
+          bandName_(bandName)
+    {}
 
     QString title() const override { return QStringLiteral("Libro de Excel"); }
     QString fileFilter() const override { return QStringLiteral("Libro de Excel (*.xlsx)"); }
@@ -36,7 +36,6 @@ protected:
     ExportResult write(const PreparedReport& report, const QString& path, ExportProgress& progress) const override;
 
 public:
-
     struct Table {
         QStringList heads;
         std::vector<QVariantList> rows;

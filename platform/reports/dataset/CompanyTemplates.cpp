@@ -2,8 +2,8 @@
 
 #include "components/ClientDataSet.h"
 #include "components/Connection.h"
-#include "reports/core/TemplateFile.h"
 #include "components/UserError.h"
+#include "reports/core/TemplateFile.h"
 
 #include <QDateTime>
 #include <memory>
@@ -19,7 +19,9 @@ const QString kLayout = QStringLiteral("DIS_REPO");
 
 } // namespace
 
-CompanyTemplates::CompanyTemplates(zorvik::Connection* connection) : connection_(connection) {}
+CompanyTemplates::CompanyTemplates(zorvik::Connection* connection)
+    : connection_(connection)
+{}
 
 namespace {
 
@@ -27,7 +29,8 @@ namespace {
 std::unique_ptr<zorvik::ClientDataSet> open(zorvik::Connection* connection, int company, const QString& report)
 {
     if (!connection)
-        throw zorvik::UserError(QStringLiteral("Los diseños de reporte no tienen un servidor de aplicaciones asignado."));
+        throw zorvik::UserError(
+            QStringLiteral("Los diseños de reporte no tienen un servidor de aplicaciones asignado."));
     auto ds = std::make_unique<zorvik::ClientDataSet>(nullptr, QStringLiteral("CdsDisenos"));
     ds->setRemoteServer(connection);
     ds->setProviderName(kProvider);
@@ -46,8 +49,8 @@ std::optional<ReportTemplate> CompanyTemplates::read(int company, const QString&
     const auto ds = open(connection_, company, report);
     if (ds->isEmpty())
         return std::nullopt;
-    templatefile::Decoded decoded =
-        templatefile::decode(ds->fieldByName(kLayout).asString().toUtf8(), QStringLiteral("de la empresa %1").arg(company));
+    templatefile::Decoded decoded = templatefile::decode(ds->fieldByName(kLayout).asString().toUtf8(),
+                                                         QStringLiteral("de la empresa %1").arg(company));
     if (!decoded.layout)
         throw zorvik::UserError(decoded.error);
     return std::move(decoded.layout);

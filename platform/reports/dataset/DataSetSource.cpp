@@ -5,9 +5,10 @@
 
 namespace zreport {
 
-DataSetSource::DataSetSource(const zorvik::DataSet* dataSet, QString name) : dataSet_(dataSet), name_(std::move(name))
-{
-}
+DataSetSource::DataSetSource(const zorvik::DataSet* dataSet, QString name)
+    : dataSet_(dataSet),
+      name_(std::move(name))
+{}
 
 int DataSetSource::rowCount() const
 {

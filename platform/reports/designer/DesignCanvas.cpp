@@ -1,8 +1,8 @@
 #include "reports/designer/DesignCanvas.h"
 
-#include "reports/designer/DesignDocument.h"
 #include "reports/core/FontSpec.h"
 #include "reports/core/Units.h"
+#include "reports/designer/DesignDocument.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -15,7 +15,7 @@ namespace zreport {
 
 namespace {
 
-constexpr double kGridMm = 1.0;   // 0.1 cm
+constexpr double kGridMm = 1.0;    // 0.1 cm
 constexpr double kSheetGapPx = 12; // grey around the sheet
 constexpr double kHandlePx = 7;
 constexpr double kMinSizeMm = 1.0;
@@ -32,7 +32,9 @@ QString bandCaption(const QString& name, double heightMm)
 
 } // namespace
 
-DesignCanvas::DesignCanvas(DesignDocument& document, QWidget* parent) : QWidget(parent), document_(document)
+DesignCanvas::DesignCanvas(DesignDocument& document, QWidget* parent)
+    : QWidget(parent),
+      document_(document)
 {
     setObjectName(QStringLiteral("LienzoDiseno"));
     setFocusPolicy(Qt::StrongFocus);
@@ -198,7 +200,8 @@ void DesignCanvas::paintEvent(QPaintEvent* event)
     // Margins of the page.
     p.setPen(QPen(QColor(0x5b, 0x9b, 0xd5), 1, Qt::DashLine));
     const double marginBottom = sheetMm.height() - d.page.marginsMm.bottom();
-    p.drawRect(toWidget(QRectF(QPointF(printable.left(), d.page.marginsMm.top()), QPointF(printable.right(), marginBottom))));
+    p.drawRect(
+        toWidget(QRectF(QPointF(printable.left(), d.page.marginsMm.top()), QPointF(printable.right(), marginBottom))));
 
     if (const ReportObject* o = document_.object()) {
         const QRectF r = toWidget(document_.objectRectMm(document_.selectedBand(), *o));
@@ -213,9 +216,9 @@ void DesignCanvas::paintEvent(QPaintEvent* event)
 
 QRectF DesignCanvas::handleRect(const QRectF& r, int handle) const
 {
-    const QPointF points[8] = {r.topLeft(),     QPointF(r.center().x(), r.top()),    r.topRight(),
-                               QPointF(r.right(), r.center().y()), r.bottomRight(), QPointF(r.center().x(), r.bottom()),
-                               r.bottomLeft(),  QPointF(r.left(), r.center().y())};
+    const QPointF points[8] = {
+        r.topLeft(),     QPointF(r.center().x(), r.top()),    r.topRight(),   QPointF(r.right(), r.center().y()),
+        r.bottomRight(), QPointF(r.center().x(), r.bottom()), r.bottomLeft(), QPointF(r.left(), r.center().y())};
     QRectF h(0, 0, kHandlePx, kHandlePx);
     h.moveCenter(points[handle]);
     return h;
@@ -288,19 +291,20 @@ void DesignCanvas::mouseMoveEvent(QMouseEvent* event)
     if (drag_ == Drag::None) {
         const int h = handleAt(px);
         const bool diagonal = h == 0 || h == 4, antiDiagonal = h == 2 || h == 6;
-        setCursor(h < 0                ? Qt::ArrowCursor
-                  : diagonal           ? Qt::SizeFDiagCursor
-                  : antiDiagonal       ? Qt::SizeBDiagCursor
-                  : h == 1 || h == 5   ? Qt::SizeVerCursor
-                                       : Qt::SizeHorCursor);
+        setCursor(h < 0              ? Qt::ArrowCursor
+                  : diagonal         ? Qt::SizeFDiagCursor
+                  : antiDiagonal     ? Qt::SizeBDiagCursor
+                  : h == 1 || h == 5 ? Qt::SizeVerCursor
+                                     : Qt::SizeHorCursor);
         return;
     }
     const QPointF delta = toMm(px) - pressMm_;
     const QString key = QStringLiteral("arrastre%1").arg(dragCount_);
     if (drag_ == Drag::BandHeight) {
         const double height = std::max(0.0, snap(startHeight_ + delta.y()));
-        document_.change(QStringLiteral("Cambiar el alto de la banda"),
-                         [&](ReportTemplate& t) { t.band(dragBand_)->heightMm = height; }, key);
+        document_.change(
+            QStringLiteral("Cambiar el alto de la banda"),
+            [&](ReportTemplate& t) { t.band(dragBand_)->heightMm = height; }, key);
         return;
     }
     const QString name = document_.selectedObject();
@@ -324,8 +328,10 @@ void DesignCanvas::mouseMoveEvent(QMouseEvent* event)
     }
     if (r == document_.object()->rectMm)
         return;
-    document_.change(drag_ == Drag::Move ? QStringLiteral("Mover %1").arg(name) : QStringLiteral("Cambiar el tamaño de %1").arg(name),
-                     [&](ReportTemplate& t) { t.object(name)->rectMm = r; }, key);
+    document_.change(
+        drag_ == Drag::Move ? QStringLiteral("Mover %1").arg(name)
+                            : QStringLiteral("Cambiar el tamaño de %1").arg(name),
+        [&](ReportTemplate& t) { t.object(name)->rectMm = r; }, key);
 }
 
 void DesignCanvas::mouseReleaseEvent(QMouseEvent*)
@@ -350,7 +356,8 @@ void DesignCanvas::nudge(double dxMm, double dyMm, bool resize)
     }
     if (r == o->rectMm)
         return;
-    document_.change(resize ? QStringLiteral("Cambiar el tamaño de %1").arg(name) : QStringLiteral("Mover %1").arg(name),
+    document_.change(resize ? QStringLiteral("Cambiar el tamaño de %1").arg(name)
+                            : QStringLiteral("Mover %1").arg(name),
                      [&](ReportTemplate& t) { t.object(name)->rectMm = r; });
 }
 
@@ -358,11 +365,21 @@ void DesignCanvas::keyPressEvent(QKeyEvent* event)
 {
     const bool resize = event->modifiers() & Qt::ShiftModifier;
     switch (event->key()) {
-    case Qt::Key_Left: nudge(-kGridMm, 0, resize); break;
-    case Qt::Key_Right: nudge(kGridMm, 0, resize); break;
-    case Qt::Key_Up: nudge(0, -kGridMm, resize); break;
-    case Qt::Key_Down: nudge(0, kGridMm, resize); break;
-    default: QWidget::keyPressEvent(event); return;
+    case Qt::Key_Left:
+        nudge(-kGridMm, 0, resize);
+        break;
+    case Qt::Key_Right:
+        nudge(kGridMm, 0, resize);
+        break;
+    case Qt::Key_Up:
+        nudge(0, -kGridMm, resize);
+        break;
+    case Qt::Key_Down:
+        nudge(0, kGridMm, resize);
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
     }
     event->accept();
 }

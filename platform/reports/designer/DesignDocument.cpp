@@ -9,10 +9,12 @@ class LayoutCommand final : public QUndoCommand {
 public:
     LayoutCommand(DesignDocument& document, ReportTemplate before, ReportTemplate after, const QString& description,
                   int mergeId)
-        : QUndoCommand(description), document_(document), before_(std::move(before)), after_(std::move(after)),
+        : QUndoCommand(description),
+          document_(document),
+          before_(std::move(before)),
+          after_(std::move(after)),
           mergeId_(mergeId)
-    {
-    }
+    {}
     void undo() override { document_.set(before_); }
     void redo() override { document_.set(after_); }
     int id() const override { return mergeId_; }
@@ -29,9 +31,10 @@ private:
 };
 
 DesignDocument::DesignDocument(const ReportDefinition& definition, ReportTemplate layout, QObject* parent)
-    : QObject(parent), definition_(definition), layout_(std::move(layout))
-{
-}
+    : QObject(parent),
+      definition_(definition),
+      layout_(std::move(layout))
+{}
 
 void DesignDocument::change(const QString& description, const std::function<void(ReportTemplate&)>& edit,
                             const QString& mergeKey)
@@ -55,7 +58,8 @@ void DesignDocument::set(const ReportTemplate& layout)
     const BandLayout* b = layout_.band(band_);
     if (!b)
         band_.clear();
-    if (!b || !std::any_of(b->objects.begin(), b->objects.end(), [&](const ReportObject& o) { return o.name == object_; }))
+    if (!b ||
+        !std::any_of(b->objects.begin(), b->objects.end(), [&](const ReportObject& o) { return o.name == object_; }))
         object_.clear();
     emit changed();
     emit selectionChanged();

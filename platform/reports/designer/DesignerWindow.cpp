@@ -1,15 +1,15 @@
 #include "reports/designer/DesignerWindow.h"
 
 #include "components/Application.h"
-#include "reports/view/Commands.h"
-#include "reports/designer/DesignCanvas.h"
-#include "reports/designer/DesignDocument.h"
-#include "reports/view/FileChoice.h"
-#include "reports/designer/PropertyPanel.h"
 #include "reports/core/ReportDefinition.h"
-#include "reports/designer/Ruler.h"
 #include "reports/core/TemplateCheck.h"
 #include "reports/core/TemplateFile.h"
+#include "reports/designer/DesignCanvas.h"
+#include "reports/designer/DesignDocument.h"
+#include "reports/designer/PropertyPanel.h"
+#include "reports/designer/Ruler.h"
+#include "reports/view/Commands.h"
+#include "reports/view/FileChoice.h"
 
 #include <QCloseEvent>
 #include <QDockWidget>
@@ -43,9 +43,12 @@ bool ask(const QString& question)
 QString kindWord(ObjectKind kind)
 {
     switch (kind) {
-    case ObjectKind::Text: return QStringLiteral("texto");
-    case ObjectKind::Picture: return QStringLiteral("imagen");
-    case ObjectKind::Line: return QStringLiteral("línea");
+    case ObjectKind::Text:
+        return QStringLiteral("texto");
+    case ObjectKind::Picture:
+        return QStringLiteral("imagen");
+    case ObjectKind::Line:
+        return QStringLiteral("línea");
     }
     return {};
 }
@@ -61,7 +64,8 @@ FileChoice templateFile(bool saving)
 } // namespace
 
 DesignerWindow::DesignerWindow(const ReportDefinition& definition, ReportTemplate layout, QWidget* parent)
-    : QMainWindow(parent), document_(std::make_unique<DesignDocument>(definition, std::move(layout)))
+    : QMainWindow(parent),
+      document_(std::make_unique<DesignDocument>(definition, std::move(layout)))
 {
     setObjectName(QStringLiteral("DisenadorReporte"));
     setAttribute(Qt::WA_DeleteOnClose, false);
@@ -124,19 +128,24 @@ void DesignerWindow::buildCommands()
     QToolBar* bar = addToolBar(QStringLiteral("Diseño"));
     bar->setObjectName(QStringLiteral("DisenoToolBar"));
     bar->setMovable(false);
-    addCommand(bar, {QStringLiteral("ActGuardarDiseno"), QStringLiteral("Guardar"),
-                     QStringLiteral("Guardar el diseño para todos los usuarios de la empresa"), QKeySequence::Save},
+    addCommand(bar,
+               {QStringLiteral("ActGuardarDiseno"), QStringLiteral("Guardar"),
+                QStringLiteral("Guardar el diseño para todos los usuarios de la empresa"), QKeySequence::Save},
                [this] { save(); });
-    previewAction_ = addCommand(bar, {QStringLiteral("ActVistaPreviaDiseno"), QStringLiteral("Vista previa"),
-                                      QStringLiteral("Ver e imprimir las páginas con este diseño"), QKeySequence(Qt::Key_F5)},
-                                [this] { preview(); });
+    previewAction_ =
+        addCommand(bar,
+                   {QStringLiteral("ActVistaPreviaDiseno"), QStringLiteral("Vista previa"),
+                    QStringLiteral("Ver e imprimir las páginas con este diseño"), QKeySequence(Qt::Key_F5)},
+                   [this] { preview(); });
     previewAction_->setVisible(false);
     QUndoStack& steps = document_->undoStack();
-    QAction* undo = addCommand(bar, {QStringLiteral("ActDeshacer"), QStringLiteral("Deshacer"),
-                                     QStringLiteral("Deshacer el último cambio"), QKeySequence(Qt::CTRL | Qt::Key_Z)},
+    QAction* undo = addCommand(bar,
+                               {QStringLiteral("ActDeshacer"), QStringLiteral("Deshacer"),
+                                QStringLiteral("Deshacer el último cambio"), QKeySequence(Qt::CTRL | Qt::Key_Z)},
                                [&steps] { steps.undo(); });
-    QAction* redo = addCommand(bar, {QStringLiteral("ActRehacer"), QStringLiteral("Rehacer"),
-                                     QStringLiteral("Rehacer el cambio deshecho"), QKeySequence(Qt::CTRL | Qt::Key_Y)},
+    QAction* redo = addCommand(bar,
+                               {QStringLiteral("ActRehacer"), QStringLiteral("Rehacer"),
+                                QStringLiteral("Rehacer el cambio deshecho"), QKeySequence(Qt::CTRL | Qt::Key_Y)},
                                [&steps] { steps.redo(); });
     undo->setEnabled(false);
     redo->setEnabled(false);
@@ -152,42 +161,52 @@ void DesignerWindow::buildCommands()
                                              redo->shortcut()));
     });
     bar->addSeparator();
-    addCommand(bar, {QStringLiteral("ActNuevoTexto"), QStringLiteral("Texto"), QStringLiteral("Agregar un texto a la banda"),
-                     QKeySequence(Qt::CTRL | Qt::Key_T)},
+    addCommand(bar,
+               {QStringLiteral("ActNuevoTexto"), QStringLiteral("Texto"), QStringLiteral("Agregar un texto a la banda"),
+                QKeySequence(Qt::CTRL | Qt::Key_T)},
                [this] { addObject(ObjectKind::Text); });
-    addCommand(bar, {QStringLiteral("ActNuevaLinea"), QStringLiteral("Línea"), QStringLiteral("Agregar una línea a la banda"),
-                     QKeySequence(Qt::CTRL | Qt::Key_L)},
+    addCommand(bar,
+               {QStringLiteral("ActNuevaLinea"), QStringLiteral("Línea"),
+                QStringLiteral("Agregar una línea a la banda"), QKeySequence(Qt::CTRL | Qt::Key_L)},
                [this] { addObject(ObjectKind::Line); });
-    addCommand(bar, {QStringLiteral("ActNuevaImagen"), QStringLiteral("Imagen"), QStringLiteral("Agregar una imagen a la banda"),
-                     QKeySequence(Qt::CTRL | Qt::Key_M)},
+    addCommand(bar,
+               {QStringLiteral("ActNuevaImagen"), QStringLiteral("Imagen"),
+                QStringLiteral("Agregar una imagen a la banda"), QKeySequence(Qt::CTRL | Qt::Key_M)},
                [this] { addObject(ObjectKind::Picture); });
-    addCommand(bar, {QStringLiteral("ActBorrarObjeto"), QStringLiteral("Borrar"), QStringLiteral("Borrar el objeto seleccionado"),
-                     QKeySequence::Delete},
+    addCommand(bar,
+               {QStringLiteral("ActBorrarObjeto"), QStringLiteral("Borrar"),
+                QStringLiteral("Borrar el objeto seleccionado"), QKeySequence::Delete},
                [this] { deleteSelected(); });
     bar->addSeparator();
-    addCommand(bar, {QStringLiteral("ActAbrirDiseno"), QStringLiteral("Abrir archivo"),
-                     QStringLiteral("Cargar un diseño desde un archivo"), QKeySequence::Open},
+    addCommand(bar,
+               {QStringLiteral("ActAbrirDiseno"), QStringLiteral("Abrir archivo"),
+                QStringLiteral("Cargar un diseño desde un archivo"), QKeySequence::Open},
                [this] {
                    if (const QString path = chooseFileToOpen(this, templateFile(false)); !path.isEmpty())
                        loadFile(path);
                });
-    addCommand(bar, {QStringLiteral("ActGuardarArchivoDiseno"), QStringLiteral("Guardar en archivo"),
-                     QStringLiteral("Guardar el diseño en un archivo"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
+    addCommand(bar,
+               {QStringLiteral("ActGuardarArchivoDiseno"), QStringLiteral("Guardar en archivo"),
+                QStringLiteral("Guardar el diseño en un archivo"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
                [this] {
                    if (const QString path = chooseFileToSave(this, templateFile(true)); !path.isEmpty())
                        saveFile(path);
                });
-    addCommand(bar, {QStringLiteral("ActRestablecerDiseno"), QStringLiteral("Restablecer diseño"),
-                     QStringLiteral("Volver al diseño original del reporte"), QKeySequence(Qt::CTRL | Qt::Key_R)},
+    addCommand(bar,
+               {QStringLiteral("ActRestablecerDiseno"), QStringLiteral("Restablecer diseño"),
+                QStringLiteral("Volver al diseño original del reporte"), QKeySequence(Qt::CTRL | Qt::Key_R)},
                [this] { restoreBuiltIn(); });
     bar->addSeparator();
-    addCommand(bar, {QStringLiteral("ActAlejarDiseno"), QStringLiteral("−"), QStringLiteral("Alejar"), QKeySequence::ZoomOut},
-               [this] { canvas_->setZoom(canvas_->zoom() / 1.25); });
-    addCommand(bar, {QStringLiteral("ActAcercarDiseno"), QStringLiteral("+"), QStringLiteral("Acercar"), QKeySequence::ZoomIn},
-               [this] { canvas_->setZoom(canvas_->zoom() * 1.25); });
+    addCommand(
+        bar, {QStringLiteral("ActAlejarDiseno"), QStringLiteral("−"), QStringLiteral("Alejar"), QKeySequence::ZoomOut},
+        [this] { canvas_->setZoom(canvas_->zoom() / 1.25); });
+    addCommand(
+        bar, {QStringLiteral("ActAcercarDiseno"), QStringLiteral("+"), QStringLiteral("Acercar"), QKeySequence::ZoomIn},
+        [this] { canvas_->setZoom(canvas_->zoom() * 1.25); });
     bar->addSeparator();
-    addCommand(bar, {QStringLiteral("ActCerrarDiseno"), QStringLiteral("Cerrar"), QStringLiteral("Cerrar el diseñador"),
-                     QKeySequence(Qt::CTRL | Qt::Key_W)},
+    addCommand(bar,
+               {QStringLiteral("ActCerrarDiseno"), QStringLiteral("Cerrar"), QStringLiteral("Cerrar el diseñador"),
+                QKeySequence(Qt::CTRL | Qt::Key_W)},
                [this] { close(); });
     for (QAction* a : bar->actions())
         if (QWidget* w = bar->widgetForAction(a))
@@ -273,8 +292,8 @@ void DesignerWindow::updateRulers()
 
 void DesignerWindow::updateTitle()
 {
-    setWindowTitle(QStringLiteral("Diseño - %1%2").arg(document_->definition().name,
-                                                       document_->isModified() ? QStringLiteral(" *") : QString()));
+    setWindowTitle(QStringLiteral("Diseño - %1%2")
+                       .arg(document_->definition().name, document_->isModified() ? QStringLiteral(" *") : QString()));
 }
 
 bool DesignerWindow::namesOnlyWhatTheReportHas() const
@@ -339,8 +358,12 @@ void DesignerWindow::addObject(ObjectKind kind)
         o = textObject(o.name, QRectF(10, 1, 30, 4), QStringLiteral("Texto"),
                        FontSpec{}.withFamily(QStringLiteral("Arial")).withSize(8));
         break;
-    case ObjectKind::Line: o.rectMm = QRectF(10, 1, 50, 0); break;
-    case ObjectKind::Picture: o.rectMm = QRectF(10, 1, 20, 20); break;
+    case ObjectKind::Line:
+        o.rectMm = QRectF(10, 1, 50, 0);
+        break;
+    case ObjectKind::Picture:
+        o.rectMm = QRectF(10, 1, 20, 20);
+        break;
     }
     document_->change(QStringLiteral("Agregar %1").arg(o.name),
                       [&](ReportTemplate& t) { t.band(band)->objects.push_back(o); });
@@ -355,8 +378,9 @@ void DesignerWindow::deleteSelected()
         return;
     document_->change(QStringLiteral("Borrar %1").arg(name), [&](ReportTemplate& t) {
         auto& objects = t.band(band)->objects;
-        objects.erase(std::remove_if(objects.begin(), objects.end(), [&](const ReportObject& o) { return o.name == name; }),
-                      objects.end());
+        objects.erase(
+            std::remove_if(objects.begin(), objects.end(), [&](const ReportObject& o) { return o.name == name; }),
+            objects.end());
     });
 }
 
@@ -414,8 +438,8 @@ void DesignerWindow::showEvent(QShowEvent* event)
         return;
     fitted_ = true;
     // The whole width of the page in view, up to its real size.
-    canvas_->setZoom(std::min(1.0, canvas_->zoomForWidth(scroll_->viewport()->width() -
-                                                         scroll_->verticalScrollBar()->sizeHint().width())));
+    canvas_->setZoom(std::min(
+        1.0, canvas_->zoomForWidth(scroll_->viewport()->width() - scroll_->verticalScrollBar()->sizeHint().width())));
 }
 
 void DesignerWindow::closeEvent(QCloseEvent* event)

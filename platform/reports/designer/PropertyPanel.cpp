@@ -1,10 +1,10 @@
 #include "reports/designer/PropertyPanel.h"
 
 #include "components/Application.h"
-#include "reports/designer/DesignDocument.h"
+#include "components/UserError.h"
 #include "reports/core/Expression.h"
 #include "reports/core/ReportDataSource.h"
-#include "components/UserError.h"
+#include "reports/designer/DesignDocument.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -23,21 +23,27 @@ namespace zreport {
 namespace {
 
 const char* const kFamilies[] = {"Arial", "Times New Roman", "Courier New", "MS Sans Serif"};
-const std::pair<Qt::Alignment::Int, const char*> kHorizontal[] = {
-    {Qt::AlignLeft, "Izquierda"}, {Qt::AlignHCenter, "Centro"}, {Qt::AlignRight, "Derecha"}, {Qt::AlignJustify, "Justificado"}};
+const std::pair<Qt::Alignment::Int, const char*> kHorizontal[] = {{Qt::AlignLeft, "Izquierda"},
+                                                                  {Qt::AlignHCenter, "Centro"},
+                                                                  {Qt::AlignRight, "Derecha"},
+                                                                  {Qt::AlignJustify, "Justificado"}};
 const std::pair<Qt::Alignment::Int, const char*> kVertical[] = {
     {Qt::AlignTop, "Arriba"}, {Qt::AlignVCenter, "Centro"}, {Qt::AlignBottom, "Abajo"}};
-const std::pair<Shift, const char*> kShifts[] = {
-    {Shift::Never, "No se desplaza"}, {Shift::WhenOverlapped, "Baja si lo tapan"}, {Shift::Always, "Baja con lo de arriba"}};
+const std::pair<Shift, const char*> kShifts[] = {{Shift::Never, "No se desplaza"},
+                                                 {Shift::WhenOverlapped, "Baja si lo tapan"},
+                                                 {Shift::Always, "Baja con lo de arriba"}};
 const std::pair<int, const char*> kSides[] = {
     {Frame::Left, "Izquierda"}, {Frame::Top, "Arriba"}, {Frame::Right, "Derecha"}, {Frame::Bottom, "Abajo"}};
 
 const char* kindName(ObjectKind kind)
 {
     switch (kind) {
-    case ObjectKind::Text: return "Texto";
-    case ObjectKind::Picture: return "Imagen";
-    case ObjectKind::Line: return "Línea";
+    case ObjectKind::Text:
+        return "Texto";
+    case ObjectKind::Picture:
+        return "Imagen";
+    case ObjectKind::Line:
+        return "Línea";
     }
     return "";
 }
@@ -53,7 +59,9 @@ int indexOf(const std::pair<T, const char*> (&list)[N], T value)
 
 } // namespace
 
-PropertyPanel::PropertyPanel(DesignDocument& document, QWidget* parent) : QWidget(parent), document_(document)
+PropertyPanel::PropertyPanel(DesignDocument& document, QWidget* parent)
+    : QWidget(parent),
+      document_(document)
 {
     setObjectName(QStringLiteral("PanelPropiedades"));
     build();
@@ -62,7 +70,8 @@ PropertyPanel::PropertyPanel(DesignDocument& document, QWidget* parent) : QWidge
     refresh();
 }
 
-QDoubleSpinBox* PropertyPanel::numberBox(const char* name, double minimum, double maximum, double step, const char* unit)
+QDoubleSpinBox* PropertyPanel::numberBox(const char* name, double minimum, double maximum, double step,
+                                         const char* unit)
 {
     auto* box = new QDoubleSpinBox(this);
     box->setObjectName(QLatin1String(name));
@@ -172,7 +181,8 @@ void PropertyPanel::build()
     fontLayout->addWidget(italic_);
     form_->addRow(QString(), fontRow);
     connect(family_, &QComboBox::activated, this, [this](int i) {
-        edit(QStringLiteral("Cambiar la fuente de %1"), [f = family_->itemText(i)](ReportObject& o) { o.font.family = f; });
+        edit(QStringLiteral("Cambiar la fuente de %1"),
+             [f = family_->itemText(i)](ReportObject& o) { o.font.family = f; });
     });
     connect(points_, &QDoubleSpinBox::valueChanged, this, [this](double pt) {
         edit(QStringLiteral("Cambiar el tamaño de letra de %1"), [pt](ReportObject& o) { o.font.pointSize = pt; });
@@ -235,8 +245,9 @@ void PropertyPanel::build()
     form_->addRow(QString(), wrap_);
     form_->addRow(QString(), grow_);
     form_->addRow(QStringLiteral("Desplazamiento:"), shift_);
-    connect(wrap_, &QCheckBox::toggled, this,
-            [this](bool on) { edit(QStringLiteral("Partir en líneas %1"), [on](ReportObject& o) { o.wordWrap = on; }); });
+    connect(wrap_, &QCheckBox::toggled, this, [this](bool on) {
+        edit(QStringLiteral("Partir en líneas %1"), [on](ReportObject& o) { o.wordWrap = on; });
+    });
     connect(grow_, &QCheckBox::toggled, this,
             [this](bool on) { edit(QStringLiteral("Crecer %1"), [on](ReportObject& o) { o.growToTallest = on; }); });
     connect(shift_, &QComboBox::activated, this, [this](int i) {
@@ -250,7 +261,8 @@ void PropertyPanel::build()
     connect(pictureField_, &QLineEdit::editingFinished, this, [this] {
         const QString value = pictureField_->text().trimmed();
         const ReportObject* o = document_.object();
-        if (!o || value == (o->pictureDataSet.isEmpty() ? QString() : o->pictureDataSet + QLatin1Char('.') + o->pictureField))
+        if (!o ||
+            value == (o->pictureDataSet.isEmpty() ? QString() : o->pictureDataSet + QLatin1Char('.') + o->pictureField))
             return;
         const std::optional<FieldReference> f = parseFieldReference(value);
         if (!value.isEmpty() && !f) {
@@ -316,7 +328,8 @@ void PropertyPanel::refresh()
     const ReportObject* o = document_.object();
     const BandLayout* b = document_.band();
     const QList<QWidget*> place{left_, top_, width_, height_};
-    const QList<QWidget*> textRows{text_, insert_, family_, points_->parentWidget(), horizontal_, vertical_, wrap_, grow_, shift_};
+    const QList<QWidget*> textRows{text_, insert_, family_, points_->parentWidget(), horizontal_, vertical_,
+                                   wrap_, grow_,   shift_};
     const QList<QWidget*> frameRows{frameRow_, frameWidth_};
     const QList<QWidget*> pictureRows{pictureField_, pictureFile_};
     showRows(place + textRows + frameRows + pictureRows + QList<QWidget*>{lineWidth_}, false);
@@ -356,7 +369,8 @@ void PropertyPanel::refresh()
         break;
     case ObjectKind::Picture:
         showRows(pictureRows, true);
-        pictureField_->setText(o->pictureDataSet.isEmpty() ? QString() : o->pictureDataSet + QLatin1Char('.') + o->pictureField);
+        pictureField_->setText(o->pictureDataSet.isEmpty() ? QString()
+                                                           : o->pictureDataSet + QLatin1Char('.') + o->pictureField);
         break;
     case ObjectKind::Line:
         showRows({lineWidth_}, true);

@@ -9,7 +9,9 @@ namespace {
 constexpr int kThickness = 22;
 }
 
-Ruler::Ruler(Qt::Orientation orientation, QWidget* parent) : QWidget(parent), orientation_(orientation)
+Ruler::Ruler(Qt::Orientation orientation, QWidget* parent)
+    : QWidget(parent),
+      orientation_(orientation)
 {
     setObjectName(orientation == Qt::Horizontal ? QStringLiteral("ReglaHorizontal") : QStringLiteral("ReglaVertical"));
     if (orientation == Qt::Horizontal)
@@ -48,7 +50,8 @@ void Ruler::paintEvent(QPaintEvent*)
     };
     if (markTo_ > markFrom_) {
         const double a = origin_ + markFrom_ * pixelsPerMm_, b = origin_ + markTo_ * pixelsPerMm_;
-        p.fillRect(horizontal ? QRectF(a, 0, b - a, kThickness) : QRectF(0, a, kThickness, b - a), QColor(0xc9, 0xdc, 0xf2));
+        p.fillRect(horizontal ? QRectF(a, 0, b - a, kThickness) : QRectF(0, a, kThickness, b - a),
+                   QColor(0xc9, 0xdc, 0xf2));
     }
     p.setPen(QColor(0x55, 0x5d, 0x68));
     QFont f = font();

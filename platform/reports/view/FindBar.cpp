@@ -10,7 +10,9 @@
 namespace zreport {
 
 FindBar::FindBar(QAction* previous, QAction* next, QWidget* parent)
-    : QToolBar(QStringLiteral("Buscar"), parent), edit_(new QLineEdit(this)), count_(new QLabel(this))
+    : QToolBar(QStringLiteral("Buscar"), parent),
+      edit_(new QLineEdit(this)),
+      count_(new QLabel(this))
 {
     setObjectName(QStringLiteral("BarBuscar"));
     setMovable(false);

@@ -9,7 +9,9 @@ constexpr int kPageRole = Qt::UserRole;
 constexpr int kTopRole = Qt::UserRole + 1;
 } // namespace
 
-OutlinePanel::OutlinePanel(QWidget* parent) : QDockWidget(QStringLiteral("Índice"), parent), list_(new QListWidget(this))
+OutlinePanel::OutlinePanel(QWidget* parent)
+    : QDockWidget(QStringLiteral("Índice"), parent),
+      list_(new QListWidget(this))
 {
     setObjectName(QStringLiteral("DockIndice"));
     setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable);

@@ -14,7 +14,8 @@ namespace {
 constexpr int kBorder = 12; // grey around the sheet
 }
 
-PageView::PageView(QWidget* parent) : QWidget(parent)
+PageView::PageView(QWidget* parent)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("PageView"));
     setAutoFillBackground(false);

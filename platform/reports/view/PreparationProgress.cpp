@@ -7,10 +7,11 @@
 namespace zreport {
 
 PreparationProgress::PreparationProgress(QWidget* parent, QString title, int shownAbove)
-    : parent_(parent), title_(std::move(title)), shownAbove_(shownAbove),
+    : parent_(parent),
+      title_(std::move(title)),
+      shownAbove_(shownAbove),
       progress_([this](int pages, int records, int totalRecords) { return show(pages, records, totalRecords); })
-{
-}
+{}
 
 bool PreparationProgress::show(int pages, int records, int totalRecords)
 {

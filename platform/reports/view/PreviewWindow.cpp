@@ -1,14 +1,14 @@
 #include "reports/view/PreviewWindow.h"
 
 #include "components/Application.h"
-#include "reports/view/Commands.h"
 #include "reports/core/Exporter.h"
+#include "reports/core/PageArchive.h"
+#include "reports/core/PagePainter.h"
+#include "reports/view/Commands.h"
 #include "reports/view/FileChoice.h"
 #include "reports/view/FindBar.h"
 #include "reports/view/OutlinePanel.h"
-#include "reports/core/PageArchive.h"
 #include "reports/view/PageProgress.h"
-#include "reports/core/PagePainter.h"
 #include "reports/view/PageView.h"
 #include "reports/view/Thumbnails.h"
 #include "reports/view/ZoomSteps.h"
@@ -44,7 +44,9 @@ QString withSuffix(const QString& path, const QString& suffix)
 } // namespace
 
 PreviewWindow::PreviewWindow(QWidget* parent)
-    : QMainWindow(parent), scroll_(new QScrollArea(this)), view_(new PageView)
+    : QMainWindow(parent),
+      scroll_(new QScrollArea(this)),
+      view_(new PageView)
 {
     setObjectName(QStringLiteral("PreviewWindow"));
     setAttribute(Qt::WA_DeleteOnClose, false);
@@ -53,9 +55,8 @@ PreviewWindow::PreviewWindow(QWidget* parent)
     scroll_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     scroll_->setBackgroundRole(QPalette::Dark);
     setCentralWidget(scroll_);
-    connect(view_, &PageView::zoomStepRequested, this, [this](int direction) {
-        setZoom(direction > 0 ? zoomsteps::larger(zoom()) : zoomsteps::smaller(zoom()));
-    });
+    connect(view_, &PageView::zoomStepRequested, this,
+            [this](int direction) { setZoom(direction > 0 ? zoomsteps::larger(zoom()) : zoomsteps::smaller(zoom())); });
     buildPanels();
     buildToolBar();
     resize(1100, 1000);
@@ -80,18 +81,21 @@ void PreviewWindow::buildToolBar()
     QToolBar* bar = addToolBar(QStringLiteral("Vista previa"));
     bar->setObjectName(QStringLiteral("PreviewToolBar"));
     bar->setMovable(false);
-    addCommand(bar, {QStringLiteral("ActImprimir"), QStringLiteral("Imprimir"), QStringLiteral("Imprimir"),
-                     QKeySequence::Print},
-               [this] { print(); });
+    addCommand(
+        bar,
+        {QStringLiteral("ActImprimir"), QStringLiteral("Imprimir"), QStringLiteral("Imprimir"), QKeySequence::Print},
+        [this] { print(); });
     addCommand(bar,
                {QStringLiteral("ActConfigurarPagina"), QStringLiteral("Configurar página"),
                 QStringLiteral("Configurar la página para imprimir"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P)},
                [this] { pageSetup(); });
-    addCommand(bar, {QStringLiteral("ActAbrir"), QStringLiteral("Abrir"), QStringLiteral("Abrir páginas guardadas"),
-                     QKeySequence::Open},
+    addCommand(bar,
+               {QStringLiteral("ActAbrir"), QStringLiteral("Abrir"), QStringLiteral("Abrir páginas guardadas"),
+                QKeySequence::Open},
                [this] { loadWithDialog(); });
-    addCommand(bar, {QStringLiteral("ActGuardar"), QStringLiteral("Guardar"),
-                     QStringLiteral("Guardar las páginas en un archivo"), QKeySequence::Save},
+    addCommand(bar,
+               {QStringLiteral("ActGuardar"), QStringLiteral("Guardar"),
+                QStringLiteral("Guardar las páginas en un archivo"), QKeySequence::Save},
                [this] { saveWithDialog(); });
     editAction_ = addCommand(bar,
                              {QStringLiteral("ActEditarDiseno"), QStringLiteral("Editar diseño"),
@@ -108,7 +112,9 @@ void PreviewWindow::buildToolBar()
     exportButton->setPopupMode(QToolButton::InstantPopup);
     exportButton->setMenu(new QMenu(exportButton));
     exportButton->menu()->setObjectName(QStringLiteral("MnuExportar"));
-    const Command exportCommand{QStringLiteral("ActExportar"), {}, QStringLiteral("Exportar a otro formato"),
+    const Command exportCommand{QStringLiteral("ActExportar"),
+                                {},
+                                QStringLiteral("Exportar a otro formato"),
                                 QKeySequence(Qt::CTRL | Qt::Key_E)};
     exportButton->setToolTip(tooltipWithShortcut(exportCommand.description, exportCommand.keys));
     bar->addWidget(exportButton);
@@ -118,9 +124,10 @@ void PreviewWindow::buildToolBar()
     });
     bar->addSeparator();
 
-    addCommand(bar, {QStringLiteral("ActBuscar"), QStringLiteral("Buscar"), QStringLiteral("Buscar un texto"),
-                     QKeySequence::Find},
-               [this] { openFind(); });
+    addCommand(
+        bar,
+        {QStringLiteral("ActBuscar"), QStringLiteral("Buscar"), QStringLiteral("Buscar un texto"), QKeySequence::Find},
+        [this] { openFind(); });
     for (QAction* toggle : {outline_->toggleViewAction(), thumbnails_->toggleViewAction()}) {
         const bool isOutline = toggle == outline_->toggleViewAction();
         describe(toggle, {isOutline ? QStringLiteral("ActIndice") : QStringLiteral("ActMiniaturas"),
@@ -138,16 +145,19 @@ void PreviewWindow::buildToolBar()
     bar->setObjectName(QStringLiteral("NavigationToolBar"));
     bar->setMovable(false);
 
-    addCommand(bar, {QStringLiteral("ActPrimera"), QStringLiteral("|<"), QStringLiteral("Primera página"),
-                     QKeySequence(Qt::CTRL | Qt::Key_Home)},
+    addCommand(bar,
+               {QStringLiteral("ActPrimera"), QStringLiteral("|<"), QStringLiteral("Primera página"),
+                QKeySequence(Qt::CTRL | Qt::Key_Home)},
                [this] { showPage(0); });
-    addCommand(bar, {QStringLiteral("ActAnterior"), QStringLiteral("<"), QStringLiteral("Página anterior"),
-                     QKeySequence(Qt::Key_PageUp)},
+    addCommand(bar,
+               {QStringLiteral("ActAnterior"), QStringLiteral("<"), QStringLiteral("Página anterior"),
+                QKeySequence(Qt::Key_PageUp)},
                [this] { showPage(currentPage() - 1); });
     pageBox_ = new QSpinBox(bar);
     pageBox_->setObjectName(QStringLiteral("SpnPagina"));
     pageBox_->setMinimum(1);
-    const Command goTo{QStringLiteral("ActIrAPagina"), {}, QStringLiteral("Ir a la página"), QKeySequence(Qt::CTRL | Qt::Key_G)};
+    const Command goTo{
+        QStringLiteral("ActIrAPagina"), {}, QStringLiteral("Ir a la página"), QKeySequence(Qt::CTRL | Qt::Key_G)};
     pageBox_->setToolTip(tooltipWithShortcut(goTo.description, goTo.keys));
     bar->addWidget(pageBox_);
     addCommand(this, goTo, [this] {
@@ -158,11 +168,13 @@ void PreviewWindow::buildToolBar()
     pageCount_ = new QLabel(bar);
     pageCount_->setObjectName(QStringLiteral("LblPaginas"));
     bar->addWidget(pageCount_);
-    addCommand(bar, {QStringLiteral("ActSiguiente"), QStringLiteral(">"), QStringLiteral("Página siguiente"),
-                     QKeySequence(Qt::Key_PageDown)},
+    addCommand(bar,
+               {QStringLiteral("ActSiguiente"), QStringLiteral(">"), QStringLiteral("Página siguiente"),
+                QKeySequence(Qt::Key_PageDown)},
                [this] { showPage(currentPage() + 1); });
-    addCommand(bar, {QStringLiteral("ActUltima"), QStringLiteral(">|"), QStringLiteral("Última página"),
-                     QKeySequence(Qt::CTRL | Qt::Key_End)},
+    addCommand(bar,
+               {QStringLiteral("ActUltima"), QStringLiteral(">|"), QStringLiteral("Última página"),
+                QKeySequence(Qt::CTRL | Qt::Key_End)},
                [this] { showPage(report_.pageCount() - 1); });
     bar->addSeparator();
 
@@ -172,20 +184,25 @@ void PreviewWindow::buildToolBar()
     zoomLabel_->setObjectName(QStringLiteral("LblZoom"));
     zoomLabel_->setToolTip(QStringLiteral("Zoom (Ctrl+rueda del ratón para cambiarlo)"));
     bar->addWidget(zoomLabel_);
-    addCommand(bar, {QStringLiteral("ActAcercar"), QStringLiteral("+"), QStringLiteral("Acercar"), QKeySequence::ZoomIn},
+    addCommand(bar,
+               {QStringLiteral("ActAcercar"), QStringLiteral("+"), QStringLiteral("Acercar"), QKeySequence::ZoomIn},
                [this] { setZoom(zoomsteps::larger(zoom())); });
-    addCommand(bar, {QStringLiteral("ActZoom100"), QStringLiteral("100 %"), QStringLiteral("Tamaño real"),
-                     QKeySequence(Qt::CTRL | Qt::Key_0)},
+    addCommand(bar,
+               {QStringLiteral("ActZoom100"), QStringLiteral("100 %"), QStringLiteral("Tamaño real"),
+                QKeySequence(Qt::CTRL | Qt::Key_0)},
                [this] { setZoom(1.0); });
-    addCommand(bar, {QStringLiteral("ActAnchoPagina"), QStringLiteral("Ancho de página"),
-                     QStringLiteral("Ajustar al ancho de la página"), QKeySequence(Qt::CTRL | Qt::Key_2)},
+    addCommand(bar,
+               {QStringLiteral("ActAnchoPagina"), QStringLiteral("Ancho de página"),
+                QStringLiteral("Ajustar al ancho de la página"), QKeySequence(Qt::CTRL | Qt::Key_2)},
                [this] { fitPageWidth(); });
-    addCommand(bar, {QStringLiteral("ActPaginaCompleta"), QStringLiteral("Página completa"),
-                     QStringLiteral("Ver la página completa"), QKeySequence(Qt::CTRL | Qt::Key_1)},
+    addCommand(bar,
+               {QStringLiteral("ActPaginaCompleta"), QStringLiteral("Página completa"),
+                QStringLiteral("Ver la página completa"), QKeySequence(Qt::CTRL | Qt::Key_1)},
                [this] { fitWholePage(); });
     bar->addSeparator();
-    addCommand(bar, {QStringLiteral("ActCerrar"), QStringLiteral("Cerrar"), QStringLiteral("Cerrar la vista previa"),
-                     QKeySequence(Qt::CTRL | Qt::Key_W)},
+    addCommand(bar,
+               {QStringLiteral("ActCerrar"), QStringLiteral("Cerrar"), QStringLiteral("Cerrar la vista previa"),
+                QKeySequence(Qt::CTRL | Qt::Key_W)},
                [this] { close(); });
     // Tab reaches every button, not only the shortcuts.
     for (QToolBar* b : {commands, bar})
@@ -205,9 +222,8 @@ void PreviewWindow::buildToolBar()
     findBar_ = new FindBar(previous, next, this);
     addToolBar(Qt::BottomToolBarArea, findBar_);
     findBar_->hide();
-    connect(findBar_, &FindBar::textChanged, this, [this](const QString& text) {
-        zorvik::Application::guarded([&] { searchFor(text); });
-    });
+    connect(findBar_, &FindBar::textChanged, this,
+            [this](const QString& text) { zorvik::Application::guarded([&] { searchFor(text); }); });
     connect(findBar_, &FindBar::closed, this, [this] {
         searchFor(QString());
         view_->setFocus();
@@ -297,9 +313,15 @@ void PreviewWindow::fitWholePage()
 void PreviewWindow::applyZoomMode()
 {
     switch (zoomMode_) {
-    case PreviewOptions::Zoom::Percent: applyZoom(options_.zoomPercent / 100.0); break;
-    case PreviewOptions::Zoom::PageWidth: fitPageWidth(); break;
-    case PreviewOptions::Zoom::WholePage: fitWholePage(); break;
+    case PreviewOptions::Zoom::Percent:
+        applyZoom(options_.zoomPercent / 100.0);
+        break;
+    case PreviewOptions::Zoom::PageWidth:
+        fitPageWidth();
+        break;
+    case PreviewOptions::Zoom::WholePage:
+        fitWholePage();
+        break;
     }
 }
 
@@ -426,7 +448,8 @@ void PreviewWindow::printOn(QPrinter& printer, ExportProgress* progress) const
 
 void PreviewWindow::print()
 {
-    QPrinter printer(options_.printerName.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(options_.printerName),
+    QPrinter printer(options_.printerName.isEmpty() ? QPrinterInfo::defaultPrinter()
+                                                    : QPrinterInfo::printerInfo(options_.printerName),
                      QPrinter::HighResolution);
     printer.setDocName(windowTitle());
     printer.setFromTo(1, std::max(1, report_.pageCount()));
@@ -434,7 +457,8 @@ void PreviewWindow::print()
     dialog.setObjectName(QStringLiteral("DlgImprimir"));
     dialog.setMinMax(1, std::max(1, report_.pageCount()));
     if (dialog.exec() == QDialog::Accepted) {
-        const int pages = printer.toPage() > 0 ? printer.toPage() - std::max(1, printer.fromPage()) + 1 : report_.pageCount();
+        const int pages =
+            printer.toPage() > 0 ? printer.toPage() - std::max(1, printer.fromPage()) + 1 : report_.pageCount();
         PageProgress shown(this, QStringLiteral("DlgProgresoImprimir"), windowTitle(), QStringLiteral("Imprimiendo"),
                            pages, options_.progressAbovePages);
         printOn(printer, &shown.progress());
@@ -495,16 +519,17 @@ bool PreviewWindow::loadPages(const QString& path)
 
 void PreviewWindow::saveWithDialog()
 {
-    if (const QString path = chooseFileToSave(this, {QStringLiteral("DlgGuardarPaginas"), QStringLiteral("Guardar páginas"),
-                                                     kPagesFilter, kPagesSuffix});
+    if (const QString path = chooseFileToSave(
+            this, {QStringLiteral("DlgGuardarPaginas"), QStringLiteral("Guardar páginas"), kPagesFilter, kPagesSuffix});
         !path.isEmpty())
         savePages(withSuffix(path, kPagesSuffix));
 }
 
 void PreviewWindow::loadWithDialog()
 {
-    if (const QString path = chooseFileToOpen(this, {QStringLiteral("DlgAbrirPaginas"), QStringLiteral("Abrir páginas guardadas"),
-                                                     kPagesFilter, kPagesSuffix});
+    if (const QString path =
+            chooseFileToOpen(this, {QStringLiteral("DlgAbrirPaginas"), QStringLiteral("Abrir páginas guardadas"),
+                                    kPagesFilter, kPagesSuffix});
         !path.isEmpty())
         loadPages(path);
 }

@@ -1,7 +1,7 @@
 #include "reports/view/ReportPreview.h"
 
-#include "reports/view/PreviewWindow.h"
 #include "reports/core/Report.h"
+#include "reports/view/PreviewWindow.h"
 
 namespace zreport {
 

@@ -78,7 +78,9 @@ private:
 };
 
 Thumbnails::Thumbnails(QWidget* parent)
-    : QDockWidget(QStringLiteral("Miniaturas"), parent), model_(new ThumbnailModel(this)), list_(new QListView(this))
+    : QDockWidget(QStringLiteral("Miniaturas"), parent),
+      model_(new ThumbnailModel(this)),
+      list_(new QListView(this))
 {
     setObjectName(QStringLiteral("DockMiniaturas"));
     setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable);
