@@ -89,6 +89,7 @@ public:
 
     // Converts without storing: what setValue would store (throws as it does).
     QVariant convert(const QVariant& v) const;
+    QString dateFormat() const; // the data set's for instants, none for other types
 
     ValidateHandler OnValidate;
     ChangeHandler OnChange;
