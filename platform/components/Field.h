@@ -89,13 +89,13 @@ public:
 
     // Converts without storing: what setValue would store (throws as it does).
     QVariant convert(const QVariant& v) const;
-    QString dateFormat() const; // the data set's for instants, none for other types
 
     ValidateHandler OnValidate;
     ChangeHandler OnChange;
 
 private:
     friend class DataSet;
+    QString dateFormat() const; // the data set's for instants, none for other types
     // value() without the blank padding of fixed text.
     QVariant unpaddedValue() const;
 
