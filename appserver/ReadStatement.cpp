@@ -239,6 +239,7 @@ DataPacket ReadStatement::run(const Bindings& bindings)
     QVarLengthArray<FieldType, 32> types(n);
     for (int i = 0; i < n; ++i)
         types[i] = packet.columns[i].type;
+    packet.rows.reserveColumns(n);
     for (; rc == SQLITE_ROW; rc = sqlite3_step(st)) {
         for (int i = 0; i < n; ++i)
             put(i, types[i], packet.rows.columnToFill(i));

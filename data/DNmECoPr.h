@@ -12,6 +12,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <array>
 #include <memory>
 
 namespace zorvik {
@@ -168,6 +169,10 @@ private:
     QPointer<TSesion> sesion_;
     bool screenIsObject_ = false;
     RelatedCodeCatalog relatedCodes_;
-    std::unique_ptr<zorvik::ClientDataSet> recordNames_; // the names of one record, in one statement
+    // The names of one record, read in one statement: its params, and where
+    // each name is among the columns the server sent last.
+    zorvik::ParamList recordNameParams_;
+    QList<zorvik::ColumnDef> recordNameColumns_;
+    std::array<int, 7> recordNameAt_{};
     bool calcErrorPending_ = false;
 };

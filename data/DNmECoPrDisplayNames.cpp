@@ -13,6 +13,8 @@
 
 #include "base/Ugnlibre.h"
 #include "components/Application.h"
+#include "components/Connection.h"
+#include "components/FieldType.h"
 #include "components/UserError.h"
 #include "data/RecordNamesStatement.h"
 #include "data/RelatedFieldKind.h"
@@ -50,40 +52,27 @@ void TDtmNmECoPr::QryNmECoPrCalcFields(zorvik::DataSet& dataSet)
 
 void TDtmNmECoPr::calcRecordNames()
 {
-    if (!recordNames_) {
-        recordNames_ = std::make_unique<zorvik::ClientDataSet>(nullptr, QStringLiteral("QryNombresRegistro"));
-        recordNames_->setProviderName(QryNmEntid->providerName());
-        recordNames_->setCommandText(recordNamesStatement());
-        zorvik::Params& p = recordNames_->params();
-        // In the order of NameParam: each record's values are set by position.
-        p.add(QStringLiteral("P_COD_EMPR"), zorvik::FieldType::SmallInt);
-        p.add(QStringLiteral("P_TIP_ENTI"), zorvik::FieldType::Text);
-        p.add(QStringLiteral("P_COD_ENTI"), zorvik::FieldType::SmallInt);
-        p.add(QStringLiteral("P_COD_TERC"), zorvik::FieldType::Double);
-        p.add(QStringLiteral("P_TIP_ECPR"), zorvik::FieldType::Text);
-        p.add(QStringLiteral("P_COD_SECC"), zorvik::FieldType::Text);
-        p.add(QStringLiteral("P_COD_CONT"), zorvik::FieldType::SmallInt);
-        // Persistent fields: reopening binds the same columns again, nothing new is made.
-        const std::pair<const char*, int> columns[] = {{"NOM_ENTI", 40}, {"NOM_TERC", 40}, {"APE_TERC", 40},
-                                                       {"NOM_EMPR", 80}, {"NOM_SECC", 40}, {"NOM_CONT", 40},
-                                                       {"CAM_RELA", 8}};
-        for (const auto& [name, size] : columns)
-            recordNames_->addField(QLatin1String(name), zorvik::FieldType::FixedText, size);
+    // The packet is read as it comes, without a dataset to open and close
+    // for every record: the params are kept and only their values change.
+    if (recordNameParams_.isEmpty()) {
+        using zorvik::FieldType;
+        // In the order of NameParam.
+        const std::pair<const char*, FieldType> params[] = {
+            {"P_COD_EMPR", FieldType::SmallInt}, {"P_TIP_ENTI", FieldType::Text}, {"P_COD_ENTI", FieldType::SmallInt},
+            {"P_COD_TERC", FieldType::Double},   {"P_TIP_ECPR", FieldType::Text}, {"P_COD_SECC", FieldType::Text},
+            {"P_COD_CONT", FieldType::SmallInt}};
+        for (const auto& [name, type] : params)
+            recordNameParams_.append(zorvik::ParamValue{QLatin1String(name), type, QVariant()});
     }
-    zorvik::ClientDataSet& names = *recordNames_;
-    names.close();
-    names.setRemoteServer(QryNmEntid->remoteServer());
-    zorvik::Params& p = names.params();
-    // A code left empty binds null: its join finds nothing, its name stays empty.
-    const auto set = [&p](NameParam at, const zorvik::Field& from, const QVariant& value) {
-        zorvik::Param& param = p.at(at);
-        if (from.isNull())
-            param.clear();
-        else
-            param.setValue(value);
+    // A code left empty binds null: its join finds nothing, its name stays
+    // empty. Values convert as a param of their type converts them.
+    const auto set = [this](NameParam at, const zorvik::Field& from, const QVariant& value) {
+        zorvik::ParamValue& param = recordNameParams_[at];
+        param.value = from.isNull() ? QVariant() : zorvik::convertForField(value, param.type, param.name);
     };
     const int company = currentCompany();
-    p.at(PCodEmpr).setAsSmallInt(company);
+    recordNameParams_[PCodEmpr].value =
+        zorvik::convertForField(company, zorvik::FieldType::SmallInt, recordNameParams_[PCodEmpr].name);
     const bool entity = !QryNmECoPrCOD_ENTI->isNull() && !QryNmECoPrTIP_ENTI->isNull();
     set(PCodEnti, *QryNmECoPrCOD_ENTI, entity ? QVariant(QryNmECoPrCOD_ENTI->asInteger()) : QVariant());
     set(PTipEnti, *QryNmECoPrTIP_ENTI, entity ? QVariant(QryNmECoPrTIP_ENTI->displayText()) : QVariant());
@@ -91,9 +80,33 @@ void TDtmNmECoPr::calcRecordNames()
     set(PCodSecc, *QryNmECoPrCOD_SECC, QryNmECoPrCOD_SECC->displayText());
     set(PTipEcpr, *QryNmECoPrCOD_SECC, QryNmECoPrTIP_ECPR->displayText());
     set(PCodCont, *QryNmECoPrCOD_CONT, QryNmECoPrCOD_CONT->asInteger());
-    names.open();
-
-    const auto text = [&names](RecordNameColumn column) { return names.fields()[column]->displayText(); };
+    zorvik::Connection* connection = QryNmEntid->remoteServer();
+    if (!connection)
+        throw zorvik::UserError(
+            QStringLiteral("Los nombres del registro no tienen asignado un servidor de aplicaciones."));
+    const zorvik::DataPacket names =
+        connection->server().fetch(QryNmEntid->providerName(), recordNamesStatement(), recordNameParams_);
+    if (names.columns != recordNameColumns_) {
+        // Found by name once for as long as the server sends the same columns.
+        static constexpr const char* kColumns[] = {"NOM_ENTI", "NOM_TERC", "APE_TERC", "NOM_EMPR",
+                                                   "NOM_SECC", "NOM_CONT", "CAM_RELA"};
+        for (int c = 0; c < int(std::size(kColumns)); ++c)
+            recordNameAt_[size_t(c)] = names.columnIndex(QLatin1String(kColumns[c]));
+        recordNameColumns_ = names.columns;
+    }
+    // The first row's value, as a fixed-width name shows: without its padding.
+    const auto value = [&](RecordNameColumn column) {
+        const int at = recordNameAt_[size_t(column)];
+        return names.rows.isEmpty() || at < 0 ? QVariant() : names.rows.value(0, at);
+    };
+    const auto text = [&](RecordNameColumn column) {
+        QString s = zorvik::valueToText(value(column), zorvik::FieldType::FixedText);
+        qsizetype n = s.size();
+        while (n > 0 && s.at(n - 1) == QLatin1Char(' '))
+            --n;
+        s.truncate(n);
+        return s;
+    };
     if (entity)
         QryNmECoPrDtfNmbEnti->setAsString(text(NomEnti));
     if (!QryNmECoPrCOD_PILA->isNull())
@@ -107,12 +120,13 @@ void TDtmNmECoPr::calcRecordNames()
             QryNmECoPrDtfNmbSecc->setAsString(text(NomSecc));
     }
     if (!QryNmECoPrCOD_CONT->isNull()) {
-        const zorvik::Field& kind = *names.fields()[CamRela];
+        const QVariant kind = value(CamRela);
+        const bool noKind = !kind.isValid() || kind.isNull();
         // What the single lookup of the accounting code would have found:
         // its kind is remembered, and its name shown when it is one of the four.
         relatedCodes_.rememberKind(company, QryNmECoPrCOD_CONT->asInteger(),
-                                   kind.isNull() ? nullptr : findRelatedFieldKind(kind.asString()));
-        if (!kind.isNull())
+                                   noKind ? nullptr : findRelatedFieldKind(text(CamRela)));
+        if (!noKind)
             QryNmECoPrDtfNmbContab->setAsString(text(NomCont));
     }
 }

@@ -608,6 +608,14 @@ QVariant DataSet::storedValue(const Field& f) const
     return recordValue(activeData(), f.slot_);
 }
 
+bool DataSet::storedIsNull(const Field& f) const
+{
+    const RecordRef rec = activeData();
+    if (rec.buffer)
+        return f.slot_ >= rec.buffer->size() || rec.buffer->at(f.slot_).isNull();
+    return rec.row < 0 || rows_.isNull(rec.row, f.slot_);
+}
+
 QVariant DataSet::calculatedValue(const Field& f) const
 {
     switch (state_) {

@@ -181,6 +181,7 @@ private:
 
     // Active record as fields read it.
     QVariant storedValue(const Field& f) const;
+    bool storedIsNull(const Field& f) const; // as storedValue(f).isNull(), without the copy
     QVariant calculatedValue(const Field& f) const;
     QVariant lookupValue(const Field& f, RecordRef data) const;
     RecordRef activeData() const;

@@ -49,6 +49,13 @@ QVariant Field::unpaddedValue() const
     return v;
 }
 
+QString Field::dateFormat() const
+{
+    // Only instants are written or read by the format (asked of the
+    // application, so not for every text and number).
+    return type_ == FieldType::DateTime ? dataSet_->dateFormat() : QString();
+}
+
 QVariant Field::value() const
 {
     QVariant v = unpaddedValue();
@@ -60,13 +67,15 @@ QVariant Field::value() const
 
 bool Field::isNull() const
 {
-    const QVariant v = unpaddedValue(); // padding makes no value null or not
+    if (kind_ == FieldKind::Data)
+        return dataSet_->storedIsNull(*this); // without making the value
+    const QVariant v = unpaddedValue();       // padding makes no value null or not
     return !v.isValid() || v.isNull();
 }
 
 QString Field::asString() const
 {
-    return valueToText(value(), type_, dataSet_->dateFormat());
+    return valueToText(value(), type_, dateFormat());
 }
 
 QString Field::displayText() const
@@ -77,7 +86,7 @@ QString Field::displayText() const
 
 QString Field::displayTextOf(const QVariant& v) const
 {
-    QString s = valueToText(v, type_, dataSet_->dateFormat());
+    QString s = valueToText(v, type_, dateFormat());
     if (type_ != FieldType::FixedText)
         return s;
     qsizetype n = s.size();
@@ -124,7 +133,7 @@ QVariant Field::oldValue() const
 
 QVariant Field::convert(const QVariant& v) const
 {
-    QVariant out = convertForField(v, type_, displayLabel(), dataSet_->dateFormat());
+    QVariant out = convertForField(v, type_, displayLabel(), dateFormat());
     if (isTextType(type_) && size_ > 0 && out.metaType().id() == QMetaType::QString) {
         const QString s = out.toString();
         if (s.size() > size_)

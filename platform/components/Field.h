@@ -95,6 +95,7 @@ public:
 
 private:
     friend class DataSet;
+    QString dateFormat() const; // the data set's for instants, none for other types
     // value() without the blank padding of fixed text.
     QVariant unpaddedValue() const;
 

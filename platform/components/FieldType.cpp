@@ -168,6 +168,16 @@ QVariant convertForField(const QVariant& value, FieldType t, const QString& labe
 {
     if (!value.isValid() || value.isNull())
         return {};
+    // A number already of the field's type comes back as it is, as the
+    // checks below would give it (every param and field set from code).
+    const auto id = value.metaType().id();
+    if (id == QMetaType::Int && (t == FieldType::Integer || t == FieldType::SmallInt)) {
+        const int n = value.toInt();
+        if (t == FieldType::Integer || (n >= -32768 && n <= 32767))
+            return value;
+    }
+    if (id == QMetaType::Double && t == FieldType::Double && std::isfinite(value.toDouble()))
+        return value;
     if (t != FieldType::Blob && isEmptyText(value))
         return {};
     switch (t) {

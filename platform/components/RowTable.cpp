@@ -27,10 +27,9 @@ void RowTable::reserve(qsizetype n)
 void RowTable::widen(int w)
 {
     while (int(columns_.size()) < w) {
-        TypedColumn c;
+        TypedColumn& c = columns_.emplace_back();
         for (qsizetype i = 0; i < size_; ++i)
             c.appendNull();
-        columns_.push_back(std::move(c));
     }
 }
 

@@ -40,6 +40,7 @@ public:
     // a result, without a Row): one append to each of columnToFill(0) ..
     // columnToFill(width - 1), then endFilledRow(width).
     TypedColumn& columnToFill(int c);
+    void reserveColumns(int n) { columns_.reserve(size_t(n)); } // before filling a first row
     void endFilledRow(int width);
 
     Row row(qsizetype at) const;
@@ -48,6 +49,10 @@ public:
     Row front() const { return row(0); }
     int width(qsizetype at) const { return widths_.empty() ? width_ : int(widths_[size_t(at)]); }
     QVariant value(qsizetype at, int column) const;
+    bool isNull(qsizetype at, int column) const // as value(at, column).isNull()
+    {
+        return column >= width(at) || columns_[size_t(column)].isNull(at);
+    }
     int columnCount() const { return int(columns_.size()); }
     const TypedColumn& column(int c) const { return columns_[size_t(c)]; }
 

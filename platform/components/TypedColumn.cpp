@@ -177,8 +177,11 @@ void TypedColumn::placeTyped(qsizetype row, const QVariant& v, bool inserting)
 
 void TypedColumn::takeType(const QVariant& v)
 {
-    // Until now every value was a plain null: they keep their bits and take
-    // places in the typed array.
+    // Until now every value was a plain null, held without a bit: they get
+    // their bits and take places in the typed array.
+    nulls_.assign((size_t(size_) + 63) >> 6, ~std::uint64_t(0));
+    if (size_ & 63)
+        nulls_.back() = (std::uint64_t(1) << (size_ & 63)) - 1;
     kind_ = kindOf(v.metaType().id());
     metaType_ = v.metaType().id();
     if (kind_ == Kind::DateTime) {
@@ -215,7 +218,11 @@ void TypedColumn::append(const QVariant& v)
 
 void TypedColumn::insert(qsizetype row, const QVariant& v)
 {
-    if (kind_ == Kind::Empty && v.isValid()) {
+    if (kind_ == Kind::Empty && !v.isValid()) {
+        ++size_; // a column of plain nulls holds nothing for them
+        return;
+    }
+    if (kind_ == Kind::Empty) {
         takeType(v);
     } else if (!fits(v)) {
         becomeVariants();
@@ -262,7 +269,9 @@ void TypedColumn::insert(qsizetype row, const QVariant& v)
 
 void TypedColumn::set(qsizetype row, const QVariant& v)
 {
-    if (kind_ == Kind::Empty && v.isValid())
+    if (kind_ == Kind::Empty && !v.isValid())
+        return; // null it was
+    if (kind_ == Kind::Empty)
         takeType(v);
     else if (!fits(v))
         becomeVariants();

@@ -38,7 +38,12 @@ public:
     void remove(qsizetype row);
     QVariant value(qsizetype row) const;
 
-    bool isNull(qsizetype row) const { return kind_ == Kind::Variant ? variants_[row].isNull() : bit(nulls_, row); }
+    bool isNull(qsizetype row) const
+    {
+        if (kind_ == Kind::Variant)
+            return variants_[row].isNull();
+        return kind_ == Kind::Empty || bit(nulls_, row);
+    }
     // Text columns only: calls `f` with the text of a row without copying
     // it, as a QLatin1String while every text of the column is Latin-1 (one
     // byte a character), as a QStringView once one is not.

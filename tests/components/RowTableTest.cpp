@@ -132,6 +132,46 @@ INSTANTIATE_TEST_SUITE_P(
               QVariant(QVariantList{1, QStringLiteral("a")}), QVariant()}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A column holds nothing for the plain nulls before its first value: they
+// must still read null once a value gives it a type, past a word of bits
+// and whichever way the first value comes (set over a null, inserted,
+// appended as a reader does).
+TEST(TypedColumn, plainNullsBeforeTheFirstValueStayNull)
+{
+    const QVariantList firsts = {QVariant(5), QVariant(2.5), QVariant(QStringLiteral("Cali")), QVariant(kDay),
+                                 QVariant(QMetaType::fromType<int>())};
+    for (const QVariant& first : firsts)
+        for (int how = 0; how < 3; ++how) {
+            const std::string where = std::string(first.typeName()) + " way " + std::to_string(how);
+            TypedColumn column;
+            QVariantList model;
+            for (int i = 0; i < 70; ++i) {
+                column.append(QVariant());
+                model.append(QVariant());
+            }
+            column.insert(3, QVariant());
+            model.insert(3, QVariant());
+            column.remove(10);
+            model.removeAt(10);
+            EXPECT_TRUE(column.isNull(0)) << where;
+            if (how == 0) {
+                column.set(64, first);
+                model[64] = first;
+            } else if (how == 1) {
+                column.insert(65, first);
+                model.insert(65, first);
+            } else {
+                appendAsAReaderDoes(column, first);
+                model.append(first);
+            }
+            ASSERT_EQ(column.size(), model.size()) << where;
+            for (qsizetype i = 0; i < model.size(); ++i) {
+                expectSame(column.value(i), model[i], where + " row " + std::to_string(i));
+                EXPECT_EQ(column.isNull(i), model[i].isNull()) << where << " row " << i;
+            }
+        }
+}
+
 TEST(RowTable, latin1TextsReadBackAfterTheColumnTakesAWiderOne)
 {
     TypedColumn column;
