@@ -17,21 +17,12 @@ using zorvik::UserError;
 
 namespace {
 
+using namespace pgtype;
+
 struct ResultDeleter {
     void operator()(PGresult* r) const { PQclear(r); }
 };
 using Result = std::unique_ptr<PGresult, ResultDeleter>;
-
-// Type OIDs of the PostgreSQL catalogue (pg_type) a record table's columns have.
-enum PgType : Oid {
-    kBool = 16,
-    kInt8 = 20,
-    kInt2 = 21,
-    kInt4 = 23,
-    kFloat4 = 700,
-    kFloat8 = 701,
-    kNumeric = 1700,
-};
 
 [[noreturn]] void fail(const QString& what, const PGresult* r, PGconn* conn, const QString& text)
 {

@@ -11,25 +11,7 @@ using zorvik::FieldType;
 
 namespace {
 
-// Type OIDs of the PostgreSQL catalogue (pg_type).
-enum PgType : unsigned {
-    kBool = 16,
-    kBytea = 17,
-    kName = 19,
-    kInt8 = 20,
-    kInt2 = 21,
-    kInt4 = 23,
-    kText = 25,
-    kOid = 26,
-    kFloat4 = 700,
-    kFloat8 = 701,
-    kBpchar = 1042,
-    kVarchar = 1043,
-    kDate = 1082,
-    kTimestamp = 1114,
-    kTimestampTz = 1184,
-    kNumeric = 1700,
-};
+using namespace pgtype;
 
 // "2024-02-05 08:15:30.123-05" (or "+05:30"): the instant in local time.
 QDateTime zonedDateTime(QStringView text)

@@ -8,6 +8,29 @@
 
 namespace appsrv {
 
+// Type OIDs of the PostgreSQL catalogue (pg_type), in a namespace of their
+// own so that their short names stay with the code that reads libpq.
+namespace pgtype {
+enum : unsigned {
+    kBool = 16,
+    kBytea = 17,
+    kName = 19,
+    kInt8 = 20,
+    kInt2 = 21,
+    kInt4 = 23,
+    kText = 25,
+    kOid = 26,
+    kFloat4 = 700,
+    kFloat8 = 701,
+    kBpchar = 1042,
+    kVarchar = 1043,
+    kDate = 1082,
+    kTimestamp = 1114,
+    kTimestampTz = 1184,
+    kNumeric = 1700,
+};
+} // namespace pgtype
+
 // `size`: the declared width of CHAR(n) / VARCHAR(n), 0 when none.
 zorvik::ColumnDef pgColumn(const QString& name, unsigned typeOid, int size);
 
