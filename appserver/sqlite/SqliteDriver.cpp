@@ -4,6 +4,7 @@
 #include "appserver/PasswordHash.h"
 #include "appserver/Refusals.h"
 #include "appserver/SchemaInstall.h"
+#include "appserver/SchemaVersion.h"
 #include "appserver/sqlite/PrivateFile.h"
 #include "components/UserError.h"
 
@@ -56,15 +57,20 @@ QString notOurs(const QString& file)
 }
 
 // Installs schema and demo data when the file holds no tables yet and the
-// caller asks for it; refuses a file that holds something else.
+// caller asks for it; refuses a file that holds something else. The demo
+// file is the program's own: one an earlier version made is brought to this
+// version's schema, step by step as zadmin does it, so that an update does
+// not leave the demo screen refusing to open.
 void ensureDemoDatabase(QSqlDatabase& db, const QString& file, SqliteDriver::MissingFile missing)
 {
     if (!hasSchema(db) && (!db.tables().isEmpty() || missing == SqliteDriver::MissingFile::Refuse))
         throw UserError(notOurs(file));
+    if (missing != SqliteDriver::MissingFile::CreateDemo)
+        return;
     // Two processes starting on a new file: the installer's transaction
     // takes the write lock, and the second finds the schema there.
-    if (missing == SqliteDriver::MissingFile::CreateDemo)
-        installDatabase(db, Backend::SQLite, true);
+    if (!installDatabase(db, Backend::SQLite, true).installed && schemaVersion(db) < kSchemaVersion)
+        upgradeSchema(db, Backend::SQLite);
 }
 
 void prepareFile(DbConnection& rw, const QString& file, SqliteDriver::MissingFile missing)

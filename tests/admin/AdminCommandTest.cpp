@@ -14,10 +14,13 @@
 #include "appserver/postgresql/PgDriver.h"
 #include "appserver/sqlite/SqliteDriver.h"
 #include "components/UserError.h"
+#include "tests/support/ScopedEnv.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSqlQuery>
+#include <QTemporaryDir>
 
 namespace admintest {
 namespace {
@@ -184,7 +187,8 @@ class Versions : public AdminTest {
 protected:
     // A database as an earlier version of the schema made it, with the demo
     // data and one user of its own.
-    void createAtVersion(int version)
+    void createAtVersion(int version) { createAtVersion(version, sqliteFile()); }
+    void createAtVersion(int version, const QString& file)
     {
         appsrv::ensureResources();
         const appsrv::Backend backend = isPostgres() ? appsrv::Backend::PostgreSQL : appsrv::Backend::SQLite;
@@ -193,7 +197,7 @@ protected:
             appsrv::PgDriver::openMaintenance(
                 c, signIn(qEnvironmentVariable("ZORVIK_PG_USER"), qEnvironmentVariable("ZORVIK_PG_PASSWORD")));
         else
-            appsrv::SqliteDriver::openMaintenance(c, sqliteFile(), appsrv::SqliteDriver::MissingFile::CreateEmpty);
+            appsrv::SqliteDriver::openMaintenance(c, file, appsrv::SqliteDriver::MissingFile::CreateEmpty);
         appsrv::MaintenanceTransaction t(c.db(), backend);
         appsrv::createSchema(c.db(), backend, version);
         appsrv::insertDemoData(c.db(), backend, appsrv::loadDemoUsers(),
@@ -261,6 +265,39 @@ TEST_P(Versions, anOldDatabaseIsRefusedUntilUpgradedAndKeepsEverything)
         EXPECT_EQ(again.exitCode, 0);
         EXPECT_TRUE(again.out.contains(QStringLiteral("ya está en la versión ") + current)) << again.out.toStdString();
     }
+}
+
+// The embedded demo file is the program's own: one that an earlier version
+// made is brought up to date when the screen opens it, keeping its rows,
+// where any other database waits for its administrator.
+TEST_P(Versions, theDemoFileOfAnEarlierVersionIsUpgradedWhenOpened)
+{
+    if (isPostgres())
+        GTEST_SKIP() << "the embedded demo database is an SQLite file";
+    QTemporaryDir data;
+    const zorvik::test::ScopedEnv dataDir("ZORVIK_DATA_DIR", data.path().toUtf8());
+    const QString demoFile = appsrv::demoDatabaseFile();
+    createAtVersion(2, demoFile);
+    if (HasFatalFailure())
+        return;
+    {
+        appsrv::DbConnection c(QStringLiteral("QSQLITE"));
+        appsrv::SqliteDriver::openMaintenance(c, demoFile, appsrv::SqliteDriver::MissingFile::Refuse);
+        QSqlQuery(c.db()).exec(QStringLiteral("INSERT INTO GN_NOTAS (COD_EMPR, NOM_FORM, LLA_NOTA, TXT_NOTA) "
+                                              "VALUES (1, 'FrmNmECoPr', 'vieja', 'De la versión 2')"));
+    }
+    const appsrv::DemoSignIn demo = appsrv::demoSignIn();
+    std::unique_ptr<zorvik::RemoteServer> s =
+        appsrv::createServer({QStringLiteral("SQLite"), {}, {}, demo.user, demo.password});
+    ASSERT_TRUE(s);
+    EXPECT_FALSE(companiesOffered(*s).isEmpty());
+    s.reset();
+    appsrv::DbConnection c(QStringLiteral("QSQLITE"));
+    appsrv::SqliteDriver::openMaintenance(c, demoFile, appsrv::SqliteDriver::MissingFile::Refuse);
+    EXPECT_EQ(appsrv::schemaVersion(c.db()), appsrv::kSchemaVersion);
+    QSqlQuery note(c.db());
+    ASSERT_TRUE(note.exec(QStringLiteral("SELECT TXT_NOTA FROM GN_NOTAS WHERE LLA_NOTA = 'vieja'")) && note.next());
+    EXPECT_EQ(note.value(0).toString(), QStringLiteral("De la versión 2"));
 }
 
 TEST_P(Versions, aNewerDatabaseIsRefusedAndLeftAlone)
