@@ -93,7 +93,9 @@ void applySchemaStep(QSqlDatabase& db, Backend backend, int version)
 {
     if (version < 2 || version > kSchemaVersion)
         throw UserError(QStringLiteral("Este programa no tiene el paso a la versión %1 del esquema.").arg(version));
-    runScript(db, stepResource(version, ""), backend);
+    // A step may be PostgreSQL's alone (its rights and row security).
+    if (QFile::exists(stepResource(version, "")))
+        runScript(db, stepResource(version, ""), backend);
     if (backend == Backend::PostgreSQL && QFile::exists(stepResource(version, "-postgresql")))
         runScript(db, stepResource(version, "-postgresql"), backend);
     execOrThrow(db, QStringLiteral("INSERT INTO GN_VESQU (VER_ESQU, FEC_ESQU) VALUES (?, ?)"),
@@ -117,7 +119,8 @@ QStringList schemaTables()
     static const QRegularExpression create(QStringLiteral("CREATE TABLE (\\w+)"));
     QStringList scripts{scriptText(QStringLiteral(":/appsrv/schema.sql"))};
     for (int step = 2; step <= kSchemaVersion; ++step)
-        scripts << scriptText(stepResource(step, ""));
+        if (QFile::exists(stepResource(step, "")))
+            scripts << scriptText(stepResource(step, ""));
     QStringList out;
     for (const QString& text : scripts)
         for (const QRegularExpressionMatch& m : create.globalMatch(text))

@@ -23,7 +23,7 @@ const QStringList kCompanyTables{QStringLiteral("GN_EMPRE"), QStringLiteral("GN_
                                  QStringLiteral("GN_TERCE"), QStringLiteral("NM_NCCON"), QStringLiteral("nm_tnomi"),
                                  QStringLiteral("nm_gprot"), QStringLiteral("gn_ccost"), QStringLiteral("nm_gacon"),
                                  QStringLiteral("NM_ECOPR"), QStringLiteral("GN_UEMPR"), QStringLiteral("GN_FILTR"),
-                                 QStringLiteral("GN_DISRE")};
+                                 QStringLiteral("GN_DISRE"), QStringLiteral("GN_NOTAS")};
 const QStringList kPasswordColumns{QStringLiteral("sal_usua"), QStringLiteral("has_usua"), QStringLiteral("ite_usua")};
 
 // The functions the installation takes from PUBLIC, as its script lists them.

@@ -15,9 +15,12 @@ namespace {
 
 // Tables with a COD_EMPR column: rows of one company each. GN_UEMPR is the
 // user's own list.
-constexpr std::array<const char*, 11> kCompanyTables{{"GN_EMPRE", "GN_INFSC", "NM_ENTID", "GN_TERCE", "NM_NCCON",
+constexpr std::array<const char*, 12> kCompanyTables{{"GN_EMPRE", "GN_INFSC", "NM_ENTID", "GN_TERCE", "NM_NCCON",
                                                       "nm_tnomi", "nm_gprot", "gn_ccost", "nm_gacon", "NM_ECOPR",
-                                                      "GN_DISRE"}};
+                                                      "GN_DISRE", "GN_NOTAS"}};
+// Rows of one user each (and of one of the user's companies): the user's
+// own saved filters.
+constexpr char kUserFilters[] = "GN_FILTR";
 constexpr char kUserCompanies[] = "GN_UEMPR";
 constexpr std::array<const char*, 3> kPasswordColumns{{"SAL_USUA", "HAS_USUA", "ITE_USUA"}};
 constexpr std::array<const char*, 6> kEffectFunctions{
@@ -37,7 +40,7 @@ bool oneOf(const char* name, const std::array<const char*, N>& list)
 
 bool isScopedTable(const char* table)
 {
-    return oneOf(table, kCompanyTables) || same(table, kUserCompanies);
+    return oneOf(table, kCompanyTables) || same(table, kUserCompanies) || same(table, kUserFilters);
 }
 
 void exec(sqlite3* db, const QByteArray& sql)
@@ -69,10 +72,13 @@ SqliteReaderGuard::SqliteReaderGuard(sqlite3* db, const QString& userCode)
     exec(db_, QByteArray("CREATE TEMP VIEW ") + kUserCompanies + " AS SELECT * FROM " + mine +
                   " WHERE COD_USUA = " + kUserFunction + "()");
     // EXISTS: one probe of GN_UEMPR's key per row, no list built per run.
+    const QByteArray ofMyCompanies = QByteArray("EXISTS (SELECT 1 FROM ") + mine +
+                                     " u WHERE u.COD_USUA = " + kUserFunction + "() AND u.COD_EMPR = t.COD_EMPR)";
     for (const char* table : kCompanyTables)
-        exec(db_, QByteArray("CREATE TEMP VIEW ") + table + " AS SELECT * FROM main." + table +
-                      " t WHERE EXISTS (SELECT 1 FROM " + mine + " u WHERE u.COD_USUA = " + kUserFunction +
-                      "() AND u.COD_EMPR = t.COD_EMPR)");
+        exec(db_,
+             QByteArray("CREATE TEMP VIEW ") + table + " AS SELECT * FROM main." + table + " t WHERE " + ofMyCompanies);
+    exec(db_, QByteArray("CREATE TEMP VIEW ") + kUserFilters + " AS SELECT * FROM main." + kUserFilters +
+                  " t WHERE t.COD_USUA = " + kUserFunction + "() AND " + ofMyCompanies);
     settingUp_ = false;
 }
 

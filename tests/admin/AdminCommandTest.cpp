@@ -221,7 +221,7 @@ TEST_P(Versions, anOldDatabaseIsRefusedUntilUpgradedAndKeepsEverything)
     // The saved filters' table comes with step 3, the companies' report
     // layouts with step 4.
     const QStringList added{QStringLiteral("GN_FILTR"), QStringLiteral("GN_DISRE")};
-    for (const int from : {1, 2, 3}) {
+    for (const int from : {1, 2, 3, 4}) {
         SCOPED_TRACE(from);
         if (isPostgres())
             otherProgram(QStringLiteral("DROP OWNED BY CURRENT_USER"));

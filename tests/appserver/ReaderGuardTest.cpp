@@ -293,10 +293,14 @@ TEST_P(ReaderGuardTest, aUserReadsOnlyTheRowsOfTheirCompanies)
                   "END $$");
         ownerExec("GRANT zorvik_usuario TO lucia");
     }
+    // A note of her company and one of another.
+    for (const int company : {1, 3})
+        ownerExec("INSERT INTO GN_NOTAS (COD_EMPR, NOM_FORM, LLA_NOTA, TXT_NOTA) VALUES (?, 'FrmNmECoPr', 'k', 'n')",
+                  {company});
     auto s = createServer(params(QStringLiteral("lucia"), password));
 
     const char* tables[] = {"GN_EMPRE", "GN_INFSC", "NM_ENTID", "GN_TERCE", "NM_NCCON", "nm_tnomi",
-                            "nm_gprot", "gn_ccost", "nm_gacon", "NM_ECOPR", "GN_UEMPR"};
+                            "nm_gprot", "gn_ccost", "nm_gacon", "NM_ECOPR", "GN_UEMPR", "GN_NOTAS"};
     for (const char* table : tables) {
         SCOPED_TRACE(table);
         const DataPacket p = query(*s, QStringLiteral("SELECT DISTINCT COD_EMPR FROM %1").arg(QLatin1String(table)));

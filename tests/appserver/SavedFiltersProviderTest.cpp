@@ -157,8 +157,6 @@ TEST_P(SavedFiltersProviderTest, anotherUsersFiltersAndAnotherCompanyAreRefused)
 
 TEST_P(SavedFiltersProviderTest, theDatabaseShowsAUserOnlyTheirOwnFilters)
 {
-    if (!isPostgres())
-        GTEST_SKIP() << "row security is PostgreSQL's";
     ana->applyChange(kFilters, save(userOf(*ana), 1, QStringLiteral("De Ana")));
     carlos->applyChange(kFilters, save(userOf(*carlos), 1, QStringLiteral("De Carlos")));
     // Command text runs past the provider, straight on the database's rights.
