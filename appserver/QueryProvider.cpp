@@ -90,7 +90,9 @@ DataPacket QueryProvider::fetch(const QString& commandText, const ParamList& par
             bindings.append({ph, *sv});
             continue;
         }
-        const auto named = [&](const zorvik::ParamValue& v) { return v.name.compare(ph, Qt::CaseInsensitive) == 0; };
+        const auto named = [&](const zorvik::ParamValue& v) {
+            return v.name == ph || v.name.compare(ph, Qt::CaseInsensitive) == 0;
+        };
         // Clients mostly send the params in the statement's order.
         const auto p = i < params.size() && named(params[i]) ? params.begin() + i
                                                              : std::find_if(params.begin(), params.end(), named);
