@@ -64,8 +64,10 @@ const QueryProvider::Scanned& QueryProvider::scan(const QString& text)
         if (scanned_.size() > 256)
             scanned_.clear();
         Scanned entry{scan, {}};
-        for (const QString& ph : scan.placeholders)
-            entry.upperPlaceholders.append(ph.toUpper());
+        for (const QString& ph : scan.placeholders) {
+            const auto sv = serverValues_.constFind(ph.toUpper());
+            entry.serverValues.append(sv == serverValues_.constEnd() ? nullptr : &*sv);
+        }
         known = scanned_.insert(text, std::move(entry));
     }
     return *known;
@@ -84,11 +86,13 @@ DataPacket QueryProvider::fetch(const QString& commandText, const ParamList& par
     bindings.reserve(placeholders.size());
     for (qsizetype i = 0; i < placeholders.size(); ++i) {
         const QString& ph = placeholders[i];
-        if (const auto sv = serverValues_.constFind(known.upperPlaceholders[i]); sv != serverValues_.constEnd()) {
+        if (const QVariant* sv = known.serverValues[i]) {
             bindings.append({ph, *sv});
             continue;
         }
-        const auto named = [&](const zorvik::ParamValue& v) { return v.name.compare(ph, Qt::CaseInsensitive) == 0; };
+        const auto named = [&](const zorvik::ParamValue& v) {
+            return v.name == ph || v.name.compare(ph, Qt::CaseInsensitive) == 0;
+        };
         // Clients mostly send the params in the statement's order.
         const auto p = i < params.size() && named(params[i]) ? params.begin() + i
                                                              : std::find_if(params.begin(), params.end(), named);

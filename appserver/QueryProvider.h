@@ -26,11 +26,12 @@ private:
     const QString statement_;
     const QHash<QString, QVariant> serverValues_; // keys upper case
     // What the scan of each client text found: the statement to prepare
-    // (without a final ';' and what follows it) and its placeholders, also
-    // in upper case, as the server's own values are named.
+    // (without a final ';' and what follows it) and its placeholders, and
+    // for each placeholder the server's own value (in serverValues_, which
+    // never changes), or null where the client's param fills it.
     struct Scanned {
         StatementScan scan;
-        QStringList upperPlaceholders;
+        QList<const QVariant*> serverValues;
     };
     // The scan of `text`, made and checked on its first read; throws UserError.
     const Scanned& scan(const QString& text);

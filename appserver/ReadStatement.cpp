@@ -234,11 +234,13 @@ DataPacket ReadStatement::run(const Bindings& bindings)
     DataPacket packet;
     if (!described_ || !described_->settled)
         described_ = describe(st, rc == SQLITE_ROW);
-    packet.columns = described_->columns;
-    const int n = int(packet.columns.size());
+    // Shared with the description, not copied: read only through const.
+    const QList<zorvik::ColumnDef>& columns = described_->columns;
+    packet.columns = columns;
+    const int n = int(columns.size());
     QVarLengthArray<FieldType, 32> types(n);
     for (int i = 0; i < n; ++i)
-        types[i] = packet.columns[i].type;
+        types[i] = columns[i].type;
     packet.rows.reserveColumns(n);
     for (; rc == SQLITE_ROW; rc = sqlite3_step(st)) {
         for (int i = 0; i < n; ++i)

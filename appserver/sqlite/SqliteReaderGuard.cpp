@@ -95,9 +95,16 @@ void SqliteReaderGuard::userFunction(sqlite3_context* context, int, sqlite3_valu
     sqlite3_result_text(context, self->user_.constData(), int(self->user_.size()), SQLITE_STATIC);
 }
 
-int SqliteReaderGuard::progress(void* self)
+int SqliteReaderGuard::progress(void* p)
 {
-    return static_cast<SqliteReaderGuard*>(self)->deadline_.hasExpired() ? 1 : 0;
+    auto* self = static_cast<SqliteReaderGuard*>(p);
+    if (!self->reading_)
+        return 0;
+    if (!std::exchange(self->timed_, true)) {
+        self->deadline_.setRemainingTime(std::chrono::seconds(self->timeoutSeconds_));
+        return 0;
+    }
+    return self->deadline_.hasExpired() ? 1 : 0;
 }
 
 int SqliteReaderGuard::authorize(void* p, int action, const char* a1, const char* a2, const char* a3, const char* inner)

@@ -29,9 +29,15 @@ public:
     SqliteReaderGuard(const SqliteReaderGuard&) = delete;
     SqliteReaderGuard& operator=(const SqliteReaderGuard&) = delete;
 
-    // The read about to run may take until the read timeout from now.
-    void startRead() { deadline_.setRemainingTime(std::chrono::seconds(timeoutSeconds_)); }
-    void endRead() { deadline_ = QDeadlineTimer(QDeadlineTimer::Forever); }
+    // The read about to run may take until the read timeout. The clock is
+    // read at the first progress call (a thousand steps in), so that the
+    // common short read, which never gets there, does not read it at all.
+    void startRead()
+    {
+        reading_ = true;
+        timed_ = false;
+    }
+    void endRead() { reading_ = false; }
 
     // True once after a statement failed to compile because the authorizer
     // refused it (SQLite reports most of those as plain errors).
@@ -48,7 +54,9 @@ private:
     const int timeoutSeconds_;
     bool settingUp_ = true; // our own statements, while the views are made
     bool refused_ = false;
-    QDeadlineTimer deadline_{QDeadlineTimer::Forever};
+    bool reading_ = false;
+    bool timed_ = false; // deadline_ set for the read under way
+    QDeadlineTimer deadline_;
 };
 
 } // namespace appsrv

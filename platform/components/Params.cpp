@@ -19,6 +19,11 @@ Param& Params::add(const QString& name, FieldType type)
 
 Param* Params::findParam(const QString& name)
 {
+    // Names are unique without regard to case (add), and code mostly spells
+    // them as they were added: a plain comparison finds those first.
+    for (Param& p : list_)
+        if (p.name() == name)
+            return &p;
     for (Param& p : list_)
         if (p.name().compare(name, Qt::CaseInsensitive) == 0)
             return &p;
