@@ -25,18 +25,10 @@ namespace {
 
 class ExportProgress : public HostPathTest {
 protected:
-    static QMainWindow* previewShown()
-    {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* window = qobject_cast<QMainWindow*>(w);
-                window && window->isVisible() && window->findChild<QMenu*>(QStringLiteral("MnuExportar")))
-                return window;
-        return nullptr;
-    }
     QMainWindow* openPreview()
     {
         click(QStringLiteral("spbPreview"));
-        return previewShown();
+        return shownPreview();
     }
     // ZORVIK_PICTURES=<folder> keeps a picture of the whole screen with
     // `window` on it, to look at.
@@ -144,7 +136,7 @@ TEST_P(ExportProgress, aCancelledPreparationShowsNoPreviewAndTheScreenGoesOn)
 
     // Back on the screen as before: no preview of half the pages, no box,
     // no dialog left, the screen enabled with its records.
-    EXPECT_EQ(previewShown(), nullptr);
+    EXPECT_EQ(shownPreview(), nullptr);
     EXPECT_TRUE(boxes.texts().isEmpty()) << "a cancel is no error";
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     for (auto* dialog : screen()->findChildren<QProgressDialog*>())

@@ -13,6 +13,8 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
 #include <QProcess>
 #include <QTest>
 #include <QToolButton>
@@ -167,6 +169,15 @@ QWidget* HostPathTest::screen() const
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->objectName() == QLatin1String("FrmNmECoPr"))
             return w;
+    return nullptr;
+}
+
+QMainWindow* HostPathTest::shownPreview()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* window = qobject_cast<QMainWindow*>(w);
+            window && window->isVisible() && window->findChild<QMenu*>(QStringLiteral("MnuExportar")))
+            return window;
     return nullptr;
 }
 

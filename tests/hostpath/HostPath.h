@@ -20,6 +20,7 @@
 class QAbstractItemModel;
 class QComboBox;
 class QLineEdit;
+class QMainWindow;
 
 namespace hostpath {
 
@@ -70,6 +71,8 @@ protected:
     QString text(const QString& editName) const;
     int companyShown() const;
     QAbstractItemModel* grid() const;
+    // The listing's preview window the print commands show, when one is.
+    static QMainWindow* shownPreview();
     int rowsShown() const;
     // Every cell text of the grid, row by row.
     QStringList gridTexts() const;

@@ -14,15 +14,6 @@ namespace {
 
 class PrintCommands : public HostPathTest {
 protected:
-    QMainWindow* preview() const
-    {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* window = qobject_cast<QMainWindow*>(w);
-                window && window->isVisible() && window->findChild<QMenu*>(QStringLiteral("MnuExportar")))
-                return window;
-        return nullptr;
-    }
-
     // What the preview shows, as the user gets it out of it: its RTF export.
     QString exportedText(QMainWindow* window, const QString& path)
     {
@@ -67,7 +58,7 @@ TEST_P(PrintCommands, eachShowsFreshPagesOfTheRecordsShown)
             click(QString::fromLatin1(c.name));
         else
             trigger(QString::fromLatin1(c.name));
-        QMainWindow* window = preview();
+        QMainWindow* window = shownPreview();
         ASSERT_NE(window, nullptr) << "the preview is shown";
         const QString text = exportedText(window, QDir(dataDirectory()).filePath(marker + QStringLiteral(".rtf")));
         EXPECT_TRUE(text.contains(marker)) << "the pages hold the record as it is now";

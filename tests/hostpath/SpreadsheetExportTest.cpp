@@ -31,15 +31,6 @@ protected:
             EXPECT_TRUE(c.style < int(sheet.boldStyle.size()) && sheet.boldStyle[c.style]) << c.value.toStdString();
         }
     }
-
-    QMainWindow* preview() const
-    {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* window = qobject_cast<QMainWindow*>(w);
-                window && window->isVisible() && window->findChild<QMenu*>(QStringLiteral("MnuExportar")))
-                return window;
-        return nullptr;
-    }
 };
 
 TEST_P(SpreadsheetExport, theGridKeepsEveryRecordUnderItsCaptionsWithTypedCells)
@@ -99,7 +90,7 @@ TEST_P(SpreadsheetExport, theListingHasARowPerRecordUnderTheCaptionsOfItsBlock)
     ASSERT_TRUE(load());
     const int rows = rowsShown();
     click(QStringLiteral("spbPreview"));
-    QMainWindow* window = preview();
+    QMainWindow* window = shownPreview();
     ASSERT_NE(window, nullptr);
     auto* menu = window->findChild<QMenu*>(QStringLiteral("MnuExportar"));
     ASSERT_NE(menu, nullptr);

@@ -2,12 +2,12 @@
 
 namespace zreport {
 
-QFont FontCache::font(const FontSpec& spec) const
+QFont FontCache::font(const FontSpec& wanted) const
 {
-    auto it = installed_.constFind(spec.family);
+    auto it = installed_.constFind(wanted.family);
     if (it == installed_.cend())
-        it = installed_.insert(spec.family, FontSpec::installedFamily(spec.family));
-    return spec.toFont(*it);
+        it = installed_.insert(wanted.family, FontSpec::installedFamily(wanted.family));
+    return wanted.toFont(*it);
 }
 
 } // namespace zreport

@@ -12,7 +12,7 @@ namespace zreport {
 
 class FontCache {
 public:
-    QFont font(const FontSpec& spec) const;
+    QFont font(const FontSpec& wanted) const;
 
 private:
     mutable QHash<QString, QString> installed_; // requested family -> installed face
