@@ -5,6 +5,7 @@
 #include "appserver/QueryProvider.h"
 #include "appserver/TableDef.h"
 #include "appserver/TableProvider.h"
+#include "components/SameText.h"
 #include "components/UserError.h"
 
 namespace appsrv {
@@ -15,17 +16,27 @@ void ProviderRegistry::add(std::unique_ptr<Provider> provider)
     if (const auto old = byName_.find(key); old != byName_.end())
         std::erase_if(asRegistered_, [&](const auto& entry) { return entry.second == old->second.get(); });
     asRegistered_[provider->name()] = provider.get();
+    last_ = nullptr;
     byName_[key] = std::move(provider);
 }
 
 Provider& ProviderRegistry::get(const QString& name) const
 {
-    if (const auto exact = asRegistered_.find(name); exact != asRegistered_.end())
-        return *exact->second;
-    const auto it = byName_.find(name.toUpper());
-    if (it == byName_.end())
-        throw zorvik::UserError(QStringLiteral("El servidor de aplicaciones no tiene el proveedor \"%1\".").arg(name));
-    return *it->second;
+    if (last_ && zorvik::sameText(name, lastName_))
+        return *last_;
+    Provider* found = nullptr;
+    if (const auto exact = asRegistered_.find(name); exact != asRegistered_.end()) {
+        found = exact->second;
+    } else {
+        const auto it = byName_.find(name.toUpper());
+        if (it == byName_.end())
+            throw zorvik::UserError(
+                QStringLiteral("El servidor de aplicaciones no tiene el proveedor \"%1\".").arg(name));
+        found = it->second.get();
+    }
+    lastName_ = name;
+    last_ = found;
+    return *found;
 }
 
 void registerStandardProviders(ProviderRegistry& registry, Driver& driver, CompanyAccess& access)

@@ -21,6 +21,11 @@ private:
     // The names as registered, which clients mostly send: found without
     // making an upper-case copy on every read.
     std::unordered_map<QString, Provider*> asRegistered_;
+    // The provider found last and the name it was asked by: a screen reads
+    // through one provider many times over (the server serves one client,
+    // from one thread).
+    mutable QString lastName_;
+    mutable Provider* last_ = nullptr;
 };
 
 // Every provider the module and the base form use.

@@ -3,6 +3,7 @@
 #include "appserver/ColumnTypes.h"
 #include "appserver/Refusals.h"
 #include "appserver/SqlText.h"
+#include "components/SameText.h"
 #include "components/UserError.h"
 
 namespace appsrv {
@@ -28,6 +29,22 @@ QVariant paramValue(const zorvik::ParamValue& p)
 {
     if (p.value.isNull())
         return {};
+    // What a client's param mostly holds, already as it is bound: its own
+    // conversion made it so (Param::setValue).
+    switch (p.value.metaType().id()) {
+    case QMetaType::Int:
+        if (const int n = p.value.toInt();
+            p.type == FieldType::Integer || (p.type == FieldType::SmallInt && n >= -32768 && n <= 32767))
+            return p.value;
+        break;
+    case QMetaType::QString:
+        if (p.type == FieldType::Text ||
+            (p.type == FieldType::FixedText && !static_cast<const QString*>(p.value.constData())->endsWith(u' ')))
+            return p.value;
+        break;
+    default:
+        break;
+    }
     if (zorvik::isTextType(p.type))
         return bindValue(p.value.toString(), p.type);
     return bindValue(zorvik::convertForField(p.value, p.type, p.name), p.type);
@@ -76,7 +93,7 @@ const QueryProvider::Scanned& QueryProvider::scan(const QString& text)
 DataPacket QueryProvider::fetch(const QString& commandText, const ParamList& params)
 {
     const QString& text = statement_.isEmpty() ? commandText : statement_;
-    if (!last_ || text != lastText_) {
+    if (!last_ || !zorvik::sameText(text, lastText_)) {
         last_ = &scan(text);
         lastText_ = text;
     }
@@ -91,7 +108,7 @@ DataPacket QueryProvider::fetch(const QString& commandText, const ParamList& par
             continue;
         }
         const auto named = [&](const zorvik::ParamValue& v) {
-            return v.name == ph || v.name.compare(ph, Qt::CaseInsensitive) == 0;
+            return zorvik::sameText(v.name, ph) || v.name.compare(ph, Qt::CaseInsensitive) == 0;
         };
         // Clients mostly send the params in the statement's order.
         const auto p = i < params.size() && named(params[i]) ? params.begin() + i

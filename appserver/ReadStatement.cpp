@@ -3,6 +3,7 @@
 #include "appserver/ColumnTypes.h"
 #include "appserver/Refusals.h"
 #include "appserver/sqlite/SqliteBinding.h"
+#include "components/SameText.h"
 #include "components/UserError.h"
 
 #include <QVarLengthArray>
@@ -112,6 +113,7 @@ ReadStatement::ReadStatement(Driver& driver, sqlite3* db, const QString& text)
         throw UserError(severalStatementsRefusal());
     if (!sqlite3_stmt_readonly(st_.get()) || sqlite3_column_count(st_.get()) == 0)
         throw UserError(writeRefusal());
+    boundTexts_.resize(size_t(sqlite3_bind_parameter_count(st_.get())) + 1);
 }
 
 ReadStatement::~ReadStatement() = default;
@@ -127,7 +129,7 @@ void ReadStatement::fail(const QString& what) const
 int ReadStatement::parameterIndex(qsizetype position, const QString& placeholder)
 {
     // The bindings come in the same order every run: each name is looked up once.
-    if (position < qsizetype(parameters_.size()) && parameters_[size_t(position)].first == placeholder)
+    if (position < qsizetype(parameters_.size()) && zorvik::sameText(parameters_[size_t(position)].first, placeholder))
         return parameters_[size_t(position)].second;
     const int at = sqlite3_bind_parameter_index(st_.get(), (QLatin1Char(':') + placeholder).toUtf8().constData());
     if (position == qsizetype(parameters_.size()))
@@ -142,7 +144,7 @@ void ReadStatement::bind(qsizetype position, const Binding& b)
     if (at == 0)
         return; // a name the statement does not use
     // As Qt's SQLite driver binds them, so that values compare as before.
-    const int rc = bindSqliteValue(st, at, b.value);
+    const int rc = bindSqliteValue(st, at, b.value, &boundTexts_[size_t(at)]);
     if (rc != SQLITE_OK)
         fail(QStringLiteral("No se pudo ejecutar la consulta"));
 }
@@ -259,7 +261,7 @@ ReadStatementCache::ReadStatementCache(Driver& driver, sqlite3* db)
 
 ReadStatement& ReadStatementCache::get(const QString& text)
 {
-    if (last_ && text == lastText_)
+    if (last_ && zorvik::sameText(text, lastText_))
         return *last_;
     if (const auto it = entries_.find(text); it != entries_.end()) {
         last_ = it->second.get();

@@ -45,6 +45,9 @@ private:
     Driver& driver_;
     sqlite3* const db_;
     const QString text_;
+    // The bytes of the texts bound last, by parameter index: the statement
+    // reads them in place (finalized before they go).
+    std::vector<QByteArray> boundTexts_;
     std::unique_ptr<sqlite3_stmt, Finalizer> st_;
     std::vector<std::pair<QString, int>> parameters_; // placeholder and its index, in binding order
     std::optional<ColumnSet> described_;

@@ -2,6 +2,7 @@
 
 #include "appserver/Refusals.h"
 #include "appserver/postgresql/PgTypes.h"
+#include "components/SameText.h"
 #include "components/UserError.h"
 
 #include <QVarLengthArray>
@@ -91,9 +92,12 @@ void PgCommandReader::exec(const char* statement)
 
 const PgCommandReader::Prepared& PgCommandReader::prepared(const QString& text)
 {
+    if (last_ && zorvik::sameText(text, lastText_))
+        return *last_;
     if (const auto it = prepared_.find(text); it != prepared_.end())
-        return it->second;
+        return remember(text, it->second);
     if (prepared_.size() >= kMaxPrepared) {
+        last_ = nullptr;
         exec("DEALLOCATE ALL");
         prepared_.clear();
     }
@@ -119,7 +123,14 @@ const PgCommandReader::Prepared& PgCommandReader::prepared(const QString& text)
         p.columns.append(pgColumn(QString::fromUtf8(PQfname(described.get(), i)), type,
                                   pgDeclaredWidth(type, PQfmod(described.get(), i))));
     }
-    return prepared_.emplace(text, std::move(p)).first->second;
+    return remember(text, prepared_.emplace(text, std::move(p)).first->second);
+}
+
+const PgCommandReader::Prepared& PgCommandReader::remember(const QString& text, const Prepared& p)
+{
+    lastText_ = text;
+    last_ = &p;
+    return p;
 }
 
 DataPacket PgCommandReader::run(const QString& text, const QVariantList& values)

@@ -10,24 +10,40 @@ namespace {
 
 // Text bound as UTF-8, the database's own encoding, so that SQLite does not
 // translate it on every comparison; ASCII (most codes) without allocating.
-int bindText(sqlite3_stmt* st, int at, const QString& text)
+// Bytes in `keep` stay where they are for SQLite to read; otherwise it
+// copies them.
+int bindText(sqlite3_stmt* st, int at, const QString& text, QByteArray* keep)
 {
-    QVarLengthArray<char, 128> ascii(text.size());
+    const auto bind = [&](const char* bytes, qsizetype size) {
+        return sqlite3_bind_text64(st, at, bytes, sqlite3_uint64(size), keep ? SQLITE_STATIC : SQLITE_TRANSIENT,
+                                   SQLITE_UTF8);
+    };
+    QVarLengthArray<char, 128> local;
+    char* ascii = nullptr;
+    if (keep) {
+        keep->resize(text.size()); // keeps its capacity
+        ascii = keep->data();
+    } else {
+        local.resize(text.size());
+        ascii = local.data();
+    }
     const QChar* chars = text.constData();
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (chars[i].unicode() >= 0x80) {
-            const QByteArray utf8 = text.toUtf8();
-            return sqlite3_bind_text64(st, at, utf8.constData(), sqlite3_uint64(utf8.size()), SQLITE_TRANSIENT,
-                                       SQLITE_UTF8);
+            QByteArray utf8 = text.toUtf8();
+            if (!keep)
+                return bind(utf8.constData(), utf8.size());
+            *keep = std::move(utf8);
+            return bind(keep->constData(), keep->size());
         }
         ascii[i] = char(chars[i].unicode());
     }
-    return sqlite3_bind_text64(st, at, ascii.constData(), sqlite3_uint64(ascii.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
+    return bind(ascii, text.size());
 }
 
 } // namespace
 
-int bindSqliteValue(sqlite3_stmt* st, int at, const QVariant& v)
+int bindSqliteValue(sqlite3_stmt* st, int at, const QVariant& v, QByteArray* keep)
 {
     if (v.isNull())
         return sqlite3_bind_null(st, at);
@@ -58,7 +74,7 @@ int bindSqliteValue(sqlite3_stmt* st, int at, const QVariant& v)
             text = v.toTime().toString(QStringLiteral("hh:mm:ss.zzz"));
         else
             text = v.toString();
-        return bindText(st, at, text);
+        return bindText(st, at, text, keep);
     }
     }
 }

@@ -9,6 +9,9 @@ struct sqlite3_stmt;
 namespace appsrv {
 
 // Binds `value` at parameter `index` (from 1); SQLite's result code.
-int bindSqliteValue(sqlite3_stmt* st, int index, const QVariant& value);
+// Given `keep`, a text is bound from there without SQLite copying it: the
+// caller keeps `keep` unchanged, and alive, until it binds that parameter
+// again or the statement is finalized.
+int bindSqliteValue(sqlite3_stmt* st, int index, const QVariant& value, QByteArray* keep = nullptr);
 
 } // namespace appsrv

@@ -608,6 +608,14 @@ QVariant DataSet::storedValue(const Field& f) const
     return recordValue(activeData(), f.slot_);
 }
 
+std::optional<QString> DataSet::storedPaddedText(const Field& f, int padTo) const
+{
+    const RecordRef rec = activeData();
+    if (rec.buffer || rec.row < 0)
+        return std::nullopt;
+    return rows_.paddedText(rec.row, f.slot_, padTo);
+}
+
 bool DataSet::storedIsNull(const Field& f) const
 {
     const RecordRef rec = activeData();

@@ -58,9 +58,12 @@ QString Field::dateFormat() const
 
 QVariant Field::value() const
 {
+    const bool padded = type_ == FieldType::FixedText && size_ > 0;
+    if (padded && kind_ == FieldKind::Data)
+        if (std::optional<QString> s = dataSet_->storedPaddedText(*this, size_))
+            return *s;
     QVariant v = unpaddedValue();
-    if (type_ == FieldType::FixedText && size_ > 0 && v.metaType().id() == QMetaType::QString &&
-        v.toString().size() < size_)
+    if (padded && v.metaType().id() == QMetaType::QString && v.toString().size() < size_)
         return v.toString().leftJustified(size_, QLatin1Char(' '));
     return v;
 }

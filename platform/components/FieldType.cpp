@@ -178,6 +178,9 @@ QVariant convertForField(const QVariant& value, FieldType t, const QString& labe
     }
     if (id == QMetaType::Double && t == FieldType::Double && std::isfinite(value.toDouble()))
         return value;
+    // A text for a text field, as the switch below gives it.
+    if (id == QMetaType::QString && (t == FieldType::Text || t == FieldType::FixedText))
+        return static_cast<const QString*>(value.constData())->isEmpty() ? QVariant() : value;
     if (t != FieldType::Blob && isEmptyText(value))
         return {};
     switch (t) {

@@ -111,6 +111,16 @@ Row RowTable::row(qsizetype at) const
     return out;
 }
 
+std::optional<QString> RowTable::paddedText(qsizetype at, int column, int padTo) const
+{
+    if (column >= width(at))
+        return std::nullopt;
+    const TypedColumn& c = columns_[size_t(column)];
+    if (!c.holdsText() || c.isNull(at))
+        return std::nullopt;
+    return c.textValue(at, padTo);
+}
+
 QVariant RowTable::value(qsizetype at, int column) const
 {
     return column < width(at) ? columns_[size_t(column)].value(at) : QVariant();

@@ -324,8 +324,18 @@ void TypedColumn::checkTextSize(qsizetype total)
         throw std::length_error("column text too large");
 }
 
+void TypedColumn::startTyped(Kind kind, int metaType)
+{
+    // As takeType() does for a first value, with no earlier rows to mark.
+    if (kind_ == Kind::Empty && size_ == 0) {
+        kind_ = kind;
+        metaType_ = metaType;
+    }
+}
+
 void TypedColumn::appendInt(int v)
 {
+    startTyped(Kind::Integer, QMetaType::Int);
     // Rows past the last hold no null bit: nothing to clear.
     if (kind_ != Kind::Integer || metaType_ != QMetaType::Int)
         return append(QVariant(v));
@@ -335,6 +345,7 @@ void TypedColumn::appendInt(int v)
 
 void TypedColumn::appendDouble(double v)
 {
+    startTyped(Kind::Real, QMetaType::Double);
     if (kind_ != Kind::Real || metaType_ != QMetaType::Double)
         return append(QVariant(v));
     reals_.push_back(v);
@@ -380,6 +391,7 @@ bool decodeLatin1Utf8(const unsigned char* in, qsizetype bytes, Char*& out)
 
 bool TypedColumn::appendUtf8(const char* utf8, qsizetype bytes)
 {
+    startTyped(Kind::Text, QMetaType::QString);
     if (kind_ == Kind::Empty)
         takeType(QVariant(QString()));
     if (kind_ != Kind::Text || metaType_ != QMetaType::QString)
@@ -433,9 +445,17 @@ void TypedColumn::putText(qsizetype begin, qsizetype oldLen, QStringView s)
     chars_.insert(chars_.erase(at, at + oldLen), p, p + s.size());
 }
 
-QString TypedColumn::textValue(qsizetype row) const
+QString TypedColumn::textValue(qsizetype row, qsizetype width) const
 {
-    return withText(row, [](auto view) { return view.toString(); });
+    return withText(row, [width](auto view) {
+        if (view.size() >= width)
+            return view.toString();
+        QString s(width, u' '); // one allocation for text and blanks
+        QChar* out = s.data();
+        for (qsizetype i = 0; i < view.size(); ++i)
+            out[i] = view[i];
+        return s;
+    });
 }
 
 QVariant TypedColumn::value(qsizetype row) const

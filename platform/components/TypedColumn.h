@@ -57,7 +57,8 @@ public:
             return f(QStringView(chars_.data() + begin, len));
         return f(QLatin1String(latin1_.data() + begin, len));
     }
-    QString textValue(qsizetype row) const;
+    // The text of a row, with blanks after it up to `width` characters.
+    QString textValue(qsizetype row, qsizetype width = 0) const;
 
     // Bytes held for the values (what a benchmark reports).
     qsizetype bytesUsed() const;
@@ -80,6 +81,7 @@ private:
     std::int64_t typedInt(const QVariant& v) const; // Integer, Date (Julian day), DateTime (ms)
     void becomeVariants();
     void takeType(const QVariant& v);
+    void startTyped(Kind kind, int metaType); // an empty column's first value
     // Puts `v` at `row` of the typed arrays (the null bits are the caller's).
     void placeTyped(qsizetype row, const QVariant& v, bool inserting);
     qsizetype textBegin(qsizetype row) const { return row == 0 ? 0 : qsizetype(ends_[size_t(row) - 1]); }

@@ -183,6 +183,36 @@ TEST(RowTable, latin1TextsReadBackAfterTheColumnTakesAWiderOne)
     EXPECT_EQ(column.value(3).toString(), QStringLiteral("Bogotá"));
 }
 
+// A fixed-width text is read padded to its width, in the column's one-byte
+// and two-byte forms alike; a null, a number or a text already as wide is
+// not padded.
+TEST(RowTable, paddedTextReadsTheTextWithBlanksUpToItsWidth)
+{
+    const QString wide = QStringLiteral("Ωmega");
+    RowTable latin1({{QStringLiteral("Bogotá"), 7}, {QVariant(), 8}, {QStringLiteral("Medellín"), 9}});
+    RowTable utf16({{wide, 1}});
+    struct Case {
+        const RowTable* rows;
+        qsizetype row;
+        int column;
+        int width;
+        std::optional<QString> want;
+    };
+    const Case cases[] = {
+        {&latin1, 0, 0, 10, QStringLiteral("Bogotá    ")},
+        {&latin1, 2, 0, 8, QStringLiteral("Medellín")},
+        {&latin1, 2, 0, 3, QStringLiteral("Medellín")},
+        {&latin1, 1, 0, 10, std::nullopt},
+        {&latin1, 0, 1, 10, std::nullopt},
+        {&latin1, 0, 2, 10, std::nullopt},
+        {&utf16, 0, 0, 7, wide + QStringLiteral("  ")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "row " << c.row << ", column " << c.column << ", width " << c.width);
+        EXPECT_EQ(c.rows->paddedText(c.row, c.column, c.width), c.want);
+    }
+}
+
 TEST(RowTable, utf8BeyondLatin1OrInvalidIsDeclinedAndLeavesTheColumnAsItWas)
 {
     TypedColumn column;
