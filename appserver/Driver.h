@@ -10,6 +10,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QVarLengthArray>
 
 namespace appsrv {
 
@@ -27,7 +28,8 @@ struct Binding {
     QString placeholder; // without the colon
     QVariant value;
 };
-using Bindings = QList<Binding>;
+// A statement's few values, held without allocating.
+using Bindings = QVarLengthArray<Binding, 8>;
 
 class StoredRowWriter;
 

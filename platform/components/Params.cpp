@@ -1,5 +1,6 @@
 #include "components/Params.h"
 
+#include "components/SameText.h"
 #include "components/UserError.h"
 
 namespace zorvik {
@@ -39,11 +40,23 @@ Param& Params::paramByName(const QString& name)
 
 ParamList Params::toList() const
 {
-    ParamList out;
-    out.reserve(list_.size());
-    for (const Param& p : list_)
-        out.append(ParamValue{p.name(), p.dataType(), p.value()});
-    return out;
+    if (sent_.size() != list_.size() || !sent_.isDetached()) {
+        ParamList out;
+        out.reserve(list_.size());
+        for (const Param& p : list_)
+            out.append(ParamValue{p.name(), p.dataType(), p.value()});
+        sent_ = std::move(out);
+        return sent_;
+    }
+    for (qsizetype i = 0; i < list_.size(); ++i) {
+        const Param& p = list_[i];
+        ParamValue& v = sent_[i];
+        if (!sameText(v.name, p.name()))
+            v.name = p.name();
+        v.type = p.dataType();
+        v.value = p.value();
+    }
+    return sent_;
 }
 
 } // namespace zorvik

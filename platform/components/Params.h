@@ -46,6 +46,10 @@ public:
 
 private:
     QList<Param> list_;
+    // The list handed out last: refreshed in place once no one holds it
+    // (the read it went with is over), so that a dataset opened again and
+    // again does not build a new one each time.
+    mutable ParamList sent_;
 };
 
 } // namespace zorvik

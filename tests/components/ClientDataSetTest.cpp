@@ -47,6 +47,31 @@ TEST(ClientDataSet, sendsCommandTextAndTypedParams)
     EXPECT_EQ(f.params[1].value.toString(), QStringLiteral("BAN"));
 }
 
+// Each open sends the params as they are then; what an earlier open sent,
+// and someone kept, stays as it was sent.
+TEST(ClientDataSet, eachOpenSendsTheParamsAsTheyAreAndLeavesWhatWasSentBefore)
+{
+    Client c;
+    Param& code = c.ds.params().add(QStringLiteral("P_COD_ENTI"), FieldType::SmallInt);
+    for (int value : {1, 7, 9}) {
+        code.setValue(value);
+        c.ds.close();
+        c.ds.open();
+    }
+    c.ds.params().add(QStringLiteral("P_TIP_ENTI"), FieldType::Text).setAsString(QStringLiteral("BAN"));
+    c.ds.close();
+    c.ds.open();
+    ASSERT_EQ(c.server->fetches.size(), 4);
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(c.server->fetches[i].params.size(), 1);
+        EXPECT_EQ(c.server->fetches[i].params[0].value, QVariant(QList<int>{1, 7, 9}[i])) << "open " << i;
+    }
+    ASSERT_EQ(c.server->fetches[3].params.size(), 2);
+    EXPECT_EQ(c.server->fetches[3].params[0].value, QVariant(9));
+    EXPECT_EQ(c.server->fetches[3].params[1].name, QStringLiteral("P_TIP_ENTI"));
+    EXPECT_EQ(c.server->fetches[3].params[1].value, QVariant(QStringLiteral("BAN")));
+}
+
 TEST(ClientDataSet, takesItsFieldsFromTheColumnsWhenNoneAreDeclared)
 {
     Client c;
