@@ -100,6 +100,10 @@ void TDtmNmECoPr::calcRecordNames()
         return names.rows.isEmpty() || at < 0 ? QVariant() : names.rows.value(0, at);
     };
     const auto text = [&](RecordNameColumn column) {
+        const int at = recordNameAt_[size_t(column)];
+        if (!names.rows.isEmpty() && at >= 0)
+            if (std::optional<QString> stored = names.rows.text(0, at, {.trimEnd = true}))
+                return *stored; // made at once from the packet
         QString s = zorvik::valueToText(value(column), zorvik::FieldType::FixedText);
         qsizetype n = s.size();
         while (n > 0 && s.at(n - 1) == QLatin1Char(' '))

@@ -47,8 +47,14 @@ int bindSqliteValue(sqlite3_stmt* st, int at, const QVariant& v, QByteArray* kee
 {
     if (v.isNull())
         return sqlite3_bind_null(st, at);
+    // The common types read where the variant holds them, without converting.
     switch (v.metaType().id()) {
     case QMetaType::Int:
+        return sqlite3_bind_int(st, at, *static_cast<const int*>(v.constData()));
+    case QMetaType::Double:
+        return sqlite3_bind_double(st, at, *static_cast<const double*>(v.constData()));
+    case QMetaType::QString:
+        return bindText(st, at, *static_cast<const QString*>(v.constData()), keep);
     case QMetaType::Bool:
     case QMetaType::Short:
     case QMetaType::UShort:
@@ -57,7 +63,6 @@ int bindSqliteValue(sqlite3_stmt* st, int at, const QVariant& v, QByteArray* kee
     case QMetaType::LongLong:
     case QMetaType::ULongLong:
         return sqlite3_bind_int64(st, at, v.toLongLong());
-    case QMetaType::Double:
     case QMetaType::Float:
         return sqlite3_bind_double(st, at, v.toDouble());
     case QMetaType::QByteArray: {
@@ -65,12 +70,11 @@ int bindSqliteValue(sqlite3_stmt* st, int at, const QVariant& v, QByteArray* kee
         return sqlite3_bind_blob64(st, at, bytes.constData(), sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT);
     }
     default: {
+        const int type = v.metaType().id();
         QString text;
-        if (v.metaType().id() == QMetaType::QString)
-            text = v.toString(); // shares the string
-        else if (v.metaType().id() == QMetaType::QDateTime)
+        if (type == QMetaType::QDateTime)
             text = v.toDateTime().toString(Qt::ISODateWithMs);
-        else if (v.metaType().id() == QMetaType::QTime)
+        else if (type == QMetaType::QTime)
             text = v.toTime().toString(QStringLiteral("hh:mm:ss.zzz"));
         else
             text = v.toString();

@@ -608,12 +608,12 @@ QVariant DataSet::storedValue(const Field& f) const
     return recordValue(activeData(), f.slot_);
 }
 
-std::optional<QString> DataSet::storedPaddedText(const Field& f, int padTo) const
+std::optional<QString> DataSet::storedText(const Field& f, TextForm form) const
 {
     const RecordRef rec = activeData();
     if (rec.buffer || rec.row < 0)
         return std::nullopt;
-    return rows_.paddedText(rec.row, f.slot_, padTo);
+    return rows_.text(rec.row, f.slot_, form);
 }
 
 bool DataSet::storedIsNull(const Field& f) const

@@ -182,9 +182,9 @@ private:
     // Active record as fields read it.
     QVariant storedValue(const Field& f) const;
     bool storedIsNull(const Field& f) const; // as storedValue(f).isNull(), without the copy
-    // The stored text of `f` padded to `padTo`, made at once from the
-    // read rows; none where it is not held there as text.
-    std::optional<QString> storedPaddedText(const Field& f, int padTo) const;
+    // The stored text of `f` in `form`, made at once from the read rows;
+    // none where it is not held there as text.
+    std::optional<QString> storedText(const Field& f, TextForm form) const;
     QVariant calculatedValue(const Field& f) const;
     QVariant lookupValue(const Field& f, RecordRef data) const;
     RecordRef activeData() const;

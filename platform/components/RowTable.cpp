@@ -111,14 +111,14 @@ Row RowTable::row(qsizetype at) const
     return out;
 }
 
-std::optional<QString> RowTable::paddedText(qsizetype at, int column, int padTo) const
+std::optional<QString> RowTable::text(qsizetype at, int column, TextForm form) const
 {
     if (column >= width(at))
         return std::nullopt;
     const TypedColumn& c = columns_[size_t(column)];
     if (!c.holdsText() || c.isNull(at))
         return std::nullopt;
-    return c.textValue(at, padTo);
+    return c.textValue(at, form);
 }
 
 QVariant RowTable::value(qsizetype at, int column) const

@@ -54,9 +54,9 @@ public:
     {
         return column >= width(at) || columns_[size_t(column)].isNull(at);
     }
-    // The text of a row's column padded with blanks to `padTo`; none
-    // where the column holds no text there (a null, another type).
-    std::optional<QString> paddedText(qsizetype at, int column, int padTo) const;
+    // The text of a row's column in `form`, made at once from where it is
+    // held; none where the column holds no text there (a null, another type).
+    std::optional<QString> text(qsizetype at, int column, TextForm form) const;
     int columnCount() const { return int(columns_.size()); }
     const TypedColumn& column(int c) const { return columns_[size_t(c)]; }
 

@@ -445,12 +445,18 @@ void TypedColumn::putText(qsizetype begin, qsizetype oldLen, QStringView s)
     chars_.insert(chars_.erase(at, at + oldLen), p, p + s.size());
 }
 
-QString TypedColumn::textValue(qsizetype row, qsizetype width) const
+QString TypedColumn::textValue(qsizetype row, TextForm form) const
 {
-    return withText(row, [width](auto view) {
-        if (view.size() >= width)
+    return withText(row, [form](auto view) {
+        if (form.trimEnd) {
+            qsizetype n = view.size();
+            while (n > 0 && view[n - 1] == u' ')
+                --n;
+            return view.left(n).toString();
+        }
+        if (view.size() >= form.padTo)
             return view.toString();
-        QString s(width, u' '); // one allocation for text and blanks
+        QString s(form.padTo, u' '); // one allocation for text and blanks
         QChar* out = s.data();
         for (qsizetype i = 0; i < view.size(); ++i)
             out[i] = view[i];

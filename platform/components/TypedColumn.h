@@ -18,6 +18,14 @@
 
 namespace zorvik {
 
+// How a stored text is read out: as it is, without the blanks after it (as
+// a fixed-width text shows), or with blanks after it up to a width (as a
+// fixed-width text is).
+struct TextForm {
+    bool trimEnd = false;
+    qsizetype padTo = 0;
+};
+
 class OZORVIKOPR_EXPORT TypedColumn {
 public:
     qsizetype size() const { return size_; }
@@ -57,8 +65,7 @@ public:
             return f(QStringView(chars_.data() + begin, len));
         return f(QLatin1String(latin1_.data() + begin, len));
     }
-    // The text of a row, with blanks after it up to `width` characters.
-    QString textValue(qsizetype row, qsizetype width = 0) const;
+    QString textValue(qsizetype row, TextForm form = {}) const;
 
     // Bytes held for the values (what a benchmark reports).
     qsizetype bytesUsed() const;

@@ -183,33 +183,37 @@ TEST(RowTable, latin1TextsReadBackAfterTheColumnTakesAWiderOne)
     EXPECT_EQ(column.value(3).toString(), QStringLiteral("Bogotá"));
 }
 
-// A fixed-width text is read padded to its width, in the column's one-byte
-// and two-byte forms alike; a null, a number or a text already as wide is
-// not padded.
-TEST(RowTable, paddedTextReadsTheTextWithBlanksUpToItsWidth)
+// A stored text is read as it is, without its trailing blanks, or padded
+// to a width, in the column's one-byte and two-byte forms alike; a null, a
+// number or a missing column gives none, and a text as wide is not padded.
+TEST(RowTable, textIsReadAsStoredTrimmedOrPaddedToAWidth)
 {
-    const QString wide = QStringLiteral("Ωmega");
-    RowTable latin1({{QStringLiteral("Bogotá"), 7}, {QVariant(), 8}, {QStringLiteral("Medellín"), 9}});
+    const QString wide = QStringLiteral("Ωmega ");
+    RowTable latin1({{QStringLiteral("Bogotá  "), 7}, {QVariant(), 8}, {QStringLiteral("Medellín"), 9}});
     RowTable utf16({{wide, 1}});
     struct Case {
         const RowTable* rows;
         qsizetype row;
         int column;
-        int width;
+        TextForm form;
         std::optional<QString> want;
     };
     const Case cases[] = {
-        {&latin1, 0, 0, 10, QStringLiteral("Bogotá    ")},
-        {&latin1, 2, 0, 8, QStringLiteral("Medellín")},
-        {&latin1, 2, 0, 3, QStringLiteral("Medellín")},
-        {&latin1, 1, 0, 10, std::nullopt},
-        {&latin1, 0, 1, 10, std::nullopt},
-        {&latin1, 0, 2, 10, std::nullopt},
-        {&utf16, 0, 0, 7, wide + QStringLiteral("  ")},
+        {&latin1, 0, 0, {}, QStringLiteral("Bogotá  ")},
+        {&latin1, 0, 0, {.trimEnd = true}, QStringLiteral("Bogotá")},
+        {&latin1, 0, 0, {.padTo = 10}, QStringLiteral("Bogotá    ")},
+        {&latin1, 2, 0, {.padTo = 8}, QStringLiteral("Medellín")},
+        {&latin1, 2, 0, {.padTo = 3}, QStringLiteral("Medellín")},
+        {&latin1, 1, 0, {.padTo = 10}, std::nullopt},
+        {&latin1, 0, 1, {.padTo = 10}, std::nullopt},
+        {&latin1, 0, 2, {}, std::nullopt},
+        {&utf16, 0, 0, {.padTo = 8}, wide + QStringLiteral("  ")},
+        {&utf16, 0, 0, {.trimEnd = true}, QStringLiteral("Ωmega")},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "row " << c.row << ", column " << c.column << ", width " << c.width);
-        EXPECT_EQ(c.rows->paddedText(c.row, c.column, c.width), c.want);
+        SCOPED_TRACE(testing::Message() << "row " << c.row << ", column " << c.column << ", trim " << c.form.trimEnd
+                                        << ", pad " << c.form.padTo);
+        EXPECT_EQ(c.rows->text(c.row, c.column, c.form), c.want);
     }
 }
 
