@@ -8,8 +8,12 @@
 
 #include <limits>
 #include <stdexcept>
+#include <type_traits>
 
 namespace zorvik {
+
+// A table's columns move, not copy, when it grows.
+static_assert(std::is_nothrow_move_constructible_v<TypedColumn> && std::is_nothrow_move_assignable_v<TypedColumn>);
 
 namespace {
 constexpr std::int64_t kInvalidInstant = std::numeric_limits<std::int64_t>::min();
@@ -93,7 +97,7 @@ void TypedColumn::reserve(qsizetype n)
         reals_.reserve(size_t(n));
         break;
     case Kind::Text:
-        ends_.reserve(size_t(n));
+        ends_.reserve(n);
         break;
     case Kind::Variant:
         variants_.reserve(n);
@@ -124,8 +128,8 @@ void TypedColumn::becomeVariants()
     ints_ = {};
     reals_ = {};
     chars_ = {};
-    latin1_ = {};
-    ends_ = {};
+    latin1_ = Latin1();
+    ends_ = Ends();
     typedNulls_ = {};
     nulls_ = {};
     variants_ = std::move(all);
@@ -160,7 +164,7 @@ void TypedColumn::placeTyped(qsizetype row, const QVariant& v, bool inserting)
         putText(begin, oldLen, s);
         if (inserting)
             ends_.insert(ends_.begin() + row, std::uint32_t(begin));
-        for (size_t i = size_t(row); i < ends_.size(); ++i)
+        for (qsizetype i = row; i < ends_.size(); ++i)
             ends_[i] = std::uint32_t(qsizetype(ends_[i]) + delta);
         break;
     }
@@ -200,7 +204,8 @@ void TypedColumn::takeType(const QVariant& v)
         reals_.assign(n, 0.0);
         break;
     case Kind::Text:
-        ends_.assign(n, 0);
+        ends_.resize(qsizetype(n));
+        std::fill(ends_.begin(), ends_.end(), 0u);
         break;
     case Kind::Variant:
         nulls_ = {};
@@ -301,7 +306,7 @@ void TypedColumn::remove(qsizetype row)
         else
             latin1_.erase(latin1_.begin() + begin, latin1_.begin() + begin + len);
         ends_.erase(ends_.begin() + row);
-        for (size_t i = size_t(row); i < ends_.size(); ++i)
+        for (qsizetype i = row; i < ends_.size(); ++i)
             ends_[i] -= std::uint32_t(len);
         break;
     }
@@ -398,19 +403,22 @@ bool TypedColumn::appendUtf8(const char* utf8, qsizetype bytes)
         return false;
     const auto* in = reinterpret_cast<const unsigned char*>(utf8);
     const auto decodeInto = [&](auto& buffer) {
-        const size_t start = buffer.size();
-        checkTextSize(qsizetype(start) + bytes);
-        if (sizeof(buffer[0]) == 1 && isAscii(in, bytes)) {
-            buffer.insert(buffer.end(), in, in + bytes); // the common case: one copy
-        } else {
-            buffer.resize(start + size_t(bytes));
-            auto* out = buffer.data() + start;
-            if (!decodeLatin1Utf8(in, bytes, out)) {
-                buffer.resize(start);
-                return false;
+        const qsizetype start = qsizetype(buffer.size());
+        checkTextSize(start + bytes);
+        if constexpr (sizeof(buffer[0]) == 1) {
+            if (isAscii(in, bytes)) {
+                buffer.append(utf8, bytes); // the common case: one copy
+                ends_.push_back(std::uint32_t(buffer.size()));
+                return true;
             }
-            buffer.resize(size_t(out - buffer.data()));
         }
+        buffer.resize(start + bytes);
+        auto* out = buffer.data() + start;
+        if (!decodeLatin1Utf8(in, bytes, out)) {
+            buffer.resize(start);
+            return false;
+        }
+        buffer.resize(out - buffer.data());
         ends_.push_back(std::uint32_t(buffer.size()));
         return true;
     };
@@ -422,7 +430,7 @@ bool TypedColumn::appendUtf8(const char* utf8, qsizetype bytes)
 
 void TypedColumn::putText(qsizetype begin, qsizetype oldLen, QStringView s)
 {
-    checkTextSize(qsizetype(wide_ ? chars_.size() : latin1_.size()) + s.size() - oldLen);
+    checkTextSize((wide_ ? qsizetype(chars_.size()) : latin1_.size()) + s.size() - oldLen);
     const auto* p = reinterpret_cast<const char16_t*>(s.utf16());
     if (!wide_) {
         char16_t all = 0; // any character beyond Latin-1 sets a bit above 0xff
@@ -430,15 +438,15 @@ void TypedColumn::putText(qsizetype begin, qsizetype oldLen, QStringView s)
             all |= p[i];
         if (all <= 0xff) {
             const auto at = latin1_.erase(latin1_.begin() + begin, latin1_.begin() + begin + oldLen);
-            const auto out = latin1_.insert(at, size_t(s.size()), '\0');
+            const auto out = latin1_.insert(at, s.size(), '\0');
             std::transform(p, p + s.size(), out, [](char16_t c) { return char(c); });
             return;
         }
         // The first text beyond Latin-1: the column goes over to UTF-16.
-        chars_.resize(latin1_.size());
+        chars_.resize(size_t(latin1_.size()));
         std::transform(latin1_.begin(), latin1_.end(), chars_.begin(),
                        [](char c) { return char16_t(static_cast<unsigned char>(c)); });
-        latin1_ = {};
+        latin1_ = Latin1();
         wide_ = true;
     }
     const auto at = chars_.begin() + begin;

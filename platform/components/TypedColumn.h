@@ -11,6 +11,7 @@
 #include <QLatin1String>
 #include <QString>
 #include <QStringView>
+#include <QVarLengthArray>
 #include <QVariant>
 
 #include <cstdint>
@@ -105,9 +106,13 @@ private:
     static void checkTextSize(qsizetype total);
 
     bool wide_ = false; // texts in chars_ rather than latin1_
-    std::vector<char> latin1_;
+    // A column of a few short texts (a single-row lookup, a record's names)
+    // holds them without allocating.
+    using Latin1 = QVarLengthArray<char, 64>;
+    using Ends = QVarLengthArray<std::uint32_t, 4>;
+    Latin1 latin1_;
     std::vector<char16_t> chars_;
-    std::vector<std::uint32_t> ends_; // end of each row's text in its buffer
+    Ends ends_; // end of each row's text in its buffer
     QVariantList variants_;
 };
 
