@@ -28,7 +28,7 @@ void ClientDataSet::internalOpen(RowTable& rows)
 
     bool identity = binding.size() == packet.columns.size();
     for (int i = 0; identity && i < binding.size(); ++i)
-        identity = binding[i] == i;
+        identity = binding.at(i) == i; // read only: the binding stays shared with the one kept
     // The columns move over whole; the server's note of a row (DataPacket.h)
     // stays with its row.
     rows = identity ? std::move(packet.rows) : std::move(packet.rows).takeColumns(binding, int(packet.columns.size()));

@@ -7,6 +7,21 @@ namespace zorvik {
 
 void Param::setValue(const QVariant& v)
 {
+    // What code mostly assigns, already of the param's type, as the
+    // conversion would keep it.
+    const int id = v.metaType().id();
+    bool asItIs = false;
+    if (id == QMetaType::Int && !v.isNull()) {
+        const int n = *static_cast<const int*>(v.constData());
+        asItIs = type_ == FieldType::Integer || (type_ == FieldType::SmallInt && n >= -32768 && n <= 32767);
+    } else if (id == QMetaType::QString) {
+        asItIs = (type_ == FieldType::Text || type_ == FieldType::FixedText) &&
+                 !static_cast<const QString*>(v.constData())->isEmpty();
+    }
+    if (asItIs) {
+        value_ = v;
+        return;
+    }
     value_ = convertForField(v, type_, name_);
 }
 
@@ -23,7 +38,7 @@ Param* Params::findParam(const QString& name)
     // Names are unique without regard to case (add), and code mostly spells
     // them as they were added: a plain comparison finds those first.
     for (Param& p : list_)
-        if (p.name() == name)
+        if (sameText(p.name(), name))
             return &p;
     for (Param& p : list_)
         if (p.name().compare(name, Qt::CaseInsensitive) == 0)

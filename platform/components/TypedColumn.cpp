@@ -91,10 +91,10 @@ void TypedColumn::reserve(qsizetype n)
     case Kind::Integer:
     case Kind::Date:
     case Kind::DateTime:
-        ints_.reserve(size_t(n));
+        ints_.reserve(n);
         break;
     case Kind::Real:
-        reals_.reserve(size_t(n));
+        reals_.reserve(n);
         break;
     case Kind::Text:
         ends_.reserve(n);
@@ -125,8 +125,8 @@ void TypedColumn::becomeVariants()
     all.reserve(size_);
     for (qsizetype i = 0; i < size_; ++i)
         all.append(value(i));
-    ints_ = {};
-    reals_ = {};
+    ints_ = decltype(ints_)();
+    reals_ = decltype(reals_)();
     chars_ = {};
     latin1_ = Latin1();
     ends_ = Ends();
@@ -198,10 +198,12 @@ void TypedColumn::takeType(const QVariant& v)
     case Kind::Integer:
     case Kind::Date:
     case Kind::DateTime:
-        ints_.assign(n, 0);
+        ints_.resize(qsizetype(n));
+        std::fill(ints_.begin(), ints_.end(), 0);
         break;
     case Kind::Real:
-        reals_.assign(n, 0.0);
+        reals_.resize(qsizetype(n));
+        std::fill(reals_.begin(), reals_.end(), 0.0);
         break;
     case Kind::Text:
         ends_.resize(qsizetype(n));

@@ -100,8 +100,9 @@ private:
     qsizetype size_ = 0;
     std::vector<std::uint64_t> nulls_;      // null values
     std::vector<std::uint64_t> typedNulls_; // nulls that carry the column's type (as SQL drivers give them)
-    std::vector<std::int64_t> ints_;        // Integer, Date and DateTime
-    std::vector<double> reals_;
+    // A single row's number is held without allocating.
+    QVarLengthArray<std::int64_t, 1> ints_; // Integer, Date and DateTime
+    QVarLengthArray<double, 1> reals_;
     void putText(qsizetype begin, qsizetype oldLen, QStringView s); // replaces oldLen characters at begin
     static void checkTextSize(qsizetype total);
 
