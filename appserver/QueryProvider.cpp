@@ -23,31 +23,39 @@ QHash<QString, QVariant> upperKeys(const QHash<QString, QVariant>& h)
     return out;
 }
 
-// A client param as bound: numbers and dates converted by the param's type
-// (a typed "12" becomes 12), text as sent, fixed text without trailing blanks.
-QVariant paramValue(const zorvik::ParamValue& p)
+// A client param as bound, into `out`: numbers and dates converted by the
+// param's type (a typed "12" becomes 12), text as sent, fixed text without
+// trailing blanks.
+void bindParam(QVariant& out, const zorvik::ParamValue& p)
 {
-    if (p.value.isNull())
-        return {};
+    if (p.value.isNull()) {
+        out.clear();
+        return;
+    }
     // What a client's param mostly holds, already as it is bound: its own
     // conversion made it so (Param::setValue).
     switch (p.value.metaType().id()) {
     case QMetaType::Int:
-        if (const int n = p.value.toInt();
-            p.type == FieldType::Integer || (p.type == FieldType::SmallInt && n >= -32768 && n <= 32767))
-            return p.value;
+        if (const int n = *static_cast<const int*>(p.value.constData());
+            p.type == FieldType::Integer || (p.type == FieldType::SmallInt && n >= -32768 && n <= 32767)) {
+            out = p.value;
+            return;
+        }
         break;
     case QMetaType::QString:
         if (p.type == FieldType::Text ||
-            (p.type == FieldType::FixedText && !static_cast<const QString*>(p.value.constData())->endsWith(u' ')))
-            return p.value;
+            (p.type == FieldType::FixedText && !static_cast<const QString*>(p.value.constData())->endsWith(u' '))) {
+            out = p.value;
+            return;
+        }
         break;
     default:
         break;
     }
     if (zorvik::isTextType(p.type))
-        return bindValue(p.value.toString(), p.type);
-    return bindValue(zorvik::convertForField(p.value, p.type, p.name), p.type);
+        out = bindValue(p.value.toString(), p.type);
+    else
+        out = bindValue(zorvik::convertForField(p.value, p.type, p.name), p.type);
 }
 
 } // namespace
@@ -99,12 +107,17 @@ DataPacket QueryProvider::fetch(const QString& commandText, const ParamList& par
     }
     const Scanned& known = *last_;
     const QStringList& placeholders = known.scan.placeholders;
-    Bindings bindings;
-    bindings.reserve(placeholders.size());
+    // The bindings of the read before are filled again in place: their
+    // placeholders mostly stay, and only the values change.
+    Bindings& bindings = bindings_;
+    bindings.resize(placeholders.size());
     for (qsizetype i = 0; i < placeholders.size(); ++i) {
         const QString& ph = placeholders[i];
+        Binding& b = bindings[i];
+        if (!zorvik::sameText(b.placeholder, ph))
+            b.placeholder = ph;
         if (const QVariant* sv = known.serverValues[i]) {
-            bindings.append({ph, *sv});
+            b.value = *sv;
             continue;
         }
         const auto named = [&](const zorvik::ParamValue& v) {
@@ -116,7 +129,7 @@ DataPacket QueryProvider::fetch(const QString& commandText, const ParamList& par
         if (p == params.end())
             throw UserError(
                 QStringLiteral("Falta el valor del parámetro %1 de la consulta del proveedor \"%2\".").arg(ph, name()));
-        bindings.append({ph, paramValue(*p)});
+        bindParam(b.value, *p);
     }
     return driver_.readCommand(known.scan, bindings);
 }

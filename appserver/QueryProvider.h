@@ -40,6 +40,7 @@ private:
     // over, and a long text costs more to hash than to compare with itself.
     QString lastText_;
     const Scanned* last_ = nullptr;
+    Bindings bindings_; // of the last read, refilled by the next
 };
 
 } // namespace appsrv

@@ -146,6 +146,8 @@ void DataSet::setState(DataSetState s)
 
 void DataSet::notify(DataEvent event, const DataEventInfo& info)
 {
+    if (sources_.isEmpty())
+        return; // a dataset read by code alone (a lookup by key) tells no one
     // A source may be unlinked while the event travels: only those still
     // linked hear it.
     const QList<DataSource*> sources = sources_;

@@ -26,6 +26,10 @@ void RowTable::reserve(qsizetype n)
 
 void RowTable::widen(int w)
 {
+    if (size_ == 0 && int(columns_.size()) < w) {
+        columns_.resize(size_t(w)); // no rows yet to hold a null in the new columns
+        return;
+    }
     while (int(columns_.size()) < w) {
         TypedColumn& c = columns_.emplace_back();
         for (qsizetype i = 0; i < size_; ++i)
