@@ -56,9 +56,6 @@ public:
 
     // Read-write connection: record writes and the server's own statements.
     virtual QSqlDatabase& database() = 0;
-    // Connection that cannot change the data (Qt's view of the reader
-    // connection).
-    virtual QSqlDatabase& readOnlyDatabase() = 0;
 
     // True where the dialect has dollar quoting and nested comments
     // (PostgreSQL), for the statement scanner.

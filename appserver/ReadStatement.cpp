@@ -47,6 +47,24 @@ QString utf8(const unsigned char* text, int bytes)
     return QString::fromUtf8(reinterpret_cast<const char*>(text), bytes);
 }
 
+// Whether `now` is surely what `then` was bound as: the same number or the
+// same text, neither null. Anything else is bound again.
+bool sameBoundValue(const QVariant& then, const QVariant& now)
+{
+    const int id = now.metaType().id();
+    if (id != then.metaType().id() || now.isNull() || then.isNull())
+        return false;
+    switch (id) {
+    case QMetaType::Int:
+        return *static_cast<const int*>(now.constData()) == *static_cast<const int*>(then.constData());
+    case QMetaType::QString:
+        return zorvik::sameText(*static_cast<const QString*>(now.constData()),
+                                *static_cast<const QString*>(then.constData()));
+    default:
+        return false;
+    }
+}
+
 bool onlyBlanks(const char* tail)
 {
     for (; tail && *tail; ++tail)
@@ -113,7 +131,7 @@ ReadStatement::ReadStatement(Driver& driver, sqlite3* db, const QString& text)
         throw UserError(severalStatementsRefusal());
     if (!sqlite3_stmt_readonly(st_.get()) || sqlite3_column_count(st_.get()) == 0)
         throw UserError(writeRefusal());
-    boundTexts_.resize(size_t(sqlite3_bind_parameter_count(st_.get())) + 1);
+    bound_.resize(size_t(sqlite3_bind_parameter_count(st_.get())) + 1);
 }
 
 ReadStatement::~ReadStatement() = default;
@@ -143,10 +161,15 @@ void ReadStatement::bind(qsizetype position, const Binding& b)
     const int at = parameterIndex(position, b.placeholder);
     if (at == 0)
         return; // a name the statement does not use
+    Bound& bound = bound_[size_t(at)];
+    if (sameBoundValue(bound.value, b.value))
+        return; // a reset statement keeps its bindings
     // As Qt's SQLite driver binds them, so that values compare as before.
-    const int rc = bindSqliteValue(st, at, b.value, &boundTexts_[size_t(at)]);
+    bound.value.clear(); // until it is bound
+    const int rc = bindSqliteValue(st, at, b.value, &bound.text);
     if (rc != SQLITE_OK)
         fail(QStringLiteral("No se pudo ejecutar la consulta"));
+    bound.value = b.value;
 }
 
 QVariant ReadStatement::value(int column, FieldType type)

@@ -45,9 +45,15 @@ private:
     Driver& driver_;
     sqlite3* const db_;
     const QString text_;
-    // The bytes of the texts bound last, by parameter index: the statement
-    // reads them in place (finalized before they go).
-    std::vector<QByteArray> boundTexts_;
+    // What each parameter (by index) holds since it was bound last: the
+    // value, and the bytes of a text, which the statement reads in place
+    // (finalized before they go). A run that binds the same value again
+    // leaves the binding as it is.
+    struct Bound {
+        QVariant value;
+        QByteArray text;
+    };
+    std::vector<Bound> bound_;
     std::unique_ptr<sqlite3_stmt, Finalizer> st_;
     std::vector<std::pair<QString, int>> parameters_; // placeholder and its index, in binding order
     std::optional<ColumnSet> described_;

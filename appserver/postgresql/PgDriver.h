@@ -39,7 +39,8 @@ public:
     zorvik::DataPacket readCommand(const StatementScan& scan, const Bindings& bindings) override;
     void readRecords(const QString& text, const Bindings& bindings, StoredRowWriter& rows) override;
     QSqlDatabase& database() override { return rw_->db(); }
-    QSqlDatabase& readOnlyDatabase() override { return ro_->db(); }
+    // Qt's view of the reader connection.
+    QSqlDatabase& readOnlyDatabase() { return ro_->db(); }
     bool postgresLexing() const override { return true; }
     void checkReadOnly(QSqlQuery&) override {} // the role and the READ ONLY transaction refuse writes
     // The reader's session makes every transaction read only, with its

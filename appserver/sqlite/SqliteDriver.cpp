@@ -51,6 +51,23 @@ void openConnection(DbConnection& c, const QString& file, bool readOnly)
         throw UserError(QStringLiteral("No se pudo abrir la base de datos %1: %2").arg(file, db.lastError().text()));
 }
 
+// The reader connection, read-only, waiting for a writer's lock as the
+// read-write one does. It is used by one thread at a time, so SQLite need
+// not lock it on every call.
+sqlite3* openReader(const QString& file)
+{
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString why = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+        sqlite3_close_v2(db);
+        throw UserError(QStringLiteral("No se pudo abrir la base de datos %1: %2").arg(file, why));
+    }
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, 5000);
+    return db;
+}
+
 QString notOurs(const QString& file)
 {
     return QStringLiteral("El archivo %1 no es una base de datos de Zorvik.").arg(file);
@@ -146,9 +163,8 @@ SqliteDriver::SqliteDriver(const QString& file, MissingFile missing, const QStri
     prepareFile(*rw_, file, missing);
     session_ = signIn(rw_->db(), user, password);
     records_ = std::make_unique<SqliteRecordReader>(connectionHandle(rw_->db()));
-    ro_ = std::make_unique<DbConnection>(QStringLiteral("QSQLITE"));
-    openConnection(*ro_, file, true);
-    sqlite3* reader = connectionHandle(ro_->db());
+    reader_.reset(openReader(file));
+    sqlite3* reader = reader_.get();
     // Reads of many rows page less through a larger cache. The file is not
     // mapped: a mapped file costs every single-row read more than it saves
     // a scan whose pages the cache holds anyway.
@@ -184,6 +200,11 @@ void SqliteDriver::openMaintenance(DbConnection& connection, const QString& file
 }
 
 SqliteDriver::~SqliteDriver() = default;
+
+void SqliteDriver::Closer::operator()(sqlite3* db) const
+{
+    sqlite3_close_v2(db);
+}
 
 void SqliteDriver::exec(const char* statement)
 {

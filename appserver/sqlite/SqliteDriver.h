@@ -13,6 +13,8 @@
 
 #include <memory>
 
+struct sqlite3;
+
 namespace appsrv {
 
 class SqliteDriver final : public Driver {
@@ -39,7 +41,6 @@ public:
     void readRecords(const QString& text, const Bindings& bindings, StoredRowWriter& rows) override;
     QString readFailure(const QSqlError& error) const override;
     QSqlDatabase& database() override { return rw_->db(); }
-    QSqlDatabase& readOnlyDatabase() override { return ro_->db(); }
     bool postgresLexing() const override { return false; }
     void checkReadOnly(QSqlQuery& prepared) override;
     void beginRead() override { guard_->startRead(); }
@@ -61,8 +62,14 @@ public:
 private:
     void exec(const char* statement);
 
+    struct Closer {
+        void operator()(sqlite3* db) const;
+    };
+
     std::unique_ptr<DbConnection> rw_;
-    std::unique_ptr<DbConnection> ro_;
+    // The reader connection, the server's alone: opened without SQLite's
+    // per-call locking, as one thread only ever uses it.
+    std::unique_ptr<sqlite3, Closer> reader_;
     // Declared after the connection: they go first.
     std::unique_ptr<SqliteReaderGuard> guard_;
     std::unique_ptr<ReadStatementCache> commands_;

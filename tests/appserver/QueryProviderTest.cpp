@@ -110,7 +110,8 @@ TEST_P(QueryProviderTest, lookupStatementsRunWithTheirNamedParams)
 }
 
 // A text param finds the rows of its text whatever its letters, run after
-// run of the same prepared statement: a shorter text after a longer one is
+// run of the same prepared statement (the company param the same in every
+// run, the text now and then too): a shorter text after a longer one is
 // not read with what remained of the longer, nor a text that outgrew the
 // room the one before it left.
 TEST_P(QueryProviderTest, textParamsFindTheRowsOfTheirTextRunAfterRun)
@@ -118,10 +119,14 @@ TEST_P(QueryProviderTest, textParamsFindTheRowsOfTheirTextRunAfterRun)
     auto s = connect();
     const QString bySurname = QStringLiteral("SELECT COD_TERC FROM GN_TERCE WHERE (COD_EMPR = :P_COD_EMPR) AND "
                                              "(APE_TERC = :P_APE_TERC)");
-    const std::pair<QString, qsizetype> runs[] = {
-        {QStringLiteral("Ortiz Castaño"), 1}, {QStringLiteral("Ortiz"), 0}, {QStringLiteral("Ortiz Castano"), 0},
-        {QStringLiteral("Ortiz Castaño"), 1}, {QString(300, u'x'), 0},      {QString(), 0},
-        {QStringLiteral("Ortiz Castaño"), 1}};
+    const std::pair<QString, qsizetype> runs[] = {{QStringLiteral("Ortiz Castaño"), 1},
+                                                  {QStringLiteral("Ortiz Castaño"), 1},
+                                                  {QStringLiteral("Ortiz"), 0},
+                                                  {QStringLiteral("Ortiz Castano"), 0},
+                                                  {QStringLiteral("Ortiz Castaño"), 1},
+                                                  {QString(300, u'x'), 0},
+                                                  {QString(), 0},
+                                                  {QStringLiteral("Ortiz Castaño"), 1}};
     for (const auto& [surname, rows] : runs) {
         SCOPED_TRACE(surname.toStdString());
         const DataPacket found =
