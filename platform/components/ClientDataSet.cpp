@@ -17,18 +17,15 @@ void ClientDataSet::internalOpen(RowTable& rows)
 
     // Persistent fields keep their binding while the server sends the same
     // columns: a re-opened single-row lookup does not match names again.
-    QList<int> binding;
-    if (hasPersistentFields() && packet.columns == lastColumns_) {
-        binding = lastBinding_;
-    } else {
-        binding = bindColumns(packet.columns);
+    if (!hasPersistentFields() || packet.columns != lastColumns_) {
+        lastBinding_ = bindColumns(packet.columns);
         lastColumns_ = packet.columns;
-        lastBinding_ = binding;
     }
+    const QList<int>& binding = lastBinding_;
 
     bool identity = binding.size() == packet.columns.size();
     for (int i = 0; identity && i < binding.size(); ++i)
-        identity = binding.at(i) == i; // read only: the binding stays shared with the one kept
+        identity = binding.at(i) == i;
     // The columns move over whole; the server's note of a row (DataPacket.h)
     // stays with its row.
     rows = identity ? std::move(packet.rows) : std::move(packet.rows).takeColumns(binding, int(packet.columns.size()));

@@ -61,7 +61,7 @@ QVariant Field::value() const
     const bool padded = type_ == FieldType::FixedText && size_ > 0;
     if (padded && kind_ == FieldKind::Data)
         if (std::optional<QString> s = dataSet_->storedText(*this, {.padTo = size_}))
-            return *s;
+            return std::move(*s);
     QVariant v = unpaddedValue();
     if (padded && v.metaType().id() == QMetaType::QString && v.toString().size() < size_)
         return v.toString().leftJustified(size_, QLatin1Char(' '));
@@ -86,7 +86,7 @@ QString Field::displayText() const
     // Stored text as it shows, made at once.
     if (kind_ == FieldKind::Data && (type_ == FieldType::Text || type_ == FieldType::FixedText))
         if (std::optional<QString> s = dataSet_->storedText(*this, {.trimEnd = type_ == FieldType::FixedText}))
-            return *s;
+            return std::move(*s);
     // The padding that value() adds to fixed text would only be cut again.
     return displayTextOf(type_ == FieldType::FixedText ? unpaddedValue() : value());
 }
