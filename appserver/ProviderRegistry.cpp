@@ -5,7 +5,7 @@
 #include "appserver/QueryProvider.h"
 #include "appserver/TableDef.h"
 #include "appserver/TableProvider.h"
-#include "components/SameText.h"
+#include "components/SameValue.h"
 #include "components/UserError.h"
 
 namespace appsrv {

@@ -3,7 +3,7 @@
 #include "appserver/ColumnTypes.h"
 #include "appserver/Refusals.h"
 #include "appserver/SqlText.h"
-#include "components/SameText.h"
+#include "components/SameValue.h"
 #include "components/UserError.h"
 
 namespace appsrv {
@@ -111,17 +111,22 @@ DataPacket QueryProvider::fetch(const QString& commandText, const ParamList& par
     // placeholders mostly stay, and only the values change.
     Bindings& bindings = bindings_;
     bindings.resize(placeholders.size());
+    clientNames_.resize(placeholders.size());
     for (qsizetype i = 0; i < placeholders.size(); ++i) {
         const QString& ph = placeholders[i];
         Binding& b = bindings[i];
-        if (!zorvik::sameText(b.placeholder, ph))
+        QString& clientName = clientNames_[i];
+        if (!zorvik::sameText(b.placeholder, ph)) {
             b.placeholder = ph;
+            clientName.clear();
+        }
         if (const QVariant* sv = known.serverValues[i]) {
             b.value = *sv;
             continue;
         }
         const auto named = [&](const zorvik::ParamValue& v) {
-            return zorvik::sameText(v.name, ph) || v.name.compare(ph, Qt::CaseInsensitive) == 0;
+            return (!clientName.isEmpty() && zorvik::sameText(v.name, clientName)) || zorvik::sameText(v.name, ph) ||
+                   v.name.compare(ph, Qt::CaseInsensitive) == 0;
         };
         // Clients mostly send the params in the statement's order.
         const auto p = i < params.size() && named(params[i]) ? params.begin() + i
@@ -129,6 +134,8 @@ DataPacket QueryProvider::fetch(const QString& commandText, const ParamList& par
         if (p == params.end())
             throw UserError(
                 QStringLiteral("Falta el valor del parámetro %1 de la consulta del proveedor \"%2\".").arg(ph, name()));
+        if (!zorvik::sameText(clientName, p->name))
+            clientName = p->name;
         bindParam(b.value, *p);
     }
     return driver_.readCommand(known.scan, bindings);

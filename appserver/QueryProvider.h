@@ -41,6 +41,9 @@ private:
     QString lastText_;
     const Scanned* last_ = nullptr;
     Bindings bindings_; // of the last read, refilled by the next
+    // The name of the client's param that filled each binding last: a
+    // client sends the same names, each one string, read after read.
+    QVarLengthArray<QString, 8> clientNames_;
 };
 
 } // namespace appsrv

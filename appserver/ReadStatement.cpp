@@ -3,7 +3,7 @@
 #include "appserver/ColumnTypes.h"
 #include "appserver/Refusals.h"
 #include "appserver/sqlite/SqliteBinding.h"
-#include "components/SameText.h"
+#include "components/SameValue.h"
 #include "components/UserError.h"
 
 #include <QVarLengthArray>
@@ -45,24 +45,6 @@ private:
 QString utf8(const unsigned char* text, int bytes)
 {
     return QString::fromUtf8(reinterpret_cast<const char*>(text), bytes);
-}
-
-// Whether `now` is surely what `then` was bound as: the same number or the
-// same text, neither null. Anything else is bound again.
-bool sameBoundValue(const QVariant& then, const QVariant& now)
-{
-    const int id = now.metaType().id();
-    if (id != then.metaType().id() || now.isNull() || then.isNull())
-        return false;
-    switch (id) {
-    case QMetaType::Int:
-        return *static_cast<const int*>(now.constData()) == *static_cast<const int*>(then.constData());
-    case QMetaType::QString:
-        return zorvik::sameText(*static_cast<const QString*>(now.constData()),
-                                *static_cast<const QString*>(then.constData()));
-    default:
-        return false;
-    }
 }
 
 bool onlyBlanks(const char* tail)
@@ -162,7 +144,7 @@ void ReadStatement::bind(qsizetype position, const Binding& b)
     if (at == 0)
         return; // a name the statement does not use
     Bound& bound = bound_[size_t(at)];
-    if (sameBoundValue(bound.value, b.value))
+    if (zorvik::unchanged(bound.value, b.value))
         return; // a reset statement keeps its bindings
     // As Qt's SQLite driver binds them, so that values compare as before.
     bound.value.clear(); // until it is bound

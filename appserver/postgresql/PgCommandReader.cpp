@@ -2,7 +2,7 @@
 
 #include "appserver/Refusals.h"
 #include "appserver/postgresql/PgTypes.h"
-#include "components/SameText.h"
+#include "components/SameValue.h"
 #include "components/UserError.h"
 
 #include <QVarLengthArray>

@@ -3,6 +3,7 @@
 #include "components/Application.h"
 #include "components/DataSource.h"
 #include "components/RecordConflict.h"
+#include "components/SameValue.h"
 #include "components/TextIndex.h"
 #include "components/UserError.h"
 
@@ -49,6 +50,11 @@ Field* DataSet::addField(const QString& name, FieldType type, int size, FieldKin
 
 Field* DataSet::findField(const QString& name) const
 {
+    // Names are unique without regard to case; code mostly spells them as
+    // they were declared, which a plain comparison finds first.
+    for (Field* f : fields_)
+        if (sameText(f->fieldName(), name))
+            return f;
     for (Field* f : fields_)
         if (f->fieldName().compare(name, Qt::CaseInsensitive) == 0)
             return f;
@@ -206,9 +212,14 @@ void DataSet::open()
         return;
     if (BeforeOpen)
         BeforeOpen(*this);
-    RowTable rows;
-    internalOpen(rows); // a failure leaves the dataset closed
-    rows_ = std::move(rows);
+    // Read straight into the rows of the closed dataset, which holds none: a
+    // failure leaves it closed and empty.
+    try {
+        internalOpen(rows_);
+    } catch (...) {
+        rows_.clear();
+        throw;
+    }
     rowsChanged();
     calc_.reset(rows_.size());
     cur_ = rows_.isEmpty() ? -1 : 0;

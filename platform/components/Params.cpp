@@ -1,6 +1,6 @@
 #include "components/Params.h"
 
-#include "components/SameText.h"
+#include "components/SameValue.h"
 #include "components/UserError.h"
 
 namespace zorvik {

@@ -18,6 +18,16 @@ RowTable::RowTable(const QList<Row>& rows)
         append(r);
 }
 
+void RowTable::clear()
+{
+    // In place: the columns held inline need not move for a table that is
+    // emptied.
+    columns_.clear();
+    widths_ = {};
+    width_ = 0;
+    size_ = 0;
+}
+
 void RowTable::reserve(qsizetype n)
 {
     for (TypedColumn& c : columns_)
@@ -27,7 +37,7 @@ void RowTable::reserve(qsizetype n)
 void RowTable::widen(int w)
 {
     if (size_ == 0 && int(columns_.size()) < w) {
-        columns_.resize(size_t(w)); // no rows yet to hold a null in the new columns
+        columns_.resize(w); // no rows yet to hold a null in the new columns
         return;
     }
     while (int(columns_.size()) < w) {
@@ -65,7 +75,7 @@ void RowTable::insert(qsizetype at, const Row& row)
     widen(w);
     noteWidth(at, w, true);
     for (int c = 0; c < int(columns_.size()); ++c)
-        columns_[size_t(c)].insert(at, c < w ? row[c] : QVariant());
+        columns_[c].insert(at, c < w ? row[c] : QVariant());
     ++size_;
 }
 
@@ -73,13 +83,13 @@ TypedColumn& RowTable::columnToFill(int c)
 {
     if (c >= int(columns_.size()))
         widen(c + 1);
-    return columns_[size_t(c)];
+    return columns_[c];
 }
 
 void RowTable::endFilledRow(int width)
 {
     widen(width);
-    for (size_t c = size_t(width); c < columns_.size(); ++c)
+    for (qsizetype c = width; c < columns_.size(); ++c)
         columns_[c].appendNull();
     Q_ASSERT(
         std::all_of(columns_.begin(), columns_.end(), [&](const TypedColumn& c) { return c.size() == size_ + 1; }));
@@ -93,7 +103,7 @@ void RowTable::set(qsizetype at, const Row& row)
     widen(w);
     noteWidth(at, w, false);
     for (int c = 0; c < int(columns_.size()); ++c)
-        columns_[size_t(c)].set(at, c < w ? row[c] : QVariant());
+        columns_[c].set(at, c < w ? row[c] : QVariant());
 }
 
 void RowTable::removeAt(qsizetype at)
@@ -111,7 +121,7 @@ Row RowTable::row(qsizetype at) const
     Row out;
     out.reserve(w);
     for (int c = 0; c < w; ++c)
-        out.append(columns_[size_t(c)].value(at));
+        out.append(columns_[c].value(at));
     return out;
 }
 
@@ -119,7 +129,7 @@ std::optional<QString> RowTable::text(qsizetype at, int column, TextForm form) c
 {
     if (column >= width(at))
         return std::nullopt;
-    const TypedColumn& c = columns_[size_t(column)];
+    const TypedColumn& c = columns_[column];
     if (!c.holdsText() || c.isNull(at))
         return std::nullopt;
     return c.textValue(at, form);
@@ -127,7 +137,7 @@ std::optional<QString> RowTable::text(qsizetype at, int column, TextForm form) c
 
 QVariant RowTable::value(qsizetype at, int column) const
 {
-    return column < width(at) ? columns_[size_t(column)].value(at) : QVariant();
+    return column < width(at) ? columns_[column].value(at) : QVariant();
 }
 
 RowTable RowTable::takeColumns(const QList<int>& pick, int columns) &&
@@ -139,9 +149,9 @@ RowTable RowTable::takeColumns(const QList<int>& pick, int columns) &&
         if (c >= int(columns_.size()))
             out.columns_.emplace_back();
         else if (pick.indexOf(c, i + 1) >= 0) // picked again later: that one takes it
-            out.columns_.push_back(columns_[size_t(c)]);
+            out.columns_.push_back(columns_[c]);
         else
-            out.columns_.push_back(std::move(columns_[size_t(c)]));
+            out.columns_.push_back(std::move(columns_[c]));
     }
     const int picked = int(pick.size());
     bool anyNote = false;
@@ -151,7 +161,7 @@ RowTable RowTable::takeColumns(const QList<int>& pick, int columns) &&
         anyNote = widths_[i] > columns;
     out.width_ = anyNote ? picked + 1 : picked;
     if (anyNote) {
-        out.columns_.push_back(std::move(columns_[size_t(columns)]));
+        out.columns_.push_back(std::move(columns_[columns]));
         if (!widths_.empty()) {
             out.widths_.resize(size_t(size_));
             for (qsizetype i = 0; i < size_; ++i)

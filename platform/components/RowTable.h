@@ -11,6 +11,7 @@
 #include "components/ozorvikopr_export.h"
 
 #include <QList>
+#include <QVarLengthArray>
 #include <QVariant>
 
 #include <initializer_list>
@@ -30,7 +31,7 @@ public:
     qsizetype size() const { return size_; }
     bool isEmpty() const { return size_ == 0; }
     void reserve(qsizetype n);
-    void clear() { *this = RowTable(); }
+    void clear();
 
     void append(const Row& row);
     void insert(qsizetype at, const Row& row);
@@ -41,7 +42,7 @@ public:
     // a result, without a Row): one append to each of columnToFill(0) ..
     // columnToFill(width - 1), then endFilledRow(width).
     TypedColumn& columnToFill(int c);
-    void reserveColumns(int n) { columns_.reserve(size_t(n)); } // before filling a first row
+    void reserveColumns(int n) { columns_.reserve(n); } // before filling a first row
     void endFilledRow(int width);
 
     Row row(qsizetype at) const;
@@ -52,13 +53,13 @@ public:
     QVariant value(qsizetype at, int column) const;
     bool isNull(qsizetype at, int column) const // as value(at, column).isNull()
     {
-        return column >= width(at) || columns_[size_t(column)].isNull(at);
+        return column >= width(at) || columns_[column].isNull(at);
     }
     // The text of a row's column in `form`, made at once from where it is
     // held; none where the column holds no text there (a null, another type).
     std::optional<QString> text(qsizetype at, int column, TextForm form) const;
     int columnCount() const { return int(columns_.size()); }
-    const TypedColumn& column(int c) const { return columns_[size_t(c)]; }
+    const TypedColumn& column(int c) const { return columns_[c]; }
 
     // The table of columns `pick` (in that order), with the value after the
     // last of `columns` columns kept where a row has one.
@@ -99,7 +100,9 @@ private:
     void widen(int w);
     void noteWidth(qsizetype at, int w, bool inserting);
 
-    std::vector<TypedColumn> columns_;
+    // A result of a few columns (a lookup, a record's names) holds them in
+    // place, without a block to allocate and free for every read.
+    QVarLengthArray<TypedColumn, 8> columns_;
     int width_ = 0;                     // width of every row while they agree
     std::vector<std::uint16_t> widths_; // per row, once they differ (then width_ is the widest)
     qsizetype size_ = 0;
