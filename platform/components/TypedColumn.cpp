@@ -17,6 +17,17 @@ static_assert(std::is_nothrow_move_constructible_v<TypedColumn> && std::is_nothr
 
 namespace {
 constexpr std::int64_t kInvalidInstant = std::numeric_limits<std::int64_t>::min();
+
+// Room for `needed` elements, grown by doubling: QVarLengthArray's resize()
+// and insertion of several elements grow to the exact size, which a column
+// filled row by row would pay for again on every row.
+template <class Buffer>
+void makeRoom(Buffer& buffer, qsizetype needed)
+{
+    const auto capacity = qsizetype(buffer.capacity());
+    if (needed > capacity)
+        buffer.reserve(std::max(needed, 2 * capacity));
+}
 } // namespace
 
 TypedColumn::Kind TypedColumn::kindOf(int metaTypeId)
@@ -414,6 +425,7 @@ bool TypedColumn::appendUtf8(const char* utf8, qsizetype bytes)
                 return true;
             }
         }
+        makeRoom(buffer, start + bytes);
         buffer.resize(start + bytes);
         auto* out = buffer.data() + start;
         if (!decodeLatin1Utf8(in, bytes, out)) {
@@ -439,6 +451,7 @@ void TypedColumn::putText(qsizetype begin, qsizetype oldLen, QStringView s)
         for (qsizetype i = 0; i < s.size(); ++i)
             all |= p[i];
         if (all <= 0xff) {
+            makeRoom(latin1_, latin1_.size() - oldLen + s.size());
             const auto at = latin1_.erase(latin1_.begin() + begin, latin1_.begin() + begin + oldLen);
             const auto out = latin1_.insert(at, s.size(), '\0');
             std::transform(p, p + s.size(), out, [](char16_t c) { return char(c); });
