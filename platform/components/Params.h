@@ -1,5 +1,7 @@
 #pragma once
-// Named, typed statement parameters of a client dataset.
+// Named, typed statement parameters of a client dataset. The values are
+// held as the list a read sends, so that a read sends them without
+// copying; a Param is the handle code sets one of them through.
 #include "components/DataPacket.h"
 #include "components/ozorvikopr_export.h"
 
@@ -7,49 +9,59 @@
 #include <QString>
 #include <QVariant>
 
+#include <deque>
+
 namespace zorvik {
+
+class Params;
 
 class OZORVIKOPR_EXPORT Param {
 public:
-    Param(const QString& name, FieldType type)
-        : name_(name),
-          type_(type)
-    {}
-    const QString& name() const { return name_; }
-    FieldType dataType() const { return type_; }
-    const QVariant& value() const { return value_; }
-    bool isNull() const { return value_.isNull(); }
+    const QString& name() const { return held().name; }
+    FieldType dataType() const { return held().type; }
+    const QVariant& value() const { return held().value; }
+    bool isNull() const { return value().isNull(); }
     // Converts to the parameter's type (a refusal throws UserError).
     void setValue(const QVariant& v);
     void setAsSmallInt(int v) { setValue(v); }
     void setAsInteger(int v) { setValue(v); }
     void setAsString(const QString& v) { setValue(v); }
     void setAsFloat(double v) { setValue(v); }
-    void clear() { value_ = QVariant(); }
+    void clear();
 
 private:
-    QString name_;
-    FieldType type_;
-    QVariant value_;
+    friend class Params;
+    Param(Params& owner, qsizetype index)
+        : owner_(&owner),
+          index_(index)
+    {}
+    const ParamValue& held() const;
+
+    Params* owner_;
+    qsizetype index_;
 };
 
 class OZORVIKOPR_EXPORT Params {
 public:
+    Params() = default;
+    Params(const Params&) = delete; // its params refer to it
+    Params& operator=(const Params&) = delete;
+
     Param& add(const QString& name, FieldType type);
     Param* findParam(const QString& name);   // case-insensitive
     Param& paramByName(const QString& name); // throws UserError
-    int count() const { return int(list_.size()); }
-    Param& at(int i) { return list_[i]; }
-    const Param& at(int i) const { return list_[i]; }
-    void clear() { list_.clear(); }
-    ParamList toList() const;
+    int count() const { return int(values_.size()); }
+    Param& at(int i) { return handles_[size_t(i)]; }
+    const Param& at(int i) const { return handles_[size_t(i)]; }
+    void clear();
+    // The values as a read sends them: shared, not copied; a value set
+    // while a read still holds the list leaves that read's list as it was.
+    ParamList toList() const { return values_; }
 
 private:
-    QList<Param> list_;
-    // The list handed out last: refreshed in place once no one holds it
-    // (the read it went with is over), so that a dataset opened again and
-    // again does not build a new one each time.
-    mutable ParamList sent_;
+    friend class Param;
+    ParamList values_;
+    std::deque<Param> handles_; // one per value, at addresses that stay
 };
 
 } // namespace zorvik
