@@ -110,8 +110,10 @@ DataPacket QueryProvider::fetch(const QString& commandText, const ParamList& par
     // The bindings of the read before are filled again in place: their
     // placeholders mostly stay, and only the values change.
     Bindings& bindings = bindings_;
-    bindings.resize(placeholders.size());
-    clientNames_.resize(placeholders.size());
+    if (bindings.size() != placeholders.size()) {
+        bindings.resize(placeholders.size());
+        clientNames_.resize(placeholders.size());
+    }
     for (qsizetype i = 0; i < placeholders.size(); ++i) {
         const QString& ph = placeholders[i];
         Binding& b = bindings[i];

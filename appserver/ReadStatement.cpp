@@ -147,10 +147,11 @@ void ReadStatement::bind(qsizetype position, const Binding& b)
     if (zorvik::unchanged(bound.value, b.value))
         return; // a reset statement keeps its bindings
     // As Qt's SQLite driver binds them, so that values compare as before.
-    bound.value.clear(); // until it is bound
     const int rc = bindSqliteValue(st, at, b.value, &bound.text);
-    if (rc != SQLITE_OK)
+    if (rc != SQLITE_OK) {
+        bound.value.clear(); // what the parameter holds now is not known
         fail(QStringLiteral("No se pudo ejecutar la consulta"));
+    }
     bound.value = b.value;
 }
 

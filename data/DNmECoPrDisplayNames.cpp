@@ -103,7 +103,7 @@ void TDtmNmECoPr::calcRecordNames()
         const int at = recordNameAt_[size_t(column)];
         if (!names.rows.isEmpty() && at >= 0)
             if (std::optional<QString> stored = names.rows.text(0, at, {.trimEnd = true}))
-                return *stored; // made at once from the packet
+                return std::move(*stored); // made at once from the packet
         QString s = zorvik::valueToText(value(column), zorvik::FieldType::FixedText);
         qsizetype n = s.size();
         while (n > 0 && s.at(n - 1) == QLatin1Char(' '))

@@ -42,7 +42,7 @@ public:
     // a result, without a Row): one append to each of columnToFill(0) ..
     // columnToFill(width - 1), then endFilledRow(width).
     TypedColumn& columnToFill(int c);
-    void reserveColumns(int n) { columns_.reserve(n); } // before filling a first row
+    void reserveColumns(int n) { widen(n); } // the columns a first row fills
     void endFilledRow(int width);
 
     Row row(qsizetype at) const;
