@@ -26,7 +26,11 @@ struct ColumnSet {
 
 struct Binding {
     QString placeholder; // without the colon
-    QVariant value;
+    QVariant value;      // the value bound, unless `held` points at it
+    // A value its caller keeps while the read runs, bound without being
+    // copied here (a client's param, a server's own value).
+    const QVariant* held = nullptr;
+    const QVariant& bound() const { return held ? *held : value; }
 };
 // A statement's few values, held without allocating.
 using Bindings = QVarLengthArray<Binding, 8>;

@@ -23,11 +23,14 @@ QHash<QString, QVariant> upperKeys(const QHash<QString, QVariant>& h)
     return out;
 }
 
-// A client param as bound, into `out`: numbers and dates converted by the
+// A client param as bound, into `b`: numbers and dates converted by the
 // param's type (a typed "12" becomes 12), text as sent, fixed text without
-// trailing blanks.
-void bindParam(QVariant& out, const zorvik::ParamValue& p)
+// trailing blanks. A value already as it is bound is bound where it is: the
+// client's list outlives the read.
+void bindParam(Binding& b, const zorvik::ParamValue& p)
 {
+    b.held = nullptr;
+    QVariant& out = b.value;
     if (p.value.isNull()) {
         out.clear();
         return;
@@ -38,14 +41,14 @@ void bindParam(QVariant& out, const zorvik::ParamValue& p)
     case QMetaType::Int:
         if (const int n = *static_cast<const int*>(p.value.constData());
             p.type == FieldType::Integer || (p.type == FieldType::SmallInt && n >= -32768 && n <= 32767)) {
-            out = p.value;
+            b.held = &p.value;
             return;
         }
         break;
     case QMetaType::QString:
         if (p.type == FieldType::Text ||
             (p.type == FieldType::FixedText && !static_cast<const QString*>(p.value.constData())->endsWith(u' '))) {
-            out = p.value;
+            b.held = &p.value;
             return;
         }
         break;
@@ -123,7 +126,7 @@ DataPacket QueryProvider::fetch(const QString& commandText, const ParamList& par
             clientName.clear();
         }
         if (const QVariant* sv = known.serverValues[i]) {
-            b.value = *sv;
+            b.held = sv; // the provider's own, for as long as it lives
             continue;
         }
         const auto named = [&](const zorvik::ParamValue& v) {
@@ -138,7 +141,7 @@ DataPacket QueryProvider::fetch(const QString& commandText, const ParamList& par
                 QStringLiteral("Falta el valor del parámetro %1 de la consulta del proveedor \"%2\".").arg(ph, name()));
         if (!zorvik::sameText(clientName, p->name))
             clientName = p->name;
-        bindParam(b.value, *p);
+        bindParam(b, *p);
     }
     return driver_.readCommand(known.scan, bindings);
 }

@@ -144,15 +144,15 @@ void ReadStatement::bind(qsizetype position, const Binding& b)
     if (at == 0)
         return; // a name the statement does not use
     Bound& bound = bound_[size_t(at)];
-    if (zorvik::unchanged(bound.value, b.value))
+    if (zorvik::unchanged(bound.value, b.bound()))
         return; // a reset statement keeps its bindings
     // As Qt's SQLite driver binds them, so that values compare as before.
-    const int rc = bindSqliteValue(st, at, b.value, &bound.text);
+    const int rc = bindSqliteValue(st, at, b.bound(), &bound.text);
     if (rc != SQLITE_OK) {
         bound.value.clear(); // what the parameter holds now is not known
         fail(QStringLiteral("No se pudo ejecutar la consulta"));
     }
-    bound.value = b.value;
+    bound.value = b.bound();
 }
 
 QVariant ReadStatement::value(int column, FieldType type)

@@ -387,7 +387,7 @@ void TableProvider::applyChange(const RecordChange& change)
     if (needsNew)
         access_.requireNow(newCompany);
     for (const Binding& b : bindings)
-        q.bindValue(QLatin1Char(':') + b.placeholder, b.value);
+        q.bindValue(QLatin1Char(':') + b.placeholder, b.bound());
     const bool ok = q.exec();
     const int affected = ok ? q.numRowsAffected() : 0;
     if (!ok) {

@@ -154,7 +154,7 @@ DataPacket PgDriver::readCommand(const StatementScan& scan, const Bindings& bind
     QVariantList values;
     values.reserve(bindings.size());
     for (const Binding& b : bindings)
-        values.append(b.value);
+        values.append(b.bound());
     return reader_->run(scan.numbered, values);
 }
 

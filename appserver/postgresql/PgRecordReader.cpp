@@ -98,7 +98,7 @@ void PgRecordReader::read(const QString& text, const Bindings& bindings, StoredR
         const auto b = std::find_if(bindings.begin(), bindings.end(), [&](const Binding& b) {
             return b.placeholder.compare(p.placeholders[i], Qt::CaseInsensitive) == 0;
         });
-        values[i] = b == bindings.end() ? QByteArray() : pgParamText(b->value);
+        values[i] = b == bindings.end() ? QByteArray() : pgParamText(b->bound());
         pointers[i] = values[i].isNull() ? nullptr : values[i].constData(); // SQL NULL
     }
     const Result r(

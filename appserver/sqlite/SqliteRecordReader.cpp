@@ -73,7 +73,7 @@ void SqliteRecordReader::read(const QString& text, const Bindings& bindings, Sto
     const Reset reset(st);
     for (const Binding& b : bindings) {
         const int at = sqlite3_bind_parameter_index(st, (QLatin1Char(':') + b.placeholder).toUtf8().constData());
-        if (at > 0 && bindSqliteValue(st, at, b.value) != SQLITE_OK)
+        if (at > 0 && bindSqliteValue(st, at, b.bound()) != SQLITE_OK)
             fail(QStringLiteral("No se pudo ejecutar la consulta"), text);
     }
     const int n = std::min(sqlite3_column_count(st), rows.columnCount());
