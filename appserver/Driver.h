@@ -65,10 +65,6 @@ public:
     // (PostgreSQL), for the statement scanner.
     virtual bool postgresLexing() const = 0;
 
-    // Refuses a statement prepared on the read-only connection that would
-    // write anyway; throws UserError.
-    virtual void checkReadOnly(QSqlQuery& prepared) = 0;
-
     // Brackets every read on the read-only connection.
     virtual void beginRead() = 0;
     virtual void endRead() noexcept = 0;
@@ -78,7 +74,6 @@ public:
     virtual void commitWrite() = 0;
     virtual void rollbackWrite() noexcept = 0;
 
-    virtual ColumnSet describe(const QSqlQuery& executed) = 0;
     virtual Failure classify(const QSqlError& error) const = 0;
 
     // Comparison that treats two nulls as equal.

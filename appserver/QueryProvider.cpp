@@ -36,24 +36,12 @@ void bindParam(Binding& b, const zorvik::ParamValue& p)
         return;
     }
     // What a client's param mostly holds, already as it is bound: its own
-    // conversion made it so (Param::setValue).
-    switch (p.value.metaType().id()) {
-    case QMetaType::Int:
-        if (const int n = *static_cast<const int*>(p.value.constData());
-            p.type == FieldType::Integer || (p.type == FieldType::SmallInt && n >= -32768 && n <= 32767)) {
-            b.held = &p.value;
-            return;
-        }
-        break;
-    case QMetaType::QString:
-        if (p.type == FieldType::Text ||
-            (p.type == FieldType::FixedText && !static_cast<const QString*>(p.value.constData())->endsWith(u' '))) {
-            b.held = &p.value;
-            return;
-        }
-        break;
-    default:
-        break;
+    // conversion made it so (Param::setValue). Fixed text is bound without
+    // trailing blanks.
+    if (zorvik::keptAsItIs(p.value, p.type) &&
+        !(p.type == FieldType::FixedText && static_cast<const QString*>(p.value.constData())->endsWith(u' '))) {
+        b.held = &p.value;
+        return;
     }
     if (zorvik::isTextType(p.type))
         out = bindValue(p.value.toString(), p.type);

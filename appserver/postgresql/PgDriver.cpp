@@ -6,8 +6,6 @@
 #include "components/UserError.h"
 
 #include <QSqlDriver>
-#include <QSqlField>
-#include <QSqlRecord>
 #include <QTimeZone>
 #include <libpq-fe.h>
 
@@ -197,17 +195,6 @@ void PgDriver::commitWrite()
 void PgDriver::rollbackWrite() noexcept
 {
     rwControl_->exec(QStringLiteral("ROLLBACK"));
-}
-
-ColumnSet PgDriver::describe(const QSqlQuery& executed)
-{
-    ColumnSet out;
-    const QSqlRecord rec = executed.record();
-    for (int i = 0; i < rec.count(); ++i) {
-        const QSqlField f = rec.field(i);
-        out.columns.append(pgColumn(f.name(), unsigned(f.typeID()), f.length()));
-    }
-    return out;
 }
 
 Failure PgDriver::classify(const QSqlError& error) const

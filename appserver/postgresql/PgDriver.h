@@ -42,7 +42,6 @@ public:
     // Qt's view of the reader connection.
     QSqlDatabase& readOnlyDatabase() { return ro_->db(); }
     bool postgresLexing() const override { return true; }
-    void checkReadOnly(QSqlQuery&) override {} // the role and the READ ONLY transaction refuse writes
     // The reader's session makes every transaction read only, with its
     // timeouts (PgCommandReader): a read needs no bracket of its own.
     void beginRead() override {}
@@ -50,7 +49,6 @@ public:
     void beginWrite() override;
     void commitWrite() override;
     void rollbackWrite() noexcept override;
-    ColumnSet describe(const QSqlQuery& executed) override;
     Failure classify(const QSqlError& error) const override;
     QString nullSafeEqual() const override { return QStringLiteral("IS NOT DISTINCT FROM"); }
     QString caseInsensitiveLike() const override { return QStringLiteral("ILIKE"); }

@@ -11,8 +11,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlDriver>
-#include <QSqlRecord>
-#include <QSqlResult>
 #include <sqlite3.h>
 
 #include <optional>
@@ -33,20 +31,11 @@ sqlite3* connectionHandle(QSqlDatabase& db)
     return *static_cast<sqlite3* const*>(h.constData());
 }
 
-sqlite3_stmt* statementHandle(const QSqlQuery& q)
-{
-    const QVariant h = q.result() ? q.result()->handle() : QVariant();
-    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3_stmt*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3_stmt* const*>(h.constData());
-}
-
-void openConnection(DbConnection& c, const QString& file, bool readOnly)
+void openConnection(DbConnection& c, const QString& file)
 {
     QSqlDatabase& db = c.db();
     db.setDatabaseName(file);
-    db.setConnectOptions(readOnly ? QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000")
-                                  : QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
     if (!db.open())
         throw UserError(QStringLiteral("No se pudo abrir la base de datos %1: %2").arg(file, db.lastError().text()));
 }
@@ -106,7 +95,7 @@ void prepareFile(DbConnection& rw, const QString& file, SqliteDriver::MissingFil
         makePrivateFolders(info.absolutePath());
         createPrivateFile(file);
     }
-    openConnection(rw, file, false);
+    openConnection(rw, file);
     QSqlQuery q(rw.db());
     q.exec(QStringLiteral("PRAGMA foreign_keys = ON"));
     q.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
@@ -218,14 +207,6 @@ void SqliteDriver::exec(const char* statement)
                                      QString::fromLatin1(statement)));
 }
 
-void SqliteDriver::checkReadOnly(QSqlQuery& prepared)
-{
-    sqlite3_stmt* st = statementHandle(prepared);
-    if (!st || !sqlite3_stmt_readonly(st))
-        throw UserError(
-            QStringLiteral("La consulta intenta modificar datos; este proveedor solo admite consultas de lectura."));
-}
-
 void SqliteDriver::beginWrite()
 {
     // IMMEDIATE takes the write lock at once (waiting for the busy timeout),
@@ -242,40 +223,6 @@ void SqliteDriver::rollbackWrite() noexcept
 {
     QSqlQuery q(rw_->db());
     q.exec(QStringLiteral("ROLLBACK"));
-}
-
-ColumnSet SqliteDriver::describe(const QSqlQuery& executed)
-{
-    ColumnSet out;
-    sqlite3_stmt* st = statementHandle(executed);
-    const QSqlRecord rec = executed.record();
-    for (int i = 0; i < rec.count(); ++i) {
-        const char* declared = st ? sqlite3_column_decltype(st, i) : nullptr;
-        if (declared) {
-            out.columns.append(columnForDeclaredType(rec.fieldName(i), QString::fromUtf8(declared)));
-            continue;
-        }
-        // An expression: typed by the value of the first row, when there is one.
-        out.settled = false;
-        zorvik::ColumnDef c;
-        c.name = rec.fieldName(i);
-        switch (st ? sqlite3_column_type(st, i) : SQLITE_NULL) {
-        case SQLITE_INTEGER:
-            c.type = zorvik::FieldType::Integer;
-            break;
-        case SQLITE_FLOAT:
-            c.type = zorvik::FieldType::Double;
-            break;
-        case SQLITE_BLOB:
-            c.type = zorvik::FieldType::Blob;
-            break;
-        default:
-            c.type = zorvik::FieldType::Text;
-            break;
-        }
-        out.columns.append(c);
-    }
-    return out;
 }
 
 Failure SqliteDriver::classify(const QSqlError& error) const

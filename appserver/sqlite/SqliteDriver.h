@@ -42,13 +42,11 @@ public:
     QString readFailure(const QSqlError& error) const override;
     QSqlDatabase& database() override { return rw_->db(); }
     bool postgresLexing() const override { return false; }
-    void checkReadOnly(QSqlQuery& prepared) override;
     void beginRead() override { guard_->startRead(); }
     void endRead() noexcept override { guard_->endRead(); }
     void beginWrite() override;
     void commitWrite() override;
     void rollbackWrite() noexcept override;
-    ColumnSet describe(const QSqlQuery& executed) override;
     Failure classify(const QSqlError& error) const override;
     QString nullSafeEqual() const override { return QStringLiteral("IS"); }
     QString comparableDateTime(const QString& expression) const override

@@ -164,23 +164,33 @@ bool isEmptyText(const QVariant& v)
 
 } // namespace
 
+bool keptAsItIs(const QVariant& value, FieldType t)
+{
+    switch (value.metaType().id()) {
+    case QMetaType::Int: {
+        if (value.isNull())
+            return false;
+        const int n = *static_cast<const int*>(value.constData());
+        return t == FieldType::Integer || (t == FieldType::SmallInt && n >= -32768 && n <= 32767);
+    }
+    case QMetaType::QString:
+        return isTextType(t) && !static_cast<const QString*>(value.constData())->isEmpty();
+    default:
+        return false;
+    }
+}
+
 QVariant convertForField(const QVariant& value, FieldType t, const QString& label, const QString& dateFormat)
 {
     if (!value.isValid() || value.isNull())
         return {};
-    // A number already of the field's type comes back as it is, as the
-    // checks below would give it (every param and field set from code).
+    // A value already of the field's type comes back as it is, as the checks
+    // below would give it (every param and field set from code).
+    if (keptAsItIs(value, t))
+        return value;
     const auto id = value.metaType().id();
-    if (id == QMetaType::Int && (t == FieldType::Integer || t == FieldType::SmallInt)) {
-        const int n = value.toInt();
-        if (t == FieldType::Integer || (n >= -32768 && n <= 32767))
-            return value;
-    }
     if (id == QMetaType::Double && t == FieldType::Double && std::isfinite(value.toDouble()))
         return value;
-    // A text for a text field, as the switch below gives it.
-    if (id == QMetaType::QString && (t == FieldType::Text || t == FieldType::FixedText))
-        return static_cast<const QString*>(value.constData())->isEmpty() ? QVariant() : value;
     if (t != FieldType::Blob && isEmptyText(value))
         return {};
     switch (t) {

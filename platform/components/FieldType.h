@@ -29,6 +29,10 @@ OZORVIKOPR_EXPORT bool isNumericType(FieldType t);
 // message naming `label` when the value does not fit. Text is not cut here.
 OZORVIKOPR_EXPORT QVariant convertForField(const QVariant& value, FieldType t, const QString& label,
                                            const QString& dateFormat = QString());
+// Whether convertForField gives `value` back as it is, answered without the
+// conversion: an int of an integer type (in range for a small one), or a
+// text that is not empty for a text type. What code mostly assigns.
+OZORVIKOPR_EXPORT bool keptAsItIs(const QVariant& value, FieldType t);
 
 // Equality as the data layer sees it: numbers by value, fixed text without
 // trailing blanks, optionally case-insensitive; null equals only null.

@@ -17,20 +17,8 @@ void Param::clear()
 
 void Param::setValue(const QVariant& v)
 {
-    const FieldType type = dataType();
-    // What code mostly assigns, already of the param's type, as the
-    // conversion would keep it.
-    const int id = v.metaType().id();
-    bool asItIs = false;
-    if (id == QMetaType::Int && !v.isNull()) {
-        const int n = *static_cast<const int*>(v.constData());
-        asItIs = type == FieldType::Integer || (type == FieldType::SmallInt && n >= -32768 && n <= 32767);
-    } else if (id == QMetaType::QString) {
-        asItIs = (type == FieldType::Text || type == FieldType::FixedText) &&
-                 !static_cast<const QString*>(v.constData())->isEmpty();
-    }
     // Converted before the value is touched: a refusal leaves it as it was.
-    QVariant converted = asItIs ? v : convertForField(v, type, name());
+    QVariant converted = keptAsItIs(v, dataType()) ? v : convertForField(v, dataType(), name());
     owner_->values_[index_].value = std::move(converted);
 }
 
