@@ -15,6 +15,7 @@ public:
     CompanyCheckedProvider(std::unique_ptr<Provider> inner, CompanyAccess& access, QString companyParam);
 
     zorvik::DataPacket fetch(const QString& commandText, const zorvik::ParamList& params) override;
+    void fetchInto(const QString& commandText, const zorvik::ParamList& params, zorvik::PacketSink into) override;
 
 private:
     std::unique_ptr<Provider> inner_;

@@ -44,8 +44,9 @@ public:
     // Runs client command text (every lookup and command-text provider) on
     // the connection kept for it, where the database itself refuses a write
     // or a second statement. `bindings` follow `scan.placeholders`. Throws
-    // UserError with one clear message.
-    virtual zorvik::DataPacket readCommand(const StatementScan& scan, const Bindings& bindings) = 0;
+    // UserError with one clear message. What it read replaces what `into`
+    // held.
+    virtual void readCommand(const StatementScan& scan, const Bindings& bindings, zorvik::PacketSink into) = 0;
 
     // Runs a record provider's read (`text` with ":name" placeholders, bound
     // by name) on the read-write connection and hands every value of every

@@ -6,6 +6,11 @@ namespace appsrv {
 
 Provider::~Provider() = default;
 
+void Provider::fetchInto(const QString& commandText, const zorvik::ParamList& params, zorvik::PacketSink into)
+{
+    into.take(fetch(commandText, params));
+}
+
 void Provider::applyChange(const zorvik::RecordChange&)
 {
     throw zorvik::UserError(QStringLiteral("El proveedor \"%1\" es de solo lectura: no acepta cambios.").arg(name_));

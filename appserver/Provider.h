@@ -19,6 +19,9 @@ public:
     const QString& name() const { return name_; }
 
     virtual zorvik::DataPacket fetch(const QString& commandText, const zorvik::ParamList& params) = 0;
+    // The same read into `into`, in place where the provider can fill it
+    // there; by default the packet fetched is moved in.
+    virtual void fetchInto(const QString& commandText, const zorvik::ParamList& params, zorvik::PacketSink into);
     // Refuses by default: most providers only read.
     virtual void applyChange(const zorvik::RecordChange& change);
 

@@ -31,7 +31,7 @@ void bindParam(Binding& b, const zorvik::ParamValue& p)
 {
     b.held = nullptr;
     QVariant& out = b.value;
-    if (p.value.isNull()) {
+    if (zorvik::isNullValue(p.value)) {
         out.clear();
         return;
     }
@@ -91,6 +91,13 @@ const QueryProvider::Scanned& QueryProvider::scan(const QString& text)
 
 DataPacket QueryProvider::fetch(const QString& commandText, const ParamList& params)
 {
+    DataPacket packet;
+    fetchInto(commandText, params, packet);
+    return packet;
+}
+
+void QueryProvider::fetchInto(const QString& commandText, const ParamList& params, zorvik::PacketSink into)
+{
     const QString& text = statement_.isEmpty() ? commandText : statement_;
     if (!last_ || !zorvik::sameText(text, lastText_)) {
         last_ = &scan(text);
@@ -131,7 +138,7 @@ DataPacket QueryProvider::fetch(const QString& commandText, const ParamList& par
             clientName = p->name;
         bindParam(b, *p);
     }
-    return driver_.readCommand(known.scan, bindings);
+    driver_.readCommand(known.scan, bindings, into);
 }
 
 } // namespace appsrv

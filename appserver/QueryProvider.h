@@ -20,6 +20,7 @@ public:
     QueryProvider(QString name, Driver& driver, QString statement, QHash<QString, QVariant> serverValues = {});
 
     zorvik::DataPacket fetch(const QString& commandText, const zorvik::ParamList& params) override;
+    void fetchInto(const QString& commandText, const zorvik::ParamList& params, zorvik::PacketSink into) override;
 
 private:
     Driver& driver_;

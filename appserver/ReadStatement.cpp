@@ -11,7 +11,6 @@
 
 namespace appsrv {
 
-using zorvik::DataPacket;
 using zorvik::FieldType;
 using zorvik::UserError;
 
@@ -230,34 +229,36 @@ void ReadStatement::put(int column, FieldType type, zorvik::TypedColumn& out)
     out.append(value(column, type));
 }
 
-DataPacket ReadStatement::run(const Bindings& bindings)
+void ReadStatement::run(const Bindings& bindings, zorvik::PacketSink into)
 {
     sqlite3_stmt* st = st_.get();
+    into.rows.clear(); // a failed run leaves no rows
     const RunScope scope(driver_, st);
     for (qsizetype i = 0; i < bindings.size(); ++i)
         bind(i, bindings[i]);
     int rc = sqlite3_step(st);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE)
         fail(QStringLiteral("No se pudo ejecutar la consulta"));
-    DataPacket packet;
     if (!described_ || !described_->settled)
         described_ = describe(st, rc == SQLITE_ROW);
     // Shared with the description, not copied: read only through const.
     const QList<zorvik::ColumnDef>& columns = described_->columns;
-    packet.columns = columns;
+    into.columns = columns;
     const int n = int(columns.size());
     QVarLengthArray<FieldType, 32> types(n);
     for (int i = 0; i < n; ++i)
         types[i] = columns[i].type;
-    packet.rows.reserveColumns(n);
+    zorvik::RowTable& rows = into.rows;
+    rows.reserveColumns(n);
     for (; rc == SQLITE_ROW; rc = sqlite3_step(st)) {
         for (int i = 0; i < n; ++i)
-            put(i, types[i], packet.rows.columnToFill(i));
-        packet.rows.endFilledRow(n);
+            put(i, types[i], rows.columnToFill(i));
+        rows.endFilledRow(n);
     }
-    if (rc != SQLITE_DONE)
+    if (rc != SQLITE_DONE) {
+        rows.clear(); // nothing half read
         fail(QStringLiteral("No se pudo leer el resultado de la consulta"));
-    return packet;
+    }
 }
 
 ReadStatementCache::ReadStatementCache(Driver& driver, sqlite3* db)

@@ -30,7 +30,8 @@ public:
     ReadStatement(const ReadStatement&) = delete;
     ReadStatement& operator=(const ReadStatement&) = delete;
 
-    zorvik::DataPacket run(const Bindings& bindings);
+    // What the run reads replaces what `into` held.
+    void run(const Bindings& bindings, zorvik::PacketSink into);
 
 private:
     struct Finalizer {

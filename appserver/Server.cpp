@@ -17,6 +17,12 @@ zorvik::DataPacket Server::fetch(const QString& provider, const QString& command
     return providers_.get(provider).fetch(commandText, params);
 }
 
+void Server::fetchInto(const QString& provider, const QString& commandText, const zorvik::ParamList& params,
+                       zorvik::PacketSink into)
+{
+    providers_.get(provider).fetchInto(commandText, params, into);
+}
+
 void Server::applyChange(const QString& provider, const zorvik::RecordChange& change)
 {
     providers_.get(provider).applyChange(change);

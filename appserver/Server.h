@@ -18,6 +18,8 @@ public:
 
     zorvik::DataPacket fetch(const QString& provider, const QString& commandText,
                              const zorvik::ParamList& params) override;
+    void fetchInto(const QString& provider, const QString& commandText, const zorvik::ParamList& params,
+                   zorvik::PacketSink into) override;
     void applyChange(const QString& provider, const zorvik::RecordChange& change) override;
     QVariant call(const QString& method, QVariantList& args) override;
     zorvik::SessionInfo session() const override;

@@ -147,13 +147,13 @@ PgDriver::PgDriver(const zorvik::ConnectionParams& params)
     rwControl_ = std::make_unique<QSqlQuery>(rw_->db());
 }
 
-DataPacket PgDriver::readCommand(const StatementScan& scan, const Bindings& bindings)
+void PgDriver::readCommand(const StatementScan& scan, const Bindings& bindings, zorvik::PacketSink into)
 {
     QVariantList values;
     values.reserve(bindings.size());
     for (const Binding& b : bindings)
         values.append(b.bound());
-    return reader_->run(scan.numbered, values);
+    into.take(reader_->run(scan.numbered, values));
 }
 
 void PgDriver::readRecords(const QString& text, const Bindings& bindings, StoredRowWriter& rows)

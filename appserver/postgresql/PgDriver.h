@@ -36,7 +36,7 @@ public:
     // Connects for maintenance tools, without looking the user up.
     static void openMaintenance(DbConnection& connection, const zorvik::ConnectionParams& params);
 
-    zorvik::DataPacket readCommand(const StatementScan& scan, const Bindings& bindings) override;
+    void readCommand(const StatementScan& scan, const Bindings& bindings, zorvik::PacketSink into) override;
     void readRecords(const QString& text, const Bindings& bindings, StoredRowWriter& rows) override;
     QSqlDatabase& database() override { return rw_->db(); }
     // Qt's view of the reader connection.

@@ -1,5 +1,7 @@
 #include "appserver/sqlite/SqliteBinding.h"
 
+#include "components/SameValue.h"
+
 #include <QDateTime>
 #include <QVarLengthArray>
 #include <sqlite3.h>
@@ -45,10 +47,10 @@ int bindText(sqlite3_stmt* st, int at, const QString& text, QByteArray* keep)
 
 int bindSqliteValue(sqlite3_stmt* st, int at, const QVariant& v, QByteArray* keep)
 {
-    if (v.isNull())
+    if (zorvik::isNullValue(v))
         return sqlite3_bind_null(st, at);
     // The common types read where the variant holds them, without converting.
-    switch (v.metaType().id()) {
+    switch (zorvik::typeIdOf(v)) {
     case QMetaType::Int:
         return sqlite3_bind_int(st, at, *static_cast<const int*>(v.constData()));
     case QMetaType::Double:

@@ -162,9 +162,9 @@ SqliteDriver::SqliteDriver(const QString& file, MissingFile missing, const QStri
     commands_ = std::make_unique<ReadStatementCache>(*this, reader);
 }
 
-zorvik::DataPacket SqliteDriver::readCommand(const StatementScan& scan, const Bindings& bindings)
+void SqliteDriver::readCommand(const StatementScan& scan, const Bindings& bindings, zorvik::PacketSink into)
 {
-    return commands_->get(scan.statement).run(bindings);
+    commands_->get(scan.statement).run(bindings, into);
 }
 
 void SqliteDriver::readRecords(const QString& text, const Bindings& bindings, StoredRowWriter& rows)

@@ -37,7 +37,7 @@ public:
 
     ~SqliteDriver() override;
 
-    zorvik::DataPacket readCommand(const StatementScan& scan, const Bindings& bindings) override;
+    void readCommand(const StatementScan& scan, const Bindings& bindings, zorvik::PacketSink into) override;
     void readRecords(const QString& text, const Bindings& bindings, StoredRowWriter& rows) override;
     QString readFailure(const QSqlError& error) const override;
     QSqlDatabase& database() override { return rw_->db(); }

@@ -13,22 +13,26 @@ void ClientDataSet::internalOpen(RowTable& rows)
         throw UserError(QStringLiteral("%1 no tiene asignado un servidor de aplicaciones.").arg(objectName()));
     if (provider_.isEmpty())
         throw UserError(QStringLiteral("%1 no tiene asignado un proveedor.").arg(objectName()));
-    DataPacket packet = connection_->server().fetch(provider_, commandText_, params_.toList());
+    // The server fills the dataset's own rows, whose storage serves read
+    // after read.
+    QList<ColumnDef> columns;
+    connection_->server().fetchInto(provider_, commandText_, params_.toList(), {columns, rows});
 
     // Persistent fields keep their binding while the server sends the same
     // columns: a re-opened single-row lookup does not match names again.
-    if (!hasPersistentFields() || packet.columns != lastColumns_) {
-        lastBinding_ = bindColumns(packet.columns);
-        lastColumns_ = packet.columns;
+    if (!hasPersistentFields() || columns != lastColumns_) {
+        lastBinding_ = bindColumns(columns);
+        lastColumns_ = columns;
     }
     const QList<int>& binding = lastBinding_;
 
-    bool identity = binding.size() == packet.columns.size();
+    bool identity = binding.size() == columns.size();
     for (int i = 0; identity && i < binding.size(); ++i)
         identity = binding.at(i) == i;
-    // The columns move over whole; the server's note of a row (DataPacket.h)
-    // stays with its row.
-    rows = identity ? std::move(packet.rows) : std::move(packet.rows).takeColumns(binding, int(packet.columns.size()));
+    // Otherwise the columns move into the fields' order; the server's note
+    // of a row (DataPacket.h) stays with its row.
+    if (!identity)
+        rows = std::move(rows).takeColumns(binding, int(columns.size()));
 }
 
 std::optional<Row> ClientDataSet::readStoredRecord() const

@@ -12,6 +12,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <utility>
+
 namespace zorvik {
 
 struct OZORVIKOPR_EXPORT ColumnDef {
@@ -32,6 +34,27 @@ struct OZORVIKOPR_EXPORT DataPacket {
     QList<ColumnDef> columns;
     RowTable rows;
     int columnIndex(const QString& name) const; // case-insensitive; -1 if absent
+};
+
+// Where a read puts its columns and rows: those of a packet, or those that
+// a client dataset keeps from read to read, so that a read fills their
+// storage in place instead of building a packet that is then moved over. A
+// read replaces what they held.
+struct PacketSink {
+    QList<ColumnDef>& columns;
+    RowTable& rows;
+    PacketSink(QList<ColumnDef>& c, RowTable& r)
+        : columns(c),
+          rows(r)
+    {}
+    PacketSink(DataPacket& p) // NOLINT: a packet is where its own read goes
+        : PacketSink(p.columns, p.rows)
+    {}
+    void take(DataPacket&& p)
+    {
+        columns = std::move(p.columns);
+        rows = std::move(p.rows);
+    }
 };
 
 struct OZORVIKOPR_EXPORT ParamValue {

@@ -1,5 +1,6 @@
 #include "components/FieldType.h"
 
+#include "components/SameValue.h"
 #include "components/UserError.h"
 
 #include <QDateTime>
@@ -166,9 +167,9 @@ bool isEmptyText(const QVariant& v)
 
 bool keptAsItIs(const QVariant& value, FieldType t)
 {
-    switch (value.metaType().id()) {
+    switch (typeIdOf(value)) {
     case QMetaType::Int: {
-        if (value.isNull())
+        if (isNullValue(value))
             return false;
         const int n = *static_cast<const int*>(value.constData());
         return t == FieldType::Integer || (t == FieldType::SmallInt && n >= -32768 && n <= 32767);

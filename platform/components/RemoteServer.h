@@ -36,6 +36,11 @@ public:
     // Runs the provider's statement (or `commandText`, for providers that
     // take it from the client) with the named parameters.
     virtual DataPacket fetch(const QString& provider, const QString& commandText, const ParamList& params) = 0;
+    // The same read into `into`. A server that fills it in place lets a
+    // reader that reads again and again (a client dataset) keep its rows'
+    // storage; by default the packet fetched is moved in.
+    virtual void fetchInto(const QString& provider, const QString& commandText, const ParamList& params,
+                           PacketSink into);
 
     // Writes one change through the provider, in one transaction. A refusal
     // (conflict, duplicate key, missing value) throws and writes nothing.

@@ -2,11 +2,27 @@
 // Whether two texts, or two values, are equal, answered cheaply for what a
 // client sends read after read: the same command text, provider and param
 // names (each a copy of one string), and mostly the same values. A value
-// found unchanged need not be bound again.
+// found unchanged need not be bound again. Also a value's type and whether
+// it is null, asked without a call.
 #include <QString>
 #include <QVariant>
 
 namespace zorvik {
+
+// What QVariant::metaType().id() and QVariant::isNull() answer, without
+// their calls into Qt: a read asks both several times for every param.
+inline int typeIdOf(const QVariant& v) noexcept
+{
+    return v.data_ptr().type().id();
+}
+inline bool isNullValue(const QVariant& v) noexcept
+{
+    const QVariant::Private& d = v.data_ptr();
+    const QtPrivate::QMetaTypeInterface* type = d.typeInterface();
+    if (d.is_null || !type)
+        return true;
+    return (type->flags & QMetaType::IsPointer) && *static_cast<void* const*>(v.constData()) == nullptr;
+}
 
 // Without comparing characters when both are copies of one string, and
 // without a call for short ones.
@@ -31,8 +47,8 @@ inline bool sameText(const QString& a, const QString& b) noexcept
 // text, neither null; anything else counts as changed.
 inline bool unchanged(const QVariant& held, const QVariant& now)
 {
-    const int id = held.metaType().id();
-    if (id != now.metaType().id() || held.isNull() || now.isNull())
+    const int id = typeIdOf(held);
+    if (id != typeIdOf(now) || isNullValue(held) || isNullValue(now))
         return false;
     switch (id) {
     case QMetaType::Int:

@@ -218,7 +218,8 @@ TEST_P(ReaderGuardTest, textsThatSkipTheScanAreRefusedByTheDatabase)
     const auto straight = [&](const char* sql) {
         StatementScan scan;
         scan.statement = scan.numbered = QString::fromUtf8(sql);
-        return refusal([&] { driver->readCommand(scan, {}); });
+        zorvik::DataPacket packet;
+        return refusal([&] { driver->readCommand(scan, {}, packet); });
     };
     const auto before = snapshot();
     for (const Payload& c : kPayloads) {
@@ -242,7 +243,9 @@ TEST_P(ReaderGuardTest, textsThatSkipTheScanAreRefusedByTheDatabase)
     EXPECT_EQ(advisoryLocks(), 0);
     StatementScan fine;
     fine.statement = fine.numbered = QStringLiteral("SELECT COD_EMPR FROM GN_EMPRE");
-    EXPECT_EQ(driver->readCommand(fine, {}).rows.size(), 3);
+    zorvik::DataPacket packet;
+    driver->readCommand(fine, {}, packet);
+    EXPECT_EQ(packet.rows.size(), 3);
     driver.reset();
     auto s = connect();
     expectTheWriterStillWrites(*s);
