@@ -6,9 +6,13 @@ namespace zorvik {
 
 void CalculatedRows::reset(qsizetype rows)
 {
-    rows_.clear();
+    // Only the rows in order_ hold values: with none kept, every slot is
+    // already empty.
+    if (!order_.empty()) {
+        rows_.clear();
+        order_.clear();
+    }
     rows_.resize(size_t(rows));
-    order_.clear();
 }
 
 void CalculatedRows::forget(qsizetype row)

@@ -17,9 +17,13 @@ void Param::clear()
 
 void Param::setValue(const QVariant& v)
 {
+    ParamValue& held = owner_->values_[index_];
+    if (keptAsItIs(v, held.type)) {
+        held.value = v;
+        return;
+    }
     // Converted before the value is touched: a refusal leaves it as it was.
-    QVariant converted = keptAsItIs(v, dataType()) ? v : convertForField(v, dataType(), name());
-    owner_->values_[index_].value = std::move(converted);
+    held.value = convertForField(v, held.type, held.name);
 }
 
 Param& Params::add(const QString& name, FieldType type)
