@@ -4,6 +4,7 @@
 #include "components/UserError.h"
 
 #include <array>
+#include <memory>
 #include <sqlite3.h>
 #include <strings.h>
 
@@ -25,7 +26,6 @@ constexpr char kUserCompanies[] = "GN_UEMPR";
 constexpr std::array<const char*, 3> kPasswordColumns{{"SAL_USUA", "HAS_USUA", "ITE_USUA"}};
 constexpr std::array<const char*, 6> kEffectFunctions{
     {"load_extension", "readfile", "writefile", "edit", "fts3_tokenizer", "fts5"}};
-constexpr char kUserFunction[] = "zorvik_usuario";
 
 bool same(const char* a, const char* b)
 {
@@ -53,32 +53,45 @@ void exec(sqlite3* db, const QByteArray& sql)
     }
 }
 
+// `text` as an SQL literal, quoted by SQLite itself. A text cut short at a
+// NUL would say something else: refused.
+QByteArray sqlLiteral(const QString& text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    if (utf8.contains('\0'))
+        throw UserError(QStringLiteral("No se pudo preparar la conexión de lectura: el código de usuario no es válido."));
+    const std::unique_ptr<char, decltype(&sqlite3_free)> quoted(sqlite3_mprintf("%Q", utf8.constData()),
+                                                                &sqlite3_free);
+    if (!quoted)
+        throw UserError(QStringLiteral("No se pudo preparar la conexión de lectura: falta memoria."));
+    return QByteArray(quoted.get());
+}
+
 } // namespace
 
 SqliteReaderGuard::SqliteReaderGuard(sqlite3* db, const QString& userCode)
     : db_(db),
-      user_(userCode.toUtf8()),
       timeoutSeconds_(readTimeoutSeconds())
 {
     sqlite3_db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
     sqlite3_db_config(db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
-    sqlite3_create_function_v2(db_, kUserFunction, 0, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, this,
-                               &SqliteReaderGuard::userFunction, nullptr, nullptr, nullptr);
     sqlite3_set_authorizer(db_, &SqliteReaderGuard::authorize, this);
     sqlite3_progress_handler(db_, 1000, &SqliteReaderGuard::progress, this);
+    // The views are this connection's own and its user never changes: the
+    // user is written into them, not asked for on every row.
+    const QByteArray me = sqlLiteral(userCode);
     // Unqualified names find the temporary schema first.
     const QByteArray mine = QByteArray("main.") + kUserCompanies;
-    exec(db_, QByteArray("CREATE TEMP VIEW ") + kUserCompanies + " AS SELECT * FROM " + mine +
-                  " WHERE COD_USUA = " + kUserFunction + "()");
+    exec(db_, QByteArray("CREATE TEMP VIEW ") + kUserCompanies + " AS SELECT * FROM " + mine + " WHERE COD_USUA = " + me);
     // EXISTS: one probe of GN_UEMPR's key per row, no list built per run.
-    const QByteArray ofMyCompanies = QByteArray("EXISTS (SELECT 1 FROM ") + mine +
-                                     " u WHERE u.COD_USUA = " + kUserFunction + "() AND u.COD_EMPR = t.COD_EMPR)";
+    const QByteArray ofMyCompanies =
+        QByteArray("EXISTS (SELECT 1 FROM ") + mine + " u WHERE u.COD_USUA = " + me + " AND u.COD_EMPR = t.COD_EMPR)";
     for (const char* table : kCompanyTables)
         exec(db_,
              QByteArray("CREATE TEMP VIEW ") + table + " AS SELECT * FROM main." + table + " t WHERE " + ofMyCompanies);
     exec(db_, QByteArray("CREATE TEMP VIEW ") + kUserFilters + " AS SELECT * FROM main." + kUserFilters +
-                  " t WHERE t.COD_USUA = " + kUserFunction + "() AND " + ofMyCompanies);
+                  " t WHERE t.COD_USUA = " + me + " AND " + ofMyCompanies);
     settingUp_ = false;
 }
 
@@ -86,13 +99,6 @@ SqliteReaderGuard::~SqliteReaderGuard()
 {
     sqlite3_set_authorizer(db_, nullptr, nullptr);
     sqlite3_progress_handler(db_, 0, nullptr, nullptr);
-    sqlite3_create_function_v2(db_, kUserFunction, 0, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr, nullptr);
-}
-
-void SqliteReaderGuard::userFunction(sqlite3_context* context, int, sqlite3_value**)
-{
-    const auto* self = static_cast<const SqliteReaderGuard*>(sqlite3_user_data(context));
-    sqlite3_result_text(context, self->user_.constData(), int(self->user_.size()), SQLITE_STATIC);
 }
 
 int SqliteReaderGuard::progress(void* p)

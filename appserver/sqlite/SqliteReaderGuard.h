@@ -15,8 +15,6 @@
 #include <utility>
 
 struct sqlite3;
-struct sqlite3_context;
-struct sqlite3_value;
 
 namespace appsrv {
 
@@ -47,10 +45,8 @@ private:
     static int authorize(void* self, int action, const char* a1, const char* a2, const char* a3, const char* inner);
     static int verdict(int action, const char* a1, const char* a2, const char* a3, const char* inner);
     static int progress(void* self);
-    static void userFunction(sqlite3_context* context, int argc, sqlite3_value** argv);
 
     sqlite3* const db_;
-    const QByteArray user_;
     const int timeoutSeconds_;
     bool settingUp_ = true; // our own statements, while the views are made
     bool refused_ = false;

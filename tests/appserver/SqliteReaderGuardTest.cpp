@@ -1,0 +1,78 @@
+// The reader connection's company views name its user as a literal: a code
+// with a quote sees its own companies, one made to look like SQL sees none,
+// and one that would be cut short is refused.
+#include "appserver/sqlite/SqliteReaderGuard.h"
+#include "components/UserError.h"
+
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include <memory>
+#include <set>
+
+namespace appsrv::test {
+namespace {
+
+struct Closer {
+    void operator()(sqlite3* db) const { sqlite3_close(db); }
+};
+using Db = std::unique_ptr<sqlite3, Closer>;
+
+// An in-memory database with the two users' companies and an entity of
+// each of companies 1, 2 and 3.
+Db database()
+{
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
+    Db owned(db);
+    const char* setup = "CREATE TABLE GN_UEMPR (COD_USUA CHAR(8) NOT NULL, COD_EMPR SMALLINT NOT NULL, "
+                        "PRIMARY KEY (COD_USUA, COD_EMPR));"
+                        "CREATE TABLE NM_ENTID (COD_EMPR SMALLINT, COD_ENTI SMALLINT, NOM_ENTI CHAR(40));"
+                        "INSERT INTO GN_UEMPR VALUES ('O''BRIEN', 1), ('ANA', 2);"
+                        "INSERT INTO NM_ENTID VALUES (1, 1, 'Uno'), (2, 1, 'Dos'), (3, 1, 'Tres');";
+    EXPECT_EQ(sqlite3_exec(db, setup, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    return owned;
+}
+
+std::set<int> companiesSeen(sqlite3* db)
+{
+    sqlite3_stmt* st = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(db, "SELECT COD_EMPR FROM NM_ENTID", -1, &st, nullptr), SQLITE_OK)
+        << sqlite3_errmsg(db);
+    std::set<int> seen;
+    while (sqlite3_step(st) == SQLITE_ROW)
+        seen.insert(sqlite3_column_int(st, 0));
+    sqlite3_finalize(st);
+    return seen;
+}
+
+TEST(SqliteReaderGuard, theUserIsWrittenIntoTheViewsQuotedAsAText)
+{
+    const struct {
+        const char* what;
+        QString user;
+        std::set<int> companies;
+    } cases[] = {
+        {"a plain code", QStringLiteral("ANA"), {2}},
+        {"a code with a quote", QStringLiteral("O'BRIEN"), {1}},
+        {"a code made to look like SQL", QStringLiteral("X' OR '1'='1"), {}},
+        {"a code that closes the view", QStringLiteral("ANA') OR (1=1"), {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Db db = database();
+        const SqliteReaderGuard guard(db.get(), c.user);
+        EXPECT_EQ(companiesSeen(db.get()), c.companies);
+    }
+}
+
+TEST(SqliteReaderGuard, aCodeThatWouldBeCutShortIsRefused)
+{
+    const Db db = database();
+    const QString cut = QStringLiteral("ANA") + QChar(0) + QStringLiteral("X");
+    EXPECT_THROW(SqliteReaderGuard(db.get(), cut), zorvik::UserError);
+}
+
+} // namespace
+} // namespace appsrv::test
