@@ -168,14 +168,10 @@ bool isEmptyText(const QVariant& v)
 bool keptAsItIs(const QVariant& value, FieldType t)
 {
     switch (typeIdOf(value)) {
-    case QMetaType::Int: {
-        if (isNullValue(value))
-            return false;
-        const int n = *static_cast<const int*>(value.constData());
-        return t == FieldType::Integer || (t == FieldType::SmallInt && n >= -32768 && n <= 32767);
-    }
+    case QMetaType::Int:
+        return !isNullValue(value) && keptAsItIs(*static_cast<const int*>(value.constData()), t);
     case QMetaType::QString:
-        return isTextType(t) && !static_cast<const QString*>(value.constData())->isEmpty();
+        return keptAsItIs(*static_cast<const QString*>(value.constData()), t);
     default:
         return false;
     }

@@ -33,6 +33,15 @@ OZORVIKOPR_EXPORT QVariant convertForField(const QVariant& value, FieldType t, c
 // conversion: an int of an integer type (in range for a small one), or a
 // text that is not empty for a text type. What code mostly assigns.
 OZORVIKOPR_EXPORT bool keptAsItIs(const QVariant& value, FieldType t);
+// The same for a value not yet in a QVariant.
+inline bool keptAsItIs(int n, FieldType t)
+{
+    return t == FieldType::Integer || (t == FieldType::SmallInt && n >= -32768 && n <= 32767);
+}
+inline bool keptAsItIs(const QString& text, FieldType t)
+{
+    return isTextType(t) && !text.isEmpty();
+}
 
 // Equality as the data layer sees it: numbers by value, fixed text without
 // trailing blanks, optionally case-insensitive; null equals only null.

@@ -26,6 +26,20 @@ void Param::setValue(const QVariant& v)
     held.value = convertForField(v, held.type, held.name);
 }
 
+template <class T>
+void Param::setKept(const T& v)
+{
+    ParamValue& held = owner_->values_[index_];
+    if (keptAsItIs(v, held.type) && typeIdOf(held.value) == QMetaType::fromType<T>().id() &&
+        !isNullValue(held.value)) {
+        held.value.setValue(v); // in the value's own storage
+        return;
+    }
+    setValue(QVariant(v));
+}
+template void Param::setKept(const int&);
+template void Param::setKept(const QString&);
+
 Param& Params::add(const QString& name, FieldType type)
 {
     if (Param* p = findParam(name))

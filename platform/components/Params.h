@@ -23,9 +23,9 @@ public:
     bool isNull() const { return value().isNull(); }
     // Converts to the parameter's type (a refusal throws UserError).
     void setValue(const QVariant& v);
-    void setAsSmallInt(int v) { setValue(v); }
-    void setAsInteger(int v) { setValue(v); }
-    void setAsString(const QString& v) { setValue(v); }
+    void setAsSmallInt(int v) { setKept(v); }
+    void setAsInteger(int v) { setKept(v); }
+    void setAsString(const QString& v) { setKept(v); }
     void setAsFloat(double v) { setValue(v); }
     void clear();
 
@@ -36,6 +36,10 @@ private:
           index_(index)
     {}
     const ParamValue& held() const;
+    // A number or text set again where the param holds one already, without
+    // a QVariant made for it: what code sets read after read.
+    template <class T>
+    void setKept(const T& v);
 
     Params* owner_;
     qsizetype index_;

@@ -479,10 +479,12 @@ QString TypedColumn::textValue(qsizetype row, TextForm form) const
         }
         if (view.size() >= form.padTo)
             return view.toString();
-        QString s(form.padTo, u' '); // one allocation for text and blanks
+        QString s(form.padTo, Qt::Uninitialized); // one allocation for text and blanks
         QChar* out = s.data();
-        for (qsizetype i = 0; i < view.size(); ++i)
+        const qsizetype n = view.size();
+        for (qsizetype i = 0; i < n; ++i)
             out[i] = view[i];
+        std::fill(out + n, out + form.padTo, u' ');
         return s;
     });
 }
