@@ -169,9 +169,11 @@ private:
     QPointer<TSesion> sesion_;
     bool screenIsObject_ = false;
     RelatedCodeCatalog relatedCodes_;
-    // The names of one record, read in one statement: its params, and where
-    // each name is among the columns the server sent last.
+    // The names of one record, read in one statement: its params, the
+    // packet the server fills again on every read, and where each name is
+    // among the columns the server sent last.
     zorvik::ParamList recordNameParams_;
+    zorvik::DataPacket recordNames_;
     QList<zorvik::ColumnDef> recordNameColumns_;
     std::array<int, 7> recordNameAt_{};
     bool calcErrorPending_ = false;

@@ -84,8 +84,9 @@ void TDtmNmECoPr::calcRecordNames()
     if (!connection)
         throw zorvik::UserError(
             QStringLiteral("Los nombres del registro no tienen asignado un servidor de aplicaciones."));
-    const zorvik::DataPacket names =
-        connection->server().fetch(QryNmEntid->providerName(), recordNamesStatement(), recordNameParams_);
+    connection->server().fetchInto(QryNmEntid->providerName(), recordNamesStatement(), recordNameParams_,
+                                   recordNames_);
+    const zorvik::DataPacket& names = recordNames_;
     if (names.columns != recordNameColumns_) {
         // Found by name once for as long as the server sends the same columns.
         static constexpr const char* kColumns[] = {"NOM_ENTI", "NOM_TERC", "APE_TERC", "NOM_EMPR",

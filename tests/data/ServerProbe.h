@@ -34,11 +34,14 @@ public:
     zorvik::DataPacket fetch(const QString& provider, const QString& commandText,
                              const zorvik::ParamList& params) override
     {
-        ++fetches[provider];
-        lastCommand[provider] = commandText;
-        if (failing.contains(provider))
-            throw zorvik::UserError(QStringLiteral("Se perdió la conexión con el servidor (%1).").arg(provider));
+        note(provider, commandText);
         return inner_->fetch(provider, commandText, params);
+    }
+    void fetchInto(const QString& provider, const QString& commandText, const zorvik::ParamList& params,
+                   zorvik::PacketSink into) override
+    {
+        note(provider, commandText);
+        inner_->fetchInto(provider, commandText, params, into);
     }
     void applyChange(const QString& provider, const zorvik::RecordChange& change) override
     {
@@ -55,6 +58,14 @@ public:
     zorvik::SessionInfo session() const override { return inner_->session(); }
 
 private:
+    void note(const QString& provider, const QString& commandText)
+    {
+        ++fetches[provider];
+        lastCommand[provider] = commandText;
+        if (failing.contains(provider))
+            throw zorvik::UserError(QStringLiteral("Se perdió la conexión con el servidor (%1).").arg(provider));
+    }
+
     std::shared_ptr<zorvik::RemoteServer> inner_;
 };
 
