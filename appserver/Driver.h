@@ -88,6 +88,11 @@ public:
     // another program wrote it; on PostgreSQL the canonical text, or the
     // server's own for what that cannot show (infinity, dates before Christ).
     virtual QString storedDateTime(const QString& column) const { return column; }
+    // The same column as a record read selects it: its stored form, unless
+    // the driver's record reader makes that form itself of what the
+    // database sends (PostgreSQL's printed timestamps), which spares the
+    // database the formatting of every row.
+    virtual QString selectedDateTime(const QString& column) const { return storedDateTime(column); }
     // True where fixed text compares without its trailing blanks (CHAR on
     // PostgreSQL), so that the padding is no difference.
     virtual bool fixedTextIgnoresTrailingBlanks() const { return false; }

@@ -110,7 +110,7 @@ DataPacket TableProvider::fetch(const QString& commandText, const ParamList& par
 
     QStringList select;
     for (const ColumnSpec& c : table_.columns) {
-        const QString stored = storedColumn(c);
+        const QString stored = c.type == FieldType::DateTime ? driver_.selectedDateTime(c.name) : c.name;
         select << (stored == c.name ? c.name : QStringLiteral("%1 AS %2").arg(stored, c.name));
     }
     QStringList where;

@@ -55,10 +55,13 @@ void connect(DbConnection& c, const zorvik::ConnectionParams& params, bool readO
 }
 
 // Session clock in the client's time zone, so that the server's local time
-// reads as the client's.
+// reads as the client's; timestamps printed in ISO form, which the record
+// reader takes for their stored form (pgStoredTimestamp), as Qt's driver
+// sets it too.
 void useClientTimeZone(QSqlDatabase& db)
 {
     QSqlQuery q(db);
+    q.exec(QStringLiteral("SELECT set_config('DateStyle', 'ISO', false)"));
     q.prepare(QStringLiteral("SELECT set_config('TimeZone', :tz, false)"));
     q.bindValue(QStringLiteral(":tz"), QString::fromUtf8(QTimeZone::systemTimeZoneId()));
     q.exec(); // an unknown zone name keeps the server's

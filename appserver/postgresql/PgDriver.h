@@ -53,6 +53,7 @@ public:
     QString nullSafeEqual() const override { return QStringLiteral("IS NOT DISTINCT FROM"); }
     QString caseInsensitiveLike() const override { return QStringLiteral("ILIKE"); }
     QString storedDateTime(const QString& column) const override;
+    QString selectedDateTime(const QString& column) const override { return column; } // PgRecordReader
     bool fixedTextIgnoresTrailingBlanks() const override { return true; }
     QDateTime serverTime() override;
     const zorvik::SessionInfo& session() const override { return session_; }

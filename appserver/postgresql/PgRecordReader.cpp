@@ -58,6 +58,12 @@ void put(StoredRowWriter& rows, int c, Oid type, const char* value, int length)
     }
     case kBool:
         return rows.stored(c, QVariant(value[0] == 't'));
+    case kTimestamp: {
+        char stored[23];
+        if (pgStoredTimestamp(value, length, stored))
+            return rows.text(c, stored, qsizetype(sizeof stored), [&] { return QString::fromLatin1(stored, 23); });
+        break; // as printed: infinity, a date before Christ, a year after 9999
+    }
     default:
         return rows.text(c, value, length, [&] { return QString::fromUtf8(value, length); });
     }

@@ -125,6 +125,29 @@ QVariant pgPacketValue(const char* text, int length, unsigned typeOid, FieldType
     }
 }
 
+bool pgStoredTimestamp(const char* text, int length, char (&out)[23])
+{
+    // "yyyy-MM-dd HH:mm:ss", then "." and one to six digits.
+    static constexpr char kShape[] = "9999-99-99 99:99:99";
+    constexpr int kSeconds = 19;
+    if (length < kSeconds || length == kSeconds + 1 || length > kSeconds + 7)
+        return false;
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    for (int i = 0; i < kSeconds; ++i)
+        if (kShape[i] == '9' ? !digit(text[i]) : text[i] != kShape[i])
+            return false;
+    if (length > kSeconds && text[kSeconds] != '.')
+        return false;
+    for (int i = kSeconds + 1; i < length; ++i)
+        if (!digit(text[i]))
+            return false;
+    std::copy(text, text + kSeconds, out);
+    out[kSeconds] = '.';
+    for (int i = 0; i < 3; ++i)
+        out[kSeconds + 1 + i] = kSeconds + 1 + i < length ? text[kSeconds + 1 + i] : '0';
+    return true;
+}
+
 QByteArray pgParamText(const QVariant& value)
 {
     if (value.isNull())

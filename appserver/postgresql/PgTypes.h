@@ -41,6 +41,14 @@ int pgDeclaredWidth(unsigned typeOid, int typeModifier);
 // `column` read from a column of type `typeOid`.
 QVariant pgPacketValue(const char* text, int length, unsigned typeOid, zorvik::FieldType column, DateTimeReader& dates);
 
+// The stored form "yyyy-MM-dd HH:mm:ss.zzz" of a TIMESTAMP as PostgreSQL
+// prints it (DateStyle ISO, the fraction without its trailing zeros): what
+// the driver's storedDateTime makes of it on the server, milliseconds cut
+// as to_char cuts them. False, `out` untouched, for a text of another shape
+// (infinity, a date before Christ, a year after 9999), which the stored
+// form gives as printed.
+bool pgStoredTimestamp(const char* text, int length, char (&out)[23]);
+
 // A bound value in the text form PostgreSQL reads for any parameter type;
 // a null QVariant gives a null QByteArray.
 QByteArray pgParamText(const QVariant& value);
