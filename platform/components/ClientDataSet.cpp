@@ -13,8 +13,8 @@ void ClientDataSet::internalOpen(RowTable& rows)
         throw UserError(QStringLiteral("%1 no tiene asignado un servidor de aplicaciones.").arg(objectName()));
     if (provider_.isEmpty())
         throw UserError(QStringLiteral("%1 no tiene asignado un proveedor.").arg(objectName()));
-    // The server fills the dataset's own rows, whose storage serves read
-    // after read.
+    // The server fills the dataset's own rows in place: no packet is built
+    // to be moved over.
     QList<ColumnDef> columns;
     connection_->server().fetchInto(provider_, commandText_, params_.toList(), {columns, rows});
 
