@@ -5,7 +5,6 @@
 #include "appserver/QueryProvider.h"
 #include "appserver/TableDef.h"
 #include "appserver/TableProvider.h"
-#include "components/SameValue.h"
 #include "components/UserError.h"
 
 namespace appsrv {
@@ -16,27 +15,20 @@ void ProviderRegistry::add(std::unique_ptr<Provider> provider)
     if (const auto old = byName_.find(key); old != byName_.end())
         std::erase_if(asRegistered_, [&](const auto& entry) { return entry.second == old->second.get(); });
     asRegistered_[provider->name()] = provider.get();
-    last_ = nullptr;
+    last_.forget();
     byName_[key] = std::move(provider);
 }
 
 Provider& ProviderRegistry::get(const QString& name) const
 {
-    if (last_ && zorvik::sameText(name, lastName_))
-        return *last_;
-    Provider* found = nullptr;
-    if (const auto exact = asRegistered_.find(name); exact != asRegistered_.end()) {
-        found = exact->second;
-    } else {
-        const auto it = byName_.find(name.toUpper());
-        if (it == byName_.end())
-            throw zorvik::UserError(
-                QStringLiteral("El servidor de aplicaciones no tiene el proveedor \"%1\".").arg(name));
-        found = it->second.get();
-    }
-    lastName_ = name;
-    last_ = found;
-    return *found;
+    if (Provider* last = last_.find(name))
+        return *last;
+    if (const auto exact = asRegistered_.find(name); exact != asRegistered_.end())
+        return last_.keep(name, *exact->second);
+    const auto it = byName_.find(name.toUpper());
+    if (it == byName_.end())
+        throw zorvik::UserError(QStringLiteral("El servidor de aplicaciones no tiene el proveedor \"%1\".").arg(name));
+    return last_.keep(name, *it->second);
 }
 
 void registerStandardProviders(ProviderRegistry& registry, Driver& driver, CompanyAccess& access)

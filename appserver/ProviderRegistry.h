@@ -1,6 +1,7 @@
 #pragma once
 // The named providers of one server, found by name without regard to case.
 #include "appserver/Provider.h"
+#include "components/SameValue.h"
 
 #include <memory>
 #include <unordered_map>
@@ -24,8 +25,7 @@ private:
     // The provider found last and the name it was asked by: a screen reads
     // through one provider many times over (the server serves one client,
     // from one thread).
-    mutable QString lastName_;
-    mutable Provider* last_ = nullptr;
+    mutable zorvik::LastFound<Provider> last_;
 };
 
 // Every provider the module and the base form use.

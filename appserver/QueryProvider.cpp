@@ -99,11 +99,8 @@ DataPacket QueryProvider::fetch(const QString& commandText, const ParamList& par
 void QueryProvider::fetchInto(const QString& commandText, const ParamList& params, zorvik::PacketSink into)
 {
     const QString& text = statement_.isEmpty() ? commandText : statement_;
-    if (!last_ || !zorvik::sameText(text, lastText_)) {
-        last_ = &scan(text);
-        lastText_ = text;
-    }
-    const Scanned& known = *last_;
+    const Scanned* last = last_.find(text);
+    const Scanned& known = last ? *last : last_.keep(text, scan(text));
     const QStringList& placeholders = known.scan.placeholders;
     // The bindings of the read before are filled again in place: their
     // placeholders mostly stay, and only the values change.

@@ -7,6 +7,7 @@
 #include "appserver/Driver.h"
 #include "appserver/Provider.h"
 #include "appserver/SqlText.h"
+#include "components/SameValue.h"
 
 #include <QHash>
 
@@ -37,11 +38,8 @@ private:
     // The scan of `text`, made and checked on its first read; throws UserError.
     const Scanned& scan(const QString& text);
     QHash<QString, Scanned> scanned_;
-    // The text read last and its scan: a screen sends one text over and
-    // over, and a long text costs more to hash than to compare with itself.
-    QString lastText_;
-    const Scanned* last_ = nullptr;
-    Bindings bindings_; // of the last read, refilled by the next
+    zorvik::LastFound<const Scanned> last_; // the scan of the text read last
+    Bindings bindings_;                     // of the last read, refilled by the next
     // The name of the client's param that filled each binding last: a
     // client sends the same names, each one string, read after read.
     QVarLengthArray<QString, 8> clientNames_;

@@ -268,21 +268,18 @@ ReadStatementCache::ReadStatementCache(Driver& driver, sqlite3* db)
 
 ReadStatement& ReadStatementCache::get(const QString& text)
 {
-    if (last_ && zorvik::sameText(text, lastText_))
-        return *last_;
-    if (const auto it = entries_.find(text); it != entries_.end()) {
-        last_ = it->second.get();
-    } else {
-        if (entries_.size() >= kMaxEntries) {
-            last_ = nullptr;
-            entries_.clear();
-        }
-        auto st = std::make_unique<ReadStatement>(driver_, db_, text);
-        last_ = st.get();
-        entries_.emplace(text, std::move(st));
+    if (ReadStatement* st = last_.find(text))
+        return *st;
+    if (const auto it = entries_.find(text); it != entries_.end())
+        return last_.keep(text, *it->second);
+    if (entries_.size() >= kMaxEntries) {
+        last_.forget();
+        entries_.clear();
     }
-    lastText_ = text;
-    return *last_;
+    auto st = std::make_unique<ReadStatement>(driver_, db_, text);
+    ReadStatement& made = *st;
+    entries_.emplace(text, std::move(st));
+    return last_.keep(text, made);
 }
 
 } // namespace appsrv

@@ -9,6 +9,7 @@
 #include "appserver/DateTimeReader.h"
 #include "appserver/Driver.h"
 #include "components/DataPacket.h"
+#include "components/SameValue.h"
 
 #include <memory>
 #include <optional>
@@ -74,9 +75,7 @@ private:
     Driver& driver_;
     sqlite3* const db_;
     std::unordered_map<QString, std::unique_ptr<ReadStatement>> entries_;
-    // The statement run last, found again without hashing its text.
-    QString lastText_;
-    ReadStatement* last_ = nullptr;
+    zorvik::LastFound<ReadStatement> last_; // the statement run last
 };
 
 } // namespace appsrv

@@ -2,7 +2,6 @@
 
 #include "appserver/Refusals.h"
 #include "appserver/postgresql/PgTypes.h"
-#include "components/SameValue.h"
 #include "components/UserError.h"
 
 #include <QVarLengthArray>
@@ -92,12 +91,12 @@ void PgCommandReader::exec(const char* statement)
 
 const PgCommandReader::Prepared& PgCommandReader::prepared(const QString& text)
 {
-    if (last_ && zorvik::sameText(text, lastText_))
-        return *last_;
+    if (const Prepared* p = last_.find(text))
+        return *p;
     if (const auto it = prepared_.find(text); it != prepared_.end())
-        return remember(text, it->second);
+        return last_.keep(text, it->second);
     if (prepared_.size() >= kMaxPrepared) {
-        last_ = nullptr;
+        last_.forget();
         exec("DEALLOCATE ALL");
         prepared_.clear();
     }
@@ -123,14 +122,7 @@ const PgCommandReader::Prepared& PgCommandReader::prepared(const QString& text)
         p.columns.append(pgColumn(QString::fromUtf8(PQfname(described.get(), i)), type,
                                   pgDeclaredWidth(type, PQfmod(described.get(), i))));
     }
-    return remember(text, prepared_.emplace(text, std::move(p)).first->second);
-}
-
-const PgCommandReader::Prepared& PgCommandReader::remember(const QString& text, const Prepared& p)
-{
-    lastText_ = text;
-    last_ = &p;
-    return p;
+    return last_.keep(text, prepared_.emplace(text, std::move(p)).first->second);
 }
 
 DataPacket PgCommandReader::run(const QString& text, const QVariantList& values)

@@ -13,6 +13,7 @@
 #include "appserver/DateTimeReader.h"
 #include "appserver/Driver.h"
 #include "components/DataPacket.h"
+#include "components/SameValue.h"
 
 #include <memory>
 #include <unordered_map>
@@ -44,15 +45,12 @@ private:
     };
     // Prepares and describes `text` on a miss.
     const Prepared& prepared(const QString& text);
-    const Prepared& remember(const QString& text, const Prepared& p);
     void exec(const char* statement);
 
     static constexpr size_t kMaxPrepared = 256;
     PGconn* const conn_;
     std::unordered_map<QString, Prepared> prepared_;
-    // The statement run last, found again without hashing its text.
-    QString lastText_;
-    const Prepared* last_ = nullptr;
+    zorvik::LastFound<const Prepared> last_; // the statement run last
     unsigned serial_ = 0;
     DateTimeReader dates_;
 };

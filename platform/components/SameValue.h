@@ -60,4 +60,26 @@ inline bool unchanged(const QVariant& held, const QVariant& now)
     }
 }
 
+// The entry found last by a text, found again by comparing the text rather
+// than hashing it: a client reads through one provider, with one statement,
+// over and over, and a long statement costs more to hash than to compare
+// with a copy of itself. It points into its owner's table, which forgets it
+// before the entry goes.
+template <class T>
+class LastFound {
+public:
+    T* find(const QString& key) const { return entry_ && sameText(key, key_) ? entry_ : nullptr; }
+    T& keep(const QString& key, T& entry)
+    {
+        key_ = key;
+        entry_ = &entry;
+        return entry;
+    }
+    void forget() { entry_ = nullptr; }
+
+private:
+    QString key_;
+    T* entry_ = nullptr;
+};
+
 } // namespace zorvik
