@@ -63,9 +63,7 @@ ColumnDef columnForDeclaredType(const QString& name, QStringView declared)
 
 QString rightTrimmed(const QString& s)
 {
-    qsizetype n = s.size();
-    while (n > 0 && s.at(n - 1) == QLatin1Char(' '))
-        --n;
+    const qsizetype n = zorvik::withoutTrailingBlanks(s).size();
     return n == s.size() ? s : s.left(n);
 }
 

@@ -84,8 +84,7 @@ void TDtmNmECoPr::calcRecordNames()
     if (!connection)
         throw zorvik::UserError(
             QStringLiteral("Los nombres del registro no tienen asignado un servidor de aplicaciones."));
-    connection->server().fetchInto(QryNmEntid->providerName(), recordNamesStatement(), recordNameParams_,
-                                   recordNames_);
+    connection->server().fetchInto(QryNmEntid->providerName(), recordNamesStatement(), recordNameParams_, recordNames_);
     const zorvik::DataPacket& names = recordNames_;
     if (names.columns != recordNameColumns_) {
         // Found by name once for as long as the server sends the same columns.
@@ -106,10 +105,7 @@ void TDtmNmECoPr::calcRecordNames()
             if (std::optional<QString> stored = names.rows.text(0, at, {.trimEnd = true}))
                 return std::move(*stored); // made at once from the packet
         QString s = zorvik::valueToText(value(column), zorvik::FieldType::FixedText);
-        qsizetype n = s.size();
-        while (n > 0 && s.at(n - 1) == QLatin1Char(' '))
-            --n;
-        s.truncate(n);
+        s.truncate(zorvik::withoutTrailingBlanks(s).size());
         return s;
     };
     if (entity)

@@ -94,12 +94,8 @@ QString Field::displayText() const
 QString Field::displayTextOf(const QVariant& v) const
 {
     QString s = valueToText(v, type_, dateFormat());
-    if (type_ != FieldType::FixedText)
-        return s;
-    qsizetype n = s.size();
-    while (n > 0 && s.at(n - 1) == QLatin1Char(' '))
-        --n;
-    s.truncate(n);
+    if (type_ == FieldType::FixedText)
+        s.truncate(withoutTrailingBlanks(s).size());
     return s;
 }
 

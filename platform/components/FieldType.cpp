@@ -229,13 +229,6 @@ bool isNumberVariant(const QVariant& v)
     }
 }
 
-QStringView withoutTrailingBlanks(const QString& s)
-{
-    qsizetype n = s.size();
-    while (n > 0 && s.at(n - 1) == QLatin1Char(' '))
-        --n;
-    return QStringView(s).left(n);
-}
 } // namespace
 
 bool sameValue(const QVariant& a, const QVariant& b, bool caseInsensitive)

@@ -5,6 +5,7 @@
 #include "components/ozorvikopr_export.h"
 
 #include <QString>
+#include <QStringView>
 #include <QVariant>
 
 namespace zorvik {
@@ -41,6 +42,15 @@ inline bool keptAsItIs(int n, FieldType t)
 inline bool keptAsItIs(const QString& text, FieldType t)
 {
     return isTextType(t) && !text.isEmpty();
+}
+
+// `s` without the blanks after it: a fixed-width text as it shows.
+inline QStringView withoutTrailingBlanks(QStringView s)
+{
+    qsizetype n = s.size();
+    while (n > 0 && s[n - 1] == u' ')
+        --n;
+    return s.left(n);
 }
 
 // Equality as the data layer sees it: numbers by value, fixed text without

@@ -252,12 +252,8 @@ QString DataSetTableModel::displayText(int viewRow, int column) const
     if (!ds || !f || row < 0)
         return {};
     QString s = valueToText(ds->valueAt(row, *f), f->dataType(), ds->dateFormat());
-    if (f->dataType() == FieldType::FixedText) {
-        qsizetype n = s.size();
-        while (n > 0 && s.at(n - 1) == QLatin1Char(' '))
-            --n;
-        s.truncate(n);
-    }
+    if (f->dataType() == FieldType::FixedText)
+        s.truncate(withoutTrailingBlanks(s).size());
     return s;
 }
 

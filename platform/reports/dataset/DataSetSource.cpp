@@ -46,12 +46,8 @@ QString DataSetSource::text(int row, const QString& field) const
     if (!f)
         return {};
     QString s = zorvik::valueToText(dataSet_->valueAt(row, *f), f->dataType(), dataSet_->dateFormat());
-    if (f->dataType() == zorvik::FieldType::FixedText) {
-        qsizetype n = s.size();
-        while (n > 0 && s.at(n - 1) == QLatin1Char(' '))
-            --n;
-        s.truncate(n);
-    }
+    if (f->dataType() == zorvik::FieldType::FixedText)
+        s.truncate(zorvik::withoutTrailingBlanks(s).size());
     return s;
 }
 
