@@ -61,10 +61,9 @@ void connect(DbConnection& c, const zorvik::ConnectionParams& params, bool readO
 void useClientTimeZone(QSqlDatabase& db)
 {
     QSqlQuery q(db);
-    q.exec(QStringLiteral("SELECT set_config('DateStyle', 'ISO', false)"));
-    q.prepare(QStringLiteral("SELECT set_config('TimeZone', :tz, false)"));
+    q.prepare(QStringLiteral("SELECT set_config('DateStyle', 'ISO', false), set_config('TimeZone', :tz, false)"));
     q.bindValue(QStringLiteral(":tz"), QString::fromUtf8(QTimeZone::systemTimeZoneId()));
-    q.exec(); // an unknown zone name keeps the server's
+    q.exec(); // an unknown zone name keeps the server's, and the style Qt's driver set
 }
 
 zorvik::SessionInfo lookUpUser(QSqlDatabase& db)
