@@ -2,7 +2,7 @@
 // The maintenance screen "Parámetros por Campo Relacionado SIIF2": the base
 // maintenance form with the edit panel of the parameter record, the grid's
 // twenty columns, the edit-state rule and the print commands.
-#include "base/TfrmFormaMaestro.h"
+#include "forms/TfrmFormaMaestro.h"
 #include "data/NmECoPrScreenControls.h"
 
 namespace zreport {

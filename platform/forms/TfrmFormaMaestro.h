@@ -7,7 +7,7 @@
 // controls on the edit panel `ScBFrm` and the grid's columns, and bind
 // `dtsFrm` to their record dataset. Sign-in, companies and the opening of
 // a company are the session's (Sesion.h); the form shows them.
-#include "base/ozgnnormaforms_export.h"
+#include "forms/ozgnnormaforms_export.h"
 #include "components/RemoteServer.h"
 
 #include <QHash>

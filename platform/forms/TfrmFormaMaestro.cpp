@@ -1,4 +1,4 @@
-#include "base/TfrmFormaMaestro.h"
+#include "forms/TfrmFormaMaestro.h"
 
 #include "base/Sesion.h"
 #include "base/Ugnnorma.h"
