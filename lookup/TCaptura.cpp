@@ -6,6 +6,7 @@
 #include "components/Field.h"
 #include "components/UserError.h"
 #include "controls/Glyphs.h"
+#include "controls/WindowPlacement.h"
 #include "controls/ZNavegador.h"
 #include "controls/ZPField.h"
 #include "controls/ZSDBQbe.h"
@@ -84,6 +85,7 @@ TCaptura::TCaptura(QWidget* parent)
     setObjectName(QStringLiteral("Captura"));
     setWindowTitle(QStringLiteral(";"));
     setFixedSize(721, 409);
+    zorvik::placement::keep(*this, QStringLiteral("Captura"), size());
     QFont f = font();
     f.setPointSize(8);
     setFont(f);

@@ -18,6 +18,9 @@ runtime=$(mktemp -d /tmp/zorvik-xdg.XXXXXX); chmod 700 "$runtime"
 export XDG_RUNTIME_DIR=$runtime
 # Tests keep their SQLite files in a folder of their own.
 export ZORVIK_DATA_DIR=$(mktemp -d /tmp/zorvik-data.XXXXXX)
+# What a user arranges (the places of windows) is kept there too, not in the
+# home folder of whoever runs the tests.
+export XDG_CONFIG_HOME=$ZORVIK_DATA_DIR/config
 
 pgdir=""
 cleanup() {

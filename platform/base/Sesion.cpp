@@ -47,6 +47,7 @@ void TSesion::iniciar()
     const SessionInfo s = DCOMCnction->session();
     gStCodiUsua = s.userCode;
     gStTipoUsuario = s.userType;
+    Application::instance().setUserCode(s.userCode);
 }
 
 const QList<TSesion::Empresa>& TSesion::leerEmpresas()

@@ -46,6 +46,11 @@ public:
     QString shortDateFormat() const { return shortDateFormat_; }
     void setShortDateFormat(const QString& f) { shortDateFormat_ = f; }
 
+    // The signed-in user's code, under which what a user arranges (the
+    // place of a window) is kept; empty before a sign-in.
+    QString userCode() const { return userCode_; }
+    void setUserCode(const QString& code) { userCode_ = code; }
+
     // Forms, in the order they were created.
     void addForm(QObject* form);
     void removeForm(QObject* form);
@@ -103,6 +108,7 @@ private:
     int tag_ = 0;
     quintptr handle_ = 0;
     QString shortDateFormat_;
+    QString userCode_;
     QList<QPointer<QObject>> forms_;
     MessageHandler handler_;
     ConflictHandler conflicts_;

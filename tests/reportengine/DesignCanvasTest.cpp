@@ -39,6 +39,7 @@ protected:
             textObject(QStringLiteral("Nombre"), QRectF(20, 5, 40, 6), QStringLiteral("Nombre"), FontSpec{}));
         d.addBand(std::move(data));
         window = std::make_unique<DesignerWindow>(d, ReportTemplate::of(d));
+        window->resize(1280, 900); // the drags below are measured at this size's zoom
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     }

@@ -137,6 +137,7 @@ protected:
     {
         window.setOptions(listing.report.previewOptions());
         window.setReport(std::move(pages), listing.report.definition().name);
+        window.resize(1358, 700); // as large as it opens on a 1366×768 screen
         window.show();
         window.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));

@@ -14,6 +14,8 @@ using TestApplication = QApplication;
 #endif
 #include <QDir>
 #include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <unistd.h>
 
 int main(int argc, char** argv)
@@ -28,5 +30,9 @@ int main(int argc, char** argv)
     }
     ::testing::InitGoogleTest(&argc, argv);
     TestApplication app(argc, argv);
+    // What a user arranges (the places of windows) is kept apart for each
+    // test process, so that no test opens a window where another left it.
+    const QTemporaryDir settings;
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
     return RUN_ALL_TESTS();
 }

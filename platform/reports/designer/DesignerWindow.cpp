@@ -1,6 +1,7 @@
 #include "reports/designer/DesignerWindow.h"
 
 #include "components/Application.h"
+#include "controls/WindowPlacement.h"
 #include "reports/core/ReportDefinition.h"
 #include "reports/core/TemplateCheck.h"
 #include "reports/core/TemplateFile.h"
@@ -117,7 +118,7 @@ DesignerWindow::DesignerWindow(const ReportDefinition& definition, ReportTemplat
     statusBar()->showMessage(QStringLiteral("Flechas: mover 0,1 cm · Mayús+flechas: cambiar el tamaño · "
                                             "arrastre el borde inferior de una banda para cambiar su alto"));
     updateTitle();
-    resize(1280, 900);
+    zorvik::placement::keep(*this, QStringLiteral("Disenador"), {1280, 900});
     canvas_->setFocus();
 }
 

@@ -1,6 +1,7 @@
 #include "reports/view/PreviewWindow.h"
 
 #include "components/Application.h"
+#include "controls/WindowPlacement.h"
 #include "reports/core/Exporter.h"
 #include "reports/core/PageArchive.h"
 #include "reports/core/PagePainter.h"
@@ -59,7 +60,7 @@ PreviewWindow::PreviewWindow(QWidget* parent)
             [this](int direction) { setZoom(direction > 0 ? zoomsteps::larger(zoom()) : zoomsteps::smaller(zoom())); });
     buildPanels();
     buildToolBar();
-    resize(1100, 1000);
+    zorvik::placement::keep(*this, QStringLiteral("VistaPrevia"), {1100, 1000});
 }
 
 PreviewWindow::~PreviewWindow() = default;
