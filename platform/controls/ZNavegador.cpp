@@ -1,4 +1,5 @@
 #include "controls/ZNavegador.h"
+#include "controls/KeyNames.h"
 
 #include "components/Application.h"
 #include "components/DataSet.h"
@@ -180,18 +181,8 @@ void ZNavegador::setHints(const QStringList& hints)
         const QList<QKeySequence> keys = actions_[size_t(i)]->shortcuts();
         const QString hint = hints_.value(i).isEmpty() && !keys.isEmpty() ? defaultHints().value(i) : hints_.value(i);
         buttons_[size_t(i)]->setToolTip(hintWithKeys(hint, keys));
-        actions_[size_t(i)]->setText(hints_.value(i).isEmpty() ? defaultHints().value(i) : hints_.value(i));
+        setMenuText(*actions_[size_t(i)], hints_.value(i).isEmpty() ? defaultHints().value(i) : hints_.value(i));
     }
-}
-
-QString ZNavegador::hintWithKeys(const QString& hint, const QList<QKeySequence>& keys)
-{
-    if (hint.isEmpty() || keys.isEmpty())
-        return hint;
-    QStringList names;
-    for (const QKeySequence& k : keys)
-        names << k.toString(QKeySequence::NativeText);
-    return hint + QStringLiteral(" (") + names.join(QStringLiteral(", ")) + QLatin1Char(')');
 }
 
 void ZNavegador::updateButtons()

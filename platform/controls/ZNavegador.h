@@ -76,8 +76,6 @@ public:
     // shortcuts work wherever the focus is inside a widget they are added to.
     QAction* action(Button b) const { return actions_[size_t(b)]; }
     static QList<QKeySequence> shortcuts(Button b);
-    // "Insertar (Ctrl+Ins, Ctrl+N)": a hint that names its keys.
-    static QString hintWithKeys(const QString& hint, const QList<QKeySequence>& keys);
     // Cancels the edit as the keyboard does: asks first when a value
     // changed since editing began, and nothing happens on "No".
     void cancelAsking();

@@ -7,6 +7,7 @@
 #include "components/DataSource.h"
 #include "components/UserError.h"
 #include "controls/DBEdit.h"
+#include "controls/KeyNames.h"
 #include "controls/XlsxWriter.h"
 #include "controls/ZDatasetLog.h"
 #include "controls/ZFiltrosGuardados.h"
@@ -323,16 +324,18 @@ void TfrmFormaMaestro::construirTeclado()
     for (B b : {B::Insert, B::Edit, B::Post, B::Cancel, B::Delete})
         MRegistro->addAction(ZNvgdrFrm->action(b));
     MRegistro->addSeparator();
-    actFiltro = new QAction(QStringLiteral("&Filtrar..."), this);
+    actFiltro = new QAction(this);
     actFiltro->setObjectName(QStringLiteral("actFiltro"));
     actFiltro->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    zorvik::setMenuText(*actFiltro, QStringLiteral("&Filtrar..."));
     connect(actFiltro, &QAction::triggered, DBQbe1, &QToolButton::click);
-    DBQbe1->setToolTip(ZNavegador::hintWithKeys(DBQbe1->toolTip().isEmpty() ? QStringLiteral("Filtrar por ejemplo")
-                                                                            : DBQbe1->toolTip(),
-                                                actFiltro->shortcuts()));
-    actBuscar = new QAction(QStringLiteral("&Buscar código..."), this);
+    DBQbe1->setToolTip(
+        zorvik::hintWithKeys(DBQbe1->toolTip().isEmpty() ? QStringLiteral("Filtrar por ejemplo") : DBQbe1->toolTip(),
+                             actFiltro->shortcuts()));
+    actBuscar = new QAction(this);
     actBuscar->setObjectName(QStringLiteral("actBuscar"));
     actBuscar->setShortcuts({QKeySequence(Qt::Key_F4), QKeySequence(Qt::ALT | Qt::Key_Down)});
+    zorvik::setMenuText(*actBuscar, QStringLiteral("&Buscar código..."));
     actBuscar->setEnabled(false); // only on a code edit with a lookup
     connect(actBuscar, &QAction::triggered, this, &TfrmFormaMaestro::buscarCodigo);
     MRegistro->addAction(actFiltro);
@@ -351,8 +354,8 @@ void TfrmFormaMaestro::construirTeclado()
 void TfrmFormaMaestro::registrarBusqueda(QWidget* edit, QAbstractButton* boton)
 {
     busquedas_.insert(edit, boton);
-    boton->setToolTip(ZNavegador::hintWithKeys(boton->toolTip().isEmpty() ? QStringLiteral("Buscar") : boton->toolTip(),
-                                               actBuscar->shortcuts()));
+    boton->setToolTip(zorvik::hintWithKeys(boton->toolTip().isEmpty() ? QStringLiteral("Buscar") : boton->toolTip(),
+                                           actBuscar->shortcuts()));
 }
 
 void TfrmFormaMaestro::buscarCodigo()

@@ -116,11 +116,11 @@ TEST(ZNavegador, aRefusedPostIsShownAndTheRecordStaysInEdit)
 TEST(ZNavegador, visibleButtonsFlatAndHints)
 {
     NavOn t;
-    EXPECT_EQ(t.button("nbFirst")->toolTip(), QStringLiteral("Primero (Ctrl+PgUp)"));
+    EXPECT_EQ(t.button("nbFirst")->toolTip(), QStringLiteral("Primero (Ctrl+RePág)"));
     EXPECT_EQ(t.button("nbNext")->toolTip(), QStringLiteral("Siguiente"));
-    EXPECT_EQ(t.button("nbInsert")->toolTip(), QStringLiteral("Insertar (Ctrl+Ins, Ctrl+N)"));
+    EXPECT_EQ(t.button("nbInsert")->toolTip(), QStringLiteral("Insertar (Ctrl+Insert, Ctrl+N)"));
     t.nav.setHints({QStringLiteral("Ir al primero")});
-    EXPECT_EQ(t.button("nbFirst")->toolTip(), QStringLiteral("Ir al primero (Ctrl+PgUp)"));
+    EXPECT_EQ(t.button("nbFirst")->toolTip(), QStringLiteral("Ir al primero (Ctrl+RePág)"));
     // Without hints only the buttons with keys keep a tooltip: their keys.
     t.nav.setHints({});
     for (int i = 0; i < ZNavegador::kButtonCount; ++i)

@@ -176,28 +176,31 @@ TEST_P(Keyboard, hintsAndTheMenuNameTheKeys)
     };
     const QList<Hint> hints{
         {"nbInsert", "Ctrl+N"},    {"nbEdit", "F2"},
-        {"nbPost", "Ctrl+Return"}, {"nbCancel", "Esc"},
-        {"nbDelete", "Ctrl+Del"},  {"nbFirst", "Ctrl+PgUp"},
-        {"nbLast", "Ctrl+PgDown"}, {"DBQbe1", "Ctrl+F"},
-        {"ZPFCodCont", "F4"},      {"ZPFieldCodPila", "Alt+Down"},
+        {"nbPost", "Ctrl+Intro"},  {"nbCancel", "Esc"},
+        {"nbDelete", "Ctrl+Supr"}, {"nbFirst", "Ctrl+RePág"},
+        {"nbLast", "Ctrl+AvPág"},  {"DBQbe1", "Ctrl+F"},
+        {"ZPFCodCont", "F4"},      {"ZPFieldCodPila", "Alt+Abajo"},
     };
     for (const Hint& h : hints) {
         auto* w = child<QWidget>(QString::fromLatin1(h.widget));
         ASSERT_NE(w, nullptr) << h.widget;
-        EXPECT_TRUE(w->toolTip().contains(QString::fromLatin1(h.keys)))
+        EXPECT_TRUE(w->toolTip().contains(QString::fromUtf8(h.keys)))
             << h.widget << ": " << w->toolTip().toStdString();
     }
     auto* menu = child<QMenu>(QStringLiteral("MRegistro"));
     ASSERT_NE(menu, nullptr);
+    // A menu shows what follows the tab as the item's keys.
     QStringList shown;
     for (const QAction* a : menu->actions())
-        if (!a->isSeparator())
-            shown << a->text() + QLatin1Char('\t') + a->shortcut().toString();
-    EXPECT_EQ(shown, (QStringList{QStringLiteral("Insertar\tCtrl+Ins"), QStringLiteral("Editar\tF2"),
-                                  QStringLiteral("Grabar\tCtrl+Return"), QStringLiteral("Cancelar\tEsc"),
-                                  QStringLiteral("Eliminar\tCtrl+Del"), QStringLiteral("&Filtrar...\tCtrl+F"),
-                                  QStringLiteral("&Buscar código...\tF4"), QStringLiteral("Primero\tCtrl+PgUp"),
-                                  QStringLiteral("Último\tCtrl+PgDown")}));
+        if (!a->isSeparator()) {
+            shown << a->text();
+            EXPECT_FALSE(a->shortcut().isEmpty()) << a->text().toStdString();
+        }
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("Insertar\tCtrl+Insert"), QStringLiteral("Editar\tF2"),
+                                  QStringLiteral("Grabar\tCtrl+Intro"), QStringLiteral("Cancelar\tEsc"),
+                                  QStringLiteral("Eliminar\tCtrl+Supr"), QStringLiteral("&Filtrar...\tCtrl+F"),
+                                  QStringLiteral("&Buscar código...\tF4"), QStringLiteral("Primero\tCtrl+RePág"),
+                                  QStringLiteral("Último\tCtrl+AvPág")}));
 }
 
 TEST_P(Keyboard, f4OnTheCodeOpensItsListWhereTypingSearchesAndEnterAccepts)

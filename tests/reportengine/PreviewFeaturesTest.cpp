@@ -4,6 +4,7 @@
 #include "tests/reportengine/VectorSource.h"
 #include "tests/support/MessageCapture.h"
 
+#include "controls/KeyNames.h"
 #include "reports/core/BandContext.h"
 #include "reports/core/ImageExporter.h"
 #include "reports/core/PageArchive.h"
@@ -326,7 +327,7 @@ TEST_F(Preview, everyButtonHasAShortcutItsSpanishTooltipNames)
             const QString named = button->toolTip().section(QLatin1Char('('), -1).chopped(1);
             if (button->objectName() != QStringLiteral("BtnExportar")) {
                 ASSERT_FALSE(keys.isEmpty());
-                EXPECT_EQ(named, spanishShortcut(keys));
+                EXPECT_EQ(named, zorvik::keyName(keys));
             }
             EXPECT_TRUE(button->toolTip().endsWith(QLatin1Char(')')));
             EXPECT_TRUE(button->focusPolicy() & Qt::TabFocus) << "Tab reaches it";
@@ -363,9 +364,6 @@ TEST_F(Preview, everyButtonHasAShortcutItsSpanishTooltipNames)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     findEdit()->setFocus();
     press(QKeySequence(Qt::Key_Escape)); // the find bar, closed from its edit
-    EXPECT_EQ(spanishShortcut(QKeySequence(Qt::CTRL | Qt::Key_Home)), QStringLiteral("Ctrl+Inicio"));
-    EXPECT_EQ(spanishShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3)), QStringLiteral("Mayús+F3"));
-    EXPECT_EQ(spanishShortcut(QKeySequence::ZoomIn), QStringLiteral("Ctrl++"));
 
     // Keys that reach what has no button of its own.
     press(QKeySequence(Qt::CTRL | Qt::Key_G));

@@ -1,6 +1,7 @@
 #include "reports/view/Commands.h"
 
 #include "components/Application.h"
+#include "controls/KeyNames.h"
 
 #include <QAction>
 #include <QDockWidget>
@@ -12,28 +13,9 @@
 
 namespace zreport {
 
-QString spanishShortcut(const QKeySequence& keys)
-{
-    static const std::pair<const char*, const char*> kNames[] = {
-        {"Shift", "Mayús"}, {"PgUp", "RePág"}, {"PgDown", "AvPág"}, {"Home", "Inicio"},
-        {"End", "Fin"},     {"Del", "Supr"},   {"Ins", "Insert"},   {"Return", "Intro"},
-    };
-    QStringList parts = keys.toString(QKeySequence::PortableText).split(QLatin1Char('+'));
-    // "Ctrl++" splits into "Ctrl", "", "": the key itself is the plus sign.
-    if (parts.size() > 1 && parts.back().isEmpty()) {
-        parts.removeLast();
-        parts.back() = QStringLiteral("+");
-    }
-    for (QString& p : parts)
-        for (const auto& [english, spanish] : kNames)
-            if (p == QLatin1String(english))
-                p = QString::fromUtf8(spanish);
-    return parts.join(QLatin1Char('+'));
-}
-
 QString tooltipWithShortcut(const QString& description, const QKeySequence& keys)
 {
-    return keys.isEmpty() ? description : QStringLiteral("%1 (%2)").arg(description, spanishShortcut(keys));
+    return zorvik::hintWithKeys(description, {keys});
 }
 
 void describe(QAction* action, const Command& command)

@@ -12,10 +12,8 @@ class QWidget;
 
 namespace zreport {
 
-// "Ctrl+Inicio", "Mayús+F3", "AvPág": the shortcut as a Spanish keyboard
-// labels it.
-QString spanishShortcut(const QKeySequence& keys);
-// "Página siguiente (AvPág)".
+// "Página siguiente (AvPág)", the key named as every tooltip names it
+// (controls/KeyNames.h).
 QString tooltipWithShortcut(const QString& description, const QKeySequence& keys);
 
 struct Command {
