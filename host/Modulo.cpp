@@ -6,6 +6,7 @@
 #include "components/Secret.h"
 #include "components/UserError.h"
 #include "controls/MessageBoxes.h"
+#include "controls/QtSpanishTexts.h"
 #include "data/DNmECoPr.h"
 #include "host/ExtraParams.h"
 #include "host/VersionCliente.h"
@@ -67,6 +68,7 @@ Modulo::~Modulo()
     // that may have freed Qt's own statics already. Freeing widgets and the
     // QApplication on top of them would crash; the end of the process
     // reclaims them instead.
+    static_cast<void>(textosQt_.release());
     static_cast<void>(app_.release());
 }
 
@@ -86,6 +88,9 @@ quint32 Modulo::cargar(const ParametrosCarga& p)
     zorvik::Application& application = zorvik::Application::instance();
     // Whatever the host, every refusal and question reaches the user.
     zorvik::installDefaultMessages();
+    // So do Qt's own dialogs and menus, in Spanish.
+    if (!textosQt_)
+        textosQt_ = std::make_unique<zorvik::QtSpanishTexts>();
 
     gHandleTareas = p.ventanaHost;
     application.setHandle(p.ventanaHost);
@@ -131,6 +136,7 @@ void Modulo::descargar() noexcept
         delete QCoreApplication::instance()->findChild<zorvik::Application*>(QStringLiteral("Application"),
                                                                              Qt::FindDirectChildrenOnly);
     aplicacionPropia_ = false;
+    textosQt_.reset();
     app_.reset(); // with it the application object and whatever it still owned
 }
 

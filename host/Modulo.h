@@ -13,6 +13,9 @@
 #include <memory>
 
 class QApplication;
+namespace zorvik {
+class QtSpanishTexts;
+}
 class TCaptura;
 class TDtmNmECoPr;
 class TFrmNmECoPr;
@@ -53,9 +56,10 @@ private:
     TFrmNmECoPr& pantalla() const;
     void liberarObjetos() noexcept;
 
-    QPointer<TFrmNmECoPr> referenciaPantalla_; // kept after unload, as the host expects
-    std::unique_ptr<QApplication> app_;        // only when the host had none
-    bool aplicacionPropia_ = false;            // the application object was made by this load
+    QPointer<TFrmNmECoPr> referenciaPantalla_;         // kept after unload, as the host expects
+    std::unique_ptr<QApplication> app_;                // only when the host had none
+    bool aplicacionPropia_ = false;                    // the application object was made by this load
+    std::unique_ptr<zorvik::QtSpanishTexts> textosQt_; // Qt's own texts in Spanish, while loaded
 };
 
 } // namespace CNmECoPR
