@@ -1,5 +1,7 @@
 #include "apps/zadmin/AdminOptions.h"
 
+#include "apps/cli/CommandLine.h"
+
 namespace zadmin {
 
 namespace {
@@ -28,11 +30,11 @@ const QString kUsage =
 } // namespace
 
 AdminOptions::AdminOptions()
+    : help(zcli::helpOption())
 {
     parser.setApplicationDescription(
         QStringLiteral("Administra la base de datos de Zorvik: esquema, versiones y usuarios.\n\n") + kUsage);
-    parser.addHelpOption();
-    parser.addOptions({protocol, server, alias, user, passwordEnv, demo, name, companies, type, userPasswordEnv});
+    parser.addOptions({help, protocol, server, alias, user, passwordEnv, demo, name, companies, type, userPasswordEnv});
     parser.addPositionalArgument(QStringLiteral("orden"), QStringLiteral("instalar, actualizar, usuario o verificar."));
 }
 

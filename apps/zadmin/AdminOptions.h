@@ -10,6 +10,7 @@ namespace zadmin {
 
 struct AdminOptions {
     QCommandLineParser parser;
+    QCommandLineOption help;
     QCommandLineOption protocol{QStringLiteral("protocol"), QStringLiteral("SQLite o PostgreSQL (por omisión SQLite)."),
                                 QStringLiteral("protocolo")};
     QCommandLineOption server{QStringLiteral("server"),

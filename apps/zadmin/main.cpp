@@ -10,6 +10,7 @@
 //
 // The connection options are zhost's. Passwords come from environment
 // variables or the terminal, never from the command line.
+#include "apps/cli/CommandLine.h"
 #include "apps/zadmin/AdminCommands.h"
 #include "components/UserError.h"
 
@@ -23,7 +24,7 @@ int main(int argc, char** argv)
     QTextStream out(stdout);
     QTextStream err(stderr);
     zadmin::AdminOptions options;
-    options.parser.process(app);
+    zcli::process(options.parser, QCoreApplication::arguments(), options.help);
     try {
         return zadmin::AdminCommands(options, out).run(options.parser.positionalArguments());
     } catch (const zorvik::UserError& e) {

@@ -7,6 +7,7 @@
 // SQLite: --server is the file (default: the demo file). PostgreSQL:
 // --server is host[:port], --alias the database, --user the role; the
 // password comes from ZORVIK_PASSWORD, never from the command line.
+#include "apps/cli/CommandLine.h"
 #include "appserver/AppServer.h"
 #include "appserver/LoadGenerator.h"
 #include "components/UserError.h"
@@ -42,8 +43,9 @@ int main(int argc, char** argv)
     parser.setApplicationDescription(
         QStringLiteral("Llena una empresa de la base de datos con registros de parámetros y terceros de prueba.\n"
                        "La contraseña de PostgreSQL se toma de la variable de entorno ZORVIK_PASSWORD."));
-    parser.addHelpOption();
+    const QCommandLineOption help = zcli::helpOption();
     parser.addOptions({
+        help,
         {QStringLiteral("protocol"), QStringLiteral("SQLite o PostgreSQL (por omisión SQLite)."),
          QStringLiteral("protocolo")},
         {QStringLiteral("server"), QStringLiteral("Archivo SQLite, o host[:puerto] de PostgreSQL."),
@@ -55,7 +57,7 @@ int main(int argc, char** argv)
         {QStringLiteral("third-parties"), QStringLiteral("Terceros (por omisión 100)."), QStringLiteral("M")},
         {QStringLiteral("install"), QStringLiteral("Solo crea el esquema y los datos de demostración.")},
     });
-    parser.process(app);
+    zcli::process(parser, QCoreApplication::arguments(), help);
 
     try {
         zorvik::ConnectionParams params;

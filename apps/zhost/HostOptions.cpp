@@ -1,5 +1,7 @@
 #include "apps/zhost/HostOptions.h"
 
+#include "apps/cli/CommandLine.h"
+
 #include "apps/zhost/DemoUsers.h"
 #include "apps/zhost/HostError.h"
 #include "apps/zhost/RunMode.h"
@@ -100,7 +102,7 @@ HostOptions parseHostOptions(const QStringList& arguments, const HostContext& co
 {
     Parser p;
     if (!p.parser.parse(arguments))
-        throw HostError(p.parser.errorText());
+        throw HostError(zcli::errorText(p.parser));
     if (!p.parser.positionalArguments().isEmpty())
         throw HostError(QStringLiteral("Argumento no esperado: %1").arg(p.parser.positionalArguments().first()));
 
@@ -175,7 +177,7 @@ HostOptions parseHostOptions(const QStringList& arguments, const HostContext& co
 
 QString hostHelpText()
 {
-    return Parser().parser.helpText();
+    return zcli::helpText(Parser().parser);
 }
 
 } // namespace zhost

@@ -3,6 +3,7 @@
 // default) with the records of the data module, as the screen's session
 // would, and writes the parameter listing that the print commands preview
 // to FILE (out/listing.pdf). No screen is made.
+#include "apps/cli/CommandLine.h"
 #include "appserver/AppServer.h"
 #include "base/Sesion.h"
 #include "base/Ugnnorma.h"
@@ -37,19 +38,21 @@ int main(int argc, char** argv)
     QGuiApplication::setApplicationName(QStringLiteral("zlisting"));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Writes the parameter listing of a demo company to a PDF."));
-    parser.addHelpOption();
-    const QCommandLineOption company(QStringLiteral("company"), QStringLiteral("Company code (default 1)."),
+    parser.setApplicationDescription(QStringLiteral(
+        "Escribe en un PDF el listado de parámetros de una empresa de la base de demostración, sin pantalla."));
+    const QCommandLineOption help = zcli::helpOption();
+    const QCommandLineOption company(QStringLiteral("company"), QStringLiteral("Código de la empresa (por omisión 1)."),
                                      QStringLiteral("N"), QStringLiteral("1"));
-    const QCommandLineOption output(QStringLiteral("output"), QStringLiteral("PDF to write (default out/listing.pdf)."),
-                                    QStringLiteral("FILE"), QStringLiteral("out/listing.pdf"));
-    parser.addOptions({company, output});
-    parser.process(app);
+    const QCommandLineOption output(QStringLiteral("output"),
+                                    QStringLiteral("PDF que se escribe (por omisión out/listing.pdf)."),
+                                    QStringLiteral("ARCHIVO"), QStringLiteral("out/listing.pdf"));
+    parser.addOptions({help, company, output});
+    zcli::process(parser, QCoreApplication::arguments(), help);
 
     bool ok = false;
     const int code = parser.value(company).toInt(&ok);
     if (!ok || code <= 0)
-        return fail(QStringLiteral("company must be a positive number"));
+        return fail(QStringLiteral("--company debe ser un número de empresa mayor que cero."));
 
     QStringList messages;
     zorvik::Application::instance().setMessageHandler([&messages](zorvik::MessageKind, const QString& t) {
@@ -74,7 +77,8 @@ int main(int argc, char** argv)
             const bool allowed = std::any_of(empresas.begin(), empresas.end(),
                                              [code](const TSesion::Empresa& e) { return e.codigo == code; });
             if (!allowed) {
-                status = fail(QStringLiteral("user %1 may not work on company %2").arg(signIn.user).arg(code));
+                status = fail(
+                    QStringLiteral("El usuario %1 no puede trabajar en la empresa %2.").arg(signIn.user).arg(code));
             } else {
                 sesion.abrirEmpresa(code, dtm->QryNmECoPr);
                 const QString path = parser.value(output);

@@ -80,12 +80,12 @@ TEST_F(Zlisting, aRefusalEndsTheRunWithItsReasonAndNoFile)
         {"a company the user may not use",
          {QStringLiteral("--company"), QStringLiteral("4")},
          QStringLiteral("Demo.Listado1"),
-         QStringLiteral("may not work on company 4")},
+         QStringLiteral("no puede trabajar en la empresa 4")},
         {"a wrong password", {}, QStringLiteral("Otra.Clave9"), QStringLiteral("contraseña")},
         {"a company that is no number",
          {QStringLiteral("--company"), QStringLiteral("uno")},
          QStringLiteral("Demo.Listado1"),
-         QStringLiteral("positive number")},
+         QStringLiteral("mayor que cero")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
