@@ -28,7 +28,7 @@ const TableDef& parameterTable()
         {
             {QStringLiteral("ACT_USUA"), FieldType::FixedText, 8, false, QStringLiteral("Usuario")},
             {QStringLiteral("ACT_HORA"), FieldType::DateTime, 0, false, QStringLiteral("Fecha")},
-            {QStringLiteral("ACT_ESTA"), FieldType::FixedText, 1, false, QStringLiteral("Operaación")},
+            {QStringLiteral("ACT_ESTA"), FieldType::FixedText, 1, false, QStringLiteral("Operación")},
             {QStringLiteral("COD_EMPR"), FieldType::SmallInt, 0, true, QStringLiteral("Empresa")},
             {QStringLiteral("COD_SECC"), FieldType::FixedText, 10, true, QStringLiteral("Cod. Seccional")},
             {QStringLiteral("TIP_ECPR"), FieldType::FixedText, 1, true, QStringLiteral("Tipo Encabezado")},

@@ -88,7 +88,7 @@ TDtmNmECoPr::TDtmNmECoPr(QObject* parent)
       QryNmECoPrACT_USUA(stored(QryNmECoPr, QStringLiteral("ACT_USUA"), kText, 8, QStringLiteral("Usuario"))),
       QryNmECoPrACT_HORA(
           stored(QryNmECoPr, QStringLiteral("ACT_HORA"), FieldType::DateTime, 0, QStringLiteral("Fecha"))),
-      QryNmECoPrACT_ESTA(stored(QryNmECoPr, QStringLiteral("ACT_ESTA"), kText, 1, QStringLiteral("Operaación"))),
+      QryNmECoPrACT_ESTA(stored(QryNmECoPr, QStringLiteral("ACT_ESTA"), kText, 1, QStringLiteral("Operación"))),
       QryNmECoPrCOD_EMPR(stored(QryNmECoPr, QStringLiteral("COD_EMPR"), kSmall, 0, QStringLiteral("Empresa"), true)),
       QryNmECoPrCOD_SECC(
           stored(QryNmECoPr, QStringLiteral("COD_SECC"), kText, 10, QStringLiteral("Cod. Seccional"), true)),

@@ -103,7 +103,7 @@ TCaptura::TCaptura(QWidget* parent)
     CmbCampos = new ZsCmbCodigo(this, QStringLiteral("CmbCampos"));
     CmbCampos->setGeometry(13, 23, 190, 21);
     CmbCampos->setMaxVisibleItems(15);
-    Label4 = label(this, QStringLiteral("Label4"), QStringLiteral("Busqueda Incremental"), 203, 7);
+    Label4 = label(this, QStringLiteral("Label4"), QStringLiteral("Búsqueda Incremental"), 203, 7);
     edtBusqueda = new QLineEdit(this);
     edtBusqueda->setObjectName(QStringLiteral("edtBusqueda"));
     edtBusqueda->setGeometry(203, 23, 356, 21);

@@ -27,7 +27,7 @@ constexpr auto SI = FieldType::SmallInt;
 const FieldDef kRecordFields[] = {
     {"ACT_USUA", FT, 8, "Usuario", false, D},
     {"ACT_HORA", FieldType::DateTime, 0, "Fecha", false, D},
-    {"ACT_ESTA", FT, 1, "Operaación", false, D},
+    {"ACT_ESTA", FT, 1, "Operación", false, D},
     {"COD_EMPR", SI, 0, "Empresa", true, D},
     {"COD_SECC", FT, 10, "Cod. Seccional", true, D},
     {"TIP_ECPR", FT, 1, "Tipo Encabezado", true, D},

@@ -17,6 +17,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <QLabel>
+
 using namespace zorvik;
 using namespace zorvik::test;
 
@@ -57,6 +59,7 @@ TEST(Captura, isBuiltAsTheLookupDialog)
     EXPECT_FALSE(d.CdsTmp->SAuditFields);
     EXPECT_TRUE(d.BitBtnAceptar->isDefault());
     EXPECT_EQ(d.ZSDBQbe1->text(), QStringLiteral("Query     "));
+    EXPECT_EQ(d.findChild<QLabel*>(QStringLiteral("Label4"))->text(), QStringLiteral("Búsqueda Incremental"));
     EXPECT_FALSE(d.ZSDBQbe1->PermiteFiltro);
     EXPECT_TRUE(d.ZSDBQbe1->SQLUpperCase);
     EXPECT_EQ(d.ZNavegador1->visibleButtons(), ZNavegador::Buttons(ZNavegador::nbMoves));
