@@ -237,17 +237,20 @@ void TDtmNmECoPrReporte::MasterData1OnBeforePrint(zreport::BandContext& context)
     context.setVariable(QStringLiteral("gStCamRela2"), QString());
     context.setVariable(QStringLiteral("gStCamRela2"),
                         dtm_.relatedReportCaptionOf(context.fieldValue(kNmEcopr, QStringLiteral("COD_CONT"))));
-    // The preview's outline: header type with its branch or company, and
-    // the accounting code.
+    // The preview's outline: header type with its branch or company, the
+    // accounting code and the account, which tell apart the records of one
+    // branch and code.
     const QString tipo = context.fieldText(kNmEcopr, QStringLiteral("TIP_ECPR"));
     const QString quien = tipo == QStringLiteral("S")
                               ? context.fieldText(kNmEcopr, QStringLiteral("COD_SECC")) + QLatin1Char(' ') +
                                     context.fieldText(kNmEcopr, QStringLiteral("DtfNmbSecc"))
                               : context.fieldText(kGnEmpre, QStringLiteral("NOM_EMPR"));
-    context.setOutlineEntry(QStringLiteral("%1 %2 · %3 %4")
+    const QString cuenta = context.fieldText(kNmEcopr, QStringLiteral("COD_CUEN")).trimmed();
+    context.setOutlineEntry(QStringLiteral("%1 %2 · %3 %4%5")
                                 .arg(tipoEncabezado(tipo), quien.trimmed(),
                                      context.fieldText(kNmEcopr, QStringLiteral("COD_CONT")),
-                                     context.fieldText(kNmEcopr, QStringLiteral("DtfNmbContab")))
+                                     context.fieldText(kNmEcopr, QStringLiteral("DtfNmbContab")),
+                                     cuenta.isEmpty() ? QString() : QStringLiteral(" · Cuenta ") + cuenta)
                                 .simplified());
 }
 

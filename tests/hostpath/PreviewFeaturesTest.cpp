@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
+#include <QSet>
 #include <QSpinBox>
 #include <QTest>
 #include <QtEndian>
@@ -118,6 +119,15 @@ TEST_P(PreviewFeatures, savedPagesLoadBackTheSameAndBadFilesAreRefused)
     EXPECT_EQ(outline->count(), rowsShown()) << "one outline entry per record";
     ASSERT_GT(outline->count(), 0);
     EXPECT_TRUE(outline->item(0)->text().contains(QStringLiteral(" · "))) << outline->item(0)->text().toStdString();
+    // Each entry says which record it is: no two read the same, and each
+    // names its account.
+    QStringList entryTexts;
+    for (int i = 0; i < outline->count(); ++i)
+        entryTexts << outline->item(i)->text();
+    EXPECT_EQ(QSet<QString>(entryTexts.begin(), entryTexts.end()).size(), entryTexts.size())
+        << entryTexts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(entryTexts.first().contains(QStringLiteral("Cuenta 0570-0012-3456")))
+        << entryTexts.first().toStdString();
 
     choose("DlgGuardarPaginas", file);
     press(window, QKeySequence::Save);

@@ -17,12 +17,14 @@
 #include "reports/view/PageView.h"
 #include "reports/view/PreviewWindow.h"
 #include "reports/view/ReportPreview.h"
+#include "reports/view/ZoomSteps.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
 #include <QBuffer>
+#include <QComboBox>
 #include <QCryptographicHash>
 #include <QFile>
 #include <QLabel>
@@ -312,6 +314,62 @@ TEST_F(Preview, zoomStepsWithCtrlWheelAndFits)
     EXPECT_DOUBLE_EQ(window.zoom(), 1.0);
 }
 
+TEST_F(Preview, oneZoomBoxShowsChoosesAndTakesATypedPercentWithoutMovingTheBar)
+{
+    listing.prepare();
+    show(listing.prepared);
+    auto* box = window.findChild<QComboBox*>(QStringLiteral("CmbZoom"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->currentText(), QStringLiteral("100 %"));
+    QStringList shownAsZoom; // no button repeats what the box shows
+    for (auto* bar : window.findChildren<QToolBar*>())
+        for (QAction* a : bar->actions())
+            if (a->text().endsWith(QLatin1Char('%')))
+                shownAsZoom << a->text();
+    EXPECT_TRUE(shownAsZoom.isEmpty()) << shownAsZoom.join(QStringLiteral(", ")).toStdString();
+
+    auto* zoomIn = window.findChild<QAction*>(QStringLiteral("ActAcercar"));
+    QWidget* plus = window.findChild<QToolBar*>(QStringLiteral("NavigationToolBar"))->widgetForAction(zoomIn);
+    const int plusAt = plus->x();
+    const struct {
+        const char* typed;
+        double zoom;
+        const char* shown;
+    } typedCases[] = {
+        {"150", 1.5, "150 %"},
+        {"62,5 %", 0.625, "63 %"},
+        {"9000", zoomsteps::kMaximum, "800 %"},
+        {"mucho", zoomsteps::kMaximum, "800 %"}, // not a number: the zoom stays and shows again
+        {"35", 0.35, "35 %"},
+    };
+    for (const auto& c : typedCases) {
+        SCOPED_TRACE(c.typed);
+        box->lineEdit()->selectAll();
+        QTest::keyClicks(box->lineEdit(), QString::fromUtf8(c.typed));
+        QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+        EXPECT_DOUBLE_EQ(window.zoom(), c.zoom);
+        EXPECT_EQ(box->currentText(), QString::fromUtf8(c.shown));
+        EXPECT_EQ(plus->x(), plusAt) << "the bar keeps its place";
+    }
+    box->setCurrentIndex(-1);
+    box->activated(box->findText(QStringLiteral("200 %")));
+    EXPECT_DOUBLE_EQ(window.zoom(), 2.0);
+}
+
+TEST_F(Preview, escapeClosesTheWindowButFirstTheOpenFindBar)
+{
+    listing.prepare();
+    show(listing.prepared);
+    press(QKeySequence::Find);
+    ASSERT_TRUE(findEdit()->isVisible());
+    findEdit()->setFocus();
+    press(QKeySequence(Qt::Key_Escape));
+    EXPECT_FALSE(findEdit()->isVisible());
+    EXPECT_TRUE(window.isVisible()) << "the first Escape closes only the find bar";
+    press(QKeySequence(Qt::Key_Escape));
+    EXPECT_FALSE(window.isVisible());
+}
+
 TEST_F(Preview, everyButtonHasAShortcutItsSpanishTooltipNames)
 {
     listing.prepare();
@@ -404,7 +462,9 @@ TEST_F(Preview, savedPagesLoadBackIdenticalWithoutTheData)
     zorvik::test::MessageCapture messages;
     ASSERT_TRUE(later.loadPages(file)) << messages.texts().join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(messages.isEmpty());
-    EXPECT_EQ(later.windowTitle(), QStringLiteral("Vista previa - Listado de nómina"));
+    EXPECT_EQ(later.windowTitle(),
+              QStringLiteral("Vista previa - Listado de nómina (%1)").arg(QFileInfo(file).fileName()))
+        << "the title names the file opened";
     ASSERT_EQ(later.report().pageCount(), 5);
     const std::vector<QImage> loaded = pictures(later.report());
     for (std::size_t i = 0; i < expected.size(); ++i)

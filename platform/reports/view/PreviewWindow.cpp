@@ -15,9 +15,14 @@
 #include "reports/view/ZoomSteps.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QPageSetupDialog>
 #include <QPainter>
@@ -26,9 +31,12 @@
 #include <QPrinterInfo>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QToolBar>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace zreport {
 
@@ -181,14 +189,12 @@ void PreviewWindow::buildToolBar()
 
     addCommand(bar, {QStringLiteral("ActAlejar"), QStringLiteral("−"), QStringLiteral("Alejar"), QKeySequence::ZoomOut},
                [this] { setZoom(zoomsteps::smaller(zoom())); });
-    zoomLabel_ = new QLabel(bar);
-    zoomLabel_->setObjectName(QStringLiteral("LblZoom"));
-    zoomLabel_->setToolTip(QStringLiteral("Zoom (Ctrl+rueda del ratón para cambiarlo)"));
-    bar->addWidget(zoomLabel_);
+    buildZoomBox(bar);
     addCommand(bar,
                {QStringLiteral("ActAcercar"), QStringLiteral("+"), QStringLiteral("Acercar"), QKeySequence::ZoomIn},
                [this] { setZoom(zoomsteps::larger(zoom())); });
-    addCommand(bar,
+    // The real size is a step of the zoom box; its key works everywhere.
+    addCommand(this,
                {QStringLiteral("ActZoom100"), QStringLiteral("100 %"), QStringLiteral("Tamaño real"),
                 QKeySequence(Qt::CTRL | Qt::Key_0)},
                [this] { setZoom(1.0); });
@@ -296,7 +302,51 @@ void PreviewWindow::setZoom(double factor)
 void PreviewWindow::applyZoom(double factor)
 {
     view_->setZoom(factor);
-    zoomLabel_->setText(QStringLiteral("%1 %").arg(qRound(view_->zoom() * 100)));
+    const QSignalBlocker quiet(zoomBox_);
+    zoomBox_->setEditText(QStringLiteral("%1 %").arg(qRound(view_->zoom() * 100)));
+}
+
+// The one zoom control: a percentage chosen from the steps or typed. Wide
+// enough for the largest, so that the bar does not move as the zoom changes.
+void PreviewWindow::buildZoomBox(QToolBar* bar)
+{
+    zoomBox_ = new QComboBox(bar);
+    zoomBox_->setObjectName(QStringLiteral("CmbZoom"));
+    zoomBox_->setEditable(true);
+    zoomBox_->setInsertPolicy(QComboBox::NoInsert);
+    for (const int percent : {25, 50, 75, 100, 125, 150, 200, 300, 400})
+        zoomBox_->addItem(QStringLiteral("%1 %").arg(percent), percent / 100.0);
+    zoomBox_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    zoomBox_->setMinimumContentsLength(QStringLiteral("%1 %").arg(qRound(zoomsteps::kMaximum * 100)).size());
+    zoomBox_->setToolTip(QStringLiteral("Zoom: elija un porcentaje o escríbalo (Ctrl+rueda del ratón para cambiarlo)"));
+    bar->addWidget(zoomBox_);
+    connect(zoomBox_, &QComboBox::activated, this,
+            [this](int index) { setZoom(zoomBox_->itemData(index).toDouble()); });
+    connect(zoomBox_->lineEdit(), &QLineEdit::editingFinished, this, &PreviewWindow::zoomToTypedPercent);
+}
+
+void PreviewWindow::zoomToTypedPercent()
+{
+    QString typed = zoomBox_->currentText();
+    if (typed == QStringLiteral("%1 %").arg(qRound(zoom() * 100)))
+        return; // what the box shows already: a rounded zoom stays as it is
+    typed.remove(QLatin1Char('%'));
+    bool ok = false;
+    const double percent = QLocale(QLocale::Spanish).toDouble(typed.trimmed(), &ok);
+    if (ok && percent > 0)
+        setZoom(std::clamp(percent / 100.0, zoomsteps::kMinimum, zoomsteps::kMaximum));
+    else
+        applyZoom(zoom()); // the text goes back to the zoom shown
+}
+
+void PreviewWindow::keyPressEvent(QKeyEvent* event)
+{
+    // Escape closes the preview; the find bar keeps it while it has the focus.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
 }
 
 void PreviewWindow::fitPageWidth()
@@ -515,6 +565,8 @@ bool PreviewWindow::loadPages(const QString& path)
         return false;
     }
     setReport(std::move(loaded.report), loaded.title);
+    // The title names the file the pages came from.
+    setWindowTitle(QStringLiteral("%1 (%2)").arg(windowTitle(), QFileInfo(path).fileName()));
     return true;
 }
 

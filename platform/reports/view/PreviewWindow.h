@@ -15,6 +15,7 @@
 #include <functional>
 
 class QAction;
+class QComboBox;
 class QLabel;
 class QScrollArea;
 class QSpinBox;
@@ -69,6 +70,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void buildToolBar();
@@ -81,6 +83,8 @@ private:
     void updatePageControls();
     void applyZoomMode();
     void applyZoom(double factor);
+    void buildZoomBox(QToolBar* bar);
+    void zoomToTypedPercent();
 
     void openFind();
     void searchFor(const QString& text);
@@ -99,7 +103,7 @@ private:
     PageView* view_;
     QSpinBox* pageBox_ = nullptr;
     QLabel* pageCount_ = nullptr;
-    QLabel* zoomLabel_ = nullptr;
+    QComboBox* zoomBox_ = nullptr;
     FindBar* findBar_ = nullptr;
     OutlinePanel* outline_ = nullptr;
     Thumbnails* thumbnails_ = nullptr;
