@@ -7,12 +7,14 @@
 #include "reports/core/ReportDefinition.h"
 #include "reports/designer/DesignDocument.h"
 #include "reports/designer/DesignerWindow.h"
+#include "reports/designer/Ruler.h"
 
 #include <gtest/gtest.h>
 
 #include "reports/core/TemplateFile.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -58,6 +60,27 @@ protected:
     void undo() { window->findChild<QAction*>(QStringLiteral("ActDeshacer"))->trigger(); }
     void redo() { window->findChild<QAction*>(QStringLiteral("ActRehacer"))->trigger(); }
 };
+
+TEST_F(DesignCanvasTest, theVerticalRulerCountsFromThePageTopAndLengthsReadWithADecimalComma)
+{
+    auto* ruler = window->findChild<Ruler*>(QStringLiteral("ReglaVertical"));
+    ASSERT_NE(ruler, nullptr);
+    // What the ruler reads beside a height of the sheet, in mm.
+    const auto readsAt = [&](double sheetMm) {
+        const QPointF onCanvas = canvas().toWidget(QPointF(0, sheetMm));
+        return ruler->mmAt(ruler->mapFrom(window.get(), canvas().mapTo(window.get(), onCanvas.toPoint())).y());
+    };
+    for (const QString& band : {QString(), QStringLiteral("Datos")}) {
+        SCOPED_TRACE(band.toStdString());
+        doc().select(band, band.isEmpty() ? QString() : QStringLiteral("Nombre"));
+        QApplication::processEvents();
+        EXPECT_NEAR(readsAt(0), 0, 0.5) << "the top of the page is 0 whatever is selected";
+        EXPECT_NEAR(readsAt(45), 45, 0.5);
+    }
+    auto* left = window->findChild<QDoubleSpinBox*>(QStringLiteral("SpnIzquierda"));
+    ASSERT_NE(left, nullptr);
+    EXPECT_EQ(left->text(), QStringLiteral("2,00 cm"));
+}
 
 TEST_F(DesignCanvasTest, dragsMoveResizeAndStretchAsOneStepEachOnTheGrid)
 {

@@ -5,6 +5,7 @@
 #include "reports/designer/DesignDocument.h"
 
 #include <QKeyEvent>
+#include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTextOption>
@@ -25,9 +26,9 @@ double snap(double mm)
     return std::round(mm / kGridMm) * kGridMm;
 }
 
-QString bandCaption(const QString& name, double heightMm)
+QString bandCaption(const QLocale& locale, const QString& name, double heightMm)
 {
-    return QStringLiteral("%1  (%2 cm)").arg(name, QString::number(heightMm / 10.0, 'f', 2));
+    return QStringLiteral("%1  (%2 cm)").arg(name, locale.toString(heightMm / 10.0, 'f', 2));
 }
 
 } // namespace
@@ -119,7 +120,8 @@ void DesignCanvas::paintEvent(QPaintEvent* event)
         QFont captionFont = font();
         captionFont.setPointSizeF(std::max(6.0, 7.5 * zoom_));
         p.setFont(captionFont);
-        p.drawText(caption.adjusted(4, 0, -4, 0), Qt::AlignLeft | Qt::AlignVCenter, bandCaption(b.name, b.heightMm));
+        p.drawText(caption.adjusted(4, 0, -4, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                   bandCaption(locale(), b.name, b.heightMm));
 
         // The grid: a dot every 0.1 cm, a line every centimetre, when they
         // are far enough apart to be seen.

@@ -16,6 +16,7 @@
 #include <QDockWidget>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QLocale>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStatusBar>
@@ -68,6 +69,9 @@ DesignerWindow::DesignerWindow(const ReportDefinition& definition, ReportTemplat
     : QMainWindow(parent),
       document_(std::make_unique<DesignDocument>(definition, std::move(layout)))
 {
+    // Lengths read with a decimal comma everywhere in the window, as its
+    // status bar words them.
+    setLocale(QLocale(QLocale::Spanish, QLocale::Colombia));
     setObjectName(QStringLiteral("DisenadorReporte"));
     setAttribute(Qt::WA_DeleteOnClose, false);
 
@@ -270,21 +274,18 @@ void DesignerWindow::selectInTree()
 
 void DesignerWindow::updateRulers()
 {
-    // The rulers measure as the properties do: across from the left margin,
-    // down from the top of the selected band (or the first).
-    const auto& bands = document_->layout().bands;
-    const QString band = !document_->selectedBand().isEmpty() ? document_->selectedBand()
-                         : bands.empty()                      ? QString()
-                                                              : bands.front().name;
-    const QPointF zero(document_->definition().page.printableRectMm().left(),
-                       band.isEmpty() ? document_->definition().page.marginsMm.top() : document_->bandTopMm(band));
+    // Across, the ruler measures as the properties do, from the left margin
+    // (outwards into it); down, it counts from the top of the page.
+    const QPointF zero(document_->definition().page.printableRectMm().left(), 0.0);
     const QPoint origin = canvas_->mapTo(this, canvas_->toWidget(zero).toPoint());
     const double ppm = canvas_->pixelsPerMm();
     horizontal_->setScale(origin.x() - horizontal_->mapTo(this, QPoint(0, 0)).x(), ppm);
     vertical_->setScale(origin.y() - vertical_->mapTo(this, QPoint(0, 0)).y(), ppm);
     if (const ReportObject* o = document_->object()) {
+        // An object's place is kept from the top of its band.
+        const double bandTop = document_->bandTopMm(document_->selectedBand());
         horizontal_->setMark(o->rectMm.left(), o->rectMm.right());
-        vertical_->setMark(o->rectMm.top(), o->rectMm.bottom());
+        vertical_->setMark(bandTop + o->rectMm.top(), bandTop + o->rectMm.bottom());
     } else {
         horizontal_->setMark(0, 0);
         vertical_->setMark(0, 0);

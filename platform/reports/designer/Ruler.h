@@ -16,6 +16,9 @@ public:
     // The stretch of the ruler to mark (the selected object), in mm.
     void setMark(double fromMm, double toMm);
 
+    // The length the ruler reads at `px` of its own, in mm.
+    double mmAt(double px) const { return (px - origin_) / pixelsPerMm_; }
+
     QSize sizeHint() const override;
 
 protected:
