@@ -7,6 +7,9 @@
 #include "screen/TFrmNmECoPr.h"
 
 #include "components/Application.h"
+#include "components/ClientDataSet.h"
+#include "components/Connection.h"
+#include "components/UserError.h"
 #include "data/DNmECoPr.h"
 #include "data/DNmECoPrReporte.h"
 #include "reports/core/Report.h"
@@ -23,6 +26,15 @@ void TFrmNmECoPr::BtnReporteClick(QObject* sender)
 
 void TFrmNmECoPr::mostrarListado()
 {
+    // Without a session there are no records and no company layout: one
+    // message says why, instead of an empty listing.
+    const zorvik::Connection* connection = DtmNmECoPr.QryNmECoPr->remoteServer();
+    if (!connection || !connection->isConnected())
+        throw zorvik::UserError(QStringLiteral("No hay conexión con el servidor de aplicaciones: no hay registros que "
+                                               "listar. Vuelva a cargar la pantalla para iniciar la sesión."));
+    if (!DtmNmECoPr.QryNmECoPr->isActive())
+        throw zorvik::UserError(
+            QStringLiteral("No hay una empresa abierta: elija una empresa para listar sus registros."));
     TDtmNmECoPrReporte& listado = *DtmNmECoPr.DtmNmECoPrReporte;
     bool cancelled = false;
     {

@@ -87,6 +87,15 @@ TEST_P(Messages, aRefusedSignInIsShownAndTheScreenKeepsItsDesignLook)
     ASSERT_NE(child(QStringLiteral("DBRdgTipEcpr")), nullptr);
     EXPECT_FALSE(child(QStringLiteral("DBRdgTipEcpr"))->isEnabled()) << "disabled until the records first open";
     EXPECT_TRUE(child(QStringLiteral("DBECodCont"))->isEnabled());
+
+    // The preview then says once that there is nothing to list, and shows
+    // no empty listing.
+    boxes.answer(QStringLiteral("Aceptar"));
+    click(QStringLiteral("spbPreview"));
+    ASSERT_EQ(boxes.texts().size(), 2) << boxes.texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(boxes.texts().last().startsWith(QStringLiteral("No hay conexión con el servidor de aplicaciones")))
+        << boxes.texts().last().toStdString();
+    EXPECT_EQ(shownPreview(), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, Messages, ::testing::Values(Backend::SQLite, Backend::PostgreSQL), backendName);
