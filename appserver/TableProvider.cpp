@@ -31,11 +31,14 @@ QString joinKeys(const TableDef& t, QString ColumnSpec::*part)
     return out.join(QStringLiteral(", "));
 }
 
-// "abc%_" -> "abc\%\_%": the value matched literally at the start.
-QString beginsWithPattern(const QString& value)
+// "abc%_" -> "abc\%\_%": the value matched literally at the start, or
+// "%abc\%\_%" anywhere.
+QString likePattern(const QString& value, bool anywhere)
 {
     QString out;
-    out.reserve(value.size() + 4);
+    out.reserve(value.size() + 5);
+    if (anywhere)
+        out += QLatin1Char('%');
     for (const QChar c : value) {
         if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
             out += QLatin1Char('\\');
@@ -45,7 +48,7 @@ QString beginsWithPattern(const QString& value)
     return out;
 }
 
-enum class FilterOp { Equal, AtLeast, AtMost, BeginsWith };
+enum class FilterOp { Equal, AtLeast, AtMost, BeginsWith, Contains };
 
 struct FilterName {
     QString column;
@@ -54,8 +57,10 @@ struct FilterName {
 
 FilterName parseFilterName(const QString& name)
 {
-    static constexpr std::pair<const char*, FilterOp> suffixes[] = {
-        {"__GE", FilterOp::AtLeast}, {"__LE", FilterOp::AtMost}, {"__LIKE", FilterOp::BeginsWith}};
+    static constexpr std::pair<const char*, FilterOp> suffixes[] = {{"__GE", FilterOp::AtLeast},
+                                                                    {"__LE", FilterOp::AtMost},
+                                                                    {"__LIKE", FilterOp::BeginsWith},
+                                                                    {"__CONTAINS", FilterOp::Contains}};
     for (const auto& [suffix, op] : suffixes) {
         const QLatin1String s(suffix);
         if (name.endsWith(s, Qt::CaseInsensitive))
@@ -144,12 +149,16 @@ DataPacket TableProvider::fetch(const QString& commandText, const ParamList& par
             where << QStringLiteral("%1 <= %2").arg(left, right);
             break;
         case FilterOp::BeginsWith:
+        case FilterOp::Contains: {
+            const bool anywhere = f.op == FilterOp::Contains;
             if (!zorvik::isTextType(col.type))
                 throw UserError(
-                    QStringLiteral("El filtro \"%1\" (empieza por) solo se aplica a columnas de texto.").arg(p.name));
+                    QStringLiteral("El filtro \"%1\" (%2) solo se aplica a columnas de texto.")
+                        .arg(p.name, anywhere ? QStringLiteral("contiene") : QStringLiteral("empieza por")));
             where << QStringLiteral("%1 %2 :%3 ESCAPE '\\'").arg(col.name, driver_.caseInsensitiveLike(), ph);
-            bindings.append({ph, beginsWithPattern(p.value.toString())});
+            bindings.append({ph, likePattern(p.value.toString(), anywhere)});
             continue;
+        }
         }
         const QVariant value = storedValue(p.value, col, false);
         // Asking for another company by name is refused, not answered empty.

@@ -14,7 +14,8 @@ namespace zorvik {
 
 class DataSet;
 
-enum class QbeOperator { Equal, BeginsWith, GreaterOrEqual, LessOrEqual };
+// Kept in saved filters by position: new ones go at the end.
+enum class QbeOperator { Equal, BeginsWith, GreaterOrEqual, LessOrEqual, Contains };
 
 struct OZORVIKCONTROLS_EXPORT QbeCriterion {
     QString field;
@@ -23,12 +24,13 @@ struct OZORVIKCONTROLS_EXPORT QbeCriterion {
     bool operator==(const QbeCriterion&) const = default;
 };
 
-// "=", "empieza por", ">=", "<=", in the order of QbeOperator.
+// "=", "empieza por", ">=", "<=", "contiene", in the order of QbeOperator.
 OZORVIKCONTROLS_EXPORT QStringList qbeOperatorTexts();
 
 struct OZORVIKCONTROLS_EXPORT QbeOptions {
     // Params named after the columns (COLUMN, COLUMN__GE, COLUMN__LE,
-    // COLUMN__LIKE) for a record provider that filters its own statement;
+    // COLUMN__LIKE, COLUMN__CONTAINS) for a record provider that filters its
+    // own statement;
     // otherwise a condition with :QBE_n placeholders for the statement.
     bool asFilter = false;
     bool upperCase = false;         // text compares upper-cased
@@ -41,8 +43,10 @@ struct OZORVIKCONTROLS_EXPORT QbeQuery {
     ParamList params;
 };
 
-// Builds the query of `criteria` over the fields of `ds`. Throws UserError
-// for an unknown column or a value that does not fit its column.
+// Builds the query of `criteria` over the fields of `ds`. A day alone on a
+// date-time column means the whole of that day. Throws UserError for an
+// unknown column or a value that does not fit its column (a date not in the
+// format names the format).
 OZORVIKCONTROLS_EXPORT QbeQuery buildQbeQuery(const DataSet& ds, const QList<QbeCriterion>& criteria,
                                               const QbeOptions& options);
 

@@ -1,5 +1,6 @@
 #include "controls/QbeForm.h"
 
+#include "components/Application.h"
 #include "components/DataSet.h"
 #include "components/Field.h"
 
@@ -14,7 +15,7 @@
 
 namespace zorvik {
 
-QbeForm::QbeForm(const DataSet& ds, QWidget* parent)
+QbeForm::QbeForm(const DataSet& ds, const QStringList& fixed, QWidget* parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("FrmQbe"));
@@ -25,7 +26,8 @@ QbeForm::QbeForm(const DataSet& ds, QWidget* parent)
     grid->addWidget(new QLabel(QStringLiteral("Condición")), 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("Valor")), 0, 2);
     for (const Field* f : ds.fields()) {
-        if (f->kind() != FieldKind::Data || f->dataType() == FieldType::Blob)
+        if (f->kind() != FieldKind::Data || f->dataType() == FieldType::Blob ||
+            fixed.contains(f->fieldName(), Qt::CaseInsensitive))
             continue;
         const int r = int(rows_.size()) + 1;
         auto* op = new QComboBox;
@@ -65,6 +67,19 @@ QbeForm::QbeForm(const DataSet& ds, QWidget* parent)
     layout->addWidget(scroll);
     layout->addWidget(buttons);
     resize(480, std::min(520, 120 + 30 * int(rows_.size())));
+}
+
+void QbeForm::accept()
+{
+    const bool taken = Application::guarded(
+        [this] {
+            if (OnAccept)
+                OnAccept(criteria());
+            return true;
+        },
+        false);
+    if (taken)
+        QDialog::accept();
 }
 
 QList<QbeCriterion> QbeForm::criteria() const

@@ -11,7 +11,7 @@ namespace {
 constexpr QLatin1String kHeader("ZQBE 1");
 
 // In the order of QbeOperator.
-constexpr const char* kOperators[] = {"=", "^", ">=", "<="};
+constexpr const char* kOperators[] = {"=", "^", ">=", "<=", "*"};
 
 QString escaped(const QString& value)
 {

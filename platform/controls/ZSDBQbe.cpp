@@ -123,11 +123,16 @@ void ZSDBQbe::showCriteriaForm()
 {
     if (!dataSet_)
         return;
-    QbeForm form(*dataSet_, window());
+    // What the dataset's own params fix (the company) is not asked for.
+    QStringList fixed;
+    for (int i = 0; i < dataSet_->params().count(); ++i)
+        if (!addedParams_.contains(dataSet_->params().at(i).name(), Qt::CaseInsensitive))
+            fixed << dataSet_->params().at(i).name();
+    QbeForm form(*dataSet_, fixed, window());
     if (!LimpiarCriterios)
         form.setCriteria(criteria_);
-    if (form.exec() == QDialog::Accepted)
-        applyCriteria(form.criteria());
+    form.OnAccept = [this](const QList<QbeCriterion>& criteria) { applyCriteria(criteria); };
+    form.exec();
 }
 
 } // namespace zorvik

@@ -111,7 +111,8 @@ TEST(ZSDBQbe, criteriaBecomeBoundParametersOfAnAppendedCondition)
          true,
          QStringLiteral(" WHERE (COD_CONT >= :QBE_1 AND FEC_CONT <= :QBE_2)"),
          {{QStringLiteral("QBE_1"), FieldType::SmallInt, 3},
-          {QStringLiteral("QBE_2"), FieldType::DateTime, QDateTime(QDate(2018, 12, 31), QTime(0, 0))}}},
+          // up to the end of that day
+          {QStringLiteral("QBE_2"), FieldType::DateTime, QDateTime(QDate(2018, 12, 31), QTime(23, 59, 59, 999))}}},
         {"no criteria", {}, 0, true, QString(), {}},
     };
     for (const Case& c : cases) {
@@ -227,4 +228,78 @@ TEST(ZSDBQbe, aClickOpensTheCriteriaFormAndAceptarRunsTheQuery)
     user.stop();
     EXPECT_EQ(t.lastFetch().commandText, kStatement + QStringLiteral(" WHERE (COD_CONT = :QBE_1)"));
     EXPECT_EQ(t.lastFetch().params, (ParamList{{QStringLiteral("QBE_1"), FieldType::SmallInt, 7}}));
+}
+
+TEST(ZSDBQbe, aDayAloneOnADateTimeColumnMeansTheWholeDay)
+{
+    const QDate day(2027, 1, 2);
+    const QDateTime start(day, QTime(0, 0)), end(day, QTime(23, 59, 59, 999));
+    const struct {
+        QbeOperator op;
+        const char* typed;
+        ParamList params;
+    } cases[] = {
+        {QbeOperator::Equal,
+         "02/01/2027",
+         {{QStringLiteral("FEC_CONT__GE"), FieldType::DateTime, start},
+          {QStringLiteral("FEC_CONT__LE"), FieldType::DateTime, end}}},
+        {QbeOperator::GreaterOrEqual, "02/01/2027", {{QStringLiteral("FEC_CONT__GE"), FieldType::DateTime, start}}},
+        {QbeOperator::LessOrEqual, "02/01/2027", {{QStringLiteral("FEC_CONT__LE"), FieldType::DateTime, end}}},
+        {QbeOperator::Equal,
+         "02/01/2027 10:15",
+         {{QStringLiteral("FEC_CONT"), FieldType::DateTime, QDateTime(day, QTime(10, 15))}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        QbeOn t(QStringLiteral("SELECT * FROM NM_ECOPR\n"));
+        t.cds.setProviderName(QStringLiteral("DtsPNmECoPr"));
+        t.cds.SMainTable = QStringLiteral("NM_ECOPR");
+        t.cds.open();
+        t.qbe.applyCriteria({{QStringLiteral("FEC_CONT"), c.op, QString::fromLatin1(c.typed)}});
+        EXPECT_EQ(t.lastFetch().params, c.params);
+    }
+
+    QbeOn t; // the same in a statement: both ends of the day
+    t.qbe.Zquery(QString());
+    t.qbe.applyCriteria({{QStringLiteral("FEC_CONT"), QbeOperator::Equal, QStringLiteral("02/01/2027")}});
+    EXPECT_EQ(t.lastFetch().commandText,
+              kStatement + QStringLiteral(" WHERE (FEC_CONT >= :QBE_1 AND FEC_CONT <= :QBE_2)"));
+}
+
+TEST(ZSDBQbe, containsLooksForTheTextAnywhere)
+{
+    QbeOn t;
+    t.qbe.Zquery(QString());
+    t.qbe.applyCriteria({{QStringLiteral("NOM_CONT"), QbeOperator::Contains, QStringLiteral("eld")}});
+    EXPECT_EQ(t.lastFetch().commandText, kStatement + QStringLiteral(" WHERE (UPPER(NOM_CONT) LIKE :QBE_1)"));
+    EXPECT_EQ(t.lastFetch().params, (ParamList{{QStringLiteral("QBE_1"), FieldType::Text, QStringLiteral("%ELD%")}}));
+
+    QbeOn records(QStringLiteral("SELECT * FROM NM_ECOPR\n"));
+    records.cds.setProviderName(QStringLiteral("DtsPNmECoPr"));
+    records.cds.SMainTable = QStringLiteral("NM_ECOPR");
+    records.cds.open();
+    records.qbe.applyCriteria({{QStringLiteral("NOM_CONT"), QbeOperator::Contains, QStringLiteral("eld")}});
+    EXPECT_EQ(records.lastFetch().params,
+              (ParamList{{QStringLiteral("NOM_CONT__CONTAINS"), FieldType::Text, QStringLiteral("eld")}}));
+}
+
+TEST(ZSDBQbe, aBadDateKeepsTheFormAndItsCriteriaAndNamesTheFormat)
+{
+    QbeOn t;
+    t.qbe.Zquery(QString());
+    MessageCapture messages;
+    QbeForm form(t.cds, {QStringLiteral("COD_CONT")});
+    EXPECT_EQ(form.findChild<QLineEdit*>(QStringLiteral("edtValor_COD_CONT")), nullptr) << "a column the dataset fixes";
+    form.OnAccept = [&](const QList<QbeCriterion>& criteria) { t.qbe.applyCriteria(criteria); };
+    const int fetches = int(t.server->fetches.size());
+    form.show();
+    QTest::keyClicks(form.findChild<QLineEdit*>(QStringLiteral("edtValor_FEC_CONT")), QStringLiteral("31/02/2027"));
+    QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("btnAceptar")), Qt::LeftButton);
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(form.result(), 0);
+    ASSERT_EQ(messages.texts().size(), 1);
+    EXPECT_TRUE(messages.texts().first().contains(QStringLiteral("dd/mm/yyyy")))
+        << messages.texts().first().toStdString();
+    EXPECT_EQ(form.criteria().size(), 1) << "the criteria stay for a retry";
+    EXPECT_EQ(t.server->fetches.size(), fetches);
 }

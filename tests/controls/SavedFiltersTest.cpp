@@ -32,9 +32,10 @@ TEST(SavedFilterText, criteriaComeBackAsTheyWereSaved)
         {QStringLiteral("NOM_EXDR"), QbeOperator::BeginsWith, QStringLiteral("a\tb\\c\nd = ^ >=")},
         {QStringLiteral("COD_CONT"), QbeOperator::GreaterOrEqual, QStringLiteral("10")},
         {QStringLiteral("COD_CONT"), QbeOperator::LessOrEqual, QString()},
+        {QStringLiteral("NOM_EXDR"), QbeOperator::Contains, QStringLiteral("* ~")},
     };
     const QString text = encodeSavedFilter(criteria);
-    EXPECT_EQ(text.count(QLatin1Char('\n')), 5) << "a header and one line per criterion";
+    EXPECT_EQ(text.count(QLatin1Char('\n')), 6) << "a header and one line per criterion";
     EXPECT_EQ(decodeSavedFilter(text, QStringLiteral("f")), criteria);
     EXPECT_TRUE(decodeSavedFilter(encodeSavedFilter({}), QStringLiteral("f")).isEmpty());
 }
