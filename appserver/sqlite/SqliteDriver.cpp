@@ -256,7 +256,7 @@ Failure SqliteDriver::classify(const QSqlError& error) const
 QDateTime SqliteDriver::serverTime()
 {
     QSqlQuery q(rw_->db());
-    if (!q.exec(QStringLiteral("SELECT strftime('%Y-%m-%d %H:%M:%f', 'now', 'localtime')")) || !q.next())
+    if (!q.exec(QStringLiteral("SELECT ") + clockExpression()) || !q.next())
         throw UserError(
             statementFailure(QStringLiteral("No se pudo leer la fecha del servidor"), q.lastError(), q.lastQuery()));
     return parseStoredDateTime(q.value(0).toString());

@@ -54,6 +54,10 @@ public:
         return QStringLiteral("julianday(%1)").arg(expression);
     }
     QString caseInsensitiveLike() const override { return QStringLiteral("LIKE"); }
+    QString clockExpression() const override
+    {
+        return QStringLiteral("strftime('%Y-%m-%d %H:%M:%f', 'now', 'localtime')");
+    }
     QDateTime serverTime() override;
     const zorvik::SessionInfo& session() const override { return session_; }
 
