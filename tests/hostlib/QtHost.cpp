@@ -7,29 +7,19 @@
 //   dlclose  closes the library, still loaded
 // Exit code 0 when every step answered and the process ended cleanly.
 #include "host/CNmECoPRExports.h"
+#include "tests/hostlib/HostText.h"
 
 #include <QApplication>
 #include <QTimer>
 
-#include <cstdio>
 #include <cstdlib>
 #include <dlfcn.h>
-#include <string>
 
 namespace {
 
-std::u16string utf16(const char* s)
-{
-    std::u16string out;
-    for (; s && *s; ++s)
-        out.push_back(char16_t(static_cast<unsigned char>(*s)));
-    return out;
-}
-
 int fail(const char* what)
 {
-    std::fprintf(stderr, "qt host: %s\n", what);
-    return 1;
+    return hostlib::fail("qt host", what);
 }
 
 } // namespace
@@ -44,7 +34,7 @@ int main(int argc, char** argv)
     auto* load = reinterpret_cast<decltype(ZOpLoadDllW)*>(dlsym(lib, "ZOpLoadDllW"));
     if (!load)
         return fail("missing entry points");
-    const std::u16string password = utf16(std::getenv("ZORVIK_DEMO_PASSWORD"));
+    const std::u16string password = hostlib::utf16(std::getenv("ZORVIK_DEMO_PASSWORD"));
     const ZHandle screen = load(0, u"SQLite", u"", u"", u"ANA", password.c_str(), u"1", u"", u"8.1.0;09/01/2018");
     if (screen == 0)
         return fail("no window handle");
