@@ -99,6 +99,9 @@ public:
     // Begins-with comparison that ignores letter case.
     virtual QString caseInsensitiveLike() const = 0;
 
+    // The database's clock as an expression of a statement, in the stored
+    // form of a date-time column: the time a write stamps and serverTime reads.
+    virtual QString clockExpression() const = 0;
     virtual QDateTime serverTime() = 0;
     virtual const zorvik::SessionInfo& session() const = 0;
 };

@@ -22,6 +22,13 @@ QString busyRefusal()
     return QStringLiteral("La base de datos está ocupada por otro usuario; intente de nuevo en unos segundos.");
 }
 
+QString readOnlyRefusal(const QString& file)
+{
+    return QStringLiteral("La base de datos %1 es de solo lectura: puede consultar los registros, pero no se guardó "
+                          "ningún cambio. Pida permiso de escritura sobre el archivo y su carpeta para modificarlos.")
+        .arg(file);
+}
+
 QString timeoutRefusal()
 {
     return QStringLiteral("La consulta tardó más de %1 segundos y se canceló; acote los criterios e intente de nuevo.")

@@ -10,6 +10,8 @@ namespace appsrv {
 QString severalStatementsRefusal(const QString& provider = {});
 QString writeRefusal();
 QString busyRefusal();
+// A write to a database file the user may only read (`file`, as shown).
+QString readOnlyRefusal(const QString& file);
 QString timeoutRefusal();
 // `detail`: the database's words, naming what may not be read.
 QString accessRefusal(const QString& detail);

@@ -4,6 +4,7 @@
 #include "appserver/StoredForm.h"
 #include "appserver/StoredRowWriter.h"
 #include "appserver/WriteTransaction.h"
+#include "components/AuditColumns.h"
 #include "components/RecordConflict.h"
 #include "components/UserError.h"
 
@@ -295,6 +296,33 @@ void TableProvider::refuseFailedWrite(const QSqlError& error, const QString& tex
     throw UserError(statementFailure(QStringLiteral("No se pudo guardar el registro"), error, text));
 }
 
+bool TableProvider::stamped(int column) const
+{
+    const QString& name = table_.columns[column].name;
+    return name == zorvik::audit::kUser || name == zorvik::audit::kTime || name == zorvik::audit::kOperation;
+}
+
+// The audit columns the table has, as the write's own values: a client
+// cannot sign a row with another user's name or another time.
+void TableProvider::stampAudit(RecordChange::Kind kind, QStringList& names, QStringList& values,
+                               QStringList& assignments, Bindings& bindings) const
+{
+    const bool inserting = kind == RecordChange::Kind::Insert;
+    const auto stamp = [&](QLatin1String column, const QString& value) {
+        if (table_.indexOf(column) < 0)
+            return;
+        names << column;
+        values << value;
+        assignments << column + QStringLiteral(" = ") + value;
+    };
+    stamp(zorvik::audit::kUser, QStringLiteral(":zstampuser"));
+    stamp(zorvik::audit::kTime, driver_.clockExpression());
+    stamp(zorvik::audit::kOperation,
+          QStringLiteral("'%1'").arg(inserting ? zorvik::audit::kInserted : zorvik::audit::kModified));
+    if (table_.indexOf(zorvik::audit::kUser) >= 0)
+        bindings.append({QStringLiteral("zstampuser"), access_.user()});
+}
+
 int TableProvider::companyOf(const QList<int>& indexes, const Row& values) const
 {
     const ColumnSpec& col = table_.columns[company_];
@@ -341,7 +369,7 @@ void TableProvider::applyChange(const RecordChange& change)
     QStringList assignments, names, placeholders, conditions;
     for (qsizetype i = 0; i < n; ++i) {
         const ColumnSpec& col = table_.columns[idx[i]];
-        if (needsNew) {
+        if (needsNew && !stamped(idx[i])) {
             const QString ph = QStringLiteral("n%1").arg(i);
             const QVariant value = storedValue(change.newValues[i], col, true);
             names << col.name;
@@ -364,6 +392,8 @@ void TableProvider::applyChange(const RecordChange& change)
             conditions << QStringLiteral("%1 %2 :%3").arg(storedColumn(col), op, ph);
         }
     }
+    if (needsNew)
+        stampAudit(change.kind, names, placeholders, assignments, bindings);
     if (needsOld) {
         // The stored row's company, not the one the client names.
         conditions << CompanyAccess::restriction(table_.companyColumn, QStringLiteral("zuser"));

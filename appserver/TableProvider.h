@@ -19,6 +19,10 @@
 // back (StoredForm.h), so a row that someone else changed or deleted since
 // it was read is never overwritten. An update writes only the columns whose
 // value changed. Each change is one transaction.
+//
+// The audit columns (AuditColumns.h) are the server's: an insert or an
+// update writes them from the signed-in user, the database's clock and the
+// kind of change, whatever the client sent in them.
 #include "appserver/CompanyAccess.h"
 #include "appserver/DateTimeReader.h"
 #include "appserver/Driver.h"
@@ -49,6 +53,9 @@ private:
     QList<int> tableIndexes(const QList<zorvik::ColumnDef>& columns) const;
     QVariant storedValue(const QVariant& value, const ColumnSpec& column, bool checkWidth) const;
     void requireKeys(const QList<int>& indexes, const zorvik::Row& values) const;
+    bool stamped(int column) const;
+    void stampAudit(zorvik::RecordChange::Kind kind, QStringList& names, QStringList& values, QStringList& assignments,
+                    Bindings& bindings) const;
     [[noreturn]] void refuseFailedWrite(const QSqlError& error, const QString& text) const;
 
     static constexpr size_t kMaxStatements = 64;

@@ -46,6 +46,8 @@ void TDtmNmECoPr::QryNmECoPrCalcFields(zorvik::DataSet& dataSet)
             (this->*step)();
         } catch (const std::exception& e) {
             reportCalculationError(zorvik::messageOf(e));
+        } catch (...) {
+            reportCalculationError(QStringLiteral("Se produjo un error inesperado al calcular los nombres."));
         }
     }
 }
@@ -186,8 +188,11 @@ void TDtmNmECoPr::reportCalculationError(const QString& message)
     QMetaObject::invokeMethod(
         this,
         [this, message] {
-            zorvik::Application::instance().showMessage(zorvik::MessageKind::Error, message);
+            // Run by the event loop: a handler that fails to show it is
+            // answered at this boundary, nothing reaches the loop.
             calcErrorPending_ = false;
+            zorvik::Application::guarded(
+                [&] { zorvik::Application::instance().showMessage(zorvik::MessageKind::Error, message); });
         },
         Qt::QueuedConnection);
 }

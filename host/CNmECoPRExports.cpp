@@ -1,7 +1,8 @@
 // The twelve entry points: each converts the host's texts and hands over to
 // the module. Each is the boundary to a host that may not be C++ at all:
 // nothing is thrown past it; what fails is shown through the application
-// object and the call returns its failure value.
+// object and the call returns its failure value. A call from a thread other
+// than the one that loaded the module is refused the same way, at once.
 #include "host/CNmECoPRExports.h"
 
 #include "components/Application.h"
@@ -30,6 +31,16 @@ std::int32_t aEntero(const QString& text)
     if (!ok || n < std::numeric_limits<std::int32_t>::min() || n > std::numeric_limits<std::int32_t>::max())
         throw zorvik::UserError(QStringLiteral("'%1' no es un valor entero válido.").arg(text));
     return static_cast<std::int32_t>(n);
+}
+
+// The module's objects belong to the thread that loaded it: a call from
+// another thread would wait on them, or worse. It is refused at once. The
+// getServer functions read no state and answer on any thread.
+bool enElHiloQueLoCargo() noexcept
+{
+    return zorvik::Application::onOwnThread(
+        QStringLiteral("Llamada rechazada: el módulo CNmECoPR se llamó desde otro hilo; llame a sus funciones solo "
+                       "desde el hilo que lo cargó."));
 }
 
 // Nothing here can fail, so the W getServer functions need no guard.
@@ -66,6 +77,8 @@ ZHandle ZOpLoadDll(ZHandle hostWindow, ZComWideString protocol, ZComWideString a
                    ZComWideString user, ZComWideString password, ZComWideString company, ZComWideString extraParams,
                    ZComWideString versionAndDate)
 {
+    if (!enElHiloQueLoCargo())
+        return ZHandle{0};
     return zorvik::Application::guarded(
         [&] {
             return cargar(hostWindow, {comWideStringToQString(protocol), comWideStringToQString(alias),
@@ -80,6 +93,8 @@ ZHandle ZORVIK_STDCALL ZOpLoadDllW(ZHandle hostWindow, const char16_t* protocol,
                                    const char16_t* server, const char16_t* user, const char16_t* password,
                                    const char16_t* company, const char16_t* extraParams, const char16_t* versionAndDate)
 {
+    if (!enElHiloQueLoCargo())
+        return ZHandle{0};
     return zorvik::Application::guarded(
         [&] {
             return cargar(hostWindow,
@@ -92,16 +107,22 @@ ZHandle ZORVIK_STDCALL ZOpLoadDllW(ZHandle hostWindow, const char16_t* protocol,
 
 void ZOpUnLoadDll()
 {
+    if (!enElHiloQueLoCargo())
+        return;
     CNmECoPR::Modulo::instancia().descargar(); // shows its own errors
 }
 
 void CambiarTamano(std::int32_t a, std::int32_t b)
 {
+    if (!enElHiloQueLoCargo())
+        return;
     zorvik::Application::guarded([&] { CNmECoPR::Modulo::instancia().cambiarTamano(a, b); });
 }
 
 void ZORVIK_STDCALL CambiarTamanoW(char16_t* a, char16_t* b)
 {
+    if (!enElHiloQueLoCargo())
+        return;
     zorvik::Application::guarded([&] {
         const RuntimeStringRef ra(a);
         const RuntimeStringRef rb(b);
@@ -113,6 +134,8 @@ void ZORVIK_STDCALL CambiarTamanoW(char16_t* a, char16_t* b)
 
 void CambiarAltura(std::int32_t h)
 {
+    if (!enElHiloQueLoCargo())
+        return;
     zorvik::Application::guarded([&] { CNmECoPR::Modulo::instancia().cambiarAltura(h); });
 }
 

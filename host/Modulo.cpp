@@ -38,6 +38,16 @@ constinit bool moduloVivo = false;
         Modulo::instancia().descargar();
 }
 
+// Runs first thing when the host's own QApplication goes, while its
+// windows and actions still work: a host that returns from main without
+// unloading the module has it unloaded here, not torn down piecemeal by the
+// application object's destruction after Qt's GUI is gone.
+void alTerminarLaAplicacion()
+{
+    if (moduloVivo)
+        Modulo::instancia().descargar();
+}
+
 // The one choice of the application server the module talks to: the
 // in-process server, which reaches the SQLite file or the PostgreSQL
 // database that the load parameters (protocol, alias, server) name when the
@@ -120,6 +130,8 @@ quint32 Modulo::cargar(const ParametrosCarga& p)
         RptNmECoPr = new TRptNmECoPr(*DtmNmECoPr);                           // listed among its forms
         Captura = new TCaptura;
         referenciaPantalla_ = FrmNmECoPr;
+        if (!app_)
+            qAddPostRoutine(alTerminarLaAplicacion);
         return static_cast<quint32>(FrmNmECoPr->winId());
     } catch (...) {
         // Half a module is no use to the host: what was made goes again.
@@ -130,6 +142,7 @@ quint32 Modulo::cargar(const ParametrosCarga& p)
 
 void Modulo::descargar() noexcept
 {
+    qRemovePostRoutine(alTerminarLaAplicacion); // a closed library leaves no call behind
     if (DtmNmECoPr)
         liberarObjetos();
     if (aplicacionPropia_ && !app_ && QCoreApplication::instance())

@@ -7,7 +7,9 @@
 // with it the application object, and tears both down itself: at unload, or
 // when the library is closed (dlclose). A process that exits without either
 // leaves them to the end of the process: by the time this object goes, Qt's
-// own statics may be gone.
+// own statics may be gone. In a host with a QApplication of its own, the
+// module goes with it: when that application object is destroyed, before
+// its GUI is, if the host has not unloaded the module by then.
 #include <QPointer>
 #include <QString>
 #include <memory>

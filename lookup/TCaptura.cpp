@@ -165,11 +165,13 @@ TCaptura::TCaptura(QWidget* parent)
     edtBusqueda->installEventFilter(this);
     DBGrid1->installEventFilter(this);
     connect(ZSDBQbe1, &ZSDBQbe::criteriaApplied, this, [this] {
-        consulta_ = !ZSDBQbe1->criteria().isEmpty();
-        if (!consulta_)
-            total_ = CdsTmp->recordCount();
-        coincidenValor_ = -1;
-        actualizarConteo();
+        Application::guarded([this] {
+            consulta_ = !ZSDBQbe1->criteria().isEmpty();
+            if (!consulta_)
+                total_ = CdsTmp->recordCount();
+            coincidenValor_ = -1;
+            actualizarConteo();
+        });
     });
     connect(edtBusqueda, &QLineEdit::textChanged, this,
             [this] { Application::guarded([this] { edtBusquedaChange(); }); });
@@ -319,8 +321,10 @@ void TCaptura::ajustarColumnas()
     QMetaObject::invokeMethod(
         DBGrid1,
         [grid = DBGrid1] {
-            grid->horizontalHeader()->setResizeContentsPrecision(kRowsMeasuredForWidth);
-            grid->resizeColumnsToContents();
+            Application::guarded([grid] {
+                grid->horizontalHeader()->setResizeContentsPrecision(kRowsMeasuredForWidth);
+                grid->resizeColumnsToContents();
+            });
         },
         Qt::QueuedConnection);
 }

@@ -225,7 +225,7 @@ QString PgDriver::storedDateTime(const QString& column) const
 QDateTime PgDriver::serverTime()
 {
     QSqlQuery q(rw_->db());
-    if (!q.exec(QStringLiteral("SELECT LOCALTIMESTAMP(3)")) || !q.next())
+    if (!q.exec(QStringLiteral("SELECT ") + clockExpression()) || !q.next())
         throw UserError(
             statementFailure(QStringLiteral("No se pudo leer la fecha del servidor"), q.lastError(), q.lastQuery()));
     const QVariant v = q.value(0);

@@ -55,6 +55,7 @@ public:
     QString storedDateTime(const QString& column) const override;
     QString selectedDateTime(const QString& column) const override { return column; } // PgRecordReader
     bool fixedTextIgnoresTrailingBlanks() const override { return true; }
+    QString clockExpression() const override { return QStringLiteral("LOCALTIMESTAMP(3)"); }
     QDateTime serverTime() override;
     const zorvik::SessionInfo& session() const override { return session_; }
 

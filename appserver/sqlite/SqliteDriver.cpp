@@ -9,11 +9,14 @@
 #include "components/UserError.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlDriver>
+#include <QUrl>
 #include <sqlite3.h>
 
 #include <optional>
+#include <unistd.h>
 
 namespace appsrv {
 
@@ -31,11 +34,37 @@ sqlite3* connectionHandle(QSqlDatabase& db)
     return *static_cast<sqlite3* const*>(h.constData());
 }
 
-void openConnection(DbConnection& c, const QString& file)
+// Whether this user may write `path` (for root too: not an immutable one).
+bool canWrite(const QString& path)
+{
+    return ::access(QFile::encodeName(path).constData(), W_OK) == 0;
+}
+
+// Without write access to the file or to the folder its journal goes in,
+// writes would fail one by one with SQLite's words, and reads of a WAL file
+// too: such a file is opened for reading only.
+bool writableByUser(const QString& file)
+{
+    return canWrite(file) && canWrite(QFileInfo(file).absolutePath());
+}
+
+// How a file the user may only read is opened: read-only, and where not
+// even the shared-memory index beside it can be made, as a file that does
+// not change while it is open (the only way SQLite reads a WAL file there).
+QString readOnlyName(const QString& file)
+{
+    const QFileInfo info(file);
+    QUrl url = QUrl::fromLocalFile(info.absoluteFilePath());
+    url.setQuery(canWrite(info.absolutePath()) ? QStringLiteral("mode=ro") : QStringLiteral("mode=ro&immutable=1"));
+    return url.toString(QUrl::FullyEncoded);
+}
+
+void openConnection(DbConnection& c, const QString& file, bool readOnly)
 {
     QSqlDatabase& db = c.db();
-    db.setDatabaseName(file);
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    db.setDatabaseName(readOnly ? readOnlyName(file) : file);
+    db.setConnectOptions(readOnly ? QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000;QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI")
+                                  : QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
     if (!db.open())
         throw UserError(QStringLiteral("No se pudo abrir la base de datos %1: %2").arg(file, db.lastError().text()));
 }
@@ -43,10 +72,11 @@ void openConnection(DbConnection& c, const QString& file)
 // The reader connection, read-only, waiting for a writer's lock as the
 // read-write one does. It is used by one thread at a time, so SQLite need
 // not lock it on every call.
-sqlite3* openReader(const QString& file)
+sqlite3* openReader(const QString& file, bool readOnlyFile)
 {
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int rc = sqlite3_open_v2((readOnlyFile ? readOnlyName(file) : file).toUtf8().constData(), &db,
+                                   SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI, nullptr);
     if (rc != SQLITE_OK) {
         const QString why = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
         sqlite3_close_v2(db);
@@ -67,10 +97,12 @@ QString notOurs(const QString& file)
 // file is the program's own: one an earlier version made is brought to this
 // version's schema, step by step as zadmin does it, so that an update does
 // not leave the demo screen refusing to open.
-void ensureDemoDatabase(QSqlDatabase& db, const QString& file, SqliteDriver::MissingFile missing)
+void ensureDemoDatabase(QSqlDatabase& db, const QString& file, SqliteDriver::MissingFile missing, bool readOnly)
 {
-    if (!hasSchema(db) && (!db.tables().isEmpty() || missing == SqliteDriver::MissingFile::Refuse))
+    if (!hasSchema(db) && (!db.tables().isEmpty() || missing == SqliteDriver::MissingFile::Refuse || readOnly))
         throw UserError(notOurs(file));
+    if (readOnly) // kept as it is; one of another version is refused by the server
+        return;
     if (missing != SqliteDriver::MissingFile::CreateDemo)
         return;
     // Two processes starting on a new file: the installer's transaction
@@ -79,7 +111,8 @@ void ensureDemoDatabase(QSqlDatabase& db, const QString& file, SqliteDriver::Mis
         upgradeSchema(db, Backend::SQLite);
 }
 
-void prepareFile(DbConnection& rw, const QString& file, SqliteDriver::MissingFile missing)
+// Returns whether the file is open for reading only.
+bool prepareFile(DbConnection& rw, const QString& file, SqliteDriver::MissingFile missing)
 {
     const QFileInfo info(file);
     if (missing == SqliteDriver::MissingFile::Refuse) {
@@ -95,13 +128,16 @@ void prepareFile(DbConnection& rw, const QString& file, SqliteDriver::MissingFil
         makePrivateFolders(info.absolutePath());
         createPrivateFile(file);
     }
-    openConnection(rw, file);
-    QSqlQuery q(rw.db());
-    q.exec(QStringLiteral("PRAGMA foreign_keys = ON"));
-    q.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
-    q.exec(QStringLiteral("PRAGMA synchronous = NORMAL"));
-    q.finish();
-    ensureDemoDatabase(rw.db(), file, missing);
+    const bool readOnly = !writableByUser(file);
+    openConnection(rw, file, readOnly);
+    if (!readOnly) {
+        QSqlQuery q(rw.db());
+        q.exec(QStringLiteral("PRAGMA foreign_keys = ON"));
+        q.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
+        q.exec(QStringLiteral("PRAGMA synchronous = NORMAL"));
+    }
+    ensureDemoDatabase(rw.db(), file, missing, readOnly);
+    return readOnly;
 }
 
 // Puts an Argon2id hash in place of the one that was just verified; a
@@ -149,10 +185,11 @@ zorvik::SessionInfo signIn(QSqlDatabase& db, const QString& user, const QString&
 SqliteDriver::SqliteDriver(const QString& file, MissingFile missing, const QString& user, const QString& password)
     : rw_(std::make_unique<DbConnection>(QStringLiteral("QSQLITE")))
 {
-    prepareFile(*rw_, file, missing);
+    if (prepareFile(*rw_, file, missing))
+        readOnlyFile_ = QDir::toNativeSeparators(file);
     session_ = signIn(rw_->db(), user, password);
     records_ = std::make_unique<SqliteRecordReader>(connectionHandle(rw_->db()));
-    reader_.reset(openReader(file));
+    reader_.reset(openReader(file, !readOnlyFile_.isEmpty()));
     sqlite3* reader = reader_.get();
     // Reads of many rows page less through a larger cache. The file is not
     // mapped: a mapped file costs every single-row read more than it saves
@@ -209,6 +246,8 @@ void SqliteDriver::exec(const char* statement)
 
 void SqliteDriver::beginWrite()
 {
+    if (!readOnlyFile_.isEmpty())
+        throw UserError(readOnlyRefusal(readOnlyFile_));
     // IMMEDIATE takes the write lock at once (waiting for the busy timeout),
     // so that the write cannot fail half-way on a stale read snapshot.
     exec("BEGIN IMMEDIATE");
@@ -256,7 +295,7 @@ Failure SqliteDriver::classify(const QSqlError& error) const
 QDateTime SqliteDriver::serverTime()
 {
     QSqlQuery q(rw_->db());
-    if (!q.exec(QStringLiteral("SELECT strftime('%Y-%m-%d %H:%M:%f', 'now', 'localtime')")) || !q.next())
+    if (!q.exec(QStringLiteral("SELECT ") + clockExpression()) || !q.next())
         throw UserError(
             statementFailure(QStringLiteral("No se pudo leer la fecha del servidor"), q.lastError(), q.lastQuery()));
     return parseStoredDateTime(q.value(0).toString());

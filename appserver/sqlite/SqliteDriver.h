@@ -4,7 +4,9 @@
 // text runs on a second connection opened read-only, guarded by
 // SqliteReaderGuard (authorizer, the user's companies, a deadline), and each
 // prepared statement is checked not to write. Sign-in against the users
-// table's password hashes (PasswordHash.h).
+// table's password hashes (PasswordHash.h). A file the user may only read,
+// or one in a folder the user may not write, opens read-only: it is read as
+// any other, and every write is refused with a message that says so.
 #include "appserver/DbConnection.h"
 #include "appserver/Driver.h"
 #include "appserver/ReadStatement.h"
@@ -54,6 +56,10 @@ public:
         return QStringLiteral("julianday(%1)").arg(expression);
     }
     QString caseInsensitiveLike() const override { return QStringLiteral("LIKE"); }
+    QString clockExpression() const override
+    {
+        return QStringLiteral("strftime('%Y-%m-%d %H:%M:%f', 'now', 'localtime')");
+    }
     QDateTime serverTime() override;
     const zorvik::SessionInfo& session() const override { return session_; }
 
@@ -73,6 +79,9 @@ private:
     std::unique_ptr<ReadStatementCache> commands_;
     std::unique_ptr<SqliteRecordReader> records_;
     zorvik::SessionInfo session_;
+    // The file as the user names it, when the user may only read it: the
+    // screen browses it, and every write is refused before it starts.
+    QString readOnlyFile_;
 };
 
 } // namespace appsrv

@@ -5,6 +5,7 @@
 #include "components/UserError.h"
 
 #include <QCoreApplication>
+#include <QThread>
 #include <QtGlobal>
 
 #include <cstdio>
@@ -90,6 +91,15 @@ void Application::handleException(const std::exception& e)
 void Application::handleUnknownException()
 {
     showMessage(MessageKind::Error, QString::fromUtf8(kUnexpected));
+}
+
+bool Application::onOwnThread(const QString& refusal) noexcept
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (!app || app->thread() == QThread::currentThread())
+        return true;
+    printMessage(refusal);
+    return false;
 }
 
 void Application::reportException(std::exception_ptr error) noexcept

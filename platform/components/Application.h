@@ -80,6 +80,12 @@ public:
     // standard error.
     static void reportException(std::exception_ptr error) noexcept;
 
+    // Whether the caller runs on the thread that owns the application's
+    // objects (the QCoreApplication's; any thread before there is one).
+    // Otherwise `refusal` goes to standard error, since no box can be shown
+    // from another thread, and the caller refuses the call.
+    static bool onOwnThread(const QString& refusal) noexcept;
+
     // Runs `f` at a place where outside code calls ours (Qt's signals, a
     // host's entry points): anything it throws is shown, nothing escapes.
     template <class F>

@@ -1,5 +1,6 @@
 #include "components/ClientDataSet.h"
 
+#include "components/AuditColumns.h"
 #include "components/Connection.h"
 #include "components/UserError.h"
 
@@ -37,12 +38,17 @@ void ClientDataSet::internalOpen(RowTable& rows)
 
 std::optional<Row> ClientDataSet::readStoredRecord() const
 {
+    return readByKey([](const Field& f) { return f.oldValue(); });
+}
+
+std::optional<Row> ClientDataSet::readByKey(const std::function<QVariant(const Field&)>& keyValue) const
+{
     if (!connection_)
         throw UserError(QStringLiteral("%1 no tiene asignado un servidor de aplicaciones.").arg(objectName()));
     ParamList key;
     for (const Field* f : fields())
         if (f->kind() == FieldKind::Data && f->isKey())
-            key.append(ParamValue{f->fieldName(), f->dataType(), f->oldValue()});
+            key.append(ParamValue{f->fieldName(), f->dataType(), keyValue(*f)});
     if (key.isEmpty())
         throw UserError(QStringLiteral("%1 no tiene campos llave: no se puede volver a leer el registro guardado.")
                             .arg(objectName()));
@@ -51,6 +57,19 @@ std::optional<Row> ClientDataSet::readStoredRecord() const
         return std::nullopt;
     const QList<int> binding = matchColumns(packet.columns);
     return std::move(packet.rows).takeColumns(binding, int(packet.columns.size())).front();
+}
+
+std::optional<Row> ClientDataSet::storedAfterPost(const RecordChange& change) const noexcept
+{
+    if (!SAuditFields || (!findField(audit::kUser) && !findField(audit::kTime)))
+        return std::nullopt;
+    try {
+        return readByKey([&](const Field& f) { return valueIn(change.newValues, f); });
+    } catch (...) {
+        // The write is committed: a record that cannot be read back keeps
+        // the values posted, as it would without audit fields.
+        return std::nullopt;
+    }
 }
 
 void ClientDataSet::internalPost(const RecordChange& change)

@@ -8,6 +8,7 @@
 
 #include <QPointer>
 #include <QStringList>
+#include <functional>
 
 namespace zorvik {
 
@@ -42,8 +43,13 @@ public:
 protected:
     void internalOpen(RowTable& rows) override;
     void internalPost(const RecordChange& change) override;
+    // A record with audit fields, which the server stamps itself, is read
+    // back by its key as written.
+    std::optional<Row> storedAfterPost(const RecordChange& change) const noexcept override;
 
 private:
+    std::optional<Row> readByKey(const std::function<QVariant(const Field&)>& keyValue) const;
+
     QString provider_;
     QString commandText_;
     Params params_;

@@ -450,6 +450,9 @@ void DataSet::post()
             throw;
         throw RecordConflict(conflict.message(), this); // the one who shows it may compare the record
     }
+    std::optional<Row> stored = storedAfterPost(change);
+    if (stored)
+        editBuf_ = std::move(*stored);
     if (inserting_) {
         rows_.insert(cur_, editBuf_);
         calc_.insert(cur_, editCalc_);
@@ -457,6 +460,8 @@ void DataSet::post()
         rows_.set(cur_, editBuf_);
         calc_.keep(cur_, editCalc_);
     }
+    if (stored)
+        calc_.forget(cur_);
     rowsChanged();
     discardEdit();
     setState(DataSetState::Browse);

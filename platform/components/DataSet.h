@@ -134,6 +134,14 @@ protected:
     virtual void internalClose() {}
     // Send the write of one record; throwing refuses it.
     virtual void internalPost(const RecordChange& change) { (void)change; }
+    // The record as stored by the write just sent, where the store sets
+    // values of its own; none keeps the values posted. Never throws: the
+    // write is done.
+    virtual std::optional<Row> storedAfterPost(const RecordChange& change) const noexcept
+    {
+        (void)change;
+        return std::nullopt;
+    }
     // Replaces the dynamic fields by those of `columns` (or checks the
     // persistent ones) and returns, per data field, the column it comes from.
     QList<int> bindColumns(const QList<ColumnDef>& columns);

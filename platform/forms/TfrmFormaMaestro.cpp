@@ -288,28 +288,36 @@ void TfrmFormaMaestro::construirMarco()
     connect(Imprimir3, &QAction::triggered, this, report(Imprimir3));
     connect(PrepararPgina1, &QAction::triggered, this, report(PrepararPgina1));
     connect(Imprimir1, &QAction::triggered, this, report(Imprimir1));
-    connect(TBtnVista, &QToolButton::clicked, this, [this] { mostrarGrilla(!grillaVisible()); });
+    connect(TBtnVista, &QToolButton::clicked, this,
+            [this] { Application::guarded([this] { mostrarGrilla(!grillaVisible()); }); });
     connect(TBtnExportar, &QToolButton::clicked, this, [this] { Application::guarded([this] { exportarGrilla(); }); });
     connect(TBtnFiltro, &QToolButton::clicked, this,
             [this] { Application::guarded([this] { cmbEmpresaChange(TBtnFiltro); }); });
     connect(cmbEmpresa, &QComboBox::currentIndexChanged, this, &TfrmFormaMaestro::onEmpresaElegida);
-    connect(Sesion, &TSesion::empresaAbierta, this, &TfrmFormaMaestro::mostrarEmpresa);
+    connect(Sesion, &TSesion::empresaAbierta, this,
+            [this](int empresa) { Application::guarded([&] { mostrarEmpresa(empresa); }); });
     // Opening a company shows all its records: no filter any more.
     connect(Sesion, &TSesion::empresaAbierta, this, [this] {
-        TBtnFiltrosGuardados->sinFiltro();
-        totalEmpresa_ = -1;
-        actualizarEstado();
+        Application::guarded([this] {
+            TBtnFiltrosGuardados->sinFiltro();
+            totalEmpresa_ = -1;
+            actualizarEstado();
+        });
     });
-    connect(DBQbe1, &ZSDBQbe::criteriaApplied, this, [this] { actualizarFiltro(true); });
-    connect(TBtnFiltrosGuardados, &ZFiltrosGuardados::activoCambiado, this, [this] { actualizarFiltro(false); });
-    connect(dtsFrm, &DataSource::stateChanged, this, [this] {
-        actualizarEstado();
-        actualizarAuditoria();
-    });
-    connect(dtsFrm, &DataSource::dataChanged, this, [this](Field*) {
-        actualizarEstado();
-        actualizarAuditoria();
-    });
+    // Each handler answers its own failure: the one who emitted the signal
+    // (a filter being applied, a company being opened) finishes its steps.
+    connect(DBQbe1, &ZSDBQbe::criteriaApplied, this,
+            [this] { Application::guarded([this] { actualizarFiltro(true); }); });
+    connect(TBtnFiltrosGuardados, &ZFiltrosGuardados::activoCambiado, this,
+            [this] { Application::guarded([this] { actualizarFiltro(false); }); });
+    const auto mostrarRegistro = [this] {
+        Application::guarded([this] {
+            actualizarEstado();
+            actualizarAuditoria();
+        });
+    };
+    connect(dtsFrm, &DataSource::stateChanged, this, mostrarRegistro);
+    connect(dtsFrm, &DataSource::dataChanged, this, mostrarRegistro);
     DBGFrm->OnDblClick = [this] { mostrarGrilla(false); };
     construirTeclado();
     mostrarGrilla(true);
@@ -337,7 +345,7 @@ void TfrmFormaMaestro::construirTeclado()
     actBuscar->setShortcuts({QKeySequence(Qt::Key_F4), QKeySequence(Qt::ALT | Qt::Key_Down)});
     zorvik::setMenuText(*actBuscar, QStringLiteral("&Buscar código..."));
     actBuscar->setEnabled(false); // only on a code edit with a lookup
-    connect(actBuscar, &QAction::triggered, this, &TfrmFormaMaestro::buscarCodigo);
+    connect(actBuscar, &QAction::triggered, this, [this] { Application::guarded([this] { buscarCodigo(); }); });
     MRegistro->addAction(actFiltro);
     MRegistro->addAction(actBuscar);
     MRegistro->addSeparator();
@@ -492,8 +500,12 @@ void TfrmFormaMaestro::actualizarFiltro(bool recontar)
             todos.setRemoteServer(ds->remoteServer());
             todos.setProviderName(ds->providerName());
             todos.params().add(QStringLiteral("COD_EMPR"), FieldType::SmallInt).setValue(Sesion->empresa());
-            todos.open();
-            totalEmpresa_ = todos.recordCount();
+            // Only the status line needs the count: a read that fails is
+            // told, and the filter applied stays with its status.
+            Application::guarded([&] {
+                todos.open();
+                totalEmpresa_ = todos.recordCount();
+            });
         }
     }
     actualizarEstado();

@@ -80,11 +80,13 @@ TEST_P(RecordProviderTest, insertUpdateAndDeleteRoundTrip)
     DataPacket read = fetchRecords(*s, filters({{"COD_CUEN", account}}));
     ASSERT_EQ(read.rows.size(), 1);
     const auto stored = rowOf(read, 0);
-    for (auto it = values.begin(); it != values.end(); ++it)
+    for (auto it = values.begin(); it != values.end(); ++it) {
+        if (it.key().startsWith(QStringLiteral("ACT_"))) // the server's own stamp
+            continue;
         EXPECT_TRUE(zorvik::sameValue(stored[it.key()], it.value()))
             << it.key().toStdString() << ": " << stored[it.key()].toString().toStdString();
+    }
     EXPECT_TRUE(stored[QStringLiteral("CAR_GXDR")].isNull());
-    EXPECT_EQ(stored[QStringLiteral("ACT_HORA")].toDateTime(), values[QStringLiteral("ACT_HORA")].toDateTime());
 
     // An update found by every original value, the date-time included.
     s->applyChange(QStringLiteral("DtsPNmECoPr"),
@@ -107,6 +109,47 @@ TEST_P(RecordProviderTest, insertUpdateAndDeleteRoundTrip)
     s->applyChange(QStringLiteral("DtsPNmECoPr"), deleteOf(read, 0));
     EXPECT_TRUE(fetchRecords(*s, filters({{"COD_CUEN", QStringLiteral("777-9")}})).rows.isEmpty());
     EXPECT_EQ(fetchRecords(*s).rows.size(), 12);
+}
+
+// Another client's forged audit stamp: a user, a time and an operation of
+// its own choosing, on the insert and on the update.
+TEST_P(RecordProviderTest, auditStampIsTheServersWhateverTheClientSends)
+{
+    auto s = connect();
+    const QString user = s->session().userCode;
+    ASSERT_FALSE(user.isEmpty());
+    const auto serverNow = [&] {
+        QVariantList none;
+        return s->call(QStringLiteral("BuscarFechaServidor"), none).toDateTime();
+    };
+    const QString account = QStringLiteral("777-000333-44");
+    const QHash<QString, QVariant> forged{{QStringLiteral("ACT_USUA"), QStringLiteral("LUCIA")},
+                                          {QStringLiteral("ACT_HORA"), QDateTime(QDate(1999, 1, 1), QTime(0, 0))},
+                                          {QStringLiteral("ACT_ESTA"), QStringLiteral("X")}};
+    const auto expectServersStamp = [&](const QDateTime& before, const QString& operation) {
+        const DataPacket read = fetchRecords(*s, filters({{"COD_CUEN", account}}));
+        ASSERT_EQ(read.rows.size(), 1);
+        const auto stored = rowOf(read, 0);
+        EXPECT_EQ(stored[QStringLiteral("ACT_USUA")].toString(), user);
+        EXPECT_EQ(stored[QStringLiteral("ACT_ESTA")].toString(), operation);
+        const QDateTime at = stored[QStringLiteral("ACT_HORA")].toDateTime();
+        EXPECT_LE(before, at) << at.toString(Qt::ISODateWithMs).toStdString();
+        EXPECT_LE(at, serverNow()) << at.toString(Qt::ISODateWithMs).toStdString();
+    };
+
+    QHash<QString, QVariant> values = newRecord(account);
+    for (auto it = forged.begin(); it != forged.end(); ++it)
+        values[it.key()] = it.value();
+    const QDateTime beforeInsert = serverNow();
+    s->applyChange(QStringLiteral("DtsPNmECoPr"), insertOf(values));
+    expectServersStamp(beforeInsert, QStringLiteral("A"));
+
+    // An update that changes nothing but the stamp is still stamped anew.
+    const DataPacket read = fetchRecords(*s, filters({{"COD_CUEN", account}}));
+    ASSERT_EQ(read.rows.size(), 1);
+    const QDateTime beforeUpdate = serverNow();
+    s->applyChange(QStringLiteral("DtsPNmECoPr"), updateOf(read, 0, forged));
+    expectServersStamp(beforeUpdate, QStringLiteral("M"));
 }
 
 TEST_P(RecordProviderTest, secondWriterOfTheSameRecordIsRefusedAndTheFirstWritersDataStays)

@@ -86,23 +86,24 @@ TEST_P(StoredFormTest, rowsWrittenByAnotherProgramAreEditedAndDeletedOnce)
         ASSERT_EQ(fresh.rows.size(), 1);
         const RecordChange edited = edit(fresh);
         s->applyChange(kRecords, edited);
-        EXPECT_EQ(storedForm(column, account), before);
+        // The stamp is the server's on every write: it takes the server's form.
+        const bool stamp = column == QLatin1String("ACT_HORA");
+        if (stamp)
+            EXPECT_NE(storedForm(column, account), before);
+        else
+            EXPECT_EQ(storedForm(column, account), before);
         EXPECT_EQ(rowOf(read(), 0)[QStringLiteral("CAR_GORD")], QVariant(QStringLiteral("Editado")));
 
-        // Deleted as the client holds the row after its post: the values it
-        // posted, with the note it read.
-        RecordChange remove;
-        remove.kind = RecordChange::Kind::Delete;
-        remove.columns = edited.columns;
-        remove.oldValues = edited.newValues;
-        s->applyChange(kRecords, remove);
+        // Deleted as the client holds the row after its post: read back,
+        // since the server stamped it, with the note of the forms kept.
+        s->applyChange(kRecords, deleteOf(read(), 0));
         EXPECT_TRUE(read().rows.isEmpty());
     }
     EXPECT_GT(n, 0);
     EXPECT_EQ(fetchRecords(*s).rows.size(), 12);
 }
 
-TEST_P(StoredFormTest, anEditedColumnIsWrittenInTheServersFormAndFoundAgain)
+TEST_P(StoredFormTest, anOddStampIsReplacedByTheServersAndTheRowFoundAgainByIt)
 {
     auto s = connect();
     const QString account = QStringLiteral("OTRO-FECHA");
@@ -110,24 +111,18 @@ TEST_P(StoredFormTest, anEditedColumnIsWrittenInTheServersFormAndFoundAgain)
     otherProgram(
         QStringLiteral("UPDATE NM_ECOPR SET ACT_HORA = %1, CAR_GORD = 'Ordenador  ' WHERE COD_CUEN = '%2'")
             .arg(isPostgres() ? QStringLiteral("'infinity'") : QStringLiteral("'2024-02-05 08:15:30.1234'"), account));
-    const DataPacket read = fetchRecords(*s, filters({{"COD_CUEN", account}}));
-    ASSERT_EQ(read.rows.size(), 1);
-    // The screen stamps every post: the odd date-time is replaced, and the
-    // row found again by the new one on the next post without a re-read.
-    const QDateTime stamp(QDate(2025, 6, 1), QTime(12, 0, 0, 250));
-    RecordChange first =
-        updateOf(read, 0, {{QStringLiteral("ACT_HORA"), stamp}, {QStringLiteral("CAR_GORD"), QStringLiteral("Uno")}});
-    s->applyChange(kRecords, first);
-    RecordChange second;
-    second.kind = RecordChange::Kind::Update;
-    second.columns = first.columns;
-    second.oldValues = first.newValues;
-    second.newValues = first.newValues;
-    second.newValues[read.columnIndex(QStringLiteral("CAR_GORD"))] = QStringLiteral("Dos");
-    s->applyChange(kRecords, second);
-    const auto stored = rowOf(fetchRecords(*s, filters({{"COD_CUEN", account}})), 0);
-    EXPECT_EQ(stored[QStringLiteral("ACT_HORA")].toDateTime(), stamp);
-    EXPECT_EQ(stored[QStringLiteral("CAR_GORD")], QVariant(QStringLiteral("Dos")));
+    const auto read = [&] { return fetchRecords(*s, filters({{"COD_CUEN", account}})); };
+    const DataPacket first = read();
+    ASSERT_EQ(first.rows.size(), 1);
+    // Every post is stamped with the server's clock: the odd date-time is
+    // replaced, and the row read back is found again by the new one.
+    s->applyChange(kRecords, updateOf(first, 0, {{QStringLiteral("CAR_GORD"), QStringLiteral("Uno")}}));
+    const DataPacket second = read();
+    ASSERT_EQ(second.rows.size(), 1);
+    const QDateTime stamp = rowOf(second, 0)[QStringLiteral("ACT_HORA")].toDateTime();
+    EXPECT_GT(stamp.date().year(), 2024) << stamp.toString(Qt::ISODateWithMs).toStdString();
+    s->applyChange(kRecords, updateOf(second, 0, {{QStringLiteral("CAR_GORD"), QStringLiteral("Dos")}}));
+    EXPECT_EQ(rowOf(read(), 0)[QStringLiteral("CAR_GORD")], QVariant(QStringLiteral("Dos")));
 }
 
 TEST_P(StoredFormTest, theScreensDataSetEditsAndDeletesSuchARow)

@@ -327,6 +327,33 @@ TEST_F(DisplayNamesTest, serverFailureDuringCalculationLeavesTheRecordIntact)
     EXPECT_EQ(dm->QryNmECoPr->state(), DataSetState::Browse);
 }
 
+// The deferred message runs from the event loop: a handler that fails to
+// show it stops at that boundary, and the next failure is told again.
+TEST_F(DisplayNamesTest, aHandlerThatFailsToShowTheDeferredMessageStopsThere)
+{
+    for (int i = 0; i < 2; ++i) {
+        EcoprRow r;
+        r.cuen = QStringLiteral("c%1").arg(i);
+        addRow(r);
+    }
+    probe->failing.insert(QStringLiteral("DtsPNmEntid"));
+    openRecords();
+    zorvik::Application::instance().setMessageHandler([](zorvik::MessageKind, const QString&) -> bool {
+        throw zorvik::UserError(QStringLiteral("No se pudo mostrar el mensaje."));
+    });
+    dm->QryNmECoPr->valueAt(0, *dm->QryNmECoPrDtfNmbEnti);
+    EXPECT_NO_THROW(QCoreApplication::processEvents());
+
+    zorvik::Application::instance().setMessageHandler([this](zorvik::MessageKind, const QString& text) {
+        messages << text;
+        return true;
+    });
+    dm->QryNmECoPr->valueAt(1, *dm->QryNmECoPrDtfNmbEnti);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("DtsPNmEntid")));
+}
+
 // The listings ask for each block's caption while pages are prepared: a
 // code already known needs no server, one the server cannot give prints
 // no caption, and the user is told once.

@@ -3,6 +3,7 @@
 #include "tests/data/DataModuleFixture.h"
 
 #include <QDateTime>
+#include <optional>
 
 using namespace zorvik;
 using namespace nmecopr::test;
@@ -53,6 +54,16 @@ protected:
         dm->QryNmECoPrCOD_CUEN->setValue(QStringLiteral("009-11"));
         dm->QryNmECoPrTIP_CUEN->setValue(QStringLiteral("CRR"));
     }
+    // The record after its post shows what the server stamped and stored:
+    // its session's user and its own clock, not the screen's stamp.
+    void expectServersStamp(const QString& cuen) const
+    {
+        EXPECT_EQ(dm->QryNmECoPrACT_USUA->asString().trimmed(), storedText(QStringLiteral("ACT_USUA"), cuen));
+        EXPECT_EQ(storedText(QStringLiteral("ACT_USUA"), cuen), db->server()->session().userCode);
+        const QDateTime shown = dm->QryNmECoPrACT_HORA->asDateTime();
+        EXPECT_NE(shown, kServerTime) << "the screen's stamp";
+        EXPECT_LT(std::abs(shown.secsTo(QDateTime::currentDateTime())), 60);
+    }
     QString storedText(const QString& column, const QString& cuen) const
     {
         return db
@@ -71,12 +82,10 @@ TEST_P(PostingTest, newRecordIsStampedAndWrittenForTheCurrentCompany)
     EXPECT_EQ(dm->QryNmECoPr->state(), DataSetState::Browse);
     EXPECT_EQ(dm->QryNmECoPrCOD_EMPR->asInteger(), 71);
     EXPECT_EQ(dm->QryNmECoPrACT_ESTA->asString(), QStringLiteral("A"));
-    EXPECT_EQ(dm->QryNmECoPrACT_USUA->asString(), QStringLiteral("auditor "));
-    EXPECT_EQ(dm->QryNmECoPrACT_HORA->asDateTime(), kServerTime);
+    expectServersStamp(QStringLiteral("009-11"));
 
     EXPECT_EQ(storedText(QStringLiteral("COD_EMPR"), QStringLiteral("009-11")), QStringLiteral("71"));
     EXPECT_EQ(storedText(QStringLiteral("ACT_ESTA"), QStringLiteral("009-11")), QStringLiteral("A"));
-    EXPECT_EQ(storedText(QStringLiteral("ACT_USUA"), QStringLiteral("009-11")), QStringLiteral("auditor"));
     EXPECT_EQ(storedText(QStringLiteral("TIP_ENTI"), QStringLiteral("009-11")), QStringLiteral("BAN"));
 }
 
@@ -92,7 +101,7 @@ TEST_P(PostingTest, editedRecordIsMarkedAndKeepsItsCompany)
     EXPECT_EQ(dm->QryNmECoPrCOD_EMPR->asInteger(), 71);
     EXPECT_EQ(dm->QryNmECoPrACT_ESTA->asString(), QStringLiteral("M"));
     EXPECT_EQ(storedText(QStringLiteral("ACT_ESTA"), QStringLiteral("001-22334455")), QStringLiteral("M"));
-    EXPECT_EQ(storedText(QStringLiteral("ACT_USUA"), QStringLiteral("001-22334455")), QStringLiteral("otro"));
+    expectServersStamp(QStringLiteral("001-22334455"));
     EXPECT_EQ(storedText(QStringLiteral("CAR_GORD"), QStringLiteral("001-22334455")), QStringLiteral("TESORERO"));
 }
 
@@ -195,9 +204,14 @@ TEST_P(PostingTest, refusedPostKeepsTheRecordAndAFixedOneIsStampedAnew)
     probe->dateAnswer = later;
     Ugnnorma::gStCodiUsua = QStringLiteral("revisor");
     dm->QryNmECoPrCOD_CUEN->setValue(QStringLiteral("009-11"));
+    std::optional<QDateTime> stamped;
+    dm->QryNmECoPr->BeforePost = [&, screens = dm->QryNmECoPr->BeforePost](DataSet& ds) {
+        screens(ds);
+        stamped = dm->QryNmECoPrACT_HORA->asDateTime();
+    };
     dm->QryNmECoPr->post();
-    EXPECT_EQ(dm->QryNmECoPrACT_HORA->asDateTime(), later);
-    EXPECT_EQ(storedText(QStringLiteral("ACT_USUA"), QStringLiteral("009-11")), QStringLiteral("revisor"));
+    EXPECT_EQ(stamped, later);
+    expectServersStamp(QStringLiteral("009-11"));
 }
 
 TEST_P(PostingTest, nullAccountingCodeAndBranchMayBeWritten)

@@ -15,6 +15,10 @@
 #include <QWidget>
 #include <dlfcn.h>
 
+#include <chrono>
+#include <functional>
+#include <future>
+
 using namespace zorvik::winstr;
 
 namespace {
@@ -294,6 +298,41 @@ TEST_F(HostLibrary, thePasswordIsNotKeptAfterTheSignInNorAfterTheUnload)
         EXPECT_TRUE(gStParPas.isEmpty()) << "after the unload";
         EXPECT_TRUE(gStPassUsua.isEmpty()) << "after the unload";
     }
+}
+
+// A host that calls from a thread of its own: each call is refused at once
+// with a message, the module stays as it was on the thread that loaded it.
+TEST_F(HostLibrary, callsFromAnotherThreadAreRefusedWithoutWaiting)
+{
+    ASSERT_NE(loadW(), 0u);
+    ASSERT_NE(screen(), nullptr);
+    const QSize before = screen()->size();
+    struct Case {
+        const char* what;
+        std::function<bool()> call; // true when the entry point answered as refused
+    };
+    const Case cases[] = {
+        {"ZOpUnLoadDll", [this] { return unload(), true; }},
+        {"ZOpLoadDllW", [this] { return loadW() == 0; }},
+        {"CambiarTamano", [] { return lib().fn<decltype(CambiarTamano)>("CambiarTamano")(900, 700), true; }},
+        {"CambiarAltura", [] { return lib().fn<decltype(CambiarAltura)>("CambiarAltura")(650), true; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ::testing::internal::CaptureStderr();
+        auto call = std::async(std::launch::async, c.call);
+        const bool answered = call.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(answered) << "the call from another thread is still waiting";
+        EXPECT_TRUE(call.get());
+        EXPECT_NE(QString::fromStdString(said).indexOf(QStringLiteral("otro hilo")), -1) << said;
+        EXPECT_TRUE(messages.isEmpty()) << "no box from another thread";
+        QApplication::processEvents();
+        ASSERT_NE(screen(), nullptr) << "still loaded";
+        EXPECT_EQ(screen()->size(), before);
+    }
+    unload();
+    EXPECT_EQ(screen(), nullptr) << "unloaded from its own thread";
 }
 
 } // namespace

@@ -2,26 +2,16 @@
 // its own application object, shows nothing, resizes and unloads. Exit code
 // 0 when every step answered as expected.
 #include "host/CNmECoPRExports.h"
+#include "tests/hostlib/HostText.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <dlfcn.h>
-#include <string>
 
 namespace {
 
-std::u16string utf16(const char* s)
-{
-    std::u16string out;
-    for (; s && *s; ++s)
-        out.push_back(char16_t(static_cast<unsigned char>(*s)));
-    return out;
-}
-
 int fail(const char* what)
 {
-    std::fprintf(stderr, "plain host: %s\n", what);
-    return 1;
+    return hostlib::fail("plain host", what);
 }
 
 } // namespace
@@ -36,7 +26,7 @@ int main()
     auto* resize = reinterpret_cast<decltype(CambiarTamano)*>(dlsym(lib, "CambiarTamano"));
     if (!load || !unload || !resize)
         return fail("missing entry points");
-    const std::u16string password = utf16(std::getenv("ZORVIK_DEMO_PASSWORD"));
+    const std::u16string password = hostlib::utf16(std::getenv("ZORVIK_DEMO_PASSWORD"));
     const ZHandle screen = load(0, u"SQLite", u"", u"", u"ANA", password.c_str(), u"1", u"", u"8.1.0;09/01/2018");
     if (screen == 0)
         return fail("no window handle");

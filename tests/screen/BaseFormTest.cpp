@@ -4,6 +4,7 @@
 #include "tests/screen/ScreenFixture.h"
 
 #include "components/DataSource.h"
+#include "components/UserError.h"
 #include "controls/QbeCriterion.h"
 #include "controls/ZSDBQbe.h"
 #include "controls/ZorvikDBGrid.h"
@@ -97,6 +98,75 @@ TEST(BaseFormFilter, criteriaNarrowTheCompanysRecordsAndTheFilterCanBeDropped)
     s.frm->TBtnFiltro->click();
     EXPECT_EQ(s.records().recordCount(), all);
     EXPECT_TRUE(s.messages.isEmpty()) << s.messages.join(QLatin1Char('\n')).toStdString();
+}
+
+// The application server in front of the real one, losing its connection
+// once a given number of reads have gone through.
+class LosingServer : public RemoteServer {
+public:
+    explicit LosingServer(std::unique_ptr<RemoteServer> inner)
+        : inner_(std::move(inner))
+    {}
+    int readsLeft = -1; // reads still answered; -1: every one
+    int reads = 0;      // reads asked for
+
+    DataPacket fetch(const QString& provider, const QString& commandText, const ParamList& params) override
+    {
+        read();
+        return inner_->fetch(provider, commandText, params);
+    }
+    void fetchInto(const QString& provider, const QString& commandText, const ParamList& params,
+                   PacketSink into) override
+    {
+        read();
+        inner_->fetchInto(provider, commandText, params, into);
+    }
+    void applyChange(const QString& provider, const RecordChange& change) override
+    {
+        inner_->applyChange(provider, change);
+    }
+    QVariant call(const QString& method, QVariantList& args) override { return inner_->call(method, args); }
+    SessionInfo session() const override { return inner_->session(); }
+
+private:
+    void read()
+    {
+        ++reads;
+        if (readsLeft == 0)
+            throw UserError(QStringLiteral("Se perdió la conexión con el servidor de aplicaciones."));
+        if (readsLeft > 0)
+            --readsLeft;
+    }
+    std::unique_ptr<RemoteServer> inner_;
+};
+
+// The filter's own read goes through; the count of the company's records
+// that its signal reads for the status line does not. The failure is told
+// there, and the one who applied the filter finishes: the filter stands.
+TEST(BaseFormFilter, aCountThatCannotBeReadIsToldAndTheFilterStands)
+{
+    LosingServer* server = nullptr;
+    Screen s(QStringLiteral("ANA"), zorvik::test::kDemoPassword, QStringLiteral("1"), {},
+             [&server](const ConnectionParams& params) -> std::unique_ptr<RemoteServer> {
+                 auto losing = std::make_unique<LosingServer>(appsrv::createServer(params));
+                 server = losing.get();
+                 return losing;
+             });
+    ASSERT_NE(server, nullptr);
+    ASSERT_TRUE(s.messages.isEmpty()) << s.messages.join(QLatin1Char('\n')).toStdString();
+    const int all = s.records().recordCount();
+    const QList<QbeCriterion> branches{
+        QbeCriterion{QStringLiteral("TIP_ECPR"), QbeOperator::Equal, QStringLiteral("S")}};
+    // Applied once, the count is the last of the reads it makes.
+    const int before = server->reads;
+    s.frm->DBQbe1->applyCriteria(branches);
+    ASSERT_TRUE(s.messages.isEmpty()) << s.messages.join(QLatin1Char('\n')).toStdString();
+    server->readsLeft = server->reads - before - 1;
+    EXPECT_NO_THROW(s.frm->DBQbe1->applyCriteria(branches));
+    EXPECT_EQ(s.messages, QStringList{QStringLiteral("Se perdió la conexión con el servidor de aplicaciones.")});
+    ASSERT_TRUE(s.records().isActive());
+    EXPECT_LT(s.records().recordCount(), all);
+    EXPECT_EQ(s.frm->DBQbe1->criteria().size(), 1);
 }
 
 TEST(BaseFormFrame, switchesBetweenGridAndPanelAndResizes)

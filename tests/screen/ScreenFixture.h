@@ -25,8 +25,11 @@ struct Screen {
     std::unique_ptr<TFrmNmECoPr> frm;
     // `beforeOpen` runs once the data folder is chosen, before the screen
     // signs in (a test may change the demo database there).
+    // `server`: the application server the host hands in (the in-process one
+    // unless given).
     explicit Screen(const QString& user = QStringLiteral("ANA"), const QString& password = kDemoPassword,
-                    const QString& company = QStringLiteral("1"), const std::function<void()>& beforeOpen = {})
+                    const QString& company = QStringLiteral("1"), const std::function<void()>& beforeOpen = {},
+                    ServerFactory server = appsrv::createServer)
     {
         qputenv("ZORVIK_DATA_DIR", dir.path().toLocal8Bit());
         qputenv("ZORVIK_DEMO_PASSWORD", kDemoPassword.toUtf8());
@@ -42,7 +45,7 @@ struct Screen {
         Ugnnorma::gStParPas = password;
         Ugnnorma::gStParEmp = company;
         dtm = std::make_unique<TDtmNmECoPr>(&Application::instance());
-        frm = std::make_unique<TFrmNmECoPr>(*dtm, appsrv::createServer);
+        frm = std::make_unique<TFrmNmECoPr>(*dtm, std::move(server));
     }
     ~Screen()
     {
