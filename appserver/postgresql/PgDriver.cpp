@@ -39,10 +39,12 @@ void connect(DbConnection& c, const zorvik::ConnectionParams& params, bool readO
     db.setDatabaseName(a.database);
     db.setUserName(params.user);
     db.setPassword(params.password);
-    QString options = QStringLiteral("connect_timeout=10;") + pgSslModeOption();
+    QStringList options{QStringLiteral("connect_timeout=10")};
+    if (const QString ssl = pgSslModeOption(); !ssl.isEmpty())
+        options << ssl;
     if (readOnly)
-        options += QStringLiteral(";options='-c default_transaction_read_only=on'");
-    db.setConnectOptions(options);
+        options << QStringLiteral("options='-c default_transaction_read_only=on'");
+    db.setConnectOptions(options.join(QLatin1Char(';')));
     if (db.open())
         return;
     const QSqlError e = db.lastError();
