@@ -1,6 +1,7 @@
 #include "appserver/postgresql/PgDriver.h"
 
 #include "appserver/ColumnTypes.h"
+#include "appserver/postgresql/PgSessionLimits.h"
 #include "appserver/postgresql/PgSslMode.h"
 #include "appserver/postgresql/PgTypes.h"
 #include "components/UserError.h"
@@ -28,7 +29,8 @@ bool isAuthenticationFailure(const QSqlError& e)
            e.nativeErrorCode() == QLatin1String("28P01") || e.nativeErrorCode() == QLatin1String("28000");
 }
 
-void connect(DbConnection& c, const zorvik::ConnectionParams& params, bool readOnly)
+// `sessionOption` is libpq's "options" of the connection, or empty.
+void connect(DbConnection& c, const zorvik::ConnectionParams& params, const QString& sessionOption)
 {
     const PgAddress a = pgAddress(params);
     if (a.database.isEmpty())
@@ -42,8 +44,8 @@ void connect(DbConnection& c, const zorvik::ConnectionParams& params, bool readO
     QStringList options{QStringLiteral("connect_timeout=10")};
     if (const QString ssl = pgSslModeOption(); !ssl.isEmpty())
         options << ssl;
-    if (readOnly)
-        options << QStringLiteral("options='-c default_transaction_read_only=on'");
+    if (!sessionOption.isEmpty())
+        options << sessionOption;
     db.setConnectOptions(options.join(QLatin1Char(';')));
     if (db.open())
         return;
@@ -138,12 +140,13 @@ PgAddress pgAddress(const zorvik::ConnectionParams& params)
 PgDriver::PgDriver(const zorvik::ConnectionParams& params)
     : rw_(std::make_unique<DbConnection>(QStringLiteral("QPSQL")))
 {
-    connect(*rw_, params, false);
+    const PgSessionLimits limits = PgSessionLimits::fromEnvironment();
+    connect(*rw_, params, limits.connectOption());
     useClientTimeZone(rw_->db());
     session_ = lookUpUser(rw_->db());
     records_ = std::make_unique<PgRecordReader>(libpqConnection(rw_->db()));
     ro_ = std::make_unique<DbConnection>(QStringLiteral("QPSQL"));
-    connect(*ro_, params, true);
+    connect(*ro_, params, limits.connectOption(QStringLiteral("-c default_transaction_read_only=on")));
     useClientTimeZone(ro_->db());
     PGconn* reader = libpqConnection(ro_->db());
     becomeReader(reader, session_.userCode);
@@ -175,7 +178,7 @@ PgDriver::~PgDriver()
 
 void PgDriver::openMaintenance(DbConnection& connection, const zorvik::ConnectionParams& params)
 {
-    connect(connection, params, false);
+    connect(connection, params, {});
     useClientTimeZone(connection.db());
 }
 
@@ -212,7 +215,10 @@ Failure PgDriver::classify(const QSqlError& error) const
         return Failure::NotNull;
     if (state == QLatin1String("25006"))
         return Failure::ReadOnly;
-    if (state == QLatin1String("40001") || state == QLatin1String("40P01") || state == QLatin1String("55P03"))
+    // A lock or a statement waited past its limit (PgSessionLimits), or the
+    // server chose this transaction to give way.
+    if (state == QLatin1String("40001") || state == QLatin1String("40P01") || state == QLatin1String("55P03") ||
+        state == QLatin1String("57014"))
         return Failure::Busy;
     return Failure::Other;
 }
