@@ -1,11 +1,14 @@
 #include "appserver/postgresql/PgDriver.h"
 
 #include "appserver/ColumnTypes.h"
+#include "appserver/postgresql/PgPassword.h"
 #include "appserver/postgresql/PgSessionLimits.h"
 #include "appserver/postgresql/PgSslMode.h"
 #include "appserver/postgresql/PgTypes.h"
+#include "components/Secret.h"
 #include "components/UserError.h"
 
+#include <QScopeGuard>
 #include <QSqlDriver>
 #include <QTimeZone>
 #include <libpq-fe.h>
@@ -29,6 +32,20 @@ bool isAuthenticationFailure(const QSqlError& e)
            e.nativeErrorCode() == QLatin1String("28P01") || e.nativeErrorCode() == QLatin1String("28000");
 }
 
+// Opens `db`, configured by connect(); Qt keeps no copy of the password.
+void open(QSqlDatabase& db, const QString& password)
+{
+    if (openForgettingPassword(db, password))
+        return;
+    const QSqlError e = db.lastError();
+    if (isAuthenticationFailure(e))
+        throw UserError(QStringLiteral("Usuario o contraseña incorrectos."));
+    throw UserError(QStringLiteral("No se pudo conectar con el servidor PostgreSQL %1:%2 (base de datos %3): %4")
+                        .arg(db.hostName())
+                        .arg(db.port())
+                        .arg(db.databaseName(), e.databaseText().trimmed()));
+}
+
 // `sessionOption` is libpq's "options" of the connection, or empty.
 void connect(DbConnection& c, const zorvik::ConnectionParams& params, const QString& sessionOption)
 {
@@ -40,22 +57,13 @@ void connect(DbConnection& c, const zorvik::ConnectionParams& params, const QStr
     db.setPort(a.port);
     db.setDatabaseName(a.database);
     db.setUserName(params.user);
-    db.setPassword(params.password);
     QStringList options{QStringLiteral("connect_timeout=10")};
     if (const QString ssl = pgSslModeOption(); !ssl.isEmpty())
         options << ssl;
     if (!sessionOption.isEmpty())
         options << sessionOption;
     db.setConnectOptions(options.join(QLatin1Char(';')));
-    if (db.open())
-        return;
-    const QSqlError e = db.lastError();
-    if (isAuthenticationFailure(e))
-        throw UserError(QStringLiteral("Usuario o contraseña incorrectos."));
-    throw UserError(QStringLiteral("No se pudo conectar con el servidor PostgreSQL %1:%2 (base de datos %3): %4")
-                        .arg(a.host)
-                        .arg(a.port)
-                        .arg(a.database, e.databaseText().trimmed()));
+    open(db, params.password);
 }
 
 // Session clock in the client's time zone, so that the server's local time
@@ -114,11 +122,9 @@ void becomeReader(PGconn* conn, const QString& user)
 
 PGconn* libpqConnection(QSqlDatabase& db)
 {
-    const QVariant h = db.driver()->handle();
-    // Qt names the type by the typedef or by the struct behind it.
-    if (!h.isValid() || (qstrcmp(h.typeName(), "PGconn*") != 0 && qstrcmp(h.typeName(), "pg_conn*") != 0))
-        throw UserError(QStringLiteral("El controlador de PostgreSQL no da acceso a su conexión libpq."));
-    return *static_cast<PGconn* const*>(h.constData());
+    if (PGconn* conn = libpqHandle(db))
+        return conn;
+    throw UserError(QStringLiteral("El controlador de PostgreSQL no da acceso a su conexión libpq."));
 }
 
 PgAddress pgAddress(const zorvik::ConnectionParams& params)
@@ -147,11 +153,38 @@ PgDriver::PgDriver(const zorvik::ConnectionParams& params)
     records_ = std::make_unique<PgRecordReader>(libpqConnection(rw_->db()));
     ro_ = std::make_unique<DbConnection>(QStringLiteral("QPSQL"));
     connect(*ro_, params, limits.connectOption(QStringLiteral("-c default_transaction_read_only=on")));
+    startReader();
+}
+
+void PgDriver::startReader()
+{
     useClientTimeZone(ro_->db());
     PGconn* reader = libpqConnection(ro_->db());
     becomeReader(reader, session_.userCode);
     reader_ = std::make_unique<PgCommandReader>(reader);
     rwControl_ = std::make_unique<QSqlQuery>(rw_->db());
+}
+
+void PgDriver::reconnect()
+{
+    // What runs on the old connections goes before them.
+    reader_.reset();
+    records_.reset();
+    rwControl_.reset();
+    // From whichever connection is left: a failed reopen of the first
+    // leaves the second, and its libpq copy, for the next try.
+    std::optional<QString> password = libpqPassword(rw_->db());
+    if (!password)
+        password = libpqPassword(ro_->db());
+    if (!password)
+        throw UserError(QStringLiteral("Se perdió la conexión con el servidor PostgreSQL y no queda ninguna de la "
+                                       "que tomar su contraseña; cierre la pantalla y vuelva a entrar."));
+    const auto wipePassword = qScopeGuard([&] { zorvik::wipe(*password); });
+    open(rw_->db(), *password);
+    useClientTimeZone(rw_->db());
+    records_ = std::make_unique<PgRecordReader>(libpqConnection(rw_->db()));
+    open(ro_->db(), *password);
+    startReader();
 }
 
 void PgDriver::readCommand(const StatementScan& scan, const Bindings& bindings, zorvik::PacketSink into)

@@ -4,8 +4,8 @@
 
 #include <QRegularExpression>
 #include <cmath>
-#include <limits>
 #include <libpq-fe.h>
+#include <limits>
 
 namespace appsrv {
 
