@@ -33,7 +33,7 @@ bool isAuthenticationFailure(const QSqlError& e)
 }
 
 // Opens `db`, configured by connect(); Qt keeps no copy of the password.
-void open(QSqlDatabase& db, const QString& password)
+void openConnection(QSqlDatabase& db, const QString& password)
 {
     if (openForgettingPassword(db, password))
         return;
@@ -63,7 +63,7 @@ void connect(DbConnection& c, const zorvik::ConnectionParams& params, const QStr
     if (!sessionOption.isEmpty())
         options << sessionOption;
     db.setConnectOptions(options.join(QLatin1Char(';')));
-    open(db, params.password);
+    openConnection(db, params.password);
 }
 
 // Session clock in the client's time zone, so that the server's local time
@@ -180,10 +180,10 @@ void PgDriver::reconnect()
         throw UserError(QStringLiteral("Se perdió la conexión con el servidor PostgreSQL y no queda ninguna de la "
                                        "que tomar su contraseña; cierre la pantalla y vuelva a entrar."));
     const auto wipePassword = qScopeGuard([&] { zorvik::wipe(*password); });
-    open(rw_->db(), *password);
+    openConnection(rw_->db(), *password);
     useClientTimeZone(rw_->db());
     records_ = std::make_unique<PgRecordReader>(libpqConnection(rw_->db()));
-    open(ro_->db(), *password);
+    openConnection(ro_->db(), *password);
     startReader();
 }
 
