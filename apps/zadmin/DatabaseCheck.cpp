@@ -156,10 +156,16 @@ private:
                                       "GROUP BY p.oid ORDER BY 1"),
                        {open, QLatin1String(kReader), QLatin1String(kReader), open, QLatin1String(kWriter),
                         QLatin1String(kWriter), users});
-        for (const QVariantList& r : found)
+        // A database that never had them taken would list the whole catalog.
+        constexpr qsizetype kNamed = 20;
+        for (const QVariantList& r : found.mid(0, kNamed))
             problem(QStringLiteral("La función %1 tiene efectos y la pueden ejecutar %2: retíreles ese permiso "
                                    "(REVOKE EXECUTE ON FUNCTION %1 FROM %2).")
                         .arg(r.value(0).toString(), r.value(1).toString()));
+        if (found.size() > kNamed)
+            problem(QStringLiteral("Otras %1 funciones con efectos siguen abiertas; zadmin actualizar las retira de "
+                                   "una base de datos de una versión anterior.")
+                        .arg(found.size() - kNamed));
     }
 
     void users(bool companiesPresent)
