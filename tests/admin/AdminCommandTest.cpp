@@ -244,6 +244,9 @@ TEST_P(Versions, anOldDatabaseIsRefusedUntilUpgradedAndKeepsEverything)
         const ZadminResult check = admin({QStringLiteral("verificar")});
         EXPECT_EQ(check.exitCode, 2);
         EXPECT_TRUE(check.out.contains(QStringLiteral("versión ") + old)) << check.out.toStdString();
+        if (isPostgres()) // the functions with side effects are taken by the upgrade
+            EXPECT_TRUE(check.out.contains(QStringLiteral("funciones con efectos siguen abiertas")))
+                << check.out.toStdString();
         const ZadminResult install = admin({QStringLiteral("instalar")});
         EXPECT_TRUE(install.out.contains(QStringLiteral("zadmin actualizar"))) << install.all().toStdString();
 
