@@ -244,9 +244,6 @@ TEST_P(Versions, anOldDatabaseIsRefusedUntilUpgradedAndKeepsEverything)
         const ZadminResult check = admin({QStringLiteral("verificar")});
         EXPECT_EQ(check.exitCode, 2);
         EXPECT_TRUE(check.out.contains(QStringLiteral("versión ") + old)) << check.out.toStdString();
-        if (isPostgres()) // the functions with side effects are taken by the upgrade
-            EXPECT_TRUE(check.out.contains(QStringLiteral("funciones con efectos siguen abiertas")))
-                << check.out.toStdString();
         const ZadminResult install = admin({QStringLiteral("instalar")});
         EXPECT_TRUE(install.out.contains(QStringLiteral("zadmin actualizar"))) << install.all().toStdString();
 
@@ -371,6 +368,10 @@ TEST_P(Check, verificarNamesWhatIsBroken)
         {"a function with effects outside the catalog", true,
          "CREATE FUNCTION public.zx_efecto() RETURNS void LANGUAGE sql AS ''",
          "La función zx_efecto() tiene efectos y la pueden ejecutar PUBLIC"},
+        {"every function with side effects open, as before the upgrade that takes them", true,
+         "DO $$ DECLARE f regprocedure; BEGIN FOR f IN SELECT oid FROM pg_proc WHERE provolatile = 'v' LOOP "
+         "EXECUTE format('GRANT EXECUTE ON ROUTINE %s TO PUBLIC', f); END LOOP; END $$",
+         "funciones con efectos siguen abiertas"},
         {"a company table without row security", true, "ALTER TABLE GN_TERCE DISABLE ROW LEVEL SECURITY",
          "La tabla GN_TERCE no tiene la seguridad por filas"},
         {"saved filters open to other users", true, "ALTER TABLE GN_FILTR DISABLE ROW LEVEL SECURITY",
