@@ -36,8 +36,10 @@ public:
     // Opens both connections again (after the server restarted or a
     // connection was lost) with the password libpq kept for the old ones,
     // taken from them before they are finished, and sets their sessions up
-    // as at sign-in. Throws UserError when no connection is left to take it
-    // from, or the server refuses.
+    // as at sign-in; what others prepared on the old read-write connection
+    // (the providers' write statements) must be prepared again. Throws
+    // UserError when no connection is left to take it from, or the server
+    // refuses.
     void reconnect();
 
     // Connects for maintenance tools, without looking the user up.
