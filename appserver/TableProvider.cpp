@@ -266,8 +266,12 @@ QSqlQuery& TableProvider::statement(const QString& text)
         statements_.clear();
     auto q = std::make_unique<QSqlQuery>(driver_.database());
     q->setForwardOnly(true);
-    if (!q->prepare(text))
+    if (!q->prepare(text)) {
+        // PostgreSQL takes the table's lock to prepare: another user may hold it.
+        if (driver_.classify(q->lastError()) == Failure::Busy)
+            refuseFailedWrite(q->lastError(), text);
         throw UserError(statementFailure(QStringLiteral("No se pudo preparar la sentencia"), q->lastError(), text));
+    }
     QSqlQuery& ref = *q;
     statements_.emplace(text, std::move(q));
     return ref;
@@ -287,8 +291,7 @@ void TableProvider::refuseFailedWrite(const QSqlError& error, const QString& tex
         throw UserError(
             statementFailure(QStringLiteral("Falta un valor obligatorio; el registro no se guardó"), error, text));
     case Failure::Busy:
-        throw UserError(QStringLiteral(
-            "La base de datos está ocupada por otro usuario; el registro no se guardó. Intente de nuevo."));
+        throw UserError(QStringLiteral("El registro está ocupado por otro usuario; intente de nuevo."));
     case Failure::ReadOnly:
     case Failure::Other:
         break;

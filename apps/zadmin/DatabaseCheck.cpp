@@ -5,9 +5,6 @@
 #include "appserver/SchemaVersion.h"
 #include "components/UserError.h"
 
-#include <QFile>
-#include <QRegularExpression>
-
 namespace zadmin {
 
 namespace {
@@ -26,20 +23,15 @@ const QStringList kCompanyTables{QStringLiteral("GN_EMPRE"), QStringLiteral("GN_
                                  QStringLiteral("GN_DISRE"), QStringLiteral("GN_NOTAS")};
 const QStringList kPasswordColumns{QStringLiteral("sal_usua"), QStringLiteral("has_usua"), QStringLiteral("ite_usua")};
 
-// The functions the installation takes from PUBLIC, as its script lists them.
-QStringList revokedFunctions()
-{
-    QFile f(QStringLiteral(":/appsrv/access-postgresql.sql"));
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    const QString text = QString::fromUtf8(f.readAll());
-    static const QRegularExpression list(QStringLiteral("proname = ANY \\(ARRAY\\[([^\\]]*)\\]"));
-    static const QRegularExpression name(QStringLiteral("'(\\w+)'"));
-    QStringList out;
-    for (const QRegularExpressionMatch& m : name.globalMatch(list.match(text).captured(1)))
-        out << m.captured(1);
-    return out;
-}
+// The volatile functions of pg_catalog that step 6 of the schema
+// (migrations/006-postgresql.sql) leaves open: to every role, and to the
+// users' role only. A fresh installation passes the check (tests/admin), so
+// the two lists stay in step.
+const QStringList kOpenVolatile{
+    QStringLiteral("now"),         QStringLiteral("clock_timestamp"),    QStringLiteral("statement_timestamp"),
+    QStringLiteral("random"),      QStringLiteral("pg_current_xact_id"), QStringLiteral("pg_xact_status"),
+    QStringLiteral("txid_current")};
+const QStringList kUsersVolatile{QStringLiteral("set_config"), QStringLiteral("nextval"), QStringLiteral("currval")};
 
 class Checker {
 public:
@@ -128,18 +120,9 @@ private:
                                 "El rol %1 puede leer la columna de contraseñas %2 de GN_USUAR: retírele ese permiso.")
                                 .arg(QLatin1String(kReader), c.toUpper()));
             }
-            for (const QString& f : revokedFunctions()) {
-                const Rows open =
-                    selectRows(db_,
-                               QStringLiteral("SELECT CAST(p.oid AS regprocedure) FROM pg_proc p "
-                                              "WHERE p.pronamespace = CAST('pg_catalog' AS regnamespace) "
-                                              "AND p.proname = ? AND has_function_privilege(?, p.oid, 'EXECUTE')"),
-                               {f, QLatin1String(kReader)});
-                for (const QVariantList& r : open)
-                    problem(QStringLiteral("La función %1 sigue abierta a PUBLIC: el lector podría usarla.")
-                                .arg(r.value(0).toString()));
-            }
         }
+        if (reader && writer)
+            volatileFunctions();
         if (writer) {
             for (const QString& t : kWrittenTables)
                 for (const char* privilege : {"INSERT", "UPDATE", "DELETE"})
@@ -154,6 +137,35 @@ private:
                 problem(QStringLiteral(
                             "La tabla %1 no tiene la seguridad por filas que limita cada usuario a sus empresas.")
                             .arg(t.toUpper()));
+    }
+
+    // Every volatile function, in any schema, that PUBLIC or one of the
+    // module's roles may run beyond the lists above.
+    void volatileFunctions()
+    {
+        const QString open = kOpenVolatile.join(QLatin1Char(','));
+        const QString users = (kOpenVolatile + kUsersVolatile).join(QLatin1Char(','));
+        const Rows found =
+            selectRows(db_,
+                       QStringLiteral("SELECT CAST(p.oid AS regprocedure), string_agg(r.name, ', ' ORDER BY r.n) "
+                                      "FROM pg_proc p, (VALUES (1, 'PUBLIC', 'public', ?), (2, ?, ?, ?), (3, ?, ?, ?)) "
+                                      "AS r(n, name, role, allowed) "
+                                      "WHERE p.provolatile = 'v' AND has_function_privilege(r.role, p.oid, 'EXECUTE') "
+                                      "AND NOT (p.pronamespace = CAST('pg_catalog' AS regnamespace) "
+                                      "AND p.proname = ANY (string_to_array(r.allowed, ','))) "
+                                      "GROUP BY p.oid ORDER BY 1"),
+                       {open, QLatin1String(kReader), QLatin1String(kReader), open, QLatin1String(kWriter),
+                        QLatin1String(kWriter), users});
+        // A database that never had them taken would list the whole catalog.
+        constexpr qsizetype kNamed = 20;
+        for (const QVariantList& r : found.mid(0, kNamed))
+            problem(QStringLiteral("La función %1 tiene efectos y la pueden ejecutar %2: retíreles ese permiso "
+                                   "(REVOKE EXECUTE ON FUNCTION %1 FROM %2).")
+                        .arg(r.value(0).toString(), r.value(1).toString()));
+        if (found.size() > kNamed)
+            problem(QStringLiteral("Otras %1 funciones con efectos siguen abiertas; zadmin actualizar las retira de "
+                                   "una base de datos de una versión anterior.")
+                        .arg(found.size() - kNamed));
     }
 
     void users(bool companiesPresent)

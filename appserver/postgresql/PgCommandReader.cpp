@@ -1,6 +1,7 @@
 #include "appserver/postgresql/PgCommandReader.h"
 
 #include "appserver/Refusals.h"
+#include "appserver/postgresql/PgSessionLimits.h"
 #include "appserver/postgresql/PgTypes.h"
 #include "components/UserError.h"
 
@@ -70,10 +71,13 @@ QByteArray PgCommandReader::sessionSettings()
 {
     // Whole milliseconds from our own setting: nothing of the client's. A
     // wait for a lock ends a little before the statement's own timeout
-    // would, so that it is told as what it is.
+    // would, so that it is told as what it is, and never past the session's
+    // own lock limit.
     const int ms = readTimeoutSeconds() * 1000;
+    const int sessionLock = PgSessionLimits::fromEnvironment().lockMs;
+    const int lock = sessionLock > 0 ? std::min(ms * 4 / 5, sessionLock) : ms * 4 / 5;
     return "SET default_transaction_read_only = on; SET statement_timeout = " + QByteArray::number(ms) +
-           "; SET lock_timeout = " + QByteArray::number(ms * 4 / 5);
+           "; SET lock_timeout = " + QByteArray::number(lock);
 }
 
 PgCommandReader::PgCommandReader(PGconn* connection)

@@ -1,10 +1,14 @@
 #include "appserver/postgresql/PgDriver.h"
 
 #include "appserver/ColumnTypes.h"
+#include "appserver/postgresql/PgPassword.h"
+#include "appserver/postgresql/PgSessionLimits.h"
 #include "appserver/postgresql/PgSslMode.h"
 #include "appserver/postgresql/PgTypes.h"
+#include "components/Secret.h"
 #include "components/UserError.h"
 
+#include <QScopeGuard>
 #include <QSqlDriver>
 #include <QTimeZone>
 #include <libpq-fe.h>
@@ -28,7 +32,22 @@ bool isAuthenticationFailure(const QSqlError& e)
            e.nativeErrorCode() == QLatin1String("28P01") || e.nativeErrorCode() == QLatin1String("28000");
 }
 
-void connect(DbConnection& c, const zorvik::ConnectionParams& params, bool readOnly)
+// Opens `db`, configured by connect(); Qt keeps no copy of the password.
+void openConnection(QSqlDatabase& db, const QString& password)
+{
+    if (openForgettingPassword(db, password))
+        return;
+    const QSqlError e = db.lastError();
+    if (isAuthenticationFailure(e))
+        throw UserError(QStringLiteral("Usuario o contraseña incorrectos."));
+    throw UserError(QStringLiteral("No se pudo conectar con el servidor PostgreSQL %1:%2 (base de datos %3): %4")
+                        .arg(db.hostName())
+                        .arg(db.port())
+                        .arg(db.databaseName(), e.databaseText().trimmed()));
+}
+
+// `sessionOption` is libpq's "options" of the connection, or empty.
+void connect(DbConnection& c, const zorvik::ConnectionParams& params, const QString& sessionOption)
 {
     const PgAddress a = pgAddress(params);
     if (a.database.isEmpty())
@@ -38,20 +57,13 @@ void connect(DbConnection& c, const zorvik::ConnectionParams& params, bool readO
     db.setPort(a.port);
     db.setDatabaseName(a.database);
     db.setUserName(params.user);
-    db.setPassword(params.password);
-    QString options = QStringLiteral("connect_timeout=10;") + pgSslModeOption();
-    if (readOnly)
-        options += QStringLiteral(";options='-c default_transaction_read_only=on'");
-    db.setConnectOptions(options);
-    if (db.open())
-        return;
-    const QSqlError e = db.lastError();
-    if (isAuthenticationFailure(e))
-        throw UserError(QStringLiteral("Usuario o contraseña incorrectos."));
-    throw UserError(QStringLiteral("No se pudo conectar con el servidor PostgreSQL %1:%2 (base de datos %3): %4")
-                        .arg(a.host)
-                        .arg(a.port)
-                        .arg(a.database, e.databaseText().trimmed()));
+    QStringList options{QStringLiteral("connect_timeout=10")};
+    if (const QString ssl = pgSslModeOption(); !ssl.isEmpty())
+        options << ssl;
+    if (!sessionOption.isEmpty())
+        options << sessionOption;
+    db.setConnectOptions(options.join(QLatin1Char(';')));
+    openConnection(db, params.password);
 }
 
 // Session clock in the client's time zone, so that the server's local time
@@ -110,11 +122,9 @@ void becomeReader(PGconn* conn, const QString& user)
 
 PGconn* libpqConnection(QSqlDatabase& db)
 {
-    const QVariant h = db.driver()->handle();
-    // Qt names the type by the typedef or by the struct behind it.
-    if (!h.isValid() || (qstrcmp(h.typeName(), "PGconn*") != 0 && qstrcmp(h.typeName(), "pg_conn*") != 0))
-        throw UserError(QStringLiteral("El controlador de PostgreSQL no da acceso a su conexión libpq."));
-    return *static_cast<PGconn* const*>(h.constData());
+    if (PGconn* conn = libpqHandle(db))
+        return conn;
+    throw UserError(QStringLiteral("El controlador de PostgreSQL no da acceso a su conexión libpq."));
 }
 
 PgAddress pgAddress(const zorvik::ConnectionParams& params)
@@ -136,17 +146,45 @@ PgAddress pgAddress(const zorvik::ConnectionParams& params)
 PgDriver::PgDriver(const zorvik::ConnectionParams& params)
     : rw_(std::make_unique<DbConnection>(QStringLiteral("QPSQL")))
 {
-    connect(*rw_, params, false);
+    const PgSessionLimits limits = PgSessionLimits::fromEnvironment();
+    connect(*rw_, params, limits.connectOption());
     useClientTimeZone(rw_->db());
     session_ = lookUpUser(rw_->db());
     records_ = std::make_unique<PgRecordReader>(libpqConnection(rw_->db()));
     ro_ = std::make_unique<DbConnection>(QStringLiteral("QPSQL"));
-    connect(*ro_, params, true);
+    connect(*ro_, params, limits.connectOption(QStringLiteral("-c default_transaction_read_only=on")));
+    startReader();
+}
+
+void PgDriver::startReader()
+{
     useClientTimeZone(ro_->db());
     PGconn* reader = libpqConnection(ro_->db());
     becomeReader(reader, session_.userCode);
     reader_ = std::make_unique<PgCommandReader>(reader);
     rwControl_ = std::make_unique<QSqlQuery>(rw_->db());
+}
+
+void PgDriver::reconnect()
+{
+    // What runs on the old connections goes before them.
+    reader_.reset();
+    records_.reset();
+    rwControl_.reset();
+    // From whichever connection is left: a failed reopen of the first
+    // leaves the second, and its libpq copy, for the next try.
+    std::optional<QString> password = libpqPassword(rw_->db());
+    if (!password)
+        password = libpqPassword(ro_->db());
+    if (!password)
+        throw UserError(QStringLiteral("Se perdió la conexión con el servidor PostgreSQL y no queda ninguna de la "
+                                       "que tomar su contraseña; cierre la pantalla y vuelva a entrar."));
+    const auto wipePassword = qScopeGuard([&] { zorvik::wipe(*password); });
+    openConnection(rw_->db(), *password);
+    useClientTimeZone(rw_->db());
+    records_ = std::make_unique<PgRecordReader>(libpqConnection(rw_->db()));
+    openConnection(ro_->db(), *password);
+    startReader();
 }
 
 void PgDriver::readCommand(const StatementScan& scan, const Bindings& bindings, zorvik::PacketSink into)
@@ -173,7 +211,7 @@ PgDriver::~PgDriver()
 
 void PgDriver::openMaintenance(DbConnection& connection, const zorvik::ConnectionParams& params)
 {
-    connect(connection, params, false);
+    connect(connection, params, {});
     useClientTimeZone(connection.db());
 }
 
@@ -210,7 +248,10 @@ Failure PgDriver::classify(const QSqlError& error) const
         return Failure::NotNull;
     if (state == QLatin1String("25006"))
         return Failure::ReadOnly;
-    if (state == QLatin1String("40001") || state == QLatin1String("40P01") || state == QLatin1String("55P03"))
+    // A lock or a statement waited past its limit (PgSessionLimits), or the
+    // server chose this transaction to give way.
+    if (state == QLatin1String("40001") || state == QLatin1String("40P01") || state == QLatin1String("55P03") ||
+        state == QLatin1String("57014"))
         return Failure::Busy;
     return Failure::Other;
 }

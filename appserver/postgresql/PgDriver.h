@@ -33,6 +33,15 @@ public:
     explicit PgDriver(const zorvik::ConnectionParams& params);
     ~PgDriver() override;
 
+    // Opens both connections again (after the server restarted or a
+    // connection was lost) with the password libpq kept for the old ones,
+    // taken from them before they are finished, and sets their sessions up
+    // as at sign-in; what others prepared on the old read-write connection
+    // (the providers' write statements) must be prepared again. Throws
+    // UserError when no connection is left to take it from, or the server
+    // refuses.
+    void reconnect();
+
     // Connects for maintenance tools, without looking the user up.
     static void openMaintenance(DbConnection& connection, const zorvik::ConnectionParams& params);
 
@@ -61,6 +70,8 @@ public:
 
 private:
     static void run(QSqlQuery& q, const char* statement);
+    // The reader's session on its open connection, and the write control.
+    void startReader();
 
     std::unique_ptr<DbConnection> rw_;
     std::unique_ptr<DbConnection> ro_;

@@ -1,7 +1,9 @@
 #include "appserver/postgresql/PgRecordReader.h"
 
+#include "appserver/Refusals.h"
 #include "appserver/SqlText.h"
 #include "appserver/StoredRowWriter.h"
+#include "appserver/postgresql/PgSessionLimits.h"
 #include "appserver/postgresql/PgTypes.h"
 #include "components/UserError.h"
 
@@ -28,6 +30,8 @@ using Result = std::unique_ptr<PGresult, ResultDeleter>;
 {
     const char* primary = r ? PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
     const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+    if (state && (qstrcmp(state, "55P03") == 0 || qstrcmp(state, "57014") == 0))
+        throw UserError(busyRefusal()); // another user's lock outlasted the session's wait
     const QSqlError error(QStringLiteral("QPSQL"), QString::fromUtf8(primary ? primary : PQerrorMessage(conn)),
                           QSqlError::StatementError, QString::fromLatin1(state ? state : ""));
     throw UserError(statementFailure(what, error, text));
@@ -97,6 +101,9 @@ const PgRecordReader::Prepared& PgRecordReader::prepared(const QString& text)
 
 void PgRecordReader::read(const QString& text, const Bindings& bindings, StoredRowWriter& rows)
 {
+    // Rows keep coming for as long as a big open takes: no statement limit,
+    // only the session's wait for a lock.
+    const PgStatementLimitLifted unlimited(conn_);
     const Prepared& p = prepared(text);
     QVarLengthArray<QByteArray, 16> values(p.placeholders.size());
     QVarLengthArray<const char*, 16> pointers(p.placeholders.size());

@@ -2,8 +2,9 @@
 // The record providers' reads on PostgreSQL's read-write connection, through
 // libpq: each text prepared once on the connection (its ":name"
 // placeholders as "$n", the values sent apart from it), each run one round
-// trip, and the text result stepped straight into the packet's typed columns
-// (StoredRowWriter).
+// trip (with one before and one after it that lift the statement limit:
+// PgStatementLimitLifted), and the text result stepped straight into the
+// packet's typed columns (StoredRowWriter).
 #include "appserver/Driver.h"
 
 #include <QStringList>

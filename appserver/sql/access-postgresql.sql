@@ -10,6 +10,8 @@
 --                <role>): holds zorvik_lector, so that SET ROLE is allowed,
 --                and writes the tables the server writes.
 -- Roles belong to the whole cluster: a second Zorvik database reuses them.
+-- Functions with side effects are taken from PUBLIC by step 6
+-- (migrations/006-postgresql.sql).
 DO $$
 BEGIN
   IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = 'zorvik_lector') THEN
@@ -50,33 +52,3 @@ BEGIN
   END LOOP;
 END
 $$
-;
--- Functions whose effects outlast a read or reach beyond it, taken from
--- PUBLIC in this database (superusers keep them): set_config could switch the
--- reader connection back to the user's own role or lift its timeouts; the
--- others signal or lock other sessions, write large objects or server files,
--- notify other sessions, or run SQL text of their own.
-DO $$
-DECLARE
-  f regprocedure;
-BEGIN
-  FOR f IN SELECT p.oid::regprocedure FROM pg_proc p
-           WHERE p.pronamespace = 'pg_catalog'::regnamespace AND p.proname = ANY (ARRAY[
-             'set_config',
-             'pg_terminate_backend', 'pg_cancel_backend',
-             'pg_advisory_lock', 'pg_advisory_lock_shared', 'pg_try_advisory_lock', 'pg_try_advisory_lock_shared',
-             'pg_advisory_xact_lock', 'pg_advisory_xact_lock_shared', 'pg_try_advisory_xact_lock',
-             'pg_try_advisory_xact_lock_shared', 'pg_advisory_unlock', 'pg_advisory_unlock_shared',
-             'pg_advisory_unlock_all',
-             'lo_import', 'lo_export', 'lo_creat', 'lo_create', 'lo_unlink', 'lo_from_bytea', 'lo_put', 'lowrite',
-             'lo_truncate', 'lo_truncate64',
-             'pg_notify',
-             'query_to_xml', 'query_to_xmlschema', 'query_to_xml_and_xmlschema', 'cursor_to_xml', 'ts_stat'])
-  LOOP
-    EXECUTE format('REVOKE EXECUTE ON FUNCTION %s FROM PUBLIC', f);
-  END LOOP;
-END
-$$
-;
--- The server's own connections set their session's time zone.
-GRANT EXECUTE ON FUNCTION pg_catalog.set_config(text, text, boolean) TO zorvik_usuario

@@ -72,7 +72,11 @@ const Payload kPayloads[] = {
     {"SELECT COUNT(*) FROM main.GN_TERCE", Kind::Access, Kind::Invalid},
     {"WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT count(*) FROM c", Kind::Timeout,
      Kind::Timeout},
-    {"SELECT pg_sleep(5)", Kind::Invalid, Kind::Timeout},
+    // Every function with side effects is the superusers' alone.
+    {"SELECT pg_sleep(5)", Kind::Invalid, Kind::Access},
+    {"SELECT pg_logical_emit_message(false, 'zorvik', repeat('x', 1000000))", Kind::Invalid, Kind::Access},
+    {"SELECT pg_stat_reset()", Kind::Invalid, Kind::Access},
+    {"SELECT gen_random_uuid()", Kind::Invalid, Kind::Access},
 };
 
 // Refused by the early scan through the providers; the kinds are the

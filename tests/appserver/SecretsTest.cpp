@@ -40,17 +40,28 @@ TEST_P(TlsTest, sslModeDecidesWhetherBothConnectionsAreEncrypted)
         GTEST_SKIP() << "the PostgreSQL server of this run has no certificate (ZORVIK_PG_SSLROOTCERT)";
     struct Case {
         const char* mode;
-        QByteArray root; // PGSSLROOTCERT, libpq's own setting
+        const char* libpqMode; // PGSSLMODE, libpq's own setting; "" leaves it unset
+        QByteArray root;       // PGSSLROOTCERT, likewise
         bool encrypted;
     };
     const Case cases[] = {
-        {"", {}, true}, // prefer, and the server offers TLS
-        {"disable", {}, false}, {"require", {}, true},
-        {"REQUIRE", {}, true},  {"verify-full", rootCert, true}, // the certificate names 127.0.0.1
+        {"", "", {}, true}, // libpq's default, prefer, and the server offers TLS
+        {"disable", "", {}, false},
+        {"require", "", {}, true},
+        {"REQUIRE", "", {}, true},
+        {"verify-full", "", rootCert, true}, // the certificate names 127.0.0.1
+        // Unset, ours leaves the choice to libpq's variable; set, it wins.
+        {"", "disable", {}, false},
+        {"", "require", {}, true},
+        {"require", "disable", {}, true},
+        {"disable", "require", {}, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.mode);
+        SCOPED_TRACE(std::string(c.mode) + " / PGSSLMODE=" + c.libpqMode);
         const ScopedEnv mode("ZORVIK_PG_SSLMODE", c.mode);
+        const ScopedEnv libpqMode("PGSSLMODE", c.libpqMode);
+        if (!*c.libpqMode)
+            qunsetenv("PGSSLMODE"); // put back as it was when the scope ends
         const ScopedEnv root("PGSSLROOTCERT", c.root.isEmpty() ? QByteArray("/nonexistent/root.crt") : c.root);
         PgDriver driver(standardParams());
         EXPECT_EQ(encrypted(driver.database()), c.encrypted);

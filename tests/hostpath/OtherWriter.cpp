@@ -50,6 +50,15 @@ int OtherWriter::run(const QString& statement, const QVariantMap& values)
     return q.numRowsAffected();
 }
 
+bool OtherWriter::runAsIs(const QString& statement)
+{
+    QSqlQuery q(QSqlDatabase::database(name_, false));
+    if (q.exec(statement))
+        return true;
+    error_ = q.lastError().text();
+    return false;
+}
+
 QVariant OtherWriter::value(const QString& query, const QVariantMap& values)
 {
     QSqlQuery q(QSqlDatabase::database(name_, false));

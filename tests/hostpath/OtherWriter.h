@@ -19,6 +19,10 @@ public:
     // Runs one statement with named values; returns the rows it changed
     // (-1 when it failed, with the reason in `error()`).
     int run(const QString& statement, const QVariantMap& values = {});
+    // Runs one statement as written, without preparing it: transaction
+    // control and LOCK, which PostgreSQL does not prepare. False when it
+    // failed, with the reason in `error()`.
+    bool runAsIs(const QString& statement);
     // The first column of the first row; an invalid value when there is none.
     QVariant value(const QString& query, const QVariantMap& values = {});
     QString error() const { return error_; }

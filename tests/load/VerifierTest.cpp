@@ -223,8 +223,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"Ya existe un registro con la misma llave (Empresa, Nro. Cuenta): el registro está duplicado y no "
                     "se guardó.",
                     true},
-        RefusalCase{"La base de datos está ocupada por otro usuario; el registro no se guardó. Intente de nuevo.",
-                    true},
+        RefusalCase{"El registro está ocupado por otro usuario; intente de nuevo.", true},
         RefusalCase{"No se pudo completar la transacción: database is locked\nSentencia: BEGIN IMMEDIATE", false},
         RefusalCase{"No se pudo guardar el registro: ERROR:  could not serialize access due to concurrent update.",
                     false},
