@@ -217,8 +217,8 @@ void ReadStatement::put(int column, FieldType type, zorvik::TypedColumn& out)
             // sqlite3_column_text before sqlite3_column_bytes, as SQLite asks.
             const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, column));
             int bytes = sqlite3_column_bytes(st, column);
-            while (type == FieldType::FixedText && bytes > 0 && text[bytes - 1] == ' ')
-                --bytes;
+            if (type == FieldType::FixedText)
+                bytes = int(zorvik::lengthWithoutTrailingBlanks(text, bytes));
             if (out.appendUtf8(text, bytes))
                 return;
         }
