@@ -87,11 +87,6 @@ void Application::handleException(const std::exception& e)
     showMessage(MessageKind::Error, messageOf(e));
 }
 
-void Application::handleUnknownException()
-{
-    showMessage(MessageKind::Error, QString::fromUtf8(kUnexpected));
-}
-
 void Application::reportException(std::exception_ptr error) noexcept
 {
     QString text;
