@@ -83,6 +83,7 @@ void DataSet::rebuildIndexes()
     }
     dataFieldCount_ = data;
     calcFieldCount_ = calc;
+    ++fieldsVersion_;
 }
 
 void DataSet::clearDynamicFields()
