@@ -23,13 +23,12 @@ QHash<QString, QVariant> upperKeys(const QHash<QString, QVariant>& h)
     return out;
 }
 
-// A client param as bound, into `b`: numbers and dates converted by the
-// param's type (a typed "12" becomes 12), text as sent, fixed text without
-// trailing blanks. A value already as it is bound is bound where it is: the
-// client's list outlives the read.
-void bindParam(Binding& b, const zorvik::ParamValue& p)
+// A client param as bound, into binding `i`: numbers and dates converted by
+// the param's type (a typed "12" becomes 12), text as sent, fixed text
+// without trailing blanks. A value already as it is bound is lent where it
+// is, for the read: the client's list outlives the read, not the loan.
+void bindParam(BindingLoans& loans, qsizetype i, Binding& b, const zorvik::ParamValue& p)
 {
-    b.held = nullptr;
     QVariant& out = b.value;
     if (zorvik::isNullValue(p.value)) {
         out.clear();
@@ -40,7 +39,7 @@ void bindParam(Binding& b, const zorvik::ParamValue& p)
     // trailing blanks.
     if (zorvik::keptAsItIs(p.value, p.type) &&
         !(p.type == FieldType::FixedText && static_cast<const QString*>(p.value.constData())->endsWith(u' '))) {
-        b.held = &p.value;
+        loans.lend(i, p.value);
         return;
     }
     if (zorvik::isTextType(p.type))
@@ -109,6 +108,7 @@ void QueryProvider::fetchInto(const QString& commandText, const ParamList& param
         bindings.resize(placeholders.size());
         clientNames_.resize(placeholders.size());
     }
+    BindingLoans loans(bindings); // ends with this read
     for (qsizetype i = 0; i < placeholders.size(); ++i) {
         const QString& ph = placeholders[i];
         Binding& b = bindings[i];
@@ -118,7 +118,7 @@ void QueryProvider::fetchInto(const QString& commandText, const ParamList& param
             clientName.clear();
         }
         if (const QVariant* sv = known.serverValues[i]) {
-            b.held = sv; // the provider's own, for as long as it lives
+            loans.lend(i, *sv); // the provider's own
             continue;
         }
         const auto named = [&](const zorvik::ParamValue& v) {
@@ -133,7 +133,7 @@ void QueryProvider::fetchInto(const QString& commandText, const ParamList& param
                 QStringLiteral("Falta el valor del parámetro %1 de la consulta del proveedor \"%2\".").arg(ph, name()));
         if (!zorvik::sameText(clientName, p->name))
             clientName = p->name;
-        bindParam(b, *p);
+        bindParam(loans, i, b, *p);
     }
     driver_.readCommand(known.scan, bindings, into);
 }

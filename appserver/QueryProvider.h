@@ -39,7 +39,9 @@ private:
     const Scanned& scan(const QString& text);
     QHash<QString, Scanned> scanned_;
     zorvik::LastFound<const Scanned> last_; // the scan of the text read last
-    Bindings bindings_;                     // of the last read, refilled by the next
+    // Of the last read, refilled by the next; between reads they borrow
+    // nothing (BindingLoans).
+    Bindings bindings_;
     // The name of the client's param that filled each binding last: a
     // client sends the same names, each one string, read after read.
     QVarLengthArray<QString, 8> clientNames_;

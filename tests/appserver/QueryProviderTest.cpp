@@ -138,6 +138,39 @@ TEST_P(QueryProviderTest, textParamsFindTheRowsOfTheirTextRunAfterRun)
     }
 }
 
+// The client's param lists outlive a read, not the read's use of them: a
+// read whose text param must be converted (fixed text with its blanks)
+// binds its own value, whatever became of the list of the read before,
+// whose param was bound where it was: kept, changed or gone.
+TEST_P(QueryProviderTest, aReadBindsItsOwnParamsWhateverBecameOfTheListsOfReadsBefore)
+{
+    auto s = connect();
+    const QString bySurname = QStringLiteral("SELECT COD_TERC FROM GN_TERCE WHERE (COD_EMPR = :P_COD_EMPR) AND "
+                                             "(APE_TERC = :P_APE_TERC)");
+    const auto surname = [](zorvik::FieldType type, const QString& text) {
+        auto params = std::make_unique<zorvik::ParamList>(filters({{"P_COD_EMPR", 1}}));
+        params->append(zorvik::ParamValue{QStringLiteral("P_APE_TERC"), type, text});
+        return params;
+    };
+    const QString found = QStringLiteral("Ortiz Castaño");
+    enum class After { Kept, Changed, Destroyed };
+    for (const After after : {After::Kept, After::Changed, After::Destroyed}) {
+        SCOPED_TRACE(int(after));
+        // Bound where it is: a text as the param holds it.
+        auto before = surname(FieldType::Text, found);
+        ASSERT_EQ(query(*s, bySurname, *before, QStringLiteral("DtsPGnTerce")).rows.size(), 1);
+        if (after == After::Changed)
+            (*before)[1].value = QStringLiteral("Ortiz");
+        if (after == After::Destroyed)
+            before.reset();
+        // Converted: bound as the read's own value, without its blanks.
+        const auto now = surname(FieldType::FixedText, QStringLiteral("Sin tercero   "));
+        EXPECT_EQ(query(*s, bySurname, *now, QStringLiteral("DtsPGnTerce")).rows.size(), 0);
+        const auto again = surname(FieldType::FixedText, found + QStringLiteral("  "));
+        EXPECT_EQ(query(*s, bySurname, *again, QStringLiteral("DtsPGnTerce")).rows.size(), 1);
+    }
+}
+
 struct ExpectedColumn {
     const char* name;
     FieldType type;
