@@ -62,30 +62,24 @@ QueryProvider::QueryProvider(QString name, Driver& driver, QString statement, QH
       serverValues_(upperKeys(serverValues))
 {}
 
-const QueryProvider::Scanned& QueryProvider::scan(const QString& text)
+QueryProvider::Scanned QueryProvider::scan(const QString& text) const
 {
-    auto known = scanned_.constFind(text);
-    if (known == scanned_.constEnd()) {
-        const StatementScan scan = scanStatement(text, driver_.postgresLexing());
-        // Early refusals in clear words; the database refuses these anyway.
-        if (scan.severalStatements)
-            throw UserError(severalStatementsRefusal(name()));
-        if (scan.firstKeyword.isEmpty())
-            throw UserError(QStringLiteral("El proveedor \"%1\" no recibió ninguna consulta.").arg(name()));
-        if (!isQueryKeyword(scan.firstKeyword))
-            throw UserError(QStringLiteral("El proveedor \"%1\" solo admite consultas de lectura (SELECT); "
-                                           "la sentencia enviada empieza por %2.")
-                                .arg(name(), scan.firstKeyword));
-        if (scanned_.size() > 256)
-            scanned_.clear();
-        Scanned entry{scan, {}};
-        for (const QString& ph : scan.placeholders) {
-            const auto sv = serverValues_.constFind(ph.toUpper());
-            entry.serverValues.append(sv == serverValues_.constEnd() ? nullptr : &*sv);
-        }
-        known = scanned_.insert(text, std::move(entry));
+    const StatementScan scan = scanStatement(text, driver_.postgresLexing());
+    // Early refusals in clear words; the database refuses these anyway.
+    if (scan.severalStatements)
+        throw UserError(severalStatementsRefusal(name()));
+    if (scan.firstKeyword.isEmpty())
+        throw UserError(QStringLiteral("El proveedor \"%1\" no recibió ninguna consulta.").arg(name()));
+    if (!isQueryKeyword(scan.firstKeyword))
+        throw UserError(QStringLiteral("El proveedor \"%1\" solo admite consultas de lectura (SELECT); "
+                                       "la sentencia enviada empieza por %2.")
+                            .arg(name(), scan.firstKeyword));
+    Scanned entry{scan, {}};
+    for (const QString& ph : scan.placeholders) {
+        const auto sv = serverValues_.constFind(ph.toUpper());
+        entry.serverValues.append(sv == serverValues_.constEnd() ? nullptr : &*sv);
     }
-    return *known;
+    return entry;
 }
 
 DataPacket QueryProvider::fetch(const QString& commandText, const ParamList& params)
@@ -98,8 +92,7 @@ DataPacket QueryProvider::fetch(const QString& commandText, const ParamList& par
 void QueryProvider::fetchInto(const QString& commandText, const ParamList& params, zorvik::PacketSink into)
 {
     const QString& text = statement_.isEmpty() ? commandText : statement_;
-    const Scanned* last = last_.find(text);
-    const Scanned& known = last ? *last : last_.keep(text, scan(text));
+    const Scanned& known = scanned_.get(text, [&] { return scan(text); });
     const QStringList& placeholders = known.scan.placeholders;
     // The bindings of the read before are filled again in place: their
     // placeholders mostly stay, and only the values change.

@@ -19,7 +19,8 @@ namespace {
 // Ends the read bracket of the driver on every way out of a run, and
 // resets the statement (which ends its read and releases the file's lock).
 // The bound values stay until the next run binds every parameter again:
-// the statement keeps their buffers instead of allocating them anew.
+// the statement keeps their buffers instead of allocating them anew (the
+// rules of ReadStatement::bound_).
 class RunScope {
 public:
     RunScope(Driver& d, sqlite3_stmt* st)
@@ -142,6 +143,7 @@ void ReadStatement::bind(qsizetype position, const Binding& b)
     const int at = parameterIndex(position, b.placeholder);
     if (at == 0)
         return; // a name the statement does not use
+    Q_ASSERT(size_t(at) < bound_.size());
     Bound& bound = bound_[size_t(at)];
     if (zorvik::unchanged(bound.value, b.bound()))
         return; // a reset statement keeps its bindings
@@ -268,18 +270,7 @@ ReadStatementCache::ReadStatementCache(Driver& driver, sqlite3* db)
 
 ReadStatement& ReadStatementCache::get(const QString& text)
 {
-    if (ReadStatement* st = last_.find(text))
-        return *st;
-    if (const auto it = entries_.find(text); it != entries_.end())
-        return last_.keep(text, *it->second);
-    if (entries_.size() >= kMaxEntries) {
-        last_.forget();
-        entries_.clear();
-    }
-    auto st = std::make_unique<ReadStatement>(driver_, db_, text);
-    ReadStatement& made = *st;
-    entries_.emplace(text, std::move(st));
-    return last_.keep(text, made);
+    return entries_.get(text, [&] { return ReadStatement(driver_, db_, text); });
 }
 
 } // namespace appsrv

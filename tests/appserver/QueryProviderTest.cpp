@@ -171,6 +171,30 @@ TEST_P(QueryProviderTest, aReadBindsItsOwnParamsWhateverBecameOfTheListsOfReadsB
     }
 }
 
+// A client that sends ever new texts (criteria typed into a lookup): the
+// server keeps a bounded number of them prepared, freeing on the database
+// server what it forgets, and a text forgotten reads as before when it comes
+// again.
+TEST_P(QueryProviderTest, everNewTextsKeepABoundedNumberOfStatementsAndReadAsBefore)
+{
+    auto s = connect();
+    const auto allBut = [](int code) {
+        return QStringLiteral("SELECT COD_TERC FROM GN_TERCE WHERE COD_EMPR = 1 AND COD_TERC <> %1 ORDER BY COD_TERC")
+            .arg(code);
+    };
+    const DataPacket first = query(*s, allBut(0));
+    ASSERT_FALSE(first.rows.isEmpty());
+    for (int code = 1; code <= 300; ++code)
+        ASSERT_EQ(query(*s, allBut(code)).rows.size(), first.rows.size()) << code;
+    EXPECT_EQ(query(*s, allBut(0)).rows, first.rows);
+    if (GetParam() == Backend::PostgreSQL) {
+        const DataPacket kept = query(*s, QStringLiteral("SELECT COUNT(*) AS N FROM pg_prepared_statements"));
+        const int n = rowOf(kept, 0)[QStringLiteral("N")].toInt();
+        EXPECT_GT(n, 1);
+        EXPECT_LE(n, 256) << "statements the reader forgot stay prepared on the server";
+    }
+}
+
 struct ExpectedColumn {
     const char* name;
     FieldType type;
