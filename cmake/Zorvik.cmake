@@ -22,6 +22,16 @@
 #   libraries.tsv (library, folder), so that the check also finds one that
 #   is missing from the map.
 
+# ZORVIK_ASSERTS keeps Q_ASSERT and assert() in an optimised build (the
+# sanitizer preset sets it): the rules they state are checked where the
+# tests run, at no cost to the builds that are measured. The flags come
+# after the build type's -DNDEBUG and Qt's -DQT_NO_DEBUG and undo them.
+option(ZORVIK_ASSERTS "Keep Q_ASSERT and assert() in optimised builds" OFF)
+if(ZORVIK_ASSERTS)
+  add_compile_options(-UNDEBUG -UQT_NO_DEBUG)
+  add_compile_definitions(ZORVIK_ASSERTS=1)
+endif()
+
 set(ZORVIK_INCLUDE_ROOTS
   ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/platform
   ${PROJECT_BINARY_DIR} ${PROJECT_BINARY_DIR}/platform)
