@@ -144,10 +144,13 @@ void ReadStatement::bind(qsizetype position, const Binding& b)
     if (at == 0)
         return; // a name the statement does not use
     Q_ASSERT(size_t(at) < bound_.size());
-    Bound& bound = bound_[size_t(at)];
+    Bound& bound = bound_[size_t(at)]; // kept by the rules of bound_
+    // `bound.value` is our copy of what the parameter holds; b.bound() may
+    // be borrowed for this run only, and is copied, never referred to.
     if (zorvik::unchanged(bound.value, b.bound()))
         return; // a reset statement keeps its bindings
     // As Qt's SQLite driver binds them, so that values compare as before.
+    // SQLite reads the text in place from `bound.text` until it is bound again.
     const int rc = bindSqliteValue(st, at, b.bound(), &bound.text);
     if (rc != SQLITE_OK) {
         bound.value.clear(); // what the parameter holds now is not known
