@@ -7,9 +7,10 @@
 // Rules:
 // - At most `capacity` entries; making one more forgets the entry used least
 //   recently, first telling `onForget` (which may, say, free a statement
-//   prepared on the database server). clear() forgets them all alike.
+//   prepared on the database server). Entries that go with the cache are
+//   not told: what they hold goes with its connection.
 // - An entry stays where it was made: a reference to it stays valid until it
-//   is forgotten, that is, until a later get() of another text or clear().
+//   is forgotten, that is, until a later get() of another text.
 //   Whoever holds a reference across such a call holds nothing.
 // - A make() that throws keeps nothing and forgets nothing.
 // - The text used last is found again by comparing it rather than hashing
@@ -65,14 +66,7 @@ public:
         return entries_.front().value;
     }
 
-    void clear()
-    {
-        while (!entries_.empty())
-            forget(std::prev(entries_.end()));
-    }
-
     std::size_t size() const { return entries_.size(); }
-    std::size_t capacity() const { return capacity_; }
 
 private:
     struct Entry {

@@ -57,9 +57,6 @@ TEST(TextCache, forgetsTheEntryUsedLeastRecentlyBeyondItsBound)
     c.get(text("b"));
     EXPECT_EQ(c.forgotten, (QStringList{text("b"), text("c")}));
     EXPECT_EQ(c.made.last(), text("b")) << "a forgotten entry is made anew";
-    c.cache.clear();
-    EXPECT_EQ(c.cache.size(), 0u);
-    EXPECT_EQ(c.forgotten.size(), 5) << "clear forgets every entry alike";
 }
 
 TEST(TextCache, anEntryStaysWhereItWasMadeWhileItIsKept)
