@@ -11,6 +11,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVarLengthArray>
+#include <algorithm>
+#include <utility>
 
 namespace appsrv {
 
@@ -24,16 +26,58 @@ struct ColumnSet {
     bool settled = true;
 };
 
-struct Binding {
+// One value of a statement, by its placeholder. It holds its value, or, for
+// one read, borrows one that its caller keeps while the read runs (a
+// client's param, a server's own value) instead of copying it. Only the
+// BindingLoans of a read lend a value, and they end every loan when the read
+// ends: a binding kept from read to read never refers to a value of a read
+// before.
+class Binding {
+public:
+    Binding() = default;
+    Binding(QString name, QVariant v)
+        : placeholder(std::move(name)),
+          value(std::move(v))
+    {}
+
     QString placeholder; // without the colon
-    QVariant value;      // the value bound, unless `held` points at it
-    // A value its caller keeps while the read runs, bound without being
-    // copied here (a client's param, a server's own value).
-    const QVariant* held = nullptr;
-    const QVariant& bound() const { return held ? *held : value; }
+    QVariant value;      // the value bound, unless one is borrowed
+    // What is bound: valid while the read runs; whoever keeps it longer
+    // keeps a copy.
+    const QVariant& bound() const { return borrowed_ ? *borrowed_ : value; }
+    bool borrows() const { return borrowed_ != nullptr; }
+
+private:
+    friend class BindingLoans;
+    const QVariant* borrowed_ = nullptr;
 };
 // A statement's few values, held without allocating.
 using Bindings = QVarLengthArray<Binding, 8>;
+
+// The values lent to `bindings` for one read, in a scope of that read: made
+// when the bindings are filled, it ends every loan when it goes, however
+// the read ends.
+class BindingLoans {
+public:
+    explicit BindingLoans(Bindings& bindings) noexcept
+        : bindings_(bindings)
+    {
+        Q_ASSERT(std::none_of(bindings_.begin(), bindings_.end(), [](const Binding& b) { return b.borrows(); }));
+    }
+    ~BindingLoans()
+    {
+        for (Binding& b : bindings_)
+            b.borrowed_ = nullptr;
+    }
+    BindingLoans(const BindingLoans&) = delete;
+    BindingLoans& operator=(const BindingLoans&) = delete;
+
+    // Binding `i` binds `value`, which the caller keeps until this scope ends.
+    void lend(qsizetype i, const QVariant& value) noexcept { bindings_[i].borrowed_ = &value; }
+
+private:
+    Bindings& bindings_;
+};
 
 class StoredRowWriter;
 
@@ -43,9 +87,9 @@ public:
 
     // Runs client command text (every lookup and command-text provider) on
     // the connection kept for it, where the database itself refuses a write
-    // or a second statement. `bindings` follow `scan.placeholders`. Throws
-    // UserError with one clear message. What it read replaces what `into`
-    // held.
+    // or a second statement. `bindings` follow `scan.placeholders`; their
+    // values may be borrowed for this call only (Binding). Throws UserError
+    // with one clear message. What it read replaces what `into` held.
     virtual void readCommand(const StatementScan& scan, const Bindings& bindings, zorvik::PacketSink into) = 0;
 
     // Runs a record provider's read (`text` with ":name" placeholders, bound

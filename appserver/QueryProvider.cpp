@@ -23,13 +23,12 @@ QHash<QString, QVariant> upperKeys(const QHash<QString, QVariant>& h)
     return out;
 }
 
-// A client param as bound, into `b`: numbers and dates converted by the
-// param's type (a typed "12" becomes 12), text as sent, fixed text without
-// trailing blanks. A value already as it is bound is bound where it is: the
-// client's list outlives the read.
-void bindParam(Binding& b, const zorvik::ParamValue& p)
+// A client param as bound, into binding `i`: numbers and dates converted by
+// the param's type (a typed "12" becomes 12), text as sent, fixed text
+// without trailing blanks. A value already as it is bound is lent where it
+// is, for the read: the client's list outlives the read, not the loan.
+void bindParam(BindingLoans& loans, qsizetype i, Binding& b, const zorvik::ParamValue& p)
 {
-    b.held = nullptr;
     QVariant& out = b.value;
     if (zorvik::isNullValue(p.value)) {
         out.clear();
@@ -40,7 +39,7 @@ void bindParam(Binding& b, const zorvik::ParamValue& p)
     // trailing blanks.
     if (zorvik::keptAsItIs(p.value, p.type) &&
         !(p.type == FieldType::FixedText && static_cast<const QString*>(p.value.constData())->endsWith(u' '))) {
-        b.held = &p.value;
+        loans.lend(i, p.value);
         return;
     }
     if (zorvik::isTextType(p.type))
@@ -63,30 +62,24 @@ QueryProvider::QueryProvider(QString name, Driver& driver, QString statement, QH
       serverValues_(upperKeys(serverValues))
 {}
 
-const QueryProvider::Scanned& QueryProvider::scan(const QString& text)
+QueryProvider::Scanned QueryProvider::scan(const QString& text) const
 {
-    auto known = scanned_.constFind(text);
-    if (known == scanned_.constEnd()) {
-        const StatementScan scan = scanStatement(text, driver_.postgresLexing());
-        // Early refusals in clear words; the database refuses these anyway.
-        if (scan.severalStatements)
-            throw UserError(severalStatementsRefusal(name()));
-        if (scan.firstKeyword.isEmpty())
-            throw UserError(QStringLiteral("El proveedor \"%1\" no recibió ninguna consulta.").arg(name()));
-        if (!isQueryKeyword(scan.firstKeyword))
-            throw UserError(QStringLiteral("El proveedor \"%1\" solo admite consultas de lectura (SELECT); "
-                                           "la sentencia enviada empieza por %2.")
-                                .arg(name(), scan.firstKeyword));
-        if (scanned_.size() > 256)
-            scanned_.clear();
-        Scanned entry{scan, {}};
-        for (const QString& ph : scan.placeholders) {
-            const auto sv = serverValues_.constFind(ph.toUpper());
-            entry.serverValues.append(sv == serverValues_.constEnd() ? nullptr : &*sv);
-        }
-        known = scanned_.insert(text, std::move(entry));
+    const StatementScan scan = scanStatement(text, driver_.postgresLexing());
+    // Early refusals in clear words; the database refuses these anyway.
+    if (scan.severalStatements)
+        throw UserError(severalStatementsRefusal(name()));
+    if (scan.firstKeyword.isEmpty())
+        throw UserError(QStringLiteral("El proveedor \"%1\" no recibió ninguna consulta.").arg(name()));
+    if (!isQueryKeyword(scan.firstKeyword))
+        throw UserError(QStringLiteral("El proveedor \"%1\" solo admite consultas de lectura (SELECT); "
+                                       "la sentencia enviada empieza por %2.")
+                            .arg(name(), scan.firstKeyword));
+    Scanned entry{scan, {}};
+    for (const QString& ph : scan.placeholders) {
+        const auto sv = serverValues_.constFind(ph.toUpper());
+        entry.serverValues.append(sv == serverValues_.constEnd() ? nullptr : &*sv);
     }
-    return *known;
+    return entry;
 }
 
 DataPacket QueryProvider::fetch(const QString& commandText, const ParamList& params)
@@ -99,8 +92,7 @@ DataPacket QueryProvider::fetch(const QString& commandText, const ParamList& par
 void QueryProvider::fetchInto(const QString& commandText, const ParamList& params, zorvik::PacketSink into)
 {
     const QString& text = statement_.isEmpty() ? commandText : statement_;
-    const Scanned* last = last_.find(text);
-    const Scanned& known = last ? *last : last_.keep(text, scan(text));
+    const Scanned& known = scanned_.get(text, [&] { return scan(text); });
     const QStringList& placeholders = known.scan.placeholders;
     // The bindings of the read before are filled again in place: their
     // placeholders mostly stay, and only the values change.
@@ -109,6 +101,7 @@ void QueryProvider::fetchInto(const QString& commandText, const ParamList& param
         bindings.resize(placeholders.size());
         clientNames_.resize(placeholders.size());
     }
+    BindingLoans loans(bindings); // ends with this read
     for (qsizetype i = 0; i < placeholders.size(); ++i) {
         const QString& ph = placeholders[i];
         Binding& b = bindings[i];
@@ -118,7 +111,7 @@ void QueryProvider::fetchInto(const QString& commandText, const ParamList& param
             clientName.clear();
         }
         if (const QVariant* sv = known.serverValues[i]) {
-            b.held = sv; // the provider's own, for as long as it lives
+            loans.lend(i, *sv); // the provider's own
             continue;
         }
         const auto named = [&](const zorvik::ParamValue& v) {
@@ -133,7 +126,7 @@ void QueryProvider::fetchInto(const QString& commandText, const ParamList& param
                 QStringLiteral("Falta el valor del parámetro %1 de la consulta del proveedor \"%2\".").arg(ph, name()));
         if (!zorvik::sameText(clientName, p->name))
             clientName = p->name;
-        bindParam(b, *p);
+        bindParam(loans, i, b, *p);
     }
     driver_.readCommand(known.scan, bindings, into);
 }

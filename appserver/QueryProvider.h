@@ -7,7 +7,7 @@
 #include "appserver/Driver.h"
 #include "appserver/Provider.h"
 #include "appserver/SqlText.h"
-#include "components/SameValue.h"
+#include "appserver/TextCache.h"
 
 #include <QHash>
 
@@ -36,10 +36,11 @@ private:
         QList<const QVariant*> serverValues;
     };
     // The scan of `text`, made and checked on its first read; throws UserError.
-    const Scanned& scan(const QString& text);
-    QHash<QString, Scanned> scanned_;
-    zorvik::LastFound<const Scanned> last_; // the scan of the text read last
-    Bindings bindings_;                     // of the last read, refilled by the next
+    Scanned scan(const QString& text) const;
+    TextCache<const Scanned> scanned_{256};
+    // Of the last read, refilled by the next; between reads they borrow
+    // nothing (BindingLoans).
+    Bindings bindings_;
     // The name of the client's param that filled each binding last: a
     // client sends the same names, each one string, read after read.
     QVarLengthArray<QString, 8> clientNames_;

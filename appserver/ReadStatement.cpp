@@ -19,7 +19,8 @@ namespace {
 // Ends the read bracket of the driver on every way out of a run, and
 // resets the statement (which ends its read and releases the file's lock).
 // The bound values stay until the next run binds every parameter again:
-// the statement keeps their buffers instead of allocating them anew.
+// the statement keeps their buffers instead of allocating them anew (the
+// rules of ReadStatement::bound_).
 class RunScope {
 public:
     RunScope(Driver& d, sqlite3_stmt* st)
@@ -142,10 +143,14 @@ void ReadStatement::bind(qsizetype position, const Binding& b)
     const int at = parameterIndex(position, b.placeholder);
     if (at == 0)
         return; // a name the statement does not use
-    Bound& bound = bound_[size_t(at)];
+    Q_ASSERT(size_t(at) < bound_.size());
+    Bound& bound = bound_[size_t(at)]; // kept by the rules of bound_
+    // `bound.value` is our copy of what the parameter holds; b.bound() may
+    // be borrowed for this run only, and is copied, never referred to.
     if (zorvik::unchanged(bound.value, b.bound()))
         return; // a reset statement keeps its bindings
     // As Qt's SQLite driver binds them, so that values compare as before.
+    // SQLite reads the text in place from `bound.text` until it is bound again.
     const int rc = bindSqliteValue(st, at, b.bound(), &bound.text);
     if (rc != SQLITE_OK) {
         bound.value.clear(); // what the parameter holds now is not known
@@ -217,8 +222,8 @@ void ReadStatement::put(int column, FieldType type, zorvik::TypedColumn& out)
             // sqlite3_column_text before sqlite3_column_bytes, as SQLite asks.
             const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, column));
             int bytes = sqlite3_column_bytes(st, column);
-            while (type == FieldType::FixedText && bytes > 0 && text[bytes - 1] == ' ')
-                --bytes;
+            if (type == FieldType::FixedText)
+                bytes = int(zorvik::lengthWithoutTrailingBlanks(text, bytes));
             if (out.appendUtf8(text, bytes))
                 return;
         }
@@ -268,18 +273,7 @@ ReadStatementCache::ReadStatementCache(Driver& driver, sqlite3* db)
 
 ReadStatement& ReadStatementCache::get(const QString& text)
 {
-    if (ReadStatement* st = last_.find(text))
-        return *st;
-    if (const auto it = entries_.find(text); it != entries_.end())
-        return last_.keep(text, *it->second);
-    if (entries_.size() >= kMaxEntries) {
-        last_.forget();
-        entries_.clear();
-    }
-    auto st = std::make_unique<ReadStatement>(driver_, db_, text);
-    ReadStatement& made = *st;
-    entries_.emplace(text, std::move(st));
-    return last_.keep(text, made);
+    return entries_.get(text, [&] { return ReadStatement(driver_, db_, text); });
 }
 
 } // namespace appsrv

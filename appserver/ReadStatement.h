@@ -8,12 +8,12 @@
 // guard of the connection refuses (sqlite/SqliteReaderGuard.h).
 #include "appserver/DateTimeReader.h"
 #include "appserver/Driver.h"
+#include "appserver/TextCache.h"
 #include "components/DataPacket.h"
 #include "components/SameValue.h"
 
 #include <memory>
 #include <optional>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -47,10 +47,19 @@ private:
     Driver& driver_;
     sqlite3* const db_;
     const QString text_;
-    // What each parameter (by index) holds since it was bound last: the
-    // value, and the bytes of a text, which the statement reads in place
-    // (finalized before they go). A run that binds the same value again
-    // leaves the binding as it is.
+    // What each parameter (by index) holds since it was bound last, kept
+    // from run to run. The rules that keep it sound:
+    // - `value` is a copy of what was bound, never a reference to a
+    //   binding's value: a binding's value lives for its run only (Binding).
+    // - `text` holds the bytes of a text, which SQLite reads in place
+    //   (bound without a copy of its own): they stay unchanged until the
+    //   parameter is bound again, and alive until the statement is
+    //   finalized, which `st_`, declared after, is first.
+    // - A parameter found bound to an equal value (zorvik::unchanged) is left
+    //   as it is: a reset keeps a statement's bindings. A failed bind clears
+    //   `value`, so that the next run binds it again.
+    // - Sized once, for every parameter of the statement: the entries, and
+    //   the bytes they hold, never move.
     struct Bound {
         QVariant value;
         QByteArray text;
@@ -62,9 +71,9 @@ private:
     DateTimeReader dates_;
 };
 
-// Prepared read statements of one reader connection, by statement text.
-// Bounded: a client that sends ever new texts (criteria typed into a
-// lookup) does not make it grow without end.
+// Prepared read statements of one reader connection, by statement text
+// (TextCache: bounded, the one used least recently forgotten first). A
+// statement got stays valid until the next get.
 class ReadStatementCache {
 public:
     ReadStatementCache(Driver& driver, sqlite3* db);
@@ -74,8 +83,7 @@ private:
     static constexpr size_t kMaxEntries = 64;
     Driver& driver_;
     sqlite3* const db_;
-    std::unordered_map<QString, std::unique_ptr<ReadStatement>> entries_;
-    zorvik::LastFound<ReadStatement> last_; // the statement run last
+    TextCache<ReadStatement> entries_{kMaxEntries};
 };
 
 } // namespace appsrv

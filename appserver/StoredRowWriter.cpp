@@ -54,8 +54,7 @@ bool StoredRowWriter::textFast(int c, const char* utf8, qsizetype bytes)
         if (bytes > 0 && utf8[bytes - 1] == ' ') {
             if (!blankPadded_)
                 return false; // its blanks are stored: it takes a note
-            while (bytes > 0 && utf8[bytes - 1] == ' ')
-                --bytes;
+            bytes = zorvik::lengthWithoutTrailingBlanks(utf8, bytes);
         }
         return rows_.columnToFill(c).appendUtf8(utf8, bytes);
     case FieldType::Text:

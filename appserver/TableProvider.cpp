@@ -259,22 +259,17 @@ void TableProvider::requireKeys(const QList<int>& indexes, const Row& values) co
 
 QSqlQuery& TableProvider::statement(const QString& text)
 {
-    if (const auto it = statements_.find(text); it != statements_.end())
-        return *it->second;
-    // Bounded: each combination of filters is a statement of its own.
-    if (statements_.size() >= kMaxStatements)
-        statements_.clear();
-    auto q = std::make_unique<QSqlQuery>(driver_.database());
-    q->setForwardOnly(true);
-    if (!q->prepare(text)) {
-        // PostgreSQL takes the table's lock to prepare: another user may hold it.
-        if (driver_.classify(q->lastError()) == Failure::Busy)
-            refuseFailedWrite(q->lastError(), text);
-        throw UserError(statementFailure(QStringLiteral("No se pudo preparar la sentencia"), q->lastError(), text));
-    }
-    QSqlQuery& ref = *q;
-    statements_.emplace(text, std::move(q));
-    return ref;
+    return statements_.get(text, [&] {
+        QSqlQuery q(driver_.database());
+        q.setForwardOnly(true);
+        if (!q.prepare(text)) {
+            // PostgreSQL takes the table's lock to prepare: another user may hold it.
+            if (driver_.classify(q.lastError()) == Failure::Busy)
+                refuseFailedWrite(q.lastError(), text);
+            throw UserError(statementFailure(QStringLiteral("No se pudo preparar la sentencia"), q.lastError(), text));
+        }
+        return q;
+    });
 }
 
 void TableProvider::refuseFailedWrite(const QSqlError& error, const QString& text) const

@@ -27,12 +27,10 @@
 #include "appserver/DateTimeReader.h"
 #include "appserver/Driver.h"
 #include "appserver/Provider.h"
-#include "appserver/ReadStatement.h"
 #include "appserver/TableDef.h"
+#include "appserver/TextCache.h"
 
 #include <QSqlQuery>
-#include <memory>
-#include <unordered_map>
 
 namespace appsrv {
 
@@ -44,6 +42,7 @@ public:
     void applyChange(const zorvik::RecordChange& change) override;
 
 private:
+    // Prepared once per text; valid until the next call.
     QSqlQuery& statement(const QString& text);
     zorvik::DataPacket read(const QString& text, const Bindings& bindings);
     QString storedColumn(const ColumnSpec& column) const;
@@ -67,7 +66,7 @@ private:
     const int company_; // index of the company column
     const int user_;    // index of the user column; -1 without one
     DateTimeReader dates_;
-    std::unordered_map<QString, std::unique_ptr<QSqlQuery>> statements_;
+    TextCache<QSqlQuery> statements_{kMaxStatements}; // each combination of filters is one
 };
 
 } // namespace appsrv

@@ -3,7 +3,7 @@
 #   1. the RelWithDebInfo build, against SQLite and a throwaway PostgreSQL
 #      server on loopback (started here, stopped on exit);
 #   2. the same suite built with the address and undefined-behaviour
-#      sanitizers.
+#      sanitizers, and with the assertions of the code kept (Q_ASSERT).
 # Usage: scripts/test.sh [--quick]   (--quick skips the sanitizer run)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -44,7 +44,7 @@ echo "== tests"
 ctest --preset dev -j"$jobs"
 
 if [ "$quick" -eq 0 ]; then
-  echo "== build (preset asan: address + undefined sanitizers)"
+  echo "== build (preset asan: address + undefined sanitizers, assertions kept)"
   scripts/build.sh asan >/dev/null
   echo "== tests under the sanitizers"
   # Qt's own libraries are not instrumented, so the preset leaves leak

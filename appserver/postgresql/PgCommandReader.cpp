@@ -81,7 +81,8 @@ QByteArray PgCommandReader::sessionSettings()
 }
 
 PgCommandReader::PgCommandReader(PGconn* connection)
-    : conn_(connection)
+    : conn_(connection),
+      prepared_(kMaxPrepared, [this](Prepared& p) { PQclear(PQexec(conn_, ("DEALLOCATE " + p.name).constData())); })
 {
     exec(sessionSettings().constData());
 }
@@ -95,15 +96,11 @@ void PgCommandReader::exec(const char* statement)
 
 const PgCommandReader::Prepared& PgCommandReader::prepared(const QString& text)
 {
-    if (const Prepared* p = last_.find(text))
-        return *p;
-    if (const auto it = prepared_.find(text); it != prepared_.end())
-        return last_.keep(text, it->second);
-    if (prepared_.size() >= kMaxPrepared) {
-        last_.forget();
-        exec("DEALLOCATE ALL");
-        prepared_.clear();
-    }
+    return prepared_.get(text, [&] { return prepare(text); });
+}
+
+PgCommandReader::Prepared PgCommandReader::prepare(const QString& text)
+{
     Prepared p;
     p.name = "zorvik_" + QByteArray::number(++serial_);
     const QByteArray sql = text.toUtf8();
@@ -126,7 +123,7 @@ const PgCommandReader::Prepared& PgCommandReader::prepared(const QString& text)
         p.columns.append(pgColumn(QString::fromUtf8(PQfname(described.get(), i)), type,
                                   pgDeclaredWidth(type, PQfmod(described.get(), i))));
     }
-    return last_.keep(text, prepared_.emplace(text, std::move(p)).first->second);
+    return p;
 }
 
 DataPacket PgCommandReader::run(const QString& text, const QVariantList& values)

@@ -12,11 +12,10 @@
 // by text, for the next run.
 #include "appserver/DateTimeReader.h"
 #include "appserver/Driver.h"
+#include "appserver/TextCache.h"
 #include "components/DataPacket.h"
-#include "components/SameValue.h"
 
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 typedef struct pg_conn PGconn; // libpq's, as libpq-fe.h declares them
@@ -43,14 +42,15 @@ private:
         QList<zorvik::ColumnDef> columns;
         std::vector<unsigned> types; // type OIDs
     };
-    // Prepares and describes `text` on a miss.
+    // Prepares and describes `text` on a miss; valid until the next call.
     const Prepared& prepared(const QString& text);
+    Prepared prepare(const QString& text);
     void exec(const char* statement);
 
     static constexpr size_t kMaxPrepared = 256;
     PGconn* const conn_;
-    std::unordered_map<QString, Prepared> prepared_;
-    zorvik::LastFound<const Prepared> last_; // the statement run last
+    // A statement forgotten is freed on the server too.
+    TextCache<Prepared> prepared_;
     unsigned serial_ = 0;
     DateTimeReader dates_;
 };

@@ -77,26 +77,24 @@ void put(StoredRowWriter& rows, int c, Oid type, const char* value, int length)
 } // namespace
 
 PgRecordReader::PgRecordReader(PGconn* connection)
-    : conn_(connection)
+    : conn_(connection),
+      prepared_(kMaxPrepared, [this](Prepared& p) { PQclear(PQexec(conn_, ("DEALLOCATE " + p.name).constData())); })
 {}
 
 const PgRecordReader::Prepared& PgRecordReader::prepared(const QString& text)
 {
-    if (const auto it = prepared_.find(text); it != prepared_.end())
-        return it->second;
-    if (prepared_.size() >= kMaxPrepared) {
-        // Ours by name: Qt's own statements on this connection stay.
-        for (const auto& [_, p] : prepared_)
-            PQclear(PQexec(conn_, ("DEALLOCATE " + p.name).constData()));
-        prepared_.clear();
-    }
+    return prepared_.get(text, [&] { return prepare(text); });
+}
+
+PgRecordReader::Prepared PgRecordReader::prepare(const QString& text)
+{
     const StatementScan scan = scanStatement(text, true);
     Prepared p{"zorvik_registros_" + QByteArray::number(++serial_), scan.placeholders};
     const QByteArray sql = scan.numbered.toUtf8();
     const Result r(PQprepare(conn_, p.name.constData(), sql.constData(), 0, nullptr));
     if (PQresultStatus(r.get()) != PGRES_COMMAND_OK)
         fail(QStringLiteral("No se pudo preparar la sentencia"), r.get(), conn_, text);
-    return prepared_.emplace(text, std::move(p)).first->second;
+    return p;
 }
 
 void PgRecordReader::read(const QString& text, const Bindings& bindings, StoredRowWriter& rows)

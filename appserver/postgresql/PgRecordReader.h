@@ -6,9 +6,9 @@
 // PgStatementLimitLifted), and the text result stepped straight into the
 // packet's typed columns (StoredRowWriter).
 #include "appserver/Driver.h"
+#include "appserver/TextCache.h"
 
 #include <QStringList>
-#include <unordered_map>
 
 typedef struct pg_conn PGconn; // libpq's, as libpq-fe.h declares it
 
@@ -29,11 +29,15 @@ private:
         QByteArray name;
         QStringList placeholders; // in "$n" order
     };
+    // Valid until the next call.
     const Prepared& prepared(const QString& text);
+    Prepared prepare(const QString& text);
 
     static constexpr size_t kMaxPrepared = 64; // each combination of filters is one
     PGconn* const conn_;
-    std::unordered_map<QString, Prepared> prepared_;
+    // A statement forgotten is freed on the server too, by its name: Qt's
+    // own statements on this connection stay.
+    TextCache<Prepared> prepared_;
     unsigned serial_ = 0;
 };
 

@@ -52,19 +52,20 @@ void SqliteRecordReader::fail(const QString& what, const QString& text) const
 
 sqlite3_stmt* SqliteRecordReader::statement(const QString& text)
 {
-    if (const auto it = statements_.find(text); it != statements_.end())
-        return it->second.get();
-    if (statements_.size() >= kMaxStatements)
-        statements_.clear();
-    const QByteArray sql = text.toUtf8();
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v3(db_, sql.constData(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &st, nullptr) !=
-            SQLITE_OK ||
-        !st) {
-        sqlite3_finalize(st);
-        fail(QStringLiteral("No se pudo preparar la sentencia"), text);
-    }
-    return statements_.emplace(text, Statement(st)).first->second.get();
+    return statements_
+        .get(text,
+             [&] {
+                 const QByteArray sql = text.toUtf8();
+                 sqlite3_stmt* st = nullptr;
+                 if (sqlite3_prepare_v3(db_, sql.constData(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &st,
+                                        nullptr) != SQLITE_OK ||
+                     !st) {
+                     sqlite3_finalize(st);
+                     fail(QStringLiteral("No se pudo preparar la sentencia"), text);
+                 }
+                 return Statement(st);
+             })
+        .get();
 }
 
 void SqliteRecordReader::read(const QString& text, const Bindings& bindings, StoredRowWriter& rows)

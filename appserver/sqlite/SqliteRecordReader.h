@@ -4,9 +4,9 @@
 // (StoredRowWriter). Statements are prepared once per text and reset after
 // every run, so that no read stays open nor holds the file's read lock.
 #include "appserver/Driver.h"
+#include "appserver/TextCache.h"
 
 #include <memory>
-#include <unordered_map>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -36,7 +36,7 @@ private:
 
     static constexpr size_t kMaxStatements = 64; // each combination of filters is one
     sqlite3* const db_;
-    std::unordered_map<QString, Statement> statements_;
+    TextCache<Statement> statements_{kMaxStatements};
 };
 
 } // namespace appsrv

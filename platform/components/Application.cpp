@@ -88,11 +88,6 @@ void Application::handleException(const std::exception& e)
     showMessage(MessageKind::Error, messageOf(e));
 }
 
-void Application::handleUnknownException()
-{
-    showMessage(MessageKind::Error, QString::fromUtf8(kUnexpected));
-}
-
 bool Application::onOwnThread(const QString& refusal) noexcept
 {
     const QCoreApplication* app = QCoreApplication::instance();

@@ -73,7 +73,6 @@ public:
     // An error message; a conflict of a dataset still editing its record
     // goes to the conflict handler when there is one.
     void handleException(const std::exception& e);
-    void handleUnknownException();
 
     // Shows what `error` holds as an error message: through the handler
     // once a QCoreApplication exists, before that (or when showing fails) on

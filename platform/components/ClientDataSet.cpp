@@ -20,12 +20,15 @@ void ClientDataSet::internalOpen(RowTable& rows)
     connection_->server().fetchInto(provider_, commandText_, params_.toList(), {columns, rows});
 
     // Persistent fields keep their binding while the server sends the same
-    // columns: a re-opened single-row lookup does not match names again.
-    if (!hasPersistentFields() || columns != lastColumns_) {
+    // columns to the same fields: a re-opened single-row lookup does not
+    // match names again, a field added since is matched.
+    if (!hasPersistentFields() || columns != lastColumns_ || fieldsVersion() != lastFieldsVersion_) {
         lastBinding_ = bindColumns(columns);
         lastColumns_ = columns;
+        lastFieldsVersion_ = fieldsVersion();
     }
     const QList<int>& binding = lastBinding_;
+    Q_ASSERT(binding.size() == dataFieldCount()); // one column for every data field
 
     bool identity = binding.size() == columns.size();
     for (int i = 0; identity && i < binding.size(); ++i)

@@ -54,7 +54,9 @@ private:
     QString commandText_;
     Params params_;
     QPointer<Connection> connection_;
-    QList<ColumnDef> lastColumns_; // binding reused while the columns stay
+    // The binding of the last open, reused while the columns and the fields stay.
+    QList<ColumnDef> lastColumns_;
+    quint64 lastFieldsVersion_ = 0;
     QList<int> lastBinding_;
 };
 

@@ -83,6 +83,7 @@ void DataSet::rebuildIndexes()
     }
     dataFieldCount_ = data;
     calcFieldCount_ = calc;
+    ++fieldsVersion_;
 }
 
 void DataSet::clearDynamicFields()
@@ -366,6 +367,7 @@ void DataSet::moveTo(int row)
 
 void DataSet::startNewRecord(int pos)
 {
+    Q_ASSERT(!isEditing()); // a record being edited is posted first (checkBrowseMode)
     notify(DataEvent::RowAboutToBeInserted, {.row = pos});
     editBuf_ = Row(dataFieldCount_);
     oldBuf_.clear();
@@ -760,6 +762,8 @@ QVariant DataSet::valueAt(int row, const Field& f) const
 
 void DataSet::storeValue(Field& f, const QVariant& v)
 {
+    // Only the edit buffer takes a value: the stored row keeps the one read.
+    Q_ASSERT(isEditing() && f.kind() == FieldKind::Data && f.slot_ >= 0 && f.slot_ < editBuf_.size());
     editBuf_[f.slot_] = v;
 }
 

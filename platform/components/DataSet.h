@@ -50,6 +50,9 @@ public:
     Field& fieldByName(const QString& name) const; // throws UserError
     const QList<Field*>& fields() const { return fields_; }
     int dataFieldCount() const { return dataFieldCount_; }
+    // Changes whenever the fields do (one added, the dynamic ones replaced):
+    // whatever was matched to the fields before must be matched again.
+    quint64 fieldsVersion() const { return fieldsVersion_; }
 
     DataSetState state() const { return state_; }
     int stateValue() const { return static_cast<int>(state_); }
@@ -214,6 +217,7 @@ private:
     QList<Field*> fields_;
     int dataFieldCount_ = 0;
     int calcFieldCount_ = 0;
+    quint64 fieldsVersion_ = 0;
     bool persistent_ = false;
 
     mutable DataSetState state_ = DataSetState::Inactive; // mutable: calculation is a temporary state of a read

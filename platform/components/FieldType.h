@@ -4,6 +4,7 @@
 // written by a lookup is converted the same way everywhere.
 #include "components/ozorvikopr_export.h"
 
+#include <QLatin1StringView>
 #include <QString>
 #include <QStringView>
 #include <QVariant>
@@ -44,13 +45,23 @@ inline bool keptAsItIs(const QString& text, FieldType t)
     return isTextType(t) && !text.isEmpty();
 }
 
-// `s` without the blanks after it: a fixed-width text as it shows.
+// The length of the `n` code units at `s` without the blanks after them: a
+// fixed-width text as it shows. One rule for every form a text is held in
+// (UTF-16, Latin-1, UTF-8), where a blank is one code unit alike.
+template <class Char>
+constexpr qsizetype lengthWithoutTrailingBlanks(const Char* s, qsizetype n) noexcept
+{
+    while (n > 0 && s[n - 1] == Char(u' '))
+        --n;
+    return n;
+}
 inline QStringView withoutTrailingBlanks(QStringView s)
 {
-    qsizetype n = s.size();
-    while (n > 0 && s[n - 1] == u' ')
-        --n;
-    return s.left(n);
+    return s.left(lengthWithoutTrailingBlanks(s.utf16(), s.size()));
+}
+inline QLatin1StringView withoutTrailingBlanks(QLatin1StringView s)
+{
+    return s.left(lengthWithoutTrailingBlanks(s.data(), s.size()));
 }
 
 // Equality as the data layer sees it: numbers by value, fixed text without

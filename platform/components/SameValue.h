@@ -6,22 +6,54 @@
 // it is null, asked without a call.
 #include <QString>
 #include <QVariant>
+#include <QtGlobal>
+
+#include <concepts>
 
 namespace zorvik {
 
 // What QVariant::metaType().id() and QVariant::isNull() answer, without
 // their calls into Qt: a read asks both several times for every param.
+// They read QVariant's inner record (QVariant::Private), which Qt does not
+// promise to keep: only on the Qt versions whose record is known; on any
+// other, Qt's own calls answer.
+#if QT_VERSION >= QT_VERSION_CHECK(6, 4, 0) && QT_VERSION < QT_VERSION_CHECK(6, 9, 0)
+#define ZORVIK_VARIANT_RECORD_KNOWN 1
+// The record as these versions lay it out: the value in place, then the
+// flags and the type packed into one word.
+static_assert(sizeof(QVariant) == sizeof(QVariant::Private));
+static_assert(sizeof(QVariant::Private) == 3 * sizeof(void*) + sizeof(quintptr));
+static_assert(requires(const QVariant::Private& d) {
+    {
+        d.typeInterface()
+        } -> std::same_as<const QtPrivate::QMetaTypeInterface*>;
+    {
+        d.type()
+        } -> std::same_as<QMetaType>;
+    bool(d.is_null);
+    bool(d.is_shared);
+});
+#endif
+
 inline int typeIdOf(const QVariant& v) noexcept
 {
+#ifdef ZORVIK_VARIANT_RECORD_KNOWN
     return v.data_ptr().type().id();
+#else
+    return v.metaType().id();
+#endif
 }
 inline bool isNullValue(const QVariant& v) noexcept
 {
+#ifdef ZORVIK_VARIANT_RECORD_KNOWN
     const QVariant::Private& d = v.data_ptr();
     const QtPrivate::QMetaTypeInterface* type = d.typeInterface();
     if (d.is_null || !type)
         return true;
     return (type->flags & QMetaType::IsPointer) && *static_cast<void* const*>(v.constData()) == nullptr;
+#else
+    return v.isNull();
+#endif
 }
 
 // Without comparing characters when both are copies of one string, and

@@ -1,5 +1,7 @@
 #include "components/TypedColumn.h"
 
+#include "components/FieldType.h"
+
 #include <QDate>
 #include <QDateTime>
 
@@ -471,12 +473,8 @@ void TypedColumn::putText(qsizetype begin, qsizetype oldLen, QStringView s)
 QString TypedColumn::textValue(qsizetype row, TextForm form) const
 {
     return withText(row, [form](auto view) {
-        if (form.trimEnd) {
-            qsizetype n = view.size();
-            while (n > 0 && view[n - 1] == u' ')
-                --n;
-            return view.left(n).toString();
-        }
+        if (form.trimEnd)
+            return withoutTrailingBlanks(view).toString();
         if (view.size() >= form.padTo)
             return view.toString();
         QString s(form.padTo, Qt::Uninitialized); // one allocation for text and blanks

@@ -138,6 +138,63 @@ TEST_P(QueryProviderTest, textParamsFindTheRowsOfTheirTextRunAfterRun)
     }
 }
 
+// The client's param lists outlive a read, not the read's use of them: a
+// read whose text param must be converted (fixed text with its blanks)
+// binds its own value, whatever became of the list of the read before,
+// whose param was bound where it was: kept, changed or gone.
+TEST_P(QueryProviderTest, aReadBindsItsOwnParamsWhateverBecameOfTheListsOfReadsBefore)
+{
+    auto s = connect();
+    const QString bySurname = QStringLiteral("SELECT COD_TERC FROM GN_TERCE WHERE (COD_EMPR = :P_COD_EMPR) AND "
+                                             "(APE_TERC = :P_APE_TERC)");
+    const auto surname = [](zorvik::FieldType type, const QString& text) {
+        auto params = std::make_unique<zorvik::ParamList>(filters({{"P_COD_EMPR", 1}}));
+        params->append(zorvik::ParamValue{QStringLiteral("P_APE_TERC"), type, text});
+        return params;
+    };
+    const QString found = QStringLiteral("Ortiz Castaño");
+    enum class After { Kept, Changed, Destroyed };
+    for (const After after : {After::Kept, After::Changed, After::Destroyed}) {
+        SCOPED_TRACE(int(after));
+        // Bound where it is: a text as the param holds it.
+        auto before = surname(FieldType::Text, found);
+        ASSERT_EQ(query(*s, bySurname, *before, QStringLiteral("DtsPGnTerce")).rows.size(), 1);
+        if (after == After::Changed)
+            (*before)[1].value = QStringLiteral("Ortiz");
+        if (after == After::Destroyed)
+            before.reset();
+        // Converted: bound as the read's own value, without its blanks.
+        const auto now = surname(FieldType::FixedText, QStringLiteral("Sin tercero   "));
+        EXPECT_EQ(query(*s, bySurname, *now, QStringLiteral("DtsPGnTerce")).rows.size(), 0);
+        const auto again = surname(FieldType::FixedText, found + QStringLiteral("  "));
+        EXPECT_EQ(query(*s, bySurname, *again, QStringLiteral("DtsPGnTerce")).rows.size(), 1);
+    }
+}
+
+// A client that sends ever new texts (criteria typed into a lookup): the
+// server keeps a bounded number of them prepared, freeing on the database
+// server what it forgets, and a text forgotten reads as before when it comes
+// again.
+TEST_P(QueryProviderTest, everNewTextsKeepABoundedNumberOfStatementsAndReadAsBefore)
+{
+    auto s = connect();
+    const auto allBut = [](int code) {
+        return QStringLiteral("SELECT COD_TERC FROM GN_TERCE WHERE COD_EMPR = 1 AND COD_TERC <> %1 ORDER BY COD_TERC")
+            .arg(code);
+    };
+    const DataPacket first = query(*s, allBut(0));
+    ASSERT_FALSE(first.rows.isEmpty());
+    for (int code = 1; code <= 300; ++code)
+        ASSERT_EQ(query(*s, allBut(code)).rows.size(), first.rows.size()) << code;
+    EXPECT_EQ(query(*s, allBut(0)).rows, first.rows);
+    if (GetParam() == Backend::PostgreSQL) {
+        const DataPacket kept = query(*s, QStringLiteral("SELECT COUNT(*) AS N FROM pg_prepared_statements"));
+        const int n = rowOf(kept, 0)[QStringLiteral("N")].toInt();
+        EXPECT_GT(n, 1);
+        EXPECT_LE(n, 256) << "statements the reader forgot stay prepared on the server";
+    }
+}
+
 struct ExpectedColumn {
     const char* name;
     FieldType type;

@@ -111,6 +111,25 @@ TEST(ClientDataSet, bindsPersistentFieldsByNameInTheirOwnOrder)
     EXPECT_FALSE(missing.isActive());
 }
 
+// The binding kept from one open to the next is the fields' as well as the
+// columns': a field added while the dataset is closed reads its column at
+// the next open, though the server sends the same columns.
+TEST(ClientDataSet, aFieldAddedBetweenTwoOpensReadsItsColumn)
+{
+    Client c;
+    c.ds.addField(QStringLiteral("NOM_ENTI"), FieldType::FixedText, 40);
+    c.ds.open();
+    c.ds.close();
+    c.ds.addField(QStringLiteral("NIT_ENTI"), FieldType::Double);
+    c.ds.addField(QStringLiteral("COD_ENTI"), FieldType::SmallInt);
+    c.ds.open();
+    EXPECT_EQ(c.ds.fieldByName("NOM_ENTI").displayText(), QStringLiteral("Banco de Bogotá"));
+    EXPECT_EQ(c.ds.fieldByName("NIT_ENTI").asFloat(), 860002964.0);
+    EXPECT_EQ(c.ds.fieldByName("COD_ENTI").asInteger(), 1);
+    c.ds.last();
+    EXPECT_EQ(c.ds.fieldByName("COD_ENTI").asInteger(), 7);
+}
+
 TEST(ClientDataSet, postSendsOldAndNewValuesAndARefusalKeepsTheEdit)
 {
     Client c;

@@ -9,6 +9,7 @@
 #include "lookup/TCaptura.h"
 #include "tests/lookup/ModalStep.h"
 #include "tests/screen/ScreenFixture.h"
+#include "tests/support/Pictures.h"
 
 #include <QApplication>
 #include <QDir>
@@ -229,18 +230,23 @@ TEST(LookupButtons, anAcceptedAccountingCodeResolvesTheRelatedKindForTheNextLook
     EXPECT_TRUE(p.s.messages.isEmpty()) << p.s.messages.join(QLatin1Char('|')).toStdString();
 }
 
-// Not a check: writes a picture of the dialog showing the entity list for a
-// person to look at when ZORVIK_SCREENSHOT_DIR names a folder.
-TEST(LookupPictures, areWrittenOnRequest)
+// The picture of the dialog with the entity list a person looks at
+// (ZORVIK_SCREENSHOT_DIR keeps it): the dialog as shown, its list filled.
+TEST(LookupPictures, showTheDialogWithItsList)
 {
-    const QString dir = qEnvironmentVariable("ZORVIK_SCREENSHOT_DIR");
-    if (dir.isEmpty())
-        GTEST_SKIP() << "ZORVIK_SCREENSHOT_DIR not set";
+    const zorvik::test::Pictures pictures;
     Pantalla p;
     p.s.records().insert();
-    p.click(p.s.frm->ZPFieldCodEnti, [&dir](TCaptura& d) {
+    QImage picture;
+    QSize shown;
+    int rows = 0;
+    EXPECT_TRUE(p.click(p.s.frm->ZPFieldCodEnti, [&](TCaptura& d) {
         d.CdsTmp->next();
-        d.grab().save(QDir(dir).filePath(QStringLiteral("captura-entidades.png")));
-    });
-    SUCCEED();
+        rows = d.CdsTmp->recordCount();
+        shown = d.grab().size();
+        picture = pictures.write(d, QStringLiteral("captura-entidades.png"));
+    }));
+    EXPECT_GT(rows, 1);
+    EXPECT_EQ(picture.size(), shown);
+    EXPECT_TRUE(zorvik::test::Pictures::showsSomething(picture));
 }

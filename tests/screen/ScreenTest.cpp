@@ -13,6 +13,7 @@
 #include "data/DNmECoPr.h"
 #include "screen/TFrmNmECoPr.h"
 #include "tests/screen/ScreenFixture.h"
+#include "tests/support/Pictures.h"
 
 #include <gtest/gtest.h>
 
@@ -119,32 +120,39 @@ TEST(ScreenGrid, pickListsStoreTheBareCode)
     EXPECT_FALSE(model.flags(model.index(0, 0)).testFlag(Qt::ItemIsEditable)) << "locked outside an insert";
 }
 
-// Not a check: writes pictures of the grid and the edit panel for a person
-// to look at when ZORVIK_SCREENSHOT_DIR names a folder.
-TEST(ScreenPictures, areWrittenOnRequest)
+// The pictures of the edit panel and of the listing's preview a person
+// looks at (ZORVIK_SCREENSHOT_DIR keeps them): each shows its window, and the
+// panel's key controls change their look from browse to insert.
+TEST(ScreenPictures, showTheEditPanelInEachStateAndThePreview)
 {
-    const QString dir = qEnvironmentVariable("ZORVIK_SCREENSHOT_DIR");
-    if (dir.isEmpty())
-        GTEST_SKIP() << "ZORVIK_SCREENSHOT_DIR not set";
+    const zorvik::test::Pictures pictures;
     Screen s;
     s.frm->show();
     s.frm->mostrarGrilla(false);
     QCoreApplication::processEvents(); // as the running screen would before painting
-    s.frm->grab().save(QDir(dir).filePath(QStringLiteral("panel-browse.png")));
+    const QImage browse = pictures.write(*s.frm, QStringLiteral("panel-browse.png"));
     s.records().insert();
     QCoreApplication::processEvents();
-    s.frm->grab().save(QDir(dir).filePath(QStringLiteral("panel-insert.png")));
+    const QImage insert = pictures.write(*s.frm, QStringLiteral("panel-insert.png"));
     s.records().cancel();
+    EXPECT_TRUE(zorvik::test::Pictures::showsSomething(browse));
+    EXPECT_EQ(browse.size(), s.frm->grab().size());
+    EXPECT_EQ(insert.size(), browse.size());
+    EXPECT_NE(insert, browse) << "the key controls are unlocked in an insert";
     s.frm->spbPreview->click();
     QCoreApplication::processEvents();
+    int previews = 0;
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->isVisible() && w != s.frm.get() && w->inherits("QMainWindow")) {
+            ++previews;
             w->resize(900, 700);
             QCoreApplication::processEvents();
-            w->grab().save(QDir(dir).filePath(QStringLiteral("listing-preview.png")));
+            EXPECT_TRUE(
+                zorvik::test::Pictures::showsSomething(pictures.write(*w, QStringLiteral("listing-preview.png"))));
             w->close();
         }
-    SUCCEED();
+    EXPECT_EQ(previews, 1) << "the print button shows one preview window";
+    EXPECT_TRUE(s.messages.isEmpty()) << s.messages.join(QLatin1Char('|')).toStdString();
 }
 
 } // namespace

@@ -93,13 +93,6 @@ void PageSearch::scanPage(int page, std::vector<SearchHit>& out, bool firstOnly)
     }
 }
 
-std::vector<SearchHit> PageSearch::hitsOnPage(int page) const
-{
-    std::vector<SearchHit> hits;
-    scanPage(page, hits, false);
-    return hits;
-}
-
 std::vector<SearchHit> PageSearch::allHits() const
 {
     std::vector<SearchHit> hits;

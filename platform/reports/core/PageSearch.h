@@ -26,8 +26,6 @@ public:
     PageSearch(const PreparedReport& report, const QString& needle);
 
     bool isEmpty() const { return needle_.isEmpty(); }
-    // Every hit on one page, in reading order.
-    std::vector<SearchHit> hitsOnPage(int page) const;
     // Every hit of the report.
     std::vector<SearchHit> allHits() const;
     // The first hit on page `page` or after it, wrapping round to the

@@ -37,11 +37,4 @@ ExportResult Report::prepareToPdf(const PdfExporter& exporter, const QString& pa
     return out.finish(outline);
 }
 
-ExportResult writePdf(Report& report, const QString& path)
-{
-    PdfExporter::Settings settings;
-    settings.title = report.definition().name;
-    return report.prepareToPdf(PdfExporter(settings), path);
-}
-
 } // namespace zreport

@@ -41,8 +41,4 @@ private:
     PreparedReport prepared_;
 };
 
-// Prepares `report` afresh and writes it as PDF (Letter and every other
-// paper named explicitly).
-ExportResult writePdf(Report& report, const QString& path);
-
 } // namespace zreport

@@ -38,9 +38,4 @@ void OutlinePanel::setOutline(const std::vector<OutlineEntry>& outline)
     }
 }
 
-int OutlinePanel::entryCount() const
-{
-    return list_->count();
-}
-
 } // namespace zreport

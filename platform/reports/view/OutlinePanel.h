@@ -16,7 +16,6 @@ public:
     explicit OutlinePanel(QWidget* parent = nullptr);
 
     void setOutline(const std::vector<OutlineEntry>& outline);
-    int entryCount() const;
 
 signals:
     void entryChosen(int page, double topMm);
