@@ -1,6 +1,7 @@
 #include "appserver/sqlite/SqliteReaderGuard.h"
 
 #include "appserver/Driver.h"
+#include "appserver/sqlite/SqliteScopedTables.h"
 #include "components/UserError.h"
 
 #include <array>
@@ -24,6 +25,8 @@ constexpr std::array<const char*, 12> kCompanyTables{{"GN_EMPRE", "GN_INFSC", "N
 constexpr char kUserFilters[] = "GN_FILTR";
 constexpr char kUserCompanies[] = "GN_UEMPR";
 constexpr std::array<const char*, 3> kPasswordColumns{{"SAL_USUA", "HAS_USUA", "ITE_USUA"}};
+// ANALYZE's samples of the indexes hold rows' keys.
+constexpr std::array<const char*, 2> kIndexSamples{{"sqlite_stat3", "sqlite_stat4"}};
 constexpr std::array<const char*, 6> kEffectFunctions{
     {"load_extension", "readfile", "writefile", "edit", "fts3_tokenizer", "fts5"}};
 
@@ -43,25 +46,15 @@ bool isScopedTable(const char* table)
     return oneOf(table, kCompanyTables) || same(table, kUserCompanies) || same(table, kUserFilters);
 }
 
-void exec(sqlite3* db, const QByteArray& sql)
-{
-    char* error = nullptr;
-    if (sqlite3_exec(db, sql.constData(), nullptr, nullptr, &error) != SQLITE_OK) {
-        const QString text = QString::fromUtf8(error ? error : "");
-        sqlite3_free(error);
-        throw UserError(QStringLiteral("No se pudo preparar la conexión de lectura: %1").arg(text));
-    }
-}
-
 // `text` as an SQL literal, quoted by SQLite itself. A text cut short at a
 // NUL would say something else: refused.
 QByteArray sqlLiteral(const QString& text)
 {
     const QByteArray utf8 = text.toUtf8();
     if (utf8.contains('\0'))
-        throw UserError(QStringLiteral("No se pudo preparar la conexión de lectura: el código de usuario no es válido."));
-    const std::unique_ptr<char, decltype(&sqlite3_free)> quoted(sqlite3_mprintf("%Q", utf8.constData()),
-                                                                &sqlite3_free);
+        throw UserError(
+            QStringLiteral("No se pudo preparar la conexión de lectura: el código de usuario no es válido."));
+    const std::unique_ptr<char, decltype(&sqlite3_free)> quoted(sqlite3_mprintf("%Q", utf8.constData()), &sqlite3_free);
     if (!quoted)
         throw UserError(QStringLiteral("No se pudo preparar la conexión de lectura: falta memoria."));
     return QByteArray(quoted.get());
@@ -73,25 +66,20 @@ SqliteReaderGuard::SqliteReaderGuard(sqlite3* db, const QString& userCode)
     : db_(db),
       timeoutSeconds_(readTimeoutSeconds())
 {
+    // The tables' statements are this connection's own and its user never
+    // changes: the user is written into them, not asked for on every scan.
+    const QByteArray me = sqlLiteral(userCode);
     sqlite3_db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
     sqlite3_db_config(db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     sqlite3_set_authorizer(db_, &SqliteReaderGuard::authorize, this);
     sqlite3_progress_handler(db_, 1000, &SqliteReaderGuard::progress, this);
-    // The views are this connection's own and its user never changes: the
-    // user is written into them, not asked for on every row.
-    const QByteArray me = sqlLiteral(userCode);
-    // Unqualified names find the temporary schema first.
-    const QByteArray mine = QByteArray("main.") + kUserCompanies;
-    exec(db_, QByteArray("CREATE TEMP VIEW ") + kUserCompanies + " AS SELECT * FROM " + mine + " WHERE COD_USUA = " + me);
-    // EXISTS: one probe of GN_UEMPR's key per row, no list built per run.
-    const QByteArray ofMyCompanies =
-        QByteArray("EXISTS (SELECT 1 FROM ") + mine + " u WHERE u.COD_USUA = " + me + " AND u.COD_EMPR = t.COD_EMPR)";
+    SqliteScopedTables tables(db_, me);
     for (const char* table : kCompanyTables)
-        exec(db_,
-             QByteArray("CREATE TEMP VIEW ") + table + " AS SELECT * FROM main." + table + " t WHERE " + ofMyCompanies);
-    exec(db_, QByteArray("CREATE TEMP VIEW ") + kUserFilters + " AS SELECT * FROM main." + kUserFilters +
-                  " t WHERE t.COD_USUA = " + me + " AND " + ofMyCompanies);
+        tables.add(table, RowScope::Companies);
+    tables.add(kUserCompanies, RowScope::Own);
+    tables.add(kUserFilters, RowScope::OwnCompanies);
+    ownReads_ = &tables.ownReads();
     settingUp_ = false;
 }
 
@@ -113,28 +101,31 @@ int SqliteReaderGuard::progress(void* p)
     return self->deadline_.hasExpired() ? 1 : 0;
 }
 
-int SqliteReaderGuard::authorize(void* p, int action, const char* a1, const char* a2, const char* a3, const char* inner)
+int SqliteReaderGuard::authorize(void* p, int action, const char* a1, const char* a2, const char* a3, const char*)
 {
     auto* self = static_cast<SqliteReaderGuard*>(p);
-    if (self->settingUp_)
+    // The server's own statements: the restricted tables' scans.
+    if (self->settingUp_ || self->ownReads_->active())
         return SQLITE_OK;
-    const int answer = verdict(action, a1, a2, a3, inner);
+    const int answer = verdict(action, a1, a2, a3);
     if (answer == SQLITE_DENY)
         self->refused_ = true;
     return answer;
 }
 
-int SqliteReaderGuard::verdict(int action, const char* a1, const char* a2, const char* a3, const char* inner)
+int SqliteReaderGuard::verdict(int action, const char* a1, const char* a2, const char* a3)
 {
     switch (action) {
     case SQLITE_SELECT:
     case SQLITE_RECURSIVE:
         return SQLITE_OK;
     case SQLITE_READ:
-        // a1 table, a2 column, a3 schema, inner the view that reads.
+        // a1 table, a2 column, a3 schema. Client text reads the restricted
+        // tables through temp's, whatever it calls them; the innermost view
+        // or common table expression is any name the text gives it.
         if (same(a1, "GN_USUAR") && oneOf(a2, kPasswordColumns))
             return SQLITE_DENY;
-        if (same(a3, "main") && isScopedTable(a1) && !isScopedTable(inner))
+        if (same(a3, "main") && (isScopedTable(a1) || oneOf(a1, kIndexSamples)))
             return SQLITE_DENY;
         return SQLITE_OK;
     case SQLITE_FUNCTION:

@@ -5,10 +5,11 @@
 //    reading: ATTACH / DETACH, a PRAGMA with a value, writes, schema changes,
 //    transactions, functions with effects (load_extension, readfile,
 //    writefile, edit, fts3_tokenizer), and the password columns of GN_USUAR;
-//  - the signed-in user's companies: temporary views, named as the company
-//    tables and so found first, let through only the rows of the companies
-//    GN_UEMPR gives the user; the authorizer refuses reading those tables of
-//    the main schema other than through the views;
+//  - the signed-in user's companies: virtual tables of the temp schema,
+//    named as the company tables and so found first, give only the rows of
+//    the companies GN_UEMPR gives the user (SqliteScopedTables.h); the
+//    authorizer refuses client text any read of those tables of the main
+//    schema, which only the virtual tables' own statements make;
 //  - a progress handler that interrupts a read running past its deadline.
 #include <QDeadlineTimer>
 #include <QString>
@@ -17,6 +18,8 @@
 struct sqlite3;
 
 namespace appsrv {
+
+class OwnReads;
 
 class SqliteReaderGuard {
 public:
@@ -43,12 +46,13 @@ public:
 
 private:
     static int authorize(void* self, int action, const char* a1, const char* a2, const char* a3, const char* inner);
-    static int verdict(int action, const char* a1, const char* a2, const char* a3, const char* inner);
+    static int verdict(int action, const char* a1, const char* a2, const char* a3);
     static int progress(void* self);
 
     sqlite3* const db_;
     const int timeoutSeconds_;
-    bool settingUp_ = true; // our own statements, while the views are made
+    bool settingUp_ = true;              // our own statements, while the tables are made
+    const OwnReads* ownReads_ = nullptr; // raised by the tables' own statements
     bool refused_ = false;
     bool reading_ = false;
     bool timed_ = false; // deadline_ set for the read under way
