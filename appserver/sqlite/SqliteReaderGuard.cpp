@@ -1,13 +1,13 @@
 #include "appserver/sqlite/SqliteReaderGuard.h"
 
 #include "appserver/Driver.h"
-#include "appserver/sqlite/SqliteScopedTables.h"
 #include "components/UserError.h"
 
 #include <array>
 #include <memory>
 #include <sqlite3.h>
 #include <strings.h>
+#include <vector>
 
 namespace appsrv {
 
@@ -46,6 +46,16 @@ bool isScopedTable(const char* table)
     return oneOf(table, kCompanyTables) || same(table, kUserCompanies) || same(table, kUserFilters);
 }
 
+void exec(sqlite3* db, const QByteArray& sql)
+{
+    char* error = nullptr;
+    if (sqlite3_exec(db, sql.constData(), nullptr, nullptr, &error) != SQLITE_OK) {
+        const QString text = QString::fromUtf8(error ? error : "");
+        sqlite3_free(error);
+        throw UserError(QStringLiteral("No se pudo preparar la conexión de lectura: %1").arg(text));
+    }
+}
+
 // `text` as an SQL literal, quoted by SQLite itself. A text cut short at a
 // NUL would say something else: refused.
 QByteArray sqlLiteral(const QString& text)
@@ -66,20 +76,31 @@ SqliteReaderGuard::SqliteReaderGuard(sqlite3* db, const QString& userCode)
     : db_(db),
       timeoutSeconds_(readTimeoutSeconds())
 {
-    // The tables' statements are this connection's own and its user never
-    // changes: the user is written into them, not asked for on every scan.
-    const QByteArray me = sqlLiteral(userCode);
     sqlite3_db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
     sqlite3_db_config(db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     sqlite3_set_authorizer(db_, &SqliteReaderGuard::authorize, this);
     sqlite3_progress_handler(db_, 1000, &SqliteReaderGuard::progress, this);
-    SqliteScopedTables tables(db_, me);
+    // The views are this connection's own and its user never changes: the
+    // user is written into them, not asked for on every row.
+    const QByteArray me = sqlLiteral(userCode);
+    // Unqualified names find the temporary schema first.
+    const QByteArray mine = QByteArray("main.") + kUserCompanies;
+    exec(db_,
+         QByteArray("CREATE TEMP VIEW ") + kUserCompanies + " AS SELECT * FROM " + mine + " WHERE COD_USUA = " + me);
+    // EXISTS: one probe of GN_UEMPR's key per row, no list built per run.
+    const QByteArray ofMyCompanies =
+        QByteArray("EXISTS (SELECT 1 FROM ") + mine + " u WHERE u.COD_USUA = " + me + " AND u.COD_EMPR = t.COD_EMPR)";
     for (const char* table : kCompanyTables)
-        tables.add(table, RowScope::Companies);
-    tables.add(kUserCompanies, RowScope::Own);
-    tables.add(kUserFilters, RowScope::OwnCompanies);
-    ownReads_ = &tables.ownReads();
+        exec(db_,
+             QByteArray("CREATE TEMP VIEW ") + table + " AS SELECT * FROM main." + table + " t WHERE " + ofMyCompanies);
+    exec(db_, QByteArray("CREATE TEMP VIEW ") + kUserFilters + " AS SELECT * FROM main." + kUserFilters +
+                  " t WHERE t.COD_USUA = " + me + " AND " + ofMyCompanies);
+    std::vector<const char*> scoped(kCompanyTables.begin(), kCompanyTables.end());
+    scoped.push_back(kUserCompanies);
+    scoped.push_back(kUserFilters);
+    checker_ = std::make_unique<SqliteTextChecker>(QString::fromUtf8(sqlite3_db_filename(db_, "main")), scoped,
+                                                   &SqliteReaderGuard::authorizeCheck, this);
     settingUp_ = false;
 }
 
@@ -101,15 +122,39 @@ int SqliteReaderGuard::progress(void* p)
     return self->deadline_.hasExpired() ? 1 : 0;
 }
 
-int SqliteReaderGuard::authorize(void* p, int action, const char* a1, const char* a2, const char* a3, const char*)
+bool SqliteReaderGuard::admitted()
+{
+    if (!compiling_)
+        return false;
+    if (!admitted_)
+        admitted_ = checker_->compiles(*compiling_);
+    return *admitted_;
+}
+
+int SqliteReaderGuard::authorize(void* p, int action, const char* a1, const char* a2, const char* a3, const char* inner)
 {
     auto* self = static_cast<SqliteReaderGuard*>(p);
-    // The server's own statements: the restricted tables' scans.
-    if (self->settingUp_ || self->ownReads_->active())
+    if (self->settingUp_)
         return SQLITE_OK;
-    const int answer = verdict(action, a1, a2, a3);
+    int answer = verdict(action, a1, a2, a3);
+    // a1 table, a3 schema, inner the view that reads: only the views read
+    // the company tables of main, for a text the checker compiled without
+    // reading them.
+    if (answer == SQLITE_OK && action == SQLITE_READ && same(a3, "main") && isScopedTable(a1) &&
+        !(isScopedTable(inner) && self->admitted()))
+        answer = SQLITE_DENY;
     if (answer == SQLITE_DENY)
         self->refused_ = true;
+    return answer;
+}
+
+// The checker's connection: the same rules, and no read at all of the
+// company tables of main.
+int SqliteReaderGuard::authorizeCheck(void*, int action, const char* a1, const char* a2, const char* a3, const char*)
+{
+    const int answer = verdict(action, a1, a2, a3);
+    if (answer == SQLITE_OK && action == SQLITE_READ && same(a3, "main") && isScopedTable(a1))
+        return SQLITE_DENY;
     return answer;
 }
 
@@ -120,12 +165,10 @@ int SqliteReaderGuard::verdict(int action, const char* a1, const char* a2, const
     case SQLITE_RECURSIVE:
         return SQLITE_OK;
     case SQLITE_READ:
-        // a1 table, a2 column, a3 schema. Client text reads the restricted
-        // tables through temp's, whatever it calls them; the innermost view
-        // or common table expression is any name the text gives it.
+        // a1 table, a2 column, a3 schema.
         if (same(a1, "GN_USUAR") && oneOf(a2, kPasswordColumns))
             return SQLITE_DENY;
-        if (same(a3, "main") && (isScopedTable(a1) || oneOf(a1, kIndexSamples)))
+        if (same(a3, "main") && oneOf(a1, kIndexSamples))
             return SQLITE_DENY;
         return SQLITE_OK;
     case SQLITE_FUNCTION:

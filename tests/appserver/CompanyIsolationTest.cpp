@@ -160,7 +160,6 @@ TEST_P(CompanyIsolationTest, objectsMadeByTheTextAreRefusedEvenPastTheEarlyScan)
         "CREATE TEMP VIEW NM_ECOPR AS SELECT * FROM main.NM_ECOPR",
         "CREATE TEMP TABLE NM_ECOPR AS SELECT * FROM main.NM_ECOPR",
         "CREATE TEMP TRIGGER t AFTER INSERT ON GN_USUAR BEGIN SELECT 1; END",
-        "CREATE VIRTUAL TABLE temp.x USING zorvik_alcance",
         "DROP TABLE temp.NM_ECOPR",
         "ATTACH DATABASE 'file:demo?mode=ro' AS otra",
     };
