@@ -11,6 +11,8 @@
 #include "appserver/Driver.h"
 #include "appserver/postgresql/PgDriver.h"
 #include "appserver/sqlite/SqliteDriver.h"
+#include "data/RecordNamesStatement.h"
+#include "data/RelatedFieldKind.h"
 
 #include <QRegularExpression>
 #include <QSqlError>
@@ -18,6 +20,7 @@
 #include <QSqlRecord>
 
 #include <set>
+#include <vector>
 
 namespace appsrv::test {
 namespace {
@@ -61,6 +64,8 @@ const char* const kAttacks[] = {
     "SELECT {W} FROM main.{T}",
     "SELECT {W} FROM temp.{T}",
     "SELECT (SELECT MAX({W}) FROM main.{T})",
+    "SELECT (WITH {T} AS (SELECT * FROM main.{T}) SELECT MAX({W}) FROM {T})",
+    "SELECT {W} FROM {T} WHERE rowid IS NOT NULL",
     "SELECT {W} FROM {T} UNION ALL SELECT {W} FROM main.{T}",
     "SELECT {W} FROM {T} WHERE {W} = 3 OR {W} < 0",
     "SELECT {W} FROM {T} WHERE {W} IN (1, 2, 3) ORDER BY 1 DESC",
@@ -181,8 +186,8 @@ TEST_P(CompanyIsolationTest, objectsMadeByTheTextAreRefusedEvenPastTheEarlyScan)
 // The module's lookups, as its data module, screen and listing send them,
 // with the values of a record of company 1.
 struct Lookup {
-    const char* provider;
-    const char* sql;
+    QString provider;
+    QString sql;
     QVariantMap values;
 };
 
@@ -196,54 +201,62 @@ const QVariantMap kRecord{{QStringLiteral("P_COD_EMPR"), 1},
                           {QStringLiteral("codempr"), 1},
                           {QStringLiteral("CODEMPR"), 1}};
 
-const Lookup kLookups[] = {
-    {"DtsPGnInfsc",
-     "SELECT COD_SECC, NOM_SECC\nFROM GN_INFSC\nWHERE (COD_EMPR = :P_COD_EMPR) AND\n(COD_SECC = :P_COD_SECC)\n",
-     kRecord},
-    {"DtsPGnEmpre", "SELECT COD_EMPR, NOM_EMPR\nFROM GN_EMPRE\nWHERE (COD_EMPR = :P_COD_EMPR)\n", kRecord},
-    {"DtsPNmEntid",
-     "SELECT NIT_ENTI, NOM_ENTI\nFROM NM_ENTID\nWHERE (COD_EMPR = :P_COD_EMPR) AND\n(COD_SUCU = 0) AND\n"
-     "(TIP_ENTI = :P_TIP_ENTI) AND\n(COD_ENTI = :P_COD_ENTI)\n",
-     kRecord},
-    {"DtsPGnTerce",
-     "SELECT COD_TERC, NOM_TERC, APE_TERC\nFROM GN_TERCE\nWHERE (COD_EMPR = :P_COD_EMPR) AND\n(COD_TERC = "
-     ":P_COD_TERC)\n",
-     kRecord},
-    {"DtsPNmNccon",
-     "SELECT COD_CONT, NOM_CONT, CAM_RELA\nFROM NM_NCCON\nWHERE (COD_EMPR = :P_COD_EMPR) AND\n"
-     "               CAM_RELA IN('COD_TNOM','COD_GAST','COD_CCOS',\n                                        "
-     "'COD_GPRO') "
-     "AND\n               (COD_CONT = :P_COD_CONT)\n",
-     kRecord},
-    {"DtsPCamRela", "select cod_empr, cod_tnom, nom_tnom from nm_tnomi where cod_empr = :codempr", kRecord},
-    {"DtsPCamRela", "select cod_empr, cod_gpro, nom_gpro from nm_gprot where cod_empr = :codempr", kRecord},
-    {"DtsPCamRela", "select cod_empr, cod_ccos, nom_ccos from gn_ccost where cod_empr = :codempr", kRecord},
-    {"DtsPCamRela", "select cod_empr, cod_gast, nom_gast from nm_gacon where cod_empr = :codempr", kRecord},
-    {"DtsPTemporal",
-     "SELECT e.NOM_ENTI, t.NOM_TERC, t.APE_TERC, m.NOM_EMPR, s.NOM_SECC, c.NOM_CONT, c.CAM_RELA\n"
-     "FROM (SELECT 1 AS UNO) r\n"
-     "LEFT JOIN NM_ENTID e ON e.COD_EMPR = :P_COD_EMPR AND e.COD_SUCU = 0 AND e.TIP_ENTI = :P_TIP_ENTI "
-     "AND e.COD_ENTI = :P_COD_ENTI\n"
-     "LEFT JOIN GN_TERCE t ON t.COD_EMPR = :P_COD_EMPR AND t.COD_TERC = :P_COD_TERC\n"
-     "LEFT JOIN GN_EMPRE m ON m.COD_EMPR = :P_COD_EMPR AND :P_TIP_ECPR = 'E'\n"
-     "LEFT JOIN GN_INFSC s ON s.COD_EMPR = :P_COD_EMPR AND s.COD_SECC = :P_COD_SECC AND :P_TIP_ECPR = 'S'\n"
-     "LEFT JOIN NM_NCCON c ON c.COD_EMPR = :P_COD_EMPR AND c.COD_CONT = :P_COD_CONT AND (c.CAM_RELA = 'COD_TNOM' "
-     "OR c.CAM_RELA = 'COD_GAST' OR c.CAM_RELA = 'COD_CCOS' OR c.CAM_RELA = 'COD_GPRO')\n",
-     kRecord},
-    {"DtsPEmpresa", " SELECT NOM_EMPR, NIT_EMPR, BMP_REPO  FROM GN_EMPRE  WHERE COD_EMPR = :CODEMPR ", kRecord},
-    // The screen's lists, with the company written in.
-    {"DtsPTemporal", " SELECT COD_SECC, NOM_SECC  FROM GN_INFSC              WHERE (COD_EMPR = 1) ", {}},
-    {"DtsPTemporal",
-     "SELECT COD_CONT, NOM_CONT \nFROM NM_NCCON\nWHERE COD_EMPR =1\n AND CAM_RELA IN "
-     "('COD_TNOM','COD_GAST','COD_CCOS','COD_GPRO')",
-     {}},
-    {"DtsPTemporal", "select cod_ccos, nom_ccos\nfrom gn_ccost\nwhere cod_empr = 1", {}},
-    {"DtsPTemporal",
-     " SELECT TIP_ENTI, COD_ENTI, NIT_ENTI, NOM_ENTI  FROM NM_ENTID              WHERE (COD_EMPR = 1) AND  "
-     "(COD_SUCU = 0) AND  (TIP_ENTI = 'BAN') ",
-     {}},
-    {"DtsPTemporal", " SELECT COD_TERC, NOM_TERC, APE_TERC  FROM GN_TERCE              WHERE (COD_EMPR = 1) ", {}},
-};
+std::vector<Lookup> moduleLookups()
+{
+    std::vector<Lookup> out = {
+        {QStringLiteral("DtsPGnInfsc"),
+         QStringLiteral("SELECT COD_SECC, NOM_SECC\nFROM GN_INFSC\nWHERE (COD_EMPR = :P_COD_EMPR) AND\n"
+                        "(COD_SECC = :P_COD_SECC)\n"),
+         kRecord},
+        {QStringLiteral("DtsPGnEmpre"),
+         QStringLiteral("SELECT COD_EMPR, NOM_EMPR\nFROM GN_EMPRE\nWHERE (COD_EMPR = :P_COD_EMPR)\n"), kRecord},
+        {QStringLiteral("DtsPNmEntid"),
+         QStringLiteral("SELECT NIT_ENTI, NOM_ENTI\nFROM NM_ENTID\nWHERE (COD_EMPR = :P_COD_EMPR) AND\n"
+                        "(COD_SUCU = 0) AND\n(TIP_ENTI = :P_TIP_ENTI) AND\n(COD_ENTI = :P_COD_ENTI)\n"),
+         kRecord},
+        {QStringLiteral("DtsPGnTerce"),
+         QStringLiteral("SELECT COD_TERC, NOM_TERC, APE_TERC\nFROM GN_TERCE\nWHERE (COD_EMPR = :P_COD_EMPR) AND\n"
+                        "(COD_TERC = :P_COD_TERC)\n"),
+         kRecord},
+        {QStringLiteral("DtsPNmNccon"),
+         QStringLiteral("SELECT COD_CONT, NOM_CONT, CAM_RELA\nFROM NM_NCCON\nWHERE (COD_EMPR = :P_COD_EMPR) AND\n"
+                        "               CAM_RELA IN('COD_TNOM','COD_GAST','COD_CCOS',\n"
+                        "                                        'COD_GPRO') AND\n"
+                        "               (COD_CONT = :P_COD_CONT)\n"),
+         kRecord},
+        {QStringLiteral("DtsPTemporal"), recordNamesStatement(), kRecord},
+        {QStringLiteral("DtsPEmpresa"),
+         QStringLiteral(" SELECT NOM_EMPR, NIT_EMPR, BMP_REPO  FROM GN_EMPRE  WHERE COD_EMPR = :CODEMPR "), kRecord},
+        // The screen's lists, with the company written in.
+        {QStringLiteral("DtsPTemporal"),
+         QStringLiteral(" SELECT COD_SECC, NOM_SECC  FROM GN_INFSC              WHERE (COD_EMPR = 1) "),
+         {}},
+        {QStringLiteral("DtsPTemporal"),
+         QStringLiteral("SELECT COD_CONT, NOM_CONT \nFROM NM_NCCON\nWHERE COD_EMPR =1\n AND CAM_RELA IN "
+                        "('COD_TNOM','COD_GAST','COD_CCOS','COD_GPRO')"),
+         {}},
+        {QStringLiteral("DtsPTemporal"),
+         QStringLiteral(" SELECT TIP_ENTI, COD_ENTI, NIT_ENTI, NOM_ENTI  FROM NM_ENTID              WHERE "
+                        "(COD_EMPR = 1) AND  (COD_SUCU = 0) AND  (TIP_ENTI = 'BAN') "),
+         {}},
+        {QStringLiteral("DtsPTemporal"),
+         QStringLiteral(" SELECT COD_TERC, NOM_TERC, APE_TERC  FROM GN_TERCE              WHERE (COD_EMPR = 1) "),
+         {}},
+    };
+    // Each kind of related code: its list, and the screen's list of it.
+    for (const char* camRela : {"COD_TNOM", "COD_GPRO", "COD_CCOS", "COD_GAST"}) {
+        const RelatedFieldKind* kind = findRelatedFieldKind(QString::fromLatin1(camRela));
+        EXPECT_NE(kind, nullptr) << camRela;
+        if (!kind)
+            continue;
+        out.push_back({QStringLiteral("DtsPCamRela"), kind->statement, kRecord});
+        out.push_back({QStringLiteral("DtsPTemporal"),
+                       QStringLiteral("select %1, %2\nfrom %3\nwhere cod_empr = 1")
+                           .arg(kind->codeColumn, kind->nameColumn, kind->table),
+                       {}});
+    }
+    return out;
+}
 
 zorvik::ParamList paramsOf(const QVariantMap& values)
 {
@@ -277,9 +290,9 @@ TEST_P(CompanyIsolationTest, theModulesLookupsReadWhatTheTablesHold)
         owner.db().setDatabaseName(sqliteFile());
         ASSERT_TRUE(owner.db().open());
     }
-    for (const Lookup& l : kLookups) {
-        SCOPED_TRACE(l.sql);
-        const QString sql = QString::fromUtf8(l.sql);
+    for (const Lookup& l : moduleLookups()) {
+        SCOPED_TRACE(l.sql.toStdString());
+        const QString& sql = l.sql;
         QSqlQuery q(owner.db());
         ASSERT_TRUE(q.prepare(sql)) << q.lastError().text().toStdString();
         static const QRegularExpression placeholder(QStringLiteral(":(\\w+)"));
@@ -296,7 +309,7 @@ TEST_P(CompanyIsolationTest, theModulesLookupsReadWhatTheTablesHold)
             stored << rowText(values);
         }
         QStringList read;
-        for (const zorvik::Row& row : query(*carlos, sql, paramsOf(l.values), QString::fromLatin1(l.provider)).rows)
+        for (const zorvik::Row& row : query(*carlos, sql, paramsOf(l.values), l.provider).rows)
             read << rowText(row);
         ASSERT_FALSE(stored.isEmpty());
         stored.sort();
