@@ -152,6 +152,22 @@ TEST_P(CompanyIsolationTest, everyFormOfReadSeesOnlyTheUsersCompaniesOrIsRefused
     }
 }
 
+TEST_P(CompanyIsolationTest, aReadCompiledAgainAfterASchemaChangeStillSeesTheUsersCompanies)
+{
+    const QString sql = QStringLiteral("SELECT DISTINCT COD_EMPR FROM NM_ECOPR ORDER BY COD_EMPR");
+    const auto companies = [&] {
+        std::set<int> seen;
+        for (const zorvik::Row& row : query(*carlos, sql).rows)
+            seen.insert(row.value(0).toInt());
+        return seen;
+    };
+    EXPECT_EQ(companies(), kCarlosCompanies);
+    // Another program changes the schema: the kept statement is compiled anew
+    // when it next runs.
+    otherProgram(QStringLiteral("CREATE TABLE zx_nueva (a INTEGER)"));
+    EXPECT_EQ(companies(), kCarlosCompanies);
+}
+
 TEST_P(CompanyIsolationTest, objectsMadeByTheTextAreRefusedEvenPastTheEarlyScan)
 {
     std::unique_ptr<Driver> driver;
