@@ -201,6 +201,7 @@ SqliteDriver::SqliteDriver(const QString& file, MissingFile missing, const QStri
 
 void SqliteDriver::readCommand(const StatementScan& scan, const Bindings& bindings, zorvik::PacketSink into)
 {
+    const SqliteReaderGuard::Compiling compiling(*guard_, scan.statement);
     commands_->get(scan.statement).run(bindings, into);
 }
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <sqlite3.h>
 #include <strings.h>
+#include <vector>
 
 namespace appsrv {
 
@@ -24,6 +25,8 @@ constexpr std::array<const char*, 12> kCompanyTables{{"GN_EMPRE", "GN_INFSC", "N
 constexpr char kUserFilters[] = "GN_FILTR";
 constexpr char kUserCompanies[] = "GN_UEMPR";
 constexpr std::array<const char*, 3> kPasswordColumns{{"SAL_USUA", "HAS_USUA", "ITE_USUA"}};
+// ANALYZE's samples of the indexes hold rows' keys.
+constexpr std::array<const char*, 2> kIndexSamples{{"sqlite_stat3", "sqlite_stat4"}};
 constexpr std::array<const char*, 6> kEffectFunctions{
     {"load_extension", "readfile", "writefile", "edit", "fts3_tokenizer", "fts5"}};
 
@@ -59,9 +62,9 @@ QByteArray sqlLiteral(const QString& text)
 {
     const QByteArray utf8 = text.toUtf8();
     if (utf8.contains('\0'))
-        throw UserError(QStringLiteral("No se pudo preparar la conexión de lectura: el código de usuario no es válido."));
-    const std::unique_ptr<char, decltype(&sqlite3_free)> quoted(sqlite3_mprintf("%Q", utf8.constData()),
-                                                                &sqlite3_free);
+        throw UserError(
+            QStringLiteral("No se pudo preparar la conexión de lectura: el código de usuario no es válido."));
+    const std::unique_ptr<char, decltype(&sqlite3_free)> quoted(sqlite3_mprintf("%Q", utf8.constData()), &sqlite3_free);
     if (!quoted)
         throw UserError(QStringLiteral("No se pudo preparar la conexión de lectura: falta memoria."));
     return QByteArray(quoted.get());
@@ -83,7 +86,8 @@ SqliteReaderGuard::SqliteReaderGuard(sqlite3* db, const QString& userCode)
     const QByteArray me = sqlLiteral(userCode);
     // Unqualified names find the temporary schema first.
     const QByteArray mine = QByteArray("main.") + kUserCompanies;
-    exec(db_, QByteArray("CREATE TEMP VIEW ") + kUserCompanies + " AS SELECT * FROM " + mine + " WHERE COD_USUA = " + me);
+    exec(db_,
+         QByteArray("CREATE TEMP VIEW ") + kUserCompanies + " AS SELECT * FROM " + mine + " WHERE COD_USUA = " + me);
     // EXISTS: one probe of GN_UEMPR's key per row, no list built per run.
     const QByteArray ofMyCompanies =
         QByteArray("EXISTS (SELECT 1 FROM ") + mine + " u WHERE u.COD_USUA = " + me + " AND u.COD_EMPR = t.COD_EMPR)";
@@ -92,6 +96,11 @@ SqliteReaderGuard::SqliteReaderGuard(sqlite3* db, const QString& userCode)
              QByteArray("CREATE TEMP VIEW ") + table + " AS SELECT * FROM main." + table + " t WHERE " + ofMyCompanies);
     exec(db_, QByteArray("CREATE TEMP VIEW ") + kUserFilters + " AS SELECT * FROM main." + kUserFilters +
                   " t WHERE t.COD_USUA = " + me + " AND " + ofMyCompanies);
+    std::vector<const char*> scoped(kCompanyTables.begin(), kCompanyTables.end());
+    scoped.push_back(kUserCompanies);
+    scoped.push_back(kUserFilters);
+    checker_ = std::make_unique<SqliteTextChecker>(QString::fromUtf8(sqlite3_db_filename(db_, "main")), scoped,
+                                                   &SqliteReaderGuard::authorizeCheck, this);
     settingUp_ = false;
 }
 
@@ -113,28 +122,53 @@ int SqliteReaderGuard::progress(void* p)
     return self->deadline_.hasExpired() ? 1 : 0;
 }
 
+bool SqliteReaderGuard::admitted()
+{
+    if (!compiling_)
+        return false;
+    if (!admitted_)
+        admitted_ = checker_->compiles(*compiling_);
+    return *admitted_;
+}
+
 int SqliteReaderGuard::authorize(void* p, int action, const char* a1, const char* a2, const char* a3, const char* inner)
 {
     auto* self = static_cast<SqliteReaderGuard*>(p);
     if (self->settingUp_)
         return SQLITE_OK;
-    const int answer = verdict(action, a1, a2, a3, inner);
+    int answer = verdict(action, a1, a2, a3);
+    // a1 table, a3 schema, inner the view that reads: only the views read
+    // the company tables of main, for a text the checker compiled without
+    // reading them.
+    if (answer == SQLITE_OK && action == SQLITE_READ && same(a3, "main") && isScopedTable(a1) &&
+        !(isScopedTable(inner) && self->admitted()))
+        answer = SQLITE_DENY;
     if (answer == SQLITE_DENY)
         self->refused_ = true;
     return answer;
 }
 
-int SqliteReaderGuard::verdict(int action, const char* a1, const char* a2, const char* a3, const char* inner)
+// The checker's connection: the same rules, and no read at all of the
+// company tables of main.
+int SqliteReaderGuard::authorizeCheck(void*, int action, const char* a1, const char* a2, const char* a3, const char*)
+{
+    const int answer = verdict(action, a1, a2, a3);
+    if (answer == SQLITE_OK && action == SQLITE_READ && same(a3, "main") && isScopedTable(a1))
+        return SQLITE_DENY;
+    return answer;
+}
+
+int SqliteReaderGuard::verdict(int action, const char* a1, const char* a2, const char* a3)
 {
     switch (action) {
     case SQLITE_SELECT:
     case SQLITE_RECURSIVE:
         return SQLITE_OK;
     case SQLITE_READ:
-        // a1 table, a2 column, a3 schema, inner the view that reads.
+        // a1 table, a2 column, a3 schema.
         if (same(a1, "GN_USUAR") && oneOf(a2, kPasswordColumns))
             return SQLITE_DENY;
-        if (same(a3, "main") && isScopedTable(a1) && !isScopedTable(inner))
+        if (same(a3, "main") && oneOf(a1, kIndexSamples))
             return SQLITE_DENY;
         return SQLITE_OK;
     case SQLITE_FUNCTION:
