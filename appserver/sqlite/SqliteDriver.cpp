@@ -71,11 +71,12 @@ void openConnection(DbConnection& c, const QString& file, bool readOnly)
 
 // The reader connection, read-only, waiting for a writer's lock as the
 // read-write one does. It is used by one thread at a time, so SQLite need
-// not lock it on every call.
-sqlite3* openReader(const QString& file, bool readOnlyFile)
+// not lock it on every call. `openName` is the file's name or, for a file
+// the user may only read, its read-only URI (readOnlyName).
+sqlite3* openReader(const QString& openName, const QString& file)
 {
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2((readOnlyFile ? readOnlyName(file) : file).toUtf8().constData(), &db,
+    const int rc = sqlite3_open_v2(openName.toUtf8().constData(), &db,
                                    SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI, nullptr);
     if (rc != SQLITE_OK) {
         const QString why = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
@@ -189,13 +190,14 @@ SqliteDriver::SqliteDriver(const QString& file, MissingFile missing, const QStri
         readOnlyFile_ = QDir::toNativeSeparators(file);
     session_ = signIn(rw_->db(), user, password);
     records_ = std::make_unique<SqliteRecordReader>(connectionHandle(rw_->db()));
-    reader_.reset(openReader(file, !readOnlyFile_.isEmpty()));
+    const QString readerName = readOnlyFile_.isEmpty() ? file : readOnlyName(file);
+    reader_.reset(openReader(readerName, file));
     sqlite3* reader = reader_.get();
     // Reads of many rows page less through a larger cache. The file is not
     // mapped: a mapped file costs every single-row read more than it saves
     // a scan whose pages the cache holds anyway.
     sqlite3_exec(reader, "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
-    guard_ = std::make_unique<SqliteReaderGuard>(reader, session_.userCode);
+    guard_ = std::make_unique<SqliteReaderGuard>(reader, session_.userCode, readerName);
     commands_ = std::make_unique<ReadStatementCache>(*this, reader);
 }
 

@@ -72,7 +72,7 @@ QByteArray sqlLiteral(const QString& text)
 
 } // namespace
 
-SqliteReaderGuard::SqliteReaderGuard(sqlite3* db, const QString& userCode)
+SqliteReaderGuard::SqliteReaderGuard(sqlite3* db, const QString& userCode, const QString& openName)
     : db_(db),
       timeoutSeconds_(readTimeoutSeconds())
 {
@@ -99,8 +99,9 @@ SqliteReaderGuard::SqliteReaderGuard(sqlite3* db, const QString& userCode)
     std::vector<const char*> scoped(kCompanyTables.begin(), kCompanyTables.end());
     scoped.push_back(kUserCompanies);
     scoped.push_back(kUserFilters);
-    checker_ = std::make_unique<SqliteTextChecker>(QString::fromUtf8(sqlite3_db_filename(db_, "main")), scoped,
-                                                   &SqliteReaderGuard::authorizeCheck, this);
+    checker_ = std::make_unique<SqliteTextChecker>(
+        openName.isEmpty() ? QString::fromUtf8(sqlite3_db_filename(db_, "main")) : openName, scoped,
+        &SqliteReaderGuard::authorizeCheck, this);
     settingUp_ = false;
 }
 

@@ -26,8 +26,10 @@ namespace appsrv {
 class SqliteReaderGuard {
 public:
     // Installs the guard on `db` (which must outlive it) for `userCode`.
-    // Throws UserError.
-    SqliteReaderGuard(sqlite3* db, const QString& userCode);
+    // `openName` is the name `db` was opened with (a URI of a read-only
+    // file), so that the checker opens the file the same way; empty: the
+    // file's own name. Throws UserError.
+    SqliteReaderGuard(sqlite3* db, const QString& userCode, const QString& openName = {});
     ~SqliteReaderGuard();
     SqliteReaderGuard(const SqliteReaderGuard&) = delete;
     SqliteReaderGuard& operator=(const SqliteReaderGuard&) = delete;
