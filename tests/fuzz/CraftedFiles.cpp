@@ -117,4 +117,33 @@ QByteArray layoutOfObjects(int objects)
     return json + "]}]}";
 }
 
+QByteArray layoutWithPicture(const QByteArray& png)
+{
+    return R"({"formato": "zorvik-diseno-reporte", "version": 1, "reporte": "x", "bandas": [)"
+           R"({"nombre": "Detalle", "alto": 10, "objetos": [{"nombre": "Logo", "tipo": "imagen",)"
+           R"( "rect": [0, 0, 10, 10], "visible": true, "marco": {"lados": [], "grosor": 0, "color": "#000000"},)"
+           R"( "datos": "", "campo": "", "centrar": false, "png": ")" +
+           png.toBase64() + R"("}]}]})";
+}
+
+QByteArray pngHeader(quint32 width, quint32 height)
+{
+    const auto chunk = [](const char* type, const QByteArray& data) {
+        QByteArray c(4, Qt::Uninitialized);
+        qToBigEndian(quint32(data.size()), c.data());
+        const QByteArray typed = QByteArray(type, 4) + data;
+        QByteArray crc(4, Qt::Uninitialized);
+        qToBigEndian(quint32(crc32(0, reinterpret_cast<const Bytef*>(typed.constData()), uInt(typed.size()))),
+                     crc.data());
+        return c + typed + crc;
+    };
+    QByteArray ihdr(13, '\0');
+    qToBigEndian(width, ihdr.data());
+    qToBigEndian(height, ihdr.data() + 4);
+    ihdr[8] = 8; // bits per sample
+    ihdr[9] = 6; // RGBA
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", ihdr) +
+           chunk("IDAT", qCompress(QByteArray(16, '\0')).mid(4)) + chunk("IEND", {});
+}
+
 } // namespace crafted

@@ -17,7 +17,12 @@ QByteArray pagesBomb(qint64 zeros, quint32 statedLength);
 // of them present.
 QByteArray textOfLines(quint32 lines);
 QByteArray pictureOf(quint32 width, quint32 height);
-// A layout of the listing's report with `objects` text objects in one band.
+// A layout with `objects` line objects in one band.
 QByteArray layoutOfObjects(int objects);
+// A layout with one fixed picture of `png` bytes.
+QByteArray layoutWithPicture(const QByteArray& png);
+// The header of a PNG picture `width` × `height` pixels large, without its
+// pixels.
+QByteArray pngHeader(quint32 width, quint32 height);
 
 } // namespace crafted
