@@ -10,6 +10,7 @@ packages=(
   postgresql-15
   xvfb xauth imagemagick x11-utils poppler-utils qpdf fonts-dejavu-core fonts-liberation
   libxlsxwriter-dev unzip zlib1g-dev
+  clang-14 libclang-rt-14-dev
 )
 
 missing=()
