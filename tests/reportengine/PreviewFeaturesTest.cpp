@@ -142,6 +142,21 @@ protected:
         window.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     }
+    // `bytes` written to `path` and opened: refused with one error
+    // `message`, and the pages shown stay.
+    void expectLoadRefused(const QString& path, const QByteArray& bytes, const QString& message)
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+        f.close();
+        zorvik::test::MessageCapture messages;
+        EXPECT_FALSE(window.loadPages(path));
+        ASSERT_EQ(messages.messages().size(), 1);
+        EXPECT_EQ(messages.messages().front().kind, zorvik::MessageKind::Error);
+        EXPECT_EQ(messages.messages().front().text, message);
+        EXPECT_EQ(window.report().pageCount(), 5) << "the pages shown stay";
+    }
     void press(QKeySequence keys)
     {
         QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &window;
@@ -451,16 +466,7 @@ TEST_F(Preview, aDamagedOrForeignFileIsRefusedAndThePagesStay)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        QFile f(dir.filePath(QStringLiteral("roto.zpg")));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(c.bytes);
-        f.close();
-        zorvik::test::MessageCapture messages;
-        EXPECT_FALSE(window.loadPages(f.fileName()));
-        ASSERT_EQ(messages.messages().size(), 1);
-        EXPECT_EQ(messages.messages().front().kind, zorvik::MessageKind::Error);
-        EXPECT_EQ(messages.messages().front().text, c.message);
-        EXPECT_EQ(window.report().pageCount(), 5) << "the pages shown stay";
+        expectLoadRefused(dir.filePath(QStringLiteral("roto.zpg")), c.bytes, c.message);
     }
     // The body is checked before it is read: a damaged body that still
     // hashes right (written by hand) is refused too, without a crash.
@@ -502,15 +508,7 @@ TEST_F(Preview, aFileThatHoldsMoreThanMayBeLoadedIsRefusedBeforeItCostsThatMuch)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        QFile f(dir.filePath(QStringLiteral("grande.zpg")));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(c.bytes);
-        f.close();
-        zorvik::test::MessageCapture messages;
-        EXPECT_FALSE(window.loadPages(f.fileName()));
-        ASSERT_EQ(messages.messages().size(), 1);
-        EXPECT_EQ(messages.messages().front().text, c.message);
-        EXPECT_EQ(window.report().pageCount(), 5) << "the pages shown stay";
+        expectLoadRefused(dir.filePath(QStringLiteral("grande.zpg")), c.bytes, c.message);
     }
     // Within the limits the same texts and pictures load.
     EXPECT_TRUE(PageArchive::decode(crafted::pagesFile(crafted::textOfLines(2000)), QStringLiteral("x")).ok);

@@ -31,7 +31,7 @@ constexpr qint64 kMaxPayloadBytes = qint64(64) << 20;
 constexpr quint32 kMaxLinesPerText = 2000;
 constexpr qint64 kMaxCharsPerText = 200000; // the text and its lines
 constexpr quint32 kMaxImageSide = 20000;
-constexpr qint64 kMaxImageBytes = qint64(64) << 20;
+constexpr qint64 kMaxImageBytes = qint64(32) << 20;
 // The compressed body is never much larger than its payload.
 constexpr qint64 kMaxFileBytes = kMaxPayloadBytes + kMaxPayloadBytes / 64 + 4096;
 
