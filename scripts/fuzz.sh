@@ -24,15 +24,15 @@ export QT_QPA_PLATFORM=offscreen
 # A small quarantine keeps freed memory from counting against the limit.
 export ASAN_OPTIONS=detect_leaks=0:quarantine_size_mb=8:malloc_context_size=10
 build-fuzz/bin/fuzz_seeds "$work/seeds"
-# Memory limits in MB: a layout of the most objects that read (5 000, a seed)
-# and the 60 000-object seed (10 MB, which libFuzzer copies as it mutates)
-# take more than 100 MB under the sanitizer.
-declare -A rss=([page_archive]=100 [template_file]=200 [saved_filter]=100)
+# Memory limits in MB. No single allocation may pass 64 MB (what a file
+# claims must never be allocated up front); the whole process, with the
+# corpus that libFuzzer keeps in memory (mutations of the 2 MB and 10 MB
+# seeds among it) and the sanitizer's own, no more than 200 MB.
 for target in page_archive template_file saved_filter; do
   mkdir -p "$work/new/$target" "$work/seeds/$target"
   start=$(date +%s)
   # New inputs go to the first folder; the seeds are only read.
-  if ! build-fuzz/bin/fuzz_$target -max_total_time="$seconds" -timeout=1 -rss_limit_mb="${rss[$target]}" \
+  if ! build-fuzz/bin/fuzz_$target -max_total_time="$seconds" -timeout=1 -rss_limit_mb=200 -malloc_limit_mb=64 \
       -print_final_stats=1 -artifact_prefix="$work/" \
       "$work/new/$target" "tests/fuzz/corpus/$target" "$work/seeds/$target" >"$work/$target.log" 2>&1; then
     tail -n 40 "$work/$target.log"
