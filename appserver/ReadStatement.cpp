@@ -120,6 +120,8 @@ ReadStatement::~ReadStatement() = default;
 
 void ReadStatement::fail(const QString& what) const
 {
+    if (sqlite3_errcode(db_) == SQLITE_TOOBIG)
+        throw UserError(SqliteReadBudget::refusal());
     const QSqlError error(QStringLiteral("SQLite"), QString::fromUtf8(sqlite3_errmsg(db_)), QSqlError::StatementError,
                           QString::number(sqlite3_extended_errcode(db_)));
     const QString clear = driver_.readFailure(error);
@@ -255,10 +257,18 @@ void ReadStatement::run(const Bindings& bindings, zorvik::PacketSink into)
         types[i] = columns[i].type;
     zorvik::RowTable& rows = into.rows;
     rows.reserveColumns(n);
-    for (; rc == SQLITE_ROW; rc = sqlite3_step(st)) {
-        for (int i = 0; i < n; ++i)
-            put(i, types[i], rows.columnToFill(i));
-        rows.endFilledRow(n);
+    budget_.restart();
+    try {
+        for (; rc == SQLITE_ROW; rc = sqlite3_step(st)) {
+            for (int i = 0; i < n; ++i) {
+                budget_.take(st, i); // before the value is copied
+                put(i, types[i], rows.columnToFill(i));
+            }
+            rows.endFilledRow(n);
+        }
+    } catch (const UserError&) {
+        rows.clear(); // nothing half read
+        throw;
     }
     if (rc != SQLITE_DONE) {
         rows.clear(); // nothing half read
@@ -269,7 +279,9 @@ void ReadStatement::run(const Bindings& bindings, zorvik::PacketSink into)
 ReadStatementCache::ReadStatementCache(Driver& driver, sqlite3* db)
     : driver_(driver),
       db_(db)
-{}
+{
+    SqliteReadBudget::limit(db);
+}
 
 ReadStatement& ReadStatementCache::get(const QString& text)
 {

@@ -9,6 +9,7 @@
 #include "appserver/DateTimeReader.h"
 #include "appserver/Driver.h"
 #include "appserver/TextCache.h"
+#include "appserver/sqlite/SqliteReadBudget.h"
 #include "components/DataPacket.h"
 #include "components/SameValue.h"
 
@@ -69,6 +70,7 @@ private:
     std::vector<std::pair<QString, int>> parameters_; // placeholder and its index, in binding order
     std::optional<ColumnSet> described_;
     DateTimeReader dates_;
+    SqliteReadBudget budget_; // of the current run
 };
 
 // Prepared read statements of one reader connection, by statement text

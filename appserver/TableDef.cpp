@@ -1,5 +1,7 @@
 #include "appserver/TableDef.h"
 
+#include "appserver/StoredLayoutCheck.h"
+
 namespace appsrv {
 
 using zorvik::FieldType;
@@ -90,16 +92,17 @@ const TableDef& savedFiltersTable()
 
 const TableDef& reportLayoutsTable()
 {
-    static const TableDef t{QStringLiteral("GN_DISRE"),
-                            {
-                                {QStringLiteral("COD_EMPR"), FieldType::SmallInt, 0, true, QStringLiteral("Empresa")},
-                                {QStringLiteral("NOM_REPO"), FieldType::FixedText, 60, true, QStringLiteral("Reporte")},
-                                {QStringLiteral("DIS_REPO"), FieldType::Text, 0, false, QStringLiteral("Diseño")},
-                                {QStringLiteral("ACT_USUA"), FieldType::FixedText, 8, false, QStringLiteral("Usuario")},
-                                {QStringLiteral("ACT_HORA"), FieldType::DateTime, 0, false, QStringLiteral("Fecha")},
-                            },
-                            QStringLiteral("COD_EMPR"),
-                            {}};
+    static const TableDef t{
+        QStringLiteral("GN_DISRE"),
+        {
+            {QStringLiteral("COD_EMPR"), FieldType::SmallInt, 0, true, QStringLiteral("Empresa")},
+            {QStringLiteral("NOM_REPO"), FieldType::FixedText, 60, true, QStringLiteral("Reporte")},
+            {QStringLiteral("DIS_REPO"), FieldType::Text, 0, false, QStringLiteral("Diseño"), &storedLayoutRefusal},
+            {QStringLiteral("ACT_USUA"), FieldType::FixedText, 8, false, QStringLiteral("Usuario")},
+            {QStringLiteral("ACT_HORA"), FieldType::DateTime, 0, false, QStringLiteral("Fecha")},
+        },
+        QStringLiteral("COD_EMPR"),
+        {}};
     return t;
 }
 

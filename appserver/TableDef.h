@@ -15,6 +15,8 @@ struct ColumnSpec {
     int size = 0;
     bool key = false;
     QString label;
+    // Why a value may not be written to the column; empty when it may.
+    QString (*check)(const QVariant& value) = nullptr;
 };
 
 struct TableDef {

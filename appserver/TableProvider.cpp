@@ -233,6 +233,9 @@ QVariant TableProvider::storedValue(const QVariant& value, const ColumnSpec& col
     }
     if (column.type == FieldType::FixedText)
         v = rightTrimmed(v.toString());
+    if (checkWidth && column.check)
+        if (const QString refused = column.check(v); !refused.isEmpty())
+            throw UserError(refused);
     if (checkWidth && column.size > 0 && v.toString().size() > column.size)
         throw UserError(QStringLiteral("El valor del campo \"%1\" tiene %2 caracteres; el máximo es %3.")
                             .arg(column.label)

@@ -11,6 +11,7 @@ packages=(
   xvfb xauth imagemagick x11-utils poppler-utils qpdf fonts-dejavu-core fonts-liberation
   libxlsxwriter-dev unzip zlib1g-dev
   qt6-translations-l10n openbox xdotool
+  clang-14 libclang-rt-14-dev
 )
 
 missing=()

@@ -3,8 +3,10 @@
 #   1. the RelWithDebInfo build, against SQLite and a throwaway PostgreSQL
 #      server on loopback (started here, stopped on exit);
 #   2. the same suite built with the address and undefined-behaviour
-#      sanitizers, and with the assertions of the code kept (Q_ASSERT).
-# Usage: scripts/test.sh [--quick]   (--quick skips the sanitizer run)
+#      sanitizers, and with the assertions of the code kept (Q_ASSERT);
+#   3. the fuzzers of the readers of files from elsewhere, 20 s each
+#      (scripts/fuzz.sh).
+# Usage: scripts/test.sh [--quick]   (--quick skips the sanitizer and fuzz runs)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -50,5 +52,7 @@ if [ "$quick" -eq 0 ]; then
   # Qt's own libraries are not instrumented, so the preset leaves leak
   # detection off: leaks inside them are not ours.
   ctest --preset asan -j"$jobs"
+  echo "== fuzzers (clang, libFuzzer with the address sanitizer)"
+  ZORVIK_FUZZ_JOBS=$jobs scripts/fuzz.sh 20
 fi
 echo "== all tests passed"

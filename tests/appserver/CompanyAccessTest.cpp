@@ -2,6 +2,7 @@
 // companies 1 and 2 (demo-users.ini) and tries company 3 through every
 // provider and method that takes a company.
 #include "tests/appserver/ServerFixture.h"
+#include "tests/fuzz/CraftedFiles.h"
 
 #include "components/CommaText.h"
 
@@ -180,6 +181,27 @@ TEST_P(CompanyAccessTest, notesAndReportLayoutsOfAnotherCompanyAreNeitherReadNor
         carlos->fetch(QStringLiteral("DtsPTemporal"), QStringLiteral("SELECT COD_EMPR FROM GN_DISRE"), {});
     ASSERT_EQ(seen.rows.size(), 1);
     EXPECT_EQ(seen.rows[0].value(0).toInt(), 2);
+}
+
+// Every print of the company reads its layout: one too large to read is not
+// kept, whoever sends it, and one at the limit is.
+TEST_P(CompanyAccessTest, aReportLayoutTooLargeToReadIsNotKept)
+{
+    const auto insert = [](const QByteArray& layout) {
+        return rowInsert({"COD_EMPR", "NOM_REPO", "DIS_REPO", "ACT_USUA", "ACT_HORA"},
+                         {2, QStringLiteral("Listado"), QString::fromUtf8(layout), QStringLiteral("CARLOS"),
+                          QDateTime(QDate(2025, 1, 2), QTime(3, 4, 5))});
+    };
+    const QString provider = QStringLiteral("DtsPGnDisre");
+    EXPECT_EQ(refusal([&] { carlos->applyChange(provider, insert(crafted::layoutOfObjects(60000))); }),
+              QStringLiteral("El diseño enviado tiene 60000 objetos, más de los 5000 que admite un diseño; quite "
+                             "objetos y guárdelo de nuevo."));
+    EXPECT_EQ(refusal([&] { carlos->applyChange(provider, insert(QByteArray(17 << 20, ' '))); }),
+              QStringLiteral("El diseño enviado ocupa más de 16 MB, más de lo que admite un diseño; quite imágenes u "
+                             "objetos y guárdelo de nuevo."));
+    EXPECT_TRUE(carlos->fetch(provider, {}, filters({{"COD_EMPR", 2}})).rows.isEmpty()) << "nothing was kept";
+    carlos->applyChange(provider, insert(crafted::layoutOfObjects(5000)));
+    EXPECT_EQ(carlos->fetch(provider, {}, filters({{"COD_EMPR", 2}})).rows.size(), 1);
 }
 
 TEST_P(CompanyAccessTest, programPathsAreAnsweredOnlyForTheUsersCompany)

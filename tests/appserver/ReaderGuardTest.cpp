@@ -281,6 +281,33 @@ TEST_P(ReaderGuardTest, aLockHeldElsewhereEndsTheWaitWithOneClearMessage)
     expectTheWriterStillWrites(*s);
 }
 
+// A read that would copy more text and blob bytes than one read may is
+// refused with one message before the value past the budget is copied: a
+// single value of a gigabyte costs nothing, many large ones no more than
+// the budget.
+TEST_P(ReaderGuardTest, aReadOfHugeValuesIsRefusedBeforeTheyAreCopied)
+{
+    if (isPostgres())
+        GTEST_SKIP() << "the budget is the SQLite reader's: it copies values out of the database's own memory";
+    auto s = connect();
+    const QString tooMuch = QStringLiteral(
+        "La consulta lee más de 256 MB de textos y datos de una vez; filtre los registros o pida menos columnas.");
+    const auto rows = [](int n, int bytes) {
+        return QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                              "SELECT zeroblob(%2) FROM n")
+            .arg(n)
+            .arg(bytes);
+    };
+    const QString temporal = QStringLiteral("DtsPTemporal");
+    EXPECT_EQ(refusal([&] { s->fetch(temporal, QStringLiteral("SELECT zeroblob(999999999)"), {}); }), tooMuch);
+    EXPECT_EQ(refusal([&] { s->fetch(temporal, rows(9, 30000000), {}); }), tooMuch);
+    EXPECT_EQ(refusal([&] { s->fetch(temporal, QStringLiteral("SELECT randomblob(300000000)"), {}); }), tooMuch);
+    // Each read has the whole budget, and the reader goes on.
+    for (int run = 0; run < 3; ++run)
+        EXPECT_EQ(s->fetch(temporal, rows(4, 30000000), {}).rows.size(), 4);
+    EXPECT_EQ(countOf(*s, QStringLiteral("GN_TERCE")), 10);
+}
+
 TEST_P(ReaderGuardTest, aUserReadsOnlyTheRowsOfTheirCompanies)
 {
     // LUCIA may use company 3 only; on PostgreSQL a role of that name that is

@@ -1,6 +1,7 @@
 // The preview's find bar, outline, thumbnails, zoom steps and keyboard,
 // and the pages saved to a file and loaded back, driven through the
 // window's widgets and shortcuts as a user does.
+#include "tests/fuzz/CraftedFiles.h"
 #include "tests/reportengine/VectorSource.h"
 #include "tests/support/MessageCapture.h"
 
@@ -144,6 +145,21 @@ protected:
         window.show();
         window.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+    // `bytes` written to `path` and opened: refused with one error
+    // `message`, and the pages shown stay.
+    void expectLoadRefused(const QString& path, const QByteArray& bytes, const QString& message)
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+        f.close();
+        zorvik::test::MessageCapture messages;
+        EXPECT_FALSE(window.loadPages(path));
+        ASSERT_EQ(messages.messages().size(), 1);
+        EXPECT_EQ(messages.messages().front().kind, zorvik::MessageKind::Error);
+        EXPECT_EQ(messages.messages().front().text, message);
+        EXPECT_EQ(window.report().pageCount(), 5) << "the pages shown stay";
     }
     void press(QKeySequence keys)
     {
@@ -509,16 +525,7 @@ TEST_F(Preview, aDamagedOrForeignFileIsRefusedAndThePagesStay)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        QFile f(dir.filePath(QStringLiteral("roto.zpg")));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(c.bytes);
-        f.close();
-        zorvik::test::MessageCapture messages;
-        EXPECT_FALSE(window.loadPages(f.fileName()));
-        ASSERT_EQ(messages.messages().size(), 1);
-        EXPECT_EQ(messages.messages().front().kind, zorvik::MessageKind::Error);
-        EXPECT_EQ(messages.messages().front().text, c.message);
-        EXPECT_EQ(window.report().pageCount(), 5) << "the pages shown stay";
+        expectLoadRefused(dir.filePath(QStringLiteral("roto.zpg")), c.bytes, c.message);
     }
     // The body is checked before it is read: a damaged body that still
     // hashes right (written by hand) is refused too, without a crash.
@@ -526,6 +533,44 @@ TEST_F(Preview, aDamagedOrForeignFileIsRefusedAndThePagesStay)
     const QByteArray body = forged.mid(44);
     forged.replace(12, 32, QCryptographicHash::hash(body, QCryptographicHash::Sha256));
     EXPECT_FALSE(PageArchive::decode(forged, QStringLiteral("x")).ok);
+}
+
+// Files that claim or hold more than may be loaded are refused, each with
+// its reason, before anything of that size is inflated, laid out or
+// allocated (under the sanitizers' limits a 4 GB buffer or a 17 GB image
+// would end the run).
+TEST_F(Preview, aFileThatHoldsMoreThanMayBeLoadedIsRefusedBeforeItCostsThatMuch)
+{
+    QTemporaryDir dir;
+    listing.prepare();
+    show(listing.prepared);
+    const QString advice = QStringLiteral(
+        ", más de lo que se puede cargar; guarde de nuevo las páginas desde un reporte con menos registros.");
+    const QString tooLarge = QStringLiteral("El archivo grande.zpg ocupa más de 64 MB sin comprimir") + advice;
+    const QString damaged = QStringLiteral("El archivo grande.zpg está dañado: no se pueden cargar sus páginas.");
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QString message;
+    } const cases[] = {
+        {"a few bytes that say 4 GB", crafted::pagesFile(QByteArray("x"), 0xffffffffu), tooLarge},
+        {"a stream of 2 GB that says so", crafted::pagesBomb(qint64(80) << 20, 0x80000000u), tooLarge},
+        {"a stream of 80 MB that says 1 KB", crafted::pagesBomb(qint64(80) << 20, 1024), damaged},
+        {"a stream of 80 MB that says the limit", crafted::pagesBomb(qint64(80) << 20, 64u << 20), damaged},
+        {"a text of a million lines", crafted::pagesFile(crafted::textOfLines(1000000)),
+         QStringLiteral("El archivo grande.zpg tiene un texto de 1000000 líneas") + advice},
+        {"an image header of 17 GB", crafted::pagesFile(crafted::pictureOf(65535, 65535)),
+         QStringLiteral("El archivo grande.zpg tiene una imagen de 65535 × 65535 píxeles") + advice},
+        {"an image of 400 MB without its pixels", crafted::pagesFile(crafted::pictureOf(10000, 10000)),
+         QStringLiteral("El archivo grande.zpg tiene una imagen de 10000 × 10000 píxeles") + advice},
+        {"an image within the limits without its pixels", crafted::pagesFile(crafted::pictureOf(4000, 1000)), damaged},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        expectLoadRefused(dir.filePath(QStringLiteral("grande.zpg")), c.bytes, c.message);
+    }
+    // Within the limits the same texts and pictures load.
+    EXPECT_TRUE(PageArchive::decode(crafted::pagesFile(crafted::textOfLines(2000)), QStringLiteral("x")).ok);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // damaged, of another version or not a template; a template that names a
 // field, variable or band the report lacks is refused naming it; applied,
 // it changes what prints, frames included.
+#include "tests/fuzz/CraftedFiles.h"
 #include "tests/reportengine/VectorSource.h"
 
 #include "reports/core/ReportDefinition.h"
@@ -184,6 +185,45 @@ TEST(TemplateFile, filesItCannotReadAreRefusedWholeWithTheReason)
         EXPECT_FALSE(read.layout);
         EXPECT_EQ(read.error, c.message);
     }
+}
+
+// A layout larger than may be read is refused with its reason before its
+// objects are read or its picture decoded; one within the limits reads.
+TEST(TemplateFile, layoutsLargerThanMayBeReadAreRefusedBeforeTheirObjectsAre)
+{
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        QString message;
+    } cases[] = {
+        {"60 000 objects", crafted::layoutOfObjects(60000),
+         QStringLiteral(
+             "El diseño listado.zrd tiene 60000 objetos, más de los 5000 que admite un diseño; quite objetos "
+             "y guárdelo de nuevo.")},
+        {"17 MB of text", crafted::layoutOfObjects(1) + QByteArray(17 << 20, ' '),
+         QStringLiteral("El diseño listado.zrd ocupa más de 16 MB, más de lo que admite un diseño; quite imágenes u "
+                        "objetos y guárdelo de nuevo.")},
+        {"a picture header of 17 GB", crafted::layoutWithPicture(crafted::pngHeader(65535, 65535)),
+         QStringLiteral("El diseño listado.zrd tiene una imagen de 65535 × 65535 píxeles, más de lo que admite un "
+                        "diseño; use una imagen más pequeña.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const templatefile::Decoded read = templatefile::decode(c.bytes, QStringLiteral("/tmp/x/listado.zrd"));
+        EXPECT_FALSE(read.layout);
+        EXPECT_EQ(read.error, c.message);
+    }
+    const templatefile::Decoded most = templatefile::decode(crafted::layoutOfObjects(5000), QStringLiteral("x"));
+    ASSERT_TRUE(most.layout) << most.error.toStdString();
+    // One more is not written: it could not be read again.
+    ReportTemplate more = *most.layout;
+    more.bands.front().objects.push_back(more.bands.front().objects.front());
+    more.bands.front().objects.back().name = QStringLiteral("Otra");
+    QTemporaryDir dir;
+    QString error;
+    EXPECT_FALSE(templatefile::save(more, dir.filePath(QStringLiteral("mas.zrd")), &error));
+    EXPECT_EQ(error, QStringLiteral("El diseño mas.zrd tiene 5001 objetos, más de los 5000 que admite un diseño; "
+                                    "quite objetos y guárdelo de nuevo."));
 }
 
 TEST(TemplateCheck, aReferenceTheReportLacksIsNamed)

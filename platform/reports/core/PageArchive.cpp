@@ -1,5 +1,7 @@
 #include "reports/core/PageArchive.h"
 
+#include "reports/core/InflatingDevice.h"
+
 #include <QCryptographicHash>
 #include <QDataStream>
 #include <QFile>
@@ -7,6 +9,7 @@
 #include <QHash>
 #include <QSaveFile>
 #include <QtEndian>
+#include <algorithm>
 #include <cstring>
 #include <unordered_map>
 
@@ -18,12 +21,47 @@ constexpr char kMagic[8] = {'Z', 'R', 'P', 'A', 'G', 'E', 'S', '\x1a'};
 constexpr int kHeaderSize = 8 + 4 + 32; // magic, version, SHA-256 of the body
 constexpr quint32 kNone = 0xffffffffu;
 
+// What a file may hold, checked before anything of that size is made: the
+// payload is inflated, a text laid out, an image allocated only within
+// these. The listing of 10 000 records (3 334 pages) is 21 MB of payload,
+// with texts of a few lines and a logo of some hundred pixels; laying out
+// a text of 2 000 lines takes some 50 ms, and more than linearly longer
+// beyond.
+constexpr qint64 kMaxPayloadBytes = qint64(64) << 20;
+constexpr quint32 kMaxLinesPerText = 2000;
+constexpr qint64 kMaxCharsPerText = 200000; // the text and its lines
+constexpr quint32 kMaxImageSide = 20000;
+constexpr qint64 kMaxImageBytes = qint64(32) << 20;
+// The compressed body is never much larger than its payload.
+constexpr qint64 kMaxFileBytes = kMaxPayloadBytes + kMaxPayloadBytes / 64 + 4096;
+
 // Refusal of a file that does not read as the format says.
 struct Damaged {};
+// Refusal of a file that is well formed but holds more than may be loaded.
+struct TooLarge {
+    QString what; // the sentence's middle: what exceeds which limit
+};
 
 QString damagedMessage(const QString& source)
 {
     return QStringLiteral("El archivo %1 está dañado: no se pueden cargar sus páginas.").arg(source);
+}
+
+QString tooLargeMessage(const QString& source, const QString& what)
+{
+    return QStringLiteral("El archivo %1 %2, más de lo que se puede cargar; guarde de nuevo las páginas desde un "
+                          "reporte con menos registros.")
+        .arg(source, what);
+}
+
+TooLarge payloadTooLarge()
+{
+    return {QStringLiteral("ocupa más de %1 MB sin comprimir").arg(kMaxPayloadBytes >> 20)};
+}
+
+TooLarge tooLongText()
+{
+    return {QStringLiteral("tiene un texto de más de %1 caracteres").arg(kMaxCharsPerText)};
 }
 
 // Tables that write each distinct string, font, image and page setup once;
@@ -172,12 +210,12 @@ void writePages(const PreparedReport& report, const QString& title, Writer& tabl
 
 class Reader {
 public:
-    explicit Reader(const QByteArray& body)
-        : in_(body)
+    explicit Reader(InflatingDevice& payload)
+        : payload_(payload),
+          in_(&payload)
     {
         in_.setByteOrder(QDataStream::LittleEndian);
         in_.setFloatingPointPrecision(QDataStream::DoublePrecision);
-        remaining_ = body.size();
     }
 
     template <class T>
@@ -190,22 +228,42 @@ public:
         return v;
     }
     // A count of things that take at least `minBytes` each: no more than
-    // the body can hold.
+    // the payload can hold.
     quint32 count(qint64 minBytes)
     {
         const auto n = read<quint32>();
-        if (qint64(n) * minBytes > remaining_)
+        if (qint64(n) * minBytes > in_.device()->bytesAvailable())
             throw Damaged{};
         return n;
     }
+    // `table` with `count(minBytes)` entries read by `one`. It grows as the
+    // entries come, not by what the count claims: a payload that claims
+    // more than it holds fails before it costs that memory.
+    template <class T, class ReadOne>
+    void table(std::vector<T>& table, qint64 minBytes, const ReadOne& one)
+    {
+        const quint32 n = count(minBytes);
+        table.reserve(std::min<quint32>(n, 4096));
+        for (quint32 i = 0; i < n; ++i)
+            one(table.emplace_back());
+    }
+    // The next `size` bytes must be there.
+    void require(qint64 size) const
+    {
+        if (size < 0 || size > in_.device()->bytesAvailable())
+            throw Damaged{};
+    }
     QByteArray raw(qint64 size)
     {
-        if (size < 0 || size > remaining_)
-            throw Damaged{};
+        require(size);
         QByteArray b(size, Qt::Uninitialized);
-        if (in_.readRawData(b.data(), int(size)) != size)
-            throw Damaged{};
+        rawInto(b.data(), size);
         return b;
+    }
+    void rawInto(void* to, qint64 size)
+    {
+        if (in_.readRawData(static_cast<char*>(to), int(size)) != size)
+            throw Damaged{};
     }
     template <class T>
     const T& at(const std::vector<T>& table, quint32 index)
@@ -214,73 +272,86 @@ public:
             throw Damaged{};
         return table[index];
     }
-    bool atEnd() const { return in_.atEnd(); }
+    bool atEnd() { return payload_.complete(); }
 
 private:
+    InflatingDevice& payload_;
     QDataStream in_;
-    qint64 remaining_ = 0;
 };
 
 QImage readImage(Reader& r)
 {
     const auto width = r.read<quint32>(), height = r.read<quint32>(), format = r.read<quint32>();
     const auto dpmX = r.read<qint32>(), dpmY = r.read<qint32>();
-    if (width == 0 || height == 0 || width > 100000 || height > 100000 || format == QImage::Format_Invalid ||
-        format >= QImage::NImageFormats)
+    if (width == 0 || height == 0 || format == QImage::Format_Invalid || format >= QImage::NImageFormats)
         throw Damaged{};
+    // The size the image would take, from its header alone: nothing is
+    // allocated for a picture larger than may be loaded or than its pixels.
+    const qint64 depth = QImage::toPixelFormat(QImage::Format(format)).bitsPerPixel();
+    const qint64 scanLine = (qint64(width) * depth + 31) / 32 * 4;
+    if (width > kMaxImageSide || height > kMaxImageSide || scanLine * height > kMaxImageBytes)
+        throw TooLarge{QStringLiteral("tiene una imagen de %1 × %2 píxeles").arg(width).arg(height)};
+    const qint64 rowBytes = (qint64(width) * depth + 7) / 8;
     QList<QRgb> colors(r.count(4));
     for (QRgb& c : colors)
         c = r.read<quint32>();
+    r.require(rowBytes * height);
     QImage image{int(width), int(height), QImage::Format(format)};
-    if (image.isNull())
+    if (image.isNull() || Writer::rowLength(image) != rowBytes)
         throw Damaged{};
     image.setColorTable(colors);
     image.setDotsPerMeterX(dpmX);
     image.setDotsPerMeterY(dpmY);
-    const qsizetype rowBytes = Writer::rowLength(image);
-    const QByteArray pixels = r.raw(qint64(rowBytes) * height);
     for (int y = 0; y < image.height(); ++y)
-        std::memcpy(image.scanLine(y), pixels.constData() + rowBytes * y, size_t(rowBytes));
+        r.rawInto(image.scanLine(y), rowBytes);
     return image;
 }
 
+// The body as qCompress wrote it: the payload's length as 4 bytes
+// big-endian, then the zlib stream, read as it inflates.
 PageArchive::Loaded readBody(const QByteArray& body)
 {
-    Reader r(body);
-    std::vector<QString> strings(r.count(4));
-    for (QString& s : strings) {
-        const QByteArray utf8 = r.raw(r.read<quint32>());
-        s = QString::fromUtf8(utf8);
-    }
-    std::vector<FontSpec> fonts(r.count(17));
-    for (FontSpec& f : fonts) {
+    if (body.size() < 4)
+        throw Damaged{};
+    const qint64 length = qFromBigEndian<quint32>(body.constData());
+    if (length > kMaxPayloadBytes)
+        throw payloadTooLarge();
+    InflatingDevice payload(QByteArrayView(body).sliced(4), length);
+    Reader r(payload);
+    std::vector<QString> strings;
+    r.table(strings, 4, [&](QString& s) {
+        const auto bytes = r.read<quint32>();
+        // No text may be longer than this, nor any other string.
+        if (bytes > kMaxCharsPerText * 3)
+            throw tooLongText();
+        s = QString::fromUtf8(r.raw(bytes));
+    });
+    std::vector<FontSpec> fonts;
+    r.table(fonts, 17, [&](FontSpec& f) {
         f.family = r.at(strings, r.read<quint32>());
         f.pointSize = r.read<double>();
         const auto flags = r.read<quint8>();
         f.bold = flags & 1;
         f.italic = flags & 2;
         f.color = QColor::fromRgba(r.read<quint32>());
-    }
-    std::vector<QImage> images(r.count(24));
-    for (QImage& i : images)
-        i = readImage(r);
-    std::vector<PageSetup> setups(r.count(49));
-    for (PageSetup& s : setups) {
+    });
+    std::vector<QImage> images;
+    r.table(images, 24, [&](QImage& i) { i = readImage(r); });
+    std::vector<PageSetup> setups;
+    r.table(setups, 49, [&](PageSetup& s) {
         s.paperMm.setWidth(r.read<double>());
         s.paperMm.setHeight(r.read<double>());
         s.orientation = r.read<quint8>() ? QPageLayout::Landscape : QPageLayout::Portrait;
         const double l = r.read<double>(), t = r.read<double>(), rt = r.read<double>(), b = r.read<double>();
         s.marginsMm = QMarginsF(l, t, rt, b);
-    }
+    });
 
     PageArchive::Loaded loaded;
     loaded.title = r.at(strings, r.read<quint32>());
     PreparedReport& report = loaded.report;
-    report.pages.resize(r.count(8));
-    for (PreparedPage& page : report.pages) {
+    r.table(report.pages, 8, [&](PreparedPage& page) {
         page.setup = r.at(setups, r.read<quint32>());
-        page.items.resize(r.count(37));
-        for (PreparedItem& item : page.items) {
+        r.table(page.items, 37, [&](PreparedItem& item) {
             const auto kind = r.read<quint8>();
             if (kind > quint8(ObjectKind::Line))
                 throw Damaged{};
@@ -292,9 +363,18 @@ PageArchive::Loaded readBody(const QByteArray& body)
             case ObjectKind::Text: {
                 item.text = r.at(strings, r.read<quint32>());
                 const quint32 lines = r.count(4);
+                // Laying a text out costs more than its lines' length.
+                if (lines > kMaxLinesPerText)
+                    throw TooLarge{QStringLiteral("tiene un texto de %1 líneas").arg(lines)};
+                qint64 chars = item.text.size();
                 item.lines.reserve(lines);
-                for (quint32 l = 0; l < lines; ++l)
+                for (quint32 l = 0; l < lines; ++l) {
                     item.lines << r.at(strings, r.read<quint32>());
+                    chars += item.lines.back().size();
+                }
+                // Lines name strings of the table: many may name one long one.
+                if (chars > kMaxCharsPerText)
+                    throw tooLongText();
                 item.font = r.at(fonts, r.read<quint32>());
                 item.alignment = Qt::Alignment::fromInt(int(r.read<quint32>()));
                 break;
@@ -308,16 +388,15 @@ PageArchive::Loaded readBody(const QByteArray& body)
                 item.lineColor = QColor::fromRgba(r.read<quint32>());
                 break;
             }
-        }
-    }
-    report.outline.resize(r.count(16));
-    for (OutlineEntry& e : report.outline) {
+        });
+    });
+    r.table(report.outline, 16, [&](OutlineEntry& e) {
         e.title = r.at(strings, r.read<quint32>());
         e.page = int(r.read<quint32>());
         e.topMm = r.read<double>();
         if (e.page < 0 || e.page >= report.pageCount())
             throw Damaged{};
-    }
+    });
     if (!r.atEnd())
         throw Damaged{};
     loaded.ok = true;
@@ -359,6 +438,10 @@ QByteArray PageArchive::encode(const PreparedReport& report, const QString& titl
 PageArchive::Loaded PageArchive::decode(const QByteArray& bytes, const QString& source)
 {
     Loaded refused;
+    if (bytes.size() > kMaxFileBytes) {
+        refused.error = tooLargeMessage(source, payloadTooLarge().what);
+        return refused;
+    }
     if (bytes.size() < qsizetype(sizeof kMagic) || std::memcmp(bytes.constData(), kMagic, sizeof kMagic) != 0) {
         refused.error = QStringLiteral("El archivo %1 no contiene páginas de reporte guardadas.").arg(source);
         return refused;
@@ -383,21 +466,29 @@ PageArchive::Loaded PageArchive::decode(const QByteArray& bytes, const QString& 
         refused.error = damagedMessage(source);
         return refused;
     }
-    const QByteArray raw = qUncompress(body);
     try {
-        if (raw.isEmpty())
-            throw Damaged{};
-        return readBody(raw);
+        return readBody(body);
     } catch (const Damaged&) {
         refused.error = damagedMessage(source);
-        return refused;
+    } catch (const TooLarge& large) {
+        refused.error = tooLargeMessage(source, large.what);
     }
+    return refused;
 }
 
 bool PageArchive::save(const PreparedReport& report, const QString& title, const QString& path, QString* error)
 {
+    const QByteArray bytes = encode(report, title);
+    // What could not be loaded again is not written.
+    if (qFromBigEndian<quint32>(bytes.constData() + kHeaderSize) > kMaxPayloadBytes) {
+        if (error)
+            *error = QStringLiteral("Las páginas ocupan más de %1 MB sin comprimir y no se podrían cargar de nuevo; "
+                                    "guarde las de un reporte con menos registros.")
+                         .arg(kMaxPayloadBytes >> 20);
+        return false;
+    }
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(encode(report, title)) < 0 || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) < 0 || !file.commit()) {
         if (error)
             *error = QStringLiteral("No se puede escribir el archivo %1.").arg(path);
         return false;
@@ -408,9 +499,13 @@ bool PageArchive::save(const PreparedReport& report, const QString& title, const
 PageArchive::Loaded PageArchive::load(const QString& path)
 {
     QFile file(path);
+    Loaded refused;
     if (!file.open(QIODevice::ReadOnly)) {
-        Loaded refused;
         refused.error = QStringLiteral("No se puede abrir el archivo %1.").arg(path);
+        return refused;
+    }
+    if (file.size() > kMaxFileBytes) {
+        refused.error = tooLargeMessage(QFileInfo(path).fileName(), payloadTooLarge().what);
         return refused;
     }
     return decode(file.readAll(), QFileInfo(path).fileName());

@@ -1,6 +1,7 @@
 #include "reports/core/RunState.h"
 
 #include "reports/core/Expression.h"
+#include "reports/core/PictureDecode.h"
 #include "reports/core/ReportDataSource.h"
 #include "reports/core/ReportDefinition.h"
 
@@ -73,7 +74,7 @@ QImage RunState::picture(const QString& dataSet, const QString& field)
     const QString key = dataSet + QLatin1Char('.') + field;
     auto it = pictures_.find(key);
     if (it == pictures_.end() || it->second.bytes != bytes)
-        it = pictures_.insert_or_assign(key, Picture{bytes, QImage::fromData(bytes)}).first;
+        it = pictures_.insert_or_assign(key, Picture{bytes, decodePicture(bytes).image}).first;
     return it->second.image;
 }
 

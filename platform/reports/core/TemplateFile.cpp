@@ -1,5 +1,8 @@
 #include "reports/core/TemplateFile.h"
 
+#include "reports/core/PictureDecode.h"
+#include "reports/core/TemplateLimits.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
@@ -7,6 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
+#include <QSet>
 
 #include <array>
 #include <cmath>
@@ -47,6 +51,10 @@ QString wordOf(const std::array<Word<T>, N>& words, T value)
 
 // What a file that is not as written gives: read as damaged.
 struct Damaged {};
+// A picture larger than a layout may hold.
+struct PictureTooLarge {
+    QSize size;
+};
 
 template <class T, std::size_t N>
 T valueOf(const std::array<Word<T>, N>& words, const QJsonValue& v)
@@ -209,8 +217,14 @@ ReportObject decodeObject(const QJsonObject& j)
         o.centerPicture = flag(j, "centrar");
         const QByteArray png =
             QByteArray::fromBase64(text(j, "png").toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-        if (!png.isEmpty() && !o.image.loadFromData(png, "PNG"))
-            throw Damaged{};
+        if (!png.isEmpty()) {
+            const DecodedPicture picture = decodePicture(png, "PNG");
+            if (picture.tooLarge)
+                throw PictureTooLarge{picture.size};
+            if (picture.image.isNull())
+                throw Damaged{};
+            o.image = picture.image;
+        }
         break;
     }
     case ObjectKind::Line:
@@ -219,6 +233,15 @@ ReportObject decodeObject(const QJsonObject& j)
         break;
     }
     return o;
+}
+
+// The objects of every band, counted before any is read.
+qsizetype objectCount(const QJsonArray& bands)
+{
+    qsizetype n = 0;
+    for (const QJsonValue b : bands)
+        n += b.toObject().value(QLatin1String("objetos")).toArray().size();
+    return n;
 }
 
 QString fileName(const QString& source)
@@ -250,6 +273,8 @@ Decoded decode(const QByteArray& bytes, const QString& source)
 {
     const QString name = fileName(source);
     const QString damaged = QStringLiteral("El diseño %1 está dañado: no se puede cargar.").arg(name);
+    if (bytes.size() > templatelimits::kMaxBytes)
+        return {std::nullopt, templatelimits::tooManyBytes(name)};
     QJsonParseError parse{};
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &parse);
     if (parse.error != QJsonParseError::NoError || !doc.isObject())
@@ -268,10 +293,13 @@ Decoded decode(const QByteArray& bytes, const QString& source)
                                   .arg(name, QString::number(version.toDouble()))
                                   .arg(kVersion)};
     try {
+        const QJsonArray bands = array(root, "bandas");
+        if (const qsizetype objects = objectCount(bands); objects > templatelimits::kMaxObjects)
+            return {std::nullopt, templatelimits::tooManyObjects(name, objects)};
         ReportTemplate layout;
         layout.report = text(root, "reporte");
-        QStringList names;
-        for (const QJsonValue bv : array(root, "bandas")) {
+        QSet<QString> names;
+        for (const QJsonValue bv : bands) {
             if (!bv.isObject())
                 throw Damaged{};
             const QJsonObject bj = bv.toObject();
@@ -283,22 +311,47 @@ Decoded decode(const QByteArray& bytes, const QString& source)
                     throw Damaged{};
                 b.objects.push_back(decodeObject(ov.toObject()));
                 // Steps find objects by name: two of one name cannot be told apart.
-                if (names.contains(b.objects.back().name))
+                const qsizetype before = names.size();
+                names.insert(b.objects.back().name);
+                if (names.size() == before)
                     throw Damaged{};
-                names << b.objects.back().name;
             }
             layout.bands.push_back(std::move(b));
         }
         return {std::move(layout), {}};
     } catch (const Damaged&) {
         return {std::nullopt, damaged};
+    } catch (const PictureTooLarge& large) {
+        return {std::nullopt, QStringLiteral("El diseño %1 tiene una imagen de %2 × %3 píxeles, más de lo que admite "
+                                             "un diseño; use una imagen más pequeña.")
+                                  .arg(name)
+                                  .arg(large.size.width())
+                                  .arg(large.size.height())};
     }
+}
+
+std::optional<QString> refusal(const ReportTemplate& layout, const QByteArray& encoded, const QString& source)
+{
+    qsizetype objects = 0;
+    for (const BandLayout& b : layout.bands)
+        objects += qsizetype(b.objects.size());
+    if (objects > templatelimits::kMaxObjects)
+        return templatelimits::tooManyObjects(fileName(source), objects);
+    if (encoded.size() > templatelimits::kMaxBytes)
+        return templatelimits::tooManyBytes(fileName(source));
+    return std::nullopt;
 }
 
 bool save(const ReportTemplate& layout, const QString& path, QString* error)
 {
+    const QByteArray bytes = encode(layout);
+    if (const std::optional<QString> refused = refusal(layout, bytes, path)) {
+        if (error)
+            *error = *refused;
+        return false;
+    }
     QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(encode(layout)) >= 0 && file.commit())
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes) >= 0 && file.commit())
         return true;
     if (error)
         *error = QStringLiteral("No se pudo guardar el diseño en %1: %2").arg(path, file.errorString());
@@ -310,6 +363,8 @@ Decoded load(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {std::nullopt, QStringLiteral("No se pudo abrir el diseño %1: %2").arg(path, file.errorString())};
+    if (file.size() > templatelimits::kMaxBytes)
+        return {std::nullopt, templatelimits::tooManyBytes(fileName(path))};
     return decode(file.readAll(), path);
 }
 

@@ -22,6 +22,10 @@ struct Decoded {
 // `source` names the file (or the company's copy) in the messages.
 Decoded decode(const QByteArray& bytes, const QString& source);
 
+// Why `layout` (written as `encoded`) may not be kept: more objects or
+// bytes than a layout may have (TemplateLimits.h). `source` names it.
+std::optional<QString> refusal(const ReportTemplate& layout, const QByteArray& encoded, const QString& source);
+
 // Written whole or not at all (a temporary file renamed when complete).
 bool save(const ReportTemplate& layout, const QString& path, QString* error);
 Decoded load(const QString& path);

@@ -58,6 +58,11 @@ std::optional<ReportTemplate> CompanyTemplates::read(int company, const QString&
 
 void CompanyTemplates::write(int company, const ReportTemplate& layout) const
 {
+    const QByteArray encoded = templatefile::encode(layout);
+    // The server refuses it too; here before anything is sent.
+    if (const std::optional<QString> refused =
+            templatefile::refusal(layout, encoded, QStringLiteral("de la empresa %1").arg(company)))
+        throw zorvik::UserError(*refused);
     const auto ds = open(connection_, company, layout.report);
     if (ds->isEmpty()) {
         ds->append();
@@ -66,7 +71,7 @@ void CompanyTemplates::write(int company, const ReportTemplate& layout) const
     } else {
         ds->edit();
     }
-    ds->fieldByName(kLayout).setValue(QString::fromUtf8(templatefile::encode(layout)));
+    ds->fieldByName(kLayout).setValue(QString::fromUtf8(encoded));
     ds->fieldByName(QStringLiteral("ACT_USUA")).setValue(connection_->session().userCode);
     ds->fieldByName(QStringLiteral("ACT_HORA")).setValue(QDateTime::currentDateTime());
     ds->post();
