@@ -15,6 +15,10 @@ struct ColumnSpec {
     int size = 0;
     bool key = false;
     QString label;
+    // Given by the database to every row and never changed, whatever the
+    // key becomes: clients read it and find the row again by it, never
+    // write it.
+    bool identity = false;
 };
 
 struct TableDef {
@@ -28,10 +32,12 @@ struct TableDef {
     QString userColumn;
 
     int indexOf(const QString& column) const; // case-insensitive; -1 if absent
+    int identityIndex() const;                // the identity column; -1 without one
     QList<zorvik::ColumnDef> packetColumns() const;
 };
 
-// NM_ECOPR: parameters by related field, twenty stored columns.
+// NM_ECOPR: parameters by related field, twenty stored columns and the
+// row's identity.
 const TableDef& parameterTable();
 // GN_NOTAS: one free note per company, form and record.
 const TableDef& notesTable();

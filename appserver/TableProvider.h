@@ -18,7 +18,9 @@
 // them, compared in the stored form where the value read does not give it
 // back (StoredForm.h), so a row that someone else changed or deleted since
 // it was read is never overwritten. An update writes only the columns whose
-// value changed. Each change is one transaction.
+// value changed. Each change is one transaction. A table's identity column
+// (TableDef.h) is the database's: never written, and the row is also found
+// by it.
 #include "appserver/CompanyAccess.h"
 #include "appserver/DateTimeReader.h"
 #include "appserver/Driver.h"
@@ -27,6 +29,7 @@
 #include "appserver/TableDef.h"
 
 #include <QSqlQuery>
+#include <QStringList>
 #include <memory>
 #include <unordered_map>
 
@@ -49,6 +52,8 @@ private:
     QList<int> tableIndexes(const QList<zorvik::ColumnDef>& columns) const;
     QVariant storedValue(const QVariant& value, const ColumnSpec& column, bool checkWidth) const;
     void requireKeys(const QList<int>& indexes, const zorvik::Row& values) const;
+    void identityCondition(const zorvik::RecordChange& change, qsizetype i, Bindings& bindings,
+                           QStringList& conditions) const;
     [[noreturn]] void refuseFailedWrite(const QSqlError& error, const QString& text) const;
 
     static constexpr size_t kMaxStatements = 64;

@@ -39,10 +39,16 @@ std::optional<Row> ClientDataSet::readStoredRecord() const
 {
     if (!connection_)
         throw UserError(QStringLiteral("%1 no tiene asignado un servidor de aplicaciones.").arg(objectName()));
+    // By the record's identity where it was read with one: the key may have
+    // changed since; otherwise by the key as it was read.
     ParamList key;
     for (const Field* f : fields())
-        if (f->kind() == FieldKind::Data && f->isKey())
+        if (f->kind() == FieldKind::Data && f->isIdentity() && !f->oldValue().isNull())
             key.append(ParamValue{f->fieldName(), f->dataType(), f->oldValue()});
+    if (key.isEmpty())
+        for (const Field* f : fields())
+            if (f->kind() == FieldKind::Data && f->isKey())
+                key.append(ParamValue{f->fieldName(), f->dataType(), f->oldValue()});
     if (key.isEmpty())
         throw UserError(QStringLiteral("%1 no tiene campos llave: no se puede volver a leer el registro guardado.")
                             .arg(objectName()));

@@ -35,8 +35,9 @@ public:
     bool SAuditFields = true;
     QStringList SQL;
 
-    // Through the provider, with one param per key field (the provider's
-    // filter by column) holding the key as it was read.
+    // Through the provider, with a param (the provider's filter by column)
+    // holding the record's identity as it was read (Field::isIdentity), or,
+    // for a record read without one, one per key field holding the key.
     std::optional<Row> readStoredRecord() const override;
 
 protected:

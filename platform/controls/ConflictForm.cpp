@@ -80,7 +80,47 @@ QString changeText(ConflictForm::Change c)
     return {};
 }
 
+// The audit fields that every write stamps: who wrote it says them.
+bool isAuditField(const Field& f)
+{
+    static const QStringList names{QStringLiteral("ACT_USUA"), QStringLiteral("ACT_HORA"), QStringLiteral("ACT_ESTA")};
+    return names.contains(f.fieldName(), Qt::CaseInsensitive);
+}
+
+// The fields shown: the data the user sees, not the record's hidden identity.
+bool isCompared(const Field& f)
+{
+    return f.kind() == FieldKind::Data && f.dataType() != FieldType::Blob && f.isVisible();
+}
+
 } // namespace
+
+QString ConflictForm::otherChanges(const DataSet& ds, const Row& stored)
+{
+    QStringList changes;
+    for (const Field* f : ds.fields()) {
+        if (!isCompared(*f) || isAuditField(*f))
+            continue;
+        const QVariant now = DataSet::valueIn(stored, *f);
+        if (!sameValue(now, f->oldValue()))
+            changes << QStringLiteral("%1: %2 → %3")
+                           .arg(f->displayLabel(), shownText(*f, f->oldValue()), shownText(*f, now));
+    }
+    if (changes.isEmpty())
+        return {};
+    QString text = QStringLiteral("Otro usuario cambió ") + changes.join(QStringLiteral("; ")) + QLatin1Char('.');
+    if (const Field* who = ds.findField(QStringLiteral("ACT_USUA"))) {
+        const QString user = DataSet::valueIn(stored, *who).toString().trimmed();
+        if (!user.isEmpty())
+            text += QStringLiteral(" Lo guardó %1.").arg(user);
+    }
+    return text;
+}
+
+QString ConflictForm::shownText(const Field& f, const QVariant& v)
+{
+    return v.isNull() ? QStringLiteral("(vacío)") : f.displayTextOf(v);
+}
 
 ConflictForm::ConflictForm(const DataSet& ds, const std::optional<Row>& stored, QWidget* parent)
     : QDialog(parent)
@@ -107,6 +147,16 @@ ConflictForm::ConflictForm(const DataSet& ds, const std::optional<Row>& stored, 
     bold.setBold(true);
     heading->setFont(bold);
     words->addWidget(heading);
+    if (!gone) {
+        const QString changes = otherChanges(ds, *stored);
+        if (!changes.isEmpty()) {
+            auto* what = new QLabel(changes, this);
+            what->setObjectName(QStringLiteral("lblCambiosOtro"));
+            what->setWordWrap(true);
+            what->setTextFormat(Qt::PlainText);
+            words->addWidget(what);
+        }
+    }
     auto* advice = new QLabel(
         gone ? QStringLiteral("Puede insertar sus valores como un registro nuevo o seguir editando. "
                               "Nada se guarda hasta que usted grabe el registro.")
@@ -176,7 +226,7 @@ void ConflictForm::fillTable(const DataSet& ds, const std::optional<Row>& stored
     const bool gone = !stored;
     const Row edited = ds.editedValues();
     for (const Field* f : ds.fields()) {
-        if (f->kind() != FieldKind::Data || f->dataType() == FieldType::Blob)
+        if (!isCompared(*f))
             continue;
         const QVariant read = f->oldValue();
         const QVariant own = DataSet::valueIn(edited, *f);

@@ -15,7 +15,7 @@ using zorvik::RecordChange;
 
 class RecordProviderTest : public ServerTest {};
 
-TEST_P(RecordProviderTest, readsTwentyTypedColumnsInStoredOrderAndRowsInKeyOrder)
+TEST_P(RecordProviderTest, readsTypedColumnsWithTheIdentityInStoredOrderAndRowsInKeyOrder)
 {
     auto s = connect();
     const DataPacket p = fetchRecords(*s);
@@ -40,6 +40,7 @@ TEST_P(RecordProviderTest, readsTwentyTypedColumnsInStoredOrderAndRowsInKeyOrder
         {QStringLiteral("CAR_GXDR"), FieldType::FixedText, 16, false},
         {QStringLiteral("COD_PILA"), FieldType::Double, 0, false},
         {QStringLiteral("COD_CONT"), FieldType::SmallInt, 0, false},
+        {QStringLiteral("IDE_ECPR"), FieldType::Integer, 0, false},
     };
     EXPECT_EQ(p.columns, expected);
     ASSERT_EQ(p.rows.size(), 12);
