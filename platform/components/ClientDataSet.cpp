@@ -3,6 +3,8 @@
 #include "components/Connection.h"
 #include "components/UserError.h"
 
+#include <algorithm>
+
 namespace zorvik {
 
 ClientDataSet::~ClientDataSet() = default;
@@ -64,6 +66,32 @@ void ClientDataSet::internalPost(const RecordChange& change)
     if (!connection_)
         throw UserError(QStringLiteral("%1 no tiene asignado un servidor de aplicaciones.").arg(objectName()));
     connection_->server().applyChange(provider_, change);
+    if (change.kind == RecordChange::Kind::Insert)
+        takeIdentity(change);
+}
+
+// The identity the database gave a record just inserted, read by its key:
+// edited again before the records are read anew, the record is still found
+// by it. The insert is done whatever this read meets; without the identity
+// the record is found by its key.
+void ClientDataSet::takeIdentity(const RecordChange& insert)
+{
+    const auto identity =
+        std::find_if(fields().begin(), fields().end(), [](const Field* f) { return f->isIdentity(); });
+    if (identity == fields().end() || (*identity)->kind() != FieldKind::Data)
+        return;
+    ParamList key;
+    for (const Field* f : fields())
+        if (f->kind() == FieldKind::Data && f->isKey())
+            key.append(ParamValue{f->fieldName(), f->dataType(), valueIn(insert.newValues, *f)});
+    try {
+        const DataPacket packet = connection_->server().fetch(provider_, commandText_, key);
+        const int column = packet.columnIndex((*identity)->fieldName());
+        if (packet.rows.size() == 1 && column >= 0)
+            keepWrittenValue(**identity, packet.rows.row(0).value(column));
+    } catch (const UserError&) {
+        // Found by its key, as a record read before identities were kept.
+    }
 }
 
 } // namespace zorvik

@@ -45,6 +45,8 @@ protected:
     void internalPost(const RecordChange& change) override;
 
 private:
+    void takeIdentity(const RecordChange& insert);
+
     QString provider_;
     QString commandText_;
     Params params_;

@@ -466,6 +466,12 @@ void DataSet::post()
         AfterPost(*this);
 }
 
+void DataSet::keepWrittenValue(const Field& field, const QVariant& value)
+{
+    if (isEditing() && field.kind() == FieldKind::Data && field.slot_ < editBuf_.size())
+        editBuf_[field.slot_] = value;
+}
+
 std::optional<Row> DataSet::readStoredRecord() const
 {
     throw UserError(QStringLiteral("%1 no puede volver a leer el registro guardado.").arg(objectName()));

@@ -135,6 +135,9 @@ protected:
     virtual void internalClose() {}
     // Send the write of one record; throwing refuses it.
     virtual void internalPost(const RecordChange& change) { (void)change; }
+    // From internalPost, once the write went through: a value the database
+    // gave the record (its identity), kept with the row posted.
+    void keepWrittenValue(const Field& field, const QVariant& value);
     // Replaces the dynamic fields by those of `columns` (or checks the
     // persistent ones) and returns, per data field, the column it comes from.
     QList<int> bindColumns(const QList<ColumnDef>& columns);
