@@ -85,8 +85,8 @@ public:
     // the record stays unposted until the user posts it.
     // The record being edited as it is stored now, read again by its
     // identity (Field::isIdentity) or its key as it was read; none when it is
-    // no longer stored. A dataset that cannot
-    // read one record again throws UserError.
+    // no longer stored. A dataset that cannot read one record again throws
+    // UserError.
     virtual std::optional<Row> readStoredRecord() const;
     // `stored` becomes the record read, with the values the user changed
     // since the edit began on top; the record stays in edit.

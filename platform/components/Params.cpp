@@ -30,7 +30,8 @@ template <class T>
 void Param::setKept(const T& v)
 {
     ParamValue& held = owner_->values_[index_];
-    if (keptAsItIs(v, held.type) && typeIdOf(held.value) == QMetaType::fromType<T>().id() && !isNullValue(held.value)) {
+    if (keptAsItIs(v, held.type) && typeIdOf(held.value) == QMetaType::fromType<T>().id() &&
+        !isNullValue(held.value)) {
         held.value.setValue(v); // in the value's own storage
         return;
     }

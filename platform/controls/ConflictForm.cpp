@@ -87,10 +87,17 @@ bool isAuditField(const Field& f)
     return names.contains(f.fieldName(), Qt::CaseInsensitive);
 }
 
-// The fields shown: the data the user sees, not the record's hidden identity.
+// The fields shown: the data the user sees, not the record's identity.
 bool isCompared(const Field& f)
 {
-    return f.kind() == FieldKind::Data && f.dataType() != FieldType::Blob && f.isVisible();
+    return f.kind() == FieldKind::Data && f.dataType() != FieldType::Blob && !f.isIdentity();
+}
+
+// Whether `name`, a field of `ds`, holds another value in `stored` than read.
+bool changedIn(const DataSet& ds, const Row& stored, const QString& name)
+{
+    const Field* f = ds.findField(name);
+    return f && !sameValue(DataSet::valueIn(stored, *f), f->oldValue());
 }
 
 } // namespace
@@ -109,7 +116,11 @@ QString ConflictForm::otherChanges(const DataSet& ds, const Row& stored)
     if (changes.isEmpty())
         return {};
     QString text = QStringLiteral("Otro usuario cambió ") + changes.join(QStringLiteral("; ")) + QLatin1Char('.');
-    if (const Field* who = ds.findField(QStringLiteral("ACT_USUA"))) {
+    // Who, where the write stamped the record anew (a program that does not
+    // stamp it leaves the name of an earlier writer).
+    const Field* who = ds.findField(QStringLiteral("ACT_USUA"));
+    if (who &&
+        (changedIn(ds, stored, QStringLiteral("ACT_USUA")) || changedIn(ds, stored, QStringLiteral("ACT_HORA")))) {
         const QString user = DataSet::valueIn(stored, *who).toString().trimmed();
         if (!user.isEmpty())
             text += QStringLiteral(" Lo guardó %1.").arg(user);
@@ -119,7 +130,8 @@ QString ConflictForm::otherChanges(const DataSet& ds, const Row& stored)
 
 QString ConflictForm::shownText(const Field& f, const QVariant& v)
 {
-    return v.isNull() ? QStringLiteral("(vacío)") : f.displayTextOf(v);
+    const QString text = v.isNull() ? QString() : f.displayTextOf(v);
+    return text.isEmpty() ? QStringLiteral("(vacío)") : text;
 }
 
 ConflictForm::ConflictForm(const DataSet& ds, const std::optional<Row>& stored, QWidget* parent)

@@ -5,8 +5,8 @@
 // the fields that differ marked. The user takes the stored record with
 // their changes on top, inserts their values as a new record when the
 // stored one is gone (found by its identity where it has one, so a record
-// whose key another user changed is not taken for gone), or keeps editing. Nothing is written here: the record
-// waits for the user's post.
+// whose key another user changed is not taken for gone), or keeps editing.
+// Nothing is written here: the record waits for the user's post.
 #include "components/RowTable.h"
 #include "controls/ozorvikcontrols_export.h"
 
@@ -37,7 +37,7 @@ public:
     // What another user changed in the record as `stored` holds it now, in
     // one sentence: each field by its label, the value read and the value
     // stored ("Otro usuario cambió Nro. Cuenta: 1 → 2."), and who saved it
-    // where the record says; empty when only the audit fields differ.
+    // where the write stamped it; empty when only the audit fields differ.
     static QString otherChanges(const DataSet& ds, const Row& stored);
 
 private:

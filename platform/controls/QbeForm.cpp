@@ -25,7 +25,7 @@ QbeForm::QbeForm(const DataSet& ds, QWidget* parent)
     grid->addWidget(new QLabel(QStringLiteral("Condición")), 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("Valor")), 0, 2);
     for (const Field* f : ds.fields()) {
-        if (f->kind() != FieldKind::Data || f->dataType() == FieldType::Blob || !f->isVisible())
+        if (f->kind() != FieldKind::Data || f->dataType() == FieldType::Blob || f->isIdentity())
             continue;
         const int r = int(rows_.size()) + 1;
         auto* op = new QComboBox;

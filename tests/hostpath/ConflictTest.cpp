@@ -47,11 +47,12 @@ protected:
         ASSERT_EQ(state(), QStringLiteral("Modificando"));
     }
 
-    // The other user's write to the record being edited.
+    // The other user's write to the record being edited, stamped as theirs.
     void otherSets(const QString& column, const QString& value)
     {
         const int changed = other_->run(
-            QStringLiteral("UPDATE NM_ECOPR SET %1 = :v, ACT_USUA = 'CARLOS' WHERE COD_EMPR = 1 AND COD_CUEN = :c")
+            QStringLiteral("UPDATE NM_ECOPR SET %1 = :v, ACT_USUA = 'CARLOS', ACT_HORA = '2027-01-02 10:00:00.000' "
+                           "WHERE COD_EMPR = 1 AND COD_CUEN = :c")
                 .arg(column),
             {{QStringLiteral("v"), value}, {QStringLiteral("c"), account_}});
         ASSERT_EQ(changed, 1) << other_->error().toStdString();

@@ -20,12 +20,11 @@ int DataSetSource::currentRow() const
     return rowCount() > 0 ? std::max(0, dataSet_->currentRow()) : -1;
 }
 
-// A hidden field (the record's identity) is the dataset's own, not a
-// layout's to print.
+// The record's identity is the dataset's own, not a layout's to print.
 const zorvik::Field* DataSetSource::shown(const QString& field) const
 {
     const zorvik::Field* f = dataSet_ ? dataSet_->findField(field) : nullptr;
-    return f && f->isVisible() ? f : nullptr;
+    return f && !f->isIdentity() ? f : nullptr;
 }
 
 bool DataSetSource::hasField(const QString& field) const
@@ -38,7 +37,7 @@ QStringList DataSetSource::fieldNames() const
     QStringList names;
     if (dataSet_)
         for (const zorvik::Field* f : dataSet_->fields())
-            if (f->isVisible())
+            if (!f->isIdentity())
                 names << f->fieldName();
     return names;
 }

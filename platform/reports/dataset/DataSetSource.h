@@ -2,7 +2,7 @@
 // A dataset of the component package as a report dataset. Rows are read in
 // place (as a grid reads them), so the dataset's cursor never moves and a
 // record being edited reads as edited; a closed dataset has no rows and is
-// left closed. Its hidden fields are not the report's.
+// left closed. A record's identity (Field::isIdentity) is not the report's.
 #include "components/DataSet.h"
 #include "reports/core/ReportDataSource.h"
 
