@@ -184,6 +184,43 @@ TEST_P(Users, aRefusedAdditionSaysWhyAndChangesNothing)
     }
 }
 
+// A user of the suite (on PostgreSQL a role with the users' column rights,
+// not the installer) changes a record's account and inserts one: the record
+// keeps its identity and the new one gets its own from the database.
+TEST_P(Users, aUserChangesARecordsKeyAndInsertsOneWhileTheDatabaseGivesTheIdentities)
+{
+    ASSERT_EQ(admin({QStringLiteral("instalar"), QStringLiteral("--demo")}).exitCode, 0);
+    ASSERT_EQ(
+        admin(addUserArguments(QStringLiteral("zadm_b"), QStringLiteral("1"), QStringLiteral("Beto Prueba")), kPassword)
+            .exitCode,
+        0);
+    std::unique_ptr<zorvik::RemoteServer> s = connect(QStringLiteral("ZADM_B"), kPassword);
+    ASSERT_TRUE(s);
+    const QString provider = QStringLiteral("DtsPNmECoPr");
+    const zorvik::DataPacket read = s->fetch(provider, QStringLiteral("SELECT * FROM NM_ECOPR"), {});
+    ASSERT_FALSE(read.rows.isEmpty());
+    const int account = read.columnIndex(QStringLiteral("COD_CUEN"));
+    const int identity = read.columnIndex(QStringLiteral("IDE_ECPR"));
+    const QVariant kept = read.rows.row(0).value(identity);
+
+    RecordChange change{RecordChange::Kind::Update, read.columns, read.rows.row(0), read.rows.row(0)};
+    change.newValues[account] = QStringLiteral("0570-0012-9999");
+    s->applyChange(provider, change);
+    RecordChange insert{RecordChange::Kind::Insert, read.columns, {}, read.rows.row(0)};
+    insert.newValues[account] = QStringLiteral("0570-0012-0001");
+    insert.newValues[identity] = QVariant();
+    s->applyChange(provider, insert);
+
+    EXPECT_EQ(otherProgram(QStringLiteral("SELECT IDE_ECPR FROM NM_ECOPR WHERE COD_CUEN = '0570-0012-9999'")),
+              QStringList{kept.toString()});
+    const QStringList given =
+        otherProgram(QStringLiteral("SELECT IDE_ECPR FROM NM_ECOPR WHERE COD_CUEN = '0570-0012-0001'"));
+    ASSERT_EQ(given.size(), 1);
+    EXPECT_FALSE(given.front().isEmpty());
+    EXPECT_EQ(otherProgram(QStringLiteral("SELECT COUNT(*) FROM NM_ECOPR WHERE IDE_ECPR = %1").arg(given.front())),
+              QStringList{QStringLiteral("1")});
+}
+
 class Versions : public AdminTest {
 protected:
     // A database as an earlier version of the schema made it, with the demo
