@@ -80,7 +80,8 @@ QString changeText(ConflictForm::Change c)
     return {};
 }
 
-// The audit fields that every write stamps: who wrote it says them.
+// The audit fields every write stamps: the summary names who saved the
+// record instead of listing them.
 bool isAuditField(const Field& f)
 {
     static const QStringList names{QStringLiteral("ACT_USUA"), QStringLiteral("ACT_HORA"), QStringLiteral("ACT_ESTA")};
