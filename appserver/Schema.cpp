@@ -93,11 +93,13 @@ void applySchemaStep(QSqlDatabase& db, Backend backend, int version)
 {
     if (version < 2 || version > kSchemaVersion)
         throw UserError(QStringLiteral("Este programa no tiene el paso a la versión %1 del esquema.").arg(version));
-    // A step may be PostgreSQL's alone (its rights and row security).
+    // A step may be one backend's alone (PostgreSQL's rights and row
+    // security, SQLite's triggers), or have a part of each after its common one.
     if (QFile::exists(stepResource(version, "")))
         runScript(db, stepResource(version, ""), backend);
-    if (backend == Backend::PostgreSQL && QFile::exists(stepResource(version, "-postgresql")))
-        runScript(db, stepResource(version, "-postgresql"), backend);
+    const char* own = backend == Backend::PostgreSQL ? "-postgresql" : "-sqlite";
+    if (QFile::exists(stepResource(version, own)))
+        runScript(db, stepResource(version, own), backend);
     execOrThrow(db, QStringLiteral("INSERT INTO GN_VESQU (VER_ESQU, FEC_ESQU) VALUES (?, ?)"),
                 {version, storedDateTimeText(QDateTime::currentDateTime())});
 }

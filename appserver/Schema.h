@@ -1,6 +1,6 @@
 #pragma once
 // The tables of the database: sql/schema.sql is the schema at version 1 and
-// sql/migrations/NNN.sql (with NNN-postgresql.sql on PostgreSQL) the step
+// sql/migrations/NNN.sql (with NNN-postgresql.sql or NNN-sqlite.sql) the step
 // from version NNN-1 to NNN, all compiled in. A new database is made by the
 // same steps an old one is upgraded by, so both end the same.
 
@@ -14,7 +14,7 @@ namespace appsrv {
 enum class Backend { SQLite, PostgreSQL };
 
 // The version of the schema this program creates and works on.
-inline constexpr int kSchemaVersion = 6;
+inline constexpr int kSchemaVersion = 7;
 
 // Creates every table at `version` (the current one unless an older is
 // asked for), inside the caller's transaction. On PostgreSQL also the roles

@@ -14,6 +14,14 @@ int TableDef::indexOf(const QString& column) const
     return -1;
 }
 
+int TableDef::identityIndex() const
+{
+    for (int i = 0; i < columns.size(); ++i)
+        if (columns[i].identity)
+            return i;
+    return -1;
+}
+
 QList<zorvik::ColumnDef> TableDef::packetColumns() const
 {
     QList<zorvik::ColumnDef> out;
@@ -49,6 +57,8 @@ const TableDef& parameterTable()
             {QStringLiteral("CAR_GXDR"), FieldType::FixedText, 16, false, QStringLiteral("Cargo Expedidor")},
             {QStringLiteral("COD_PILA"), FieldType::Double, 0, false, QStringLiteral("Cod. PILA")},
             {QStringLiteral("COD_CONT"), FieldType::SmallInt, 0, false, QStringLiteral("Contabilización")},
+            {QStringLiteral("IDE_ECPR"), FieldType::Integer, 0, false, QStringLiteral("Identidad del registro"),
+             nullptr, true},
         },
         QStringLiteral("COD_EMPR"),
         {}};

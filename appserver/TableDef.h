@@ -17,6 +17,10 @@ struct ColumnSpec {
     QString label;
     // Why a value may not be written to the column; empty when it may.
     QString (*check)(const QVariant& value) = nullptr;
+    // Given by the database to every row and never changed, whatever the
+    // key becomes: clients read it and find the row again by it, never
+    // write it.
+    bool identity = false;
 };
 
 struct TableDef {
@@ -30,10 +34,12 @@ struct TableDef {
     QString userColumn;
 
     int indexOf(const QString& column) const; // case-insensitive; -1 if absent
+    int identityIndex() const;                // the identity column; -1 without one
     QList<zorvik::ColumnDef> packetColumns() const;
 };
 
-// NM_ECOPR: parameters by related field, twenty stored columns.
+// NM_ECOPR: parameters by related field, twenty stored columns and the
+// row's identity.
 const TableDef& parameterTable();
 // GN_NOTAS: one free note per company, form and record.
 const TableDef& notesTable();

@@ -330,6 +330,27 @@ int TableProvider::companyOf(const QList<int>& indexes, const Row& values) const
     return storedValue(values.value(indexes.indexOf(company_)), col, false).toInt();
 }
 
+// The database gives the identity: an insert leaves it out, an update never
+// sets it, and a row read with one is found by it too, so that a row whose
+// key changed meanwhile is still the one compared.
+void TableProvider::identityCondition(const RecordChange& change, qsizetype i, Bindings& bindings,
+                                      QStringList& conditions) const
+{
+    if (change.kind == RecordChange::Kind::Insert)
+        return;
+    const QVariant old = change.oldValues[i];
+    if (change.kind == RecordChange::Kind::Update && !change.newValues[i].isNull() &&
+        !zorvik::sameValue(change.newValues[i], old))
+        throw UserError(QStringLiteral("La identidad del registro la da la base de datos y no se puede cambiar; "
+                                       "no se guardó ningún cambio. Vuelva a consultar el registro."));
+    if (old.isNull())
+        return; // read before it was given (just inserted): the other columns find the row
+    const ColumnSpec& col = table_.columns[table_.identityIndex()];
+    const QString ph = QStringLiteral("o%1").arg(i);
+    bindings.append({ph, storedValue(old, col, false)});
+    conditions << QStringLiteral("%1 = :%2").arg(col.name, ph);
+}
+
 void TableProvider::applyChange(const RecordChange& change)
 {
     const QList<int> idx = tableIndexes(change.columns);
@@ -343,7 +364,10 @@ void TableProvider::applyChange(const RecordChange& change)
     if ((needsNew && !fits(change.newValues)) || (needsOld && !fits(change.oldValues)) || n == 0)
         throw UserError(
             QStringLiteral("El cambio enviado a %1 no trae un valor por columna; no se guardó.").arg(table_.name));
-    if (needsOld && n != table_.columns.size())
+    // The identity may be left out: a client that never read it finds the
+    // row by its other columns.
+    const int identity = table_.identityIndex();
+    if (needsOld && n != table_.columns.size() - (identity >= 0 && !idx.contains(identity) ? 1 : 0))
         throw UserError(
             QStringLiteral("Para modificar o borrar un registro de %1 el cambio debe traer el valor original de "
                            "todas sus columnas; no se guardó.")
@@ -370,6 +394,10 @@ void TableProvider::applyChange(const RecordChange& change)
     QStringList assignments, names, placeholders, conditions;
     for (qsizetype i = 0; i < n; ++i) {
         const ColumnSpec& col = table_.columns[idx[i]];
+        if (col.identity) {
+            identityCondition(change, i, bindings, conditions);
+            continue;
+        }
         if (needsNew && !stamped(idx[i])) {
             const QString ph = QStringLiteral("n%1").arg(i);
             const QVariant value = storedValue(change.newValues[i], col, true);

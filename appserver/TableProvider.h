@@ -18,7 +18,9 @@
 // them, compared in the stored form where the value read does not give it
 // back (StoredForm.h), so a row that someone else changed or deleted since
 // it was read is never overwritten. An update writes only the columns whose
-// value changed. Each change is one transaction.
+// value changed. Each change is one transaction. A table's identity column
+// (TableDef.h) is the database's: never written, and the row is also found
+// by it.
 //
 // The audit columns (AuditColumns.h) are the server's: an insert or an
 // update writes them from the signed-in user, the database's clock and the
@@ -31,6 +33,7 @@
 #include "appserver/TextCache.h"
 
 #include <QSqlQuery>
+#include <QStringList>
 
 namespace appsrv {
 
@@ -55,6 +58,8 @@ private:
     bool stamped(int column) const;
     void stampAudit(zorvik::RecordChange::Kind kind, QStringList& names, QStringList& values, QStringList& assignments,
                     Bindings& bindings) const;
+    void identityCondition(const zorvik::RecordChange& change, qsizetype i, Bindings& bindings,
+                           QStringList& conditions) const;
     [[noreturn]] void refuseFailedWrite(const QSqlError& error, const QString& text) const;
 
     static constexpr size_t kMaxStatements = 64;

@@ -40,6 +40,13 @@ Field* stored(DataSet* ds, const QString& name, FieldType type, int size, const 
     return f;
 }
 
+Field* identityField(DataSet* ds, const QString& name, const QString& label)
+{
+    Field* f = stored(ds, name, FieldType::Integer, 0, label);
+    f->setIdentity(true);
+    return f;
+}
+
 Field* calculated(DataSet* ds, const QString& name, int width, const QString& label)
 {
     Field* f = ds->addField(name, FieldType::Text, width, FieldKind::Calculated);
@@ -117,6 +124,8 @@ TDtmNmECoPr::TDtmNmECoPr(QObject* parent)
       QryNmECoPrCOD_PILA(
           stored(QryNmECoPr, QStringLiteral("COD_PILA"), FieldType::Double, 0, QStringLiteral("Cod. PILA"))),
       QryNmECoPrCOD_CONT(stored(QryNmECoPr, QStringLiteral("COD_CONT"), kSmall, 0, QStringLiteral("Contabilización"))),
+      QryNmECoPrIDE_ECPR(
+          identityField(QryNmECoPr, QStringLiteral("IDE_ECPR"), QStringLiteral("Identidad del registro"))),
       // The company list arrives later from the screen (setCompanyList).
       QryNmECoPrDtfNmbEmpresa(lookupField(QryNmECoPr, QStringLiteral("DtfNmbEmpresa"), 20,
                                           QStringLiteral("Nombre Empresa"), nullptr, QStringLiteral("COD_EMPR"),

@@ -113,6 +113,9 @@ public:
     zorvik::Field* const QryNmECoPrCAR_GXDR;
     zorvik::Field* const QryNmECoPrCOD_PILA;
     zorvik::Field* const QryNmECoPrCOD_CONT;
+    // The record's identity given by the database (hidden): the record is
+    // found again by it after another user changed its key fields.
+    zorvik::Field* const QryNmECoPrIDE_ECPR;
     // Display fields of QryNmECoPr, in field order after the stored ones.
     zorvik::Field* const QryNmECoPrDtfNmbEmpresa;
     zorvik::Field* const QryNmECoPrDtfNmbSecc;

@@ -3,6 +3,7 @@
 #include "apps/zadmin/AdminQuery.h"
 #include "apps/zadmin/UserAdmin.h"
 #include "appserver/SchemaVersion.h"
+#include "appserver/TableDef.h"
 #include "components/UserError.h"
 
 namespace zadmin {
@@ -11,6 +12,7 @@ namespace {
 
 constexpr char kReader[] = "zorvik_lector";
 constexpr char kWriter[] = "zorvik_usuario";
+constexpr int kIdentityVersion = 7; // the step that gives the parameter records their identity
 
 // What sql/access-postgresql.sql gives beyond SELECT on every table; a fresh
 // installation passes these checks (tests/admin), so the two stay in step.
@@ -59,6 +61,9 @@ public:
             else
                 problem(QStringLiteral("Falta la tabla %1.").arg(t.toUpper()));
         }
+        identified_ = present.contains(QLatin1String("NM_ECOPR")) && version >= kIdentityVersion;
+        if (identified_)
+            identities(appsrv::parameterTable());
         if (database_.isPostgres())
             postgresRights(present);
         if (present.contains(QLatin1String("GN_USUAR")) && present.contains(QLatin1String("GN_UEMPR")))
@@ -83,10 +88,74 @@ private:
         return false;
     }
 
+    // On the whole table, or (INSERT and UPDATE) on its columns: a table whose
+    // identity the database gives is written column by column.
     bool tablePrivilege(const char* role, const QString& table, const char* privilege)
     {
-        return yes(QStringLiteral("SELECT has_table_privilege(?, CAST(to_regclass(?) AS oid), ?)"),
-                   {QLatin1String(role), table.toLower(), QLatin1String(privilege)});
+        const QString check =
+            qstrcmp(privilege, "DELETE") == 0 || qstrcmp(privilege, "SELECT") == 0
+                ? QStringLiteral("SELECT has_table_privilege(?, CAST(to_regclass(?) AS oid), ?)")
+                : QStringLiteral("SELECT has_any_column_privilege(?, CAST(to_regclass(?) AS oid), ?)");
+        return yes(check, {QLatin1String(role), table.toLower(), QLatin1String(privilege)});
+    }
+
+    // Every row has the identity it is found again by, and keeps getting one
+    // whoever inserts it.
+    void identities(const appsrv::TableDef& table)
+    {
+        const int i = table.identityIndex();
+        if (i < 0)
+            return;
+        const QString column = table.columns[i].name;
+        const int missing =
+            selectValue(db_, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 IS NULL").arg(table.name, column))
+                .toInt();
+        if (missing > 0)
+            problem(
+                QStringLiteral("%1 registros de %2 no tienen identidad (%3): no se podrán encontrar de nuevo si "
+                               "otro usuario cambia su llave. Ejecute zadmin actualizar o revise quién los escribió.")
+                    .arg(missing)
+                    .arg(table.name, column));
+        if (database_.isPostgres())
+            return;
+        // On SQLite the identity of a new row comes from a trigger.
+        if (!yes(QStringLiteral("SELECT COUNT(*) > 0 FROM sqlite_master WHERE type = 'trigger' AND name = ?"),
+                 {table.name + QStringLiteral("_IDENTIDAD")}))
+            problem(QStringLiteral("Falta el disparador %1_IDENTIDAD que da la identidad a cada registro nuevo de %1: "
+                                   "restáurelo como lo crea la versión 7 del esquema.")
+                        .arg(table.name));
+    }
+
+    // The identity is the database's: the users' role may not write it, and
+    // nobody but the database draws from its sequence.
+    void identityRights(const appsrv::TableDef& table)
+    {
+        const int i = table.identityIndex();
+        if (i < 0)
+            return;
+        const QString column = table.columns[i].name.toLower();
+        for (const char* privilege : {"INSERT", "UPDATE"})
+            if (yes(QStringLiteral("SELECT has_column_privilege(?, CAST(to_regclass(?) AS oid), ?, ?)"),
+                    {QLatin1String(kWriter), table.name.toLower(), column, QLatin1String(privilege)}))
+                problem(QStringLiteral("El rol %1 tiene %2 sobre la columna %3 de %4, que da la base de datos: "
+                                       "retírele ese permiso.")
+                            .arg(QLatin1String(kWriter), QLatin1String(privilege), column.toUpper(), table.name));
+        const QString sequence =
+            selectValue(db_, QStringLiteral("SELECT pg_get_serial_sequence(?, ?)"), {table.name.toLower(), column})
+                .toString();
+        if (sequence.isEmpty()) {
+            problem(QStringLiteral("Falta la secuencia que da la identidad a cada registro nuevo de %1 (columna %2): "
+                                   "devuélvale su identidad (GENERATED ALWAYS AS IDENTITY).")
+                        .arg(table.name, column.toUpper()));
+            return;
+        }
+        for (const char* role : {kReader, kWriter})
+            for (const char* privilege : {"USAGE", "UPDATE"})
+                if (yes(QStringLiteral("SELECT has_sequence_privilege(?, ?, ?)"),
+                        {QLatin1String(role), sequence, QLatin1String(privilege)}))
+                    problem(QStringLiteral("El rol %1 tiene %2 sobre la secuencia %3: la identidad de los registros "
+                                           "la da solo la base de datos; retírele ese permiso.")
+                                .arg(QLatin1String(role), QLatin1String(privilege), sequence));
     }
 
     void postgresRights(const QStringList& present)
@@ -129,6 +198,8 @@ private:
                     if (present.contains(t) && !tablePrivilege(kWriter, t, privilege))
                         problem(QStringLiteral("El rol %1 no tiene %2 sobre la tabla %3.")
                                     .arg(QLatin1String(kWriter), QLatin1String(privilege), t));
+            if (identified_)
+                identityRights(appsrv::parameterTable());
         }
         for (const QString& t : kCompanyTables)
             if (present.contains(t) &&
@@ -199,6 +270,7 @@ private:
     AdminDatabase& database_;
     QSqlDatabase& db_;
     QList<Finding> findings_;
+    bool identified_ = false; // the records have their identity column (schema step 7)
 };
 
 } // namespace

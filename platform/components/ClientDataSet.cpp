@@ -4,6 +4,8 @@
 #include "components/Connection.h"
 #include "components/UserError.h"
 
+#include <algorithm>
+
 namespace zorvik {
 
 ClientDataSet::~ClientDataSet() = default;
@@ -48,10 +50,16 @@ std::optional<Row> ClientDataSet::readByKey(const std::function<QVariant(const F
 {
     if (!connection_)
         throw UserError(QStringLiteral("%1 no tiene asignado un servidor de aplicaciones.").arg(objectName()));
+    // By the record's identity where it was read with one: the key may have
+    // changed since; otherwise by the key as it was read.
     ParamList key;
     for (const Field* f : fields())
-        if (f->kind() == FieldKind::Data && f->isKey())
+        if (f->kind() == FieldKind::Data && f->isIdentity() && !keyValue(*f).isNull())
             key.append(ParamValue{f->fieldName(), f->dataType(), keyValue(*f)});
+    if (key.isEmpty())
+        for (const Field* f : fields())
+            if (f->kind() == FieldKind::Data && f->isKey())
+                key.append(ParamValue{f->fieldName(), f->dataType(), keyValue(*f)});
     if (key.isEmpty())
         throw UserError(QStringLiteral("%1 no tiene campos llave: no se puede volver a leer el registro guardado.")
                             .arg(objectName()));
@@ -64,13 +72,20 @@ std::optional<Row> ClientDataSet::readByKey(const std::function<QVariant(const F
 
 std::optional<Row> ClientDataSet::storedAfterPost(const RecordChange& change) const noexcept
 {
-    if (!SAuditFields || (!findField(audit::kUser) && !findField(audit::kTime)))
+    // The server stamps the audit fields, and the database gives a record
+    // inserted its identity: the record is read back with what they wrote,
+    // so that it shows it and is found by it when edited again.
+    const bool stamped = SAuditFields && (findField(audit::kUser) || findField(audit::kTime));
+    const bool identified =
+        change.kind == RecordChange::Kind::Insert &&
+        std::any_of(fields().begin(), fields().end(), [](const Field* f) { return f->isIdentity(); });
+    if (!stamped && !identified)
         return std::nullopt;
     try {
         return readByKey([&](const Field& f) { return valueIn(change.newValues, f); });
     } catch (...) {
         // The write is committed: a record that cannot be read back keeps
-        // the values posted, as it would without audit fields.
+        // the values posted, and is found by its key.
         return std::nullopt;
     }
 }

@@ -36,15 +36,17 @@ public:
     bool SAuditFields = true;
     QStringList SQL;
 
-    // Through the provider, with one param per key field (the provider's
-    // filter by column) holding the key as it was read.
+    // Through the provider, with a param (the provider's filter by column)
+    // holding the record's identity as it was read (Field::isIdentity), or,
+    // for a record read without one, one per key field holding the key.
     std::optional<Row> readStoredRecord() const override;
 
 protected:
     void internalOpen(RowTable& rows) override;
     void internalPost(const RecordChange& change) override;
-    // A record with audit fields, which the server stamps itself, is read
-    // back by its key as written.
+    // A record with audit fields, which the server stamps itself, and a
+    // record inserted with an identity field, which the database fills, are
+    // read back as written (by identity, or by key for an insert).
     std::optional<Row> storedAfterPost(const RecordChange& change) const noexcept override;
 
 private:

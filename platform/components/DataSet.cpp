@@ -510,6 +510,9 @@ void DataSet::editAsNew()
     rowsChanged();
     editBuf_ = editedValues();
     editBuf_.resize(dataFieldCount_); // without the server's note of a stored row
+    for (const Field* f : fields_)
+        if (f->isIdentity() && f->kind() == FieldKind::Data)
+            editBuf_[f->slot_] = QVariant(); // the database gives the new record its own
     oldBuf_.clear();
     postedFrom_.clear();
     inserting_ = true;

@@ -86,9 +86,10 @@ public:
     // After a post refused because someone else changed or deleted the
     // record since it was read (RecordConflict.h). Neither writes anything:
     // the record stays unposted until the user posts it.
-    // The record being edited as it is stored now, read again by its key as
-    // it was read; none when it is no longer stored. A dataset that cannot
-    // read one record again throws UserError.
+    // The record being edited as it is stored now, read again by its
+    // identity (Field::isIdentity) or its key as it was read; none when it is
+    // no longer stored. A dataset that cannot read one record again throws
+    // UserError.
     virtual std::optional<Row> readStoredRecord() const;
     // `stored` becomes the record read, with the values the user changed
     // since the edit began on top; the record stays in edit.

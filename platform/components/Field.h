@@ -52,6 +52,15 @@ public:
     void setDisplayWidth(int w) { displayWidth_ = w; }
     bool isVisible() const { return visible_; }
     void setVisible(bool v) { visible_ = v; }
+    // The record's identity as the database gives it, which no change of
+    // the key touches: the record is found again by it. Nobody types it, it
+    // is not shown, and a new record starts without it.
+    bool isIdentity() const { return identity_; }
+    void setIdentity(bool i)
+    {
+        identity_ = i;
+        visible_ = visible_ && !i;
+    }
     int tag() const { return tag_; }
     void setTag(int t) { tag_ = t; }
 
@@ -110,6 +119,7 @@ private:
     bool key_ = false;
     bool required_ = false;
     bool visible_ = true;
+    bool identity_ = false;
     int displayWidth_ = 0;
     int tag_ = 0;
     QPointer<DataSet> lookupList_;

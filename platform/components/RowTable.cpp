@@ -1,6 +1,7 @@
 #include "components/RowTable.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace zorvik {
 
@@ -16,6 +17,22 @@ RowTable::RowTable(const QList<Row>& rows)
     reserve(rows.size());
     for (const Row& r : rows)
         append(r);
+}
+
+// Qt 6.4's QVarLengthArray does not free the heap buffer of an array moved
+// over (a table read again into the same packet): the columns go back in
+// place first.
+RowTable& RowTable::operator=(RowTable&& other) noexcept
+{
+    if (this == &other)
+        return *this;
+    columns_.clear();
+    columns_.squeeze();
+    columns_ = std::move(other.columns_);
+    widths_ = std::exchange(other.widths_, {});
+    width_ = std::exchange(other.width_, 0);
+    size_ = std::exchange(other.size_, 0);
+    return *this;
 }
 
 void RowTable::clear()

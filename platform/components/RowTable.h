@@ -27,6 +27,11 @@ public:
     RowTable() = default;
     RowTable(std::initializer_list<Row> rows);
     RowTable(const QList<Row>& rows); // NOLINT: a list of rows is a table
+    RowTable(const RowTable&) = default;
+    RowTable(RowTable&&) noexcept = default;
+    RowTable& operator=(const RowTable&) = default;
+    RowTable& operator=(RowTable&& other) noexcept;
+    ~RowTable() = default;
 
     qsizetype size() const { return size_; }
     bool isEmpty() const { return size_ == 0; }

@@ -80,7 +80,60 @@ QString changeText(ConflictForm::Change c)
     return {};
 }
 
+// The audit fields every write stamps: the summary names who saved the
+// record instead of listing them.
+bool isAuditField(const Field& f)
+{
+    static const QStringList names{QStringLiteral("ACT_USUA"), QStringLiteral("ACT_HORA"), QStringLiteral("ACT_ESTA")};
+    return names.contains(f.fieldName(), Qt::CaseInsensitive);
+}
+
+// The fields shown: the data the user sees, not the record's identity.
+bool isCompared(const Field& f)
+{
+    return f.kind() == FieldKind::Data && f.dataType() != FieldType::Blob && !f.isIdentity();
+}
+
+// Whether `name`, a field of `ds`, holds another value in `stored` than read.
+bool changedIn(const DataSet& ds, const Row& stored, const QString& name)
+{
+    const Field* f = ds.findField(name);
+    return f && !sameValue(DataSet::valueIn(stored, *f), f->oldValue());
+}
+
 } // namespace
+
+QString ConflictForm::otherChanges(const DataSet& ds, const Row& stored)
+{
+    QStringList changes;
+    for (const Field* f : ds.fields()) {
+        if (!isCompared(*f) || isAuditField(*f))
+            continue;
+        const QVariant now = DataSet::valueIn(stored, *f);
+        if (!sameValue(now, f->oldValue()))
+            changes << QStringLiteral("%1: %2 → %3")
+                           .arg(f->displayLabel(), shownText(*f, f->oldValue()), shownText(*f, now));
+    }
+    if (changes.isEmpty())
+        return {};
+    QString text = QStringLiteral("Otro usuario cambió ") + changes.join(QStringLiteral("; ")) + QLatin1Char('.');
+    // Who, where the write stamped the record anew (a program that does not
+    // stamp it leaves the name of an earlier writer).
+    const Field* who = ds.findField(QStringLiteral("ACT_USUA"));
+    if (who &&
+        (changedIn(ds, stored, QStringLiteral("ACT_USUA")) || changedIn(ds, stored, QStringLiteral("ACT_HORA")))) {
+        const QString user = DataSet::valueIn(stored, *who).toString().trimmed();
+        if (!user.isEmpty())
+            text += QStringLiteral(" Lo guardó %1.").arg(user);
+    }
+    return text;
+}
+
+QString ConflictForm::shownText(const Field& f, const QVariant& v)
+{
+    const QString text = v.isNull() ? QString() : f.displayTextOf(v);
+    return text.isEmpty() ? QStringLiteral("(vacío)") : text;
+}
 
 ConflictForm::ConflictForm(const DataSet& ds, const std::optional<Row>& stored, QWidget* parent)
     : QDialog(parent)
@@ -107,6 +160,16 @@ ConflictForm::ConflictForm(const DataSet& ds, const std::optional<Row>& stored, 
     bold.setBold(true);
     heading->setFont(bold);
     words->addWidget(heading);
+    if (!gone) {
+        const QString changes = otherChanges(ds, *stored);
+        if (!changes.isEmpty()) {
+            auto* what = new QLabel(changes, this);
+            what->setObjectName(QStringLiteral("lblCambiosOtro"));
+            what->setWordWrap(true);
+            what->setTextFormat(Qt::PlainText);
+            words->addWidget(what);
+        }
+    }
     auto* advice = new QLabel(
         gone ? QStringLiteral("Puede insertar sus valores como un registro nuevo o seguir editando. "
                               "Nada se guarda hasta que usted grabe el registro.")
@@ -176,7 +239,7 @@ void ConflictForm::fillTable(const DataSet& ds, const std::optional<Row>& stored
     const bool gone = !stored;
     const Row edited = ds.editedValues();
     for (const Field* f : ds.fields()) {
-        if (f->kind() != FieldKind::Data || f->dataType() == FieldType::Blob)
+        if (!isCompared(*f))
             continue;
         const QVariant read = f->oldValue();
         const QVariant own = DataSet::valueIn(edited, *f);

@@ -4,8 +4,9 @@
 // field, the value the user read, the value stored now and the user's own,
 // the fields that differ marked. The user takes the stored record with
 // their changes on top, inserts their values as a new record when the
-// stored one is gone, or keeps editing. Nothing is written here: the record
-// waits for the user's post.
+// stored one is gone (found by its identity where it has one, so a record
+// whose key another user changed is not taken for gone), or keeps editing.
+// Nothing is written here: the record waits for the user's post.
 #include "components/RowTable.h"
 #include "controls/ozorvikcontrols_export.h"
 
@@ -18,6 +19,7 @@ class QTableWidget;
 namespace zorvik {
 
 class DataSet;
+class Field;
 
 class OZORVIKCONTROLS_EXPORT ConflictForm : public QDialog {
     Q_OBJECT
@@ -32,7 +34,14 @@ public:
     // Who changed a field since it was read.
     enum class Change { None, Other, Own, Both };
 
+    // What another user changed in the record as `stored` holds it now, in
+    // one sentence: each field by its label, the value read and the value
+    // stored ("Otro usuario cambió Nro. Cuenta: 1 → 2."), and who saved it
+    // where the write stamped it; empty when only the audit fields differ.
+    static QString otherChanges(const DataSet& ds, const Row& stored);
+
 private:
+    static QString shownText(const Field& f, const QVariant& v);
     // One row per data field: read, stored now, the user's, who changed it.
     void fillTable(const DataSet& ds, const std::optional<Row>& stored);
     void showOnlyChanged(bool only);

@@ -26,7 +26,7 @@ QbeForm::QbeForm(const DataSet& ds, const QStringList& fixed, QWidget* parent)
     grid->addWidget(new QLabel(QStringLiteral("Condición")), 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("Valor")), 0, 2);
     for (const Field* f : ds.fields()) {
-        if (f->kind() != FieldKind::Data || f->dataType() == FieldType::Blob ||
+        if (f->kind() != FieldKind::Data || f->dataType() == FieldType::Blob || f->isIdentity() ||
             fixed.contains(f->fieldName(), Qt::CaseInsensitive))
             continue;
         const int r = int(rows_.size()) + 1;

@@ -11,6 +11,7 @@
 #include "appserver/MaintenanceTransaction.h"
 #include "appserver/Resources.h"
 #include "appserver/SchemaVersion.h"
+#include "appserver/TableDef.h"
 #include "appserver/postgresql/PgDriver.h"
 #include "appserver/sqlite/SqliteDriver.h"
 #include "components/UserError.h"
@@ -183,6 +184,43 @@ TEST_P(Users, aRefusedAdditionSaysWhyAndChangesNothing)
     }
 }
 
+// A user of the suite (on PostgreSQL a role with the users' column rights,
+// not the installer) changes a record's account and inserts one: the record
+// keeps its identity and the new one gets its own from the database.
+TEST_P(Users, aUserChangesARecordsKeyAndInsertsOneWhileTheDatabaseGivesTheIdentities)
+{
+    ASSERT_EQ(admin({QStringLiteral("instalar"), QStringLiteral("--demo")}).exitCode, 0);
+    ASSERT_EQ(
+        admin(addUserArguments(QStringLiteral("zadm_b"), QStringLiteral("1"), QStringLiteral("Beto Prueba")), kPassword)
+            .exitCode,
+        0);
+    std::unique_ptr<zorvik::RemoteServer> s = connect(QStringLiteral("ZADM_B"), kPassword);
+    ASSERT_TRUE(s);
+    const QString provider = QStringLiteral("DtsPNmECoPr");
+    const zorvik::DataPacket read = s->fetch(provider, QStringLiteral("SELECT * FROM NM_ECOPR"), {});
+    ASSERT_FALSE(read.rows.isEmpty());
+    const int account = read.columnIndex(QStringLiteral("COD_CUEN"));
+    const int identity = read.columnIndex(QStringLiteral("IDE_ECPR"));
+    const QVariant kept = read.rows.row(0).value(identity);
+
+    RecordChange change{RecordChange::Kind::Update, read.columns, read.rows.row(0), read.rows.row(0)};
+    change.newValues[account] = QStringLiteral("0570-0012-9999");
+    s->applyChange(provider, change);
+    RecordChange insert{RecordChange::Kind::Insert, read.columns, {}, read.rows.row(0)};
+    insert.newValues[account] = QStringLiteral("0570-0012-0001");
+    insert.newValues[identity] = QVariant();
+    s->applyChange(provider, insert);
+
+    EXPECT_EQ(otherProgram(QStringLiteral("SELECT IDE_ECPR FROM NM_ECOPR WHERE COD_CUEN = '0570-0012-9999'")),
+              QStringList{kept.toString()});
+    const QStringList given =
+        otherProgram(QStringLiteral("SELECT IDE_ECPR FROM NM_ECOPR WHERE COD_CUEN = '0570-0012-0001'"));
+    ASSERT_EQ(given.size(), 1);
+    EXPECT_FALSE(given.front().isEmpty());
+    EXPECT_EQ(otherProgram(QStringLiteral("SELECT COUNT(*) FROM NM_ECOPR WHERE IDE_ECPR = %1").arg(given.front())),
+              QStringList{QStringLiteral("1")});
+}
+
 class Versions : public AdminTest {
 protected:
     // A database as an earlier version of the schema made it, with the demo
@@ -206,6 +244,18 @@ protected:
         ASSERT_EQ(appsrv::schemaVersion(c.db()), version);
     }
 
+    // The parameter records by their columns of before step 7, sorted.
+    QStringList recordsWithoutIdentity() const
+    {
+        QStringList names;
+        for (const appsrv::ColumnSpec& c : appsrv::parameterTable().columns)
+            if (!c.identity)
+                names << c.name;
+        QStringList rows = otherProgram(QStringLiteral("SELECT %1 FROM NM_ECOPR").arg(names.join(u',')));
+        rows.sort();
+        return rows;
+    }
+
     zorvik::ConnectionParams adminSignIn() const
     {
         if (isPostgres())
@@ -219,9 +269,10 @@ TEST_P(Versions, anOldDatabaseIsRefusedUntilUpgradedAndKeepsEverything)
 {
     const QString current = QString::number(appsrv::kSchemaVersion);
     // The saved filters' table comes with step 3, the companies' report
-    // layouts with step 4.
-    const QStringList added{QStringLiteral("GN_FILTR"), QStringLiteral("GN_DISRE")};
-    for (const int from : {1, 2, 3, 4}) {
+    // layouts with step 4, the records' identity column with step 7 (their
+    // other columns are compared).
+    const QStringList added{QStringLiteral("GN_FILTR"), QStringLiteral("GN_DISRE"), QStringLiteral("NM_ECOPR")};
+    for (const int from : {1, 2, 3, 4, 5}) {
         SCOPED_TRACE(from);
         if (isPostgres())
             otherProgram(QStringLiteral("DROP OWNED BY CURRENT_USER"));
@@ -234,7 +285,7 @@ TEST_P(Versions, anOldDatabaseIsRefusedUntilUpgradedAndKeepsEverything)
         const QString old = QString::number(from);
         otherProgram(QStringLiteral("INSERT INTO GN_NOTAS (COD_EMPR, NOM_FORM, LLA_NOTA, TXT_NOTA) VALUES (1, "
                                     "'FrmNmECoPr', 'vieja', 'Escrita en la versión 1')"));
-        const QStringList before = contents(added);
+        const QStringList before = contents(added) + recordsWithoutIdentity();
 
         const QString refused = refusal([&] { appsrv::createServer(adminSignIn()); });
         EXPECT_TRUE(refused.contains(QStringLiteral("versión ") + old) &&
@@ -251,9 +302,11 @@ TEST_P(Versions, anOldDatabaseIsRefusedUntilUpgradedAndKeepsEverything)
         ASSERT_EQ(up.exitCode, 0) << up.all().toStdString();
         EXPECT_TRUE(up.out.contains(QStringLiteral("pasó de la versión %1 a la %2").arg(old, current)))
             << up.out.toStdString();
-        EXPECT_EQ(contents(added), before);
+        EXPECT_EQ(contents(added) + recordsWithoutIdentity(), before);
         EXPECT_EQ(otherProgram(QStringLiteral("SELECT MAX(VER_ESQU) FROM GN_VESQU")), QStringList{current});
-        for (const QString& table : added)
+        EXPECT_EQ(otherProgram(QStringLiteral("SELECT COUNT(DISTINCT IDE_ECPR) FROM NM_ECOPR")),
+                  otherProgram(QStringLiteral("SELECT COUNT(*) FROM NM_ECOPR")));
+        for (const QString& table : {QStringLiteral("GN_FILTR"), QStringLiteral("GN_DISRE")})
             EXPECT_EQ(otherProgram(QStringLiteral("SELECT COUNT(*) FROM ") + table), QStringList{QStringLiteral("0")});
         std::unique_ptr<zorvik::RemoteServer> s = appsrv::createServer(adminSignIn());
         ASSERT_TRUE(s);
@@ -265,6 +318,51 @@ TEST_P(Versions, anOldDatabaseIsRefusedUntilUpgradedAndKeepsEverything)
         EXPECT_EQ(again.exitCode, 0);
         EXPECT_TRUE(again.out.contains(QStringLiteral("ya está en la versión ") + current)) << again.out.toStdString();
     }
+}
+
+// Step 7 numbers the records a version-5 database holds, and every row
+// inserted afterwards gets the next identity, also from a program that does
+// not know the column; nobody changes one once given, and the users' role
+// may not write it.
+TEST_P(Versions, theRecordsOfAVersionFiveDatabaseGetIdentitiesThatNewRowsKeepGetting)
+{
+    createAtVersion(5);
+    if (HasFatalFailure())
+        return;
+    const QString rows = otherProgram(QStringLiteral("SELECT COUNT(*) FROM NM_ECOPR")).value(0);
+    ASSERT_GT(rows.toInt(), 0);
+    const ZadminResult up = admin({QStringLiteral("actualizar")});
+    ASSERT_EQ(up.exitCode, 0) << up.all().toStdString();
+    EXPECT_EQ(otherProgram(QStringLiteral("SELECT COUNT(DISTINCT IDE_ECPR) FROM NM_ECOPR")), QStringList{rows});
+    const int highest = otherProgram(QStringLiteral("SELECT MAX(IDE_ECPR) FROM NM_ECOPR")).value(0).toInt();
+
+    // The highest record goes; the next one inserted does not take its
+    // identity, which a screen that read the deleted record still holds.
+    otherProgram(QStringLiteral("DELETE FROM NM_ECOPR WHERE IDE_ECPR = %1").arg(highest));
+    otherProgram(QStringLiteral("INSERT INTO NM_ECOPR (COD_EMPR, COD_SECC, TIP_ECPR, COD_CCOS, TIP_ENTI, COD_ENTI, "
+                                "COD_CUEN, TIP_CUEN) VALUES (1, '1', 'E', 1, 'BAN', 1, 'OTRO-PROGRAMA', 'AHR')"));
+    const int given =
+        otherProgram(QStringLiteral("SELECT IDE_ECPR FROM NM_ECOPR WHERE COD_CUEN = 'OTRO-PROGRAMA'")).value(0).toInt();
+    EXPECT_GT(given, highest);
+
+    appsrv::DbConnection c(isPostgres() ? QStringLiteral("QPSQL") : QStringLiteral("QSQLITE"));
+    if (isPostgres())
+        appsrv::PgDriver::openMaintenance(c, adminSignIn());
+    else
+        appsrv::SqliteDriver::openMaintenance(c, sqliteFile(), appsrv::SqliteDriver::MissingFile::Refuse);
+    QSqlQuery change(c.db());
+    EXPECT_FALSE(change.exec(QStringLiteral("UPDATE NM_ECOPR SET IDE_ECPR = IDE_ECPR + 1000")));
+    EXPECT_EQ(otherProgram(QStringLiteral("SELECT MAX(IDE_ECPR) FROM NM_ECOPR")), QStringList{QString::number(given)});
+    if (isPostgres()) {
+        for (const char* right : {"INSERT", "UPDATE"})
+            EXPECT_EQ(otherProgram(QStringLiteral("SELECT has_column_privilege('zorvik_usuario', 'nm_ecopr', "
+                                                  "'ide_ecpr', '%1')")
+                                       .arg(QLatin1String(right))),
+                      QStringList{QStringLiteral("false")})
+                << right;
+    }
+    const ZadminResult check = admin({QStringLiteral("verificar")});
+    EXPECT_EQ(check.exitCode, 0) << check.all().toStdString();
 }
 
 // The embedded demo file is the program's own: one that an earlier version
@@ -382,6 +480,13 @@ TEST_P(Check, verificarNamesWhatIsBroken)
          "El rol zorvik_usuario no tiene UPDATE sobre la tabla GN_DISRE"},
         {"the user role without the reader", true, "REVOKE zorvik_lector FROM zorvik_usuario",
          "no tiene el rol zorvik_lector"},
+        {"new records without an identity", false, "DROP TRIGGER NM_ECOPR_IDENTIDAD",
+         "da la identidad a cada registro nuevo de NM_ECOPR",
+         "ALTER TABLE NM_ECOPR ALTER COLUMN IDE_ECPR DROP IDENTITY"},
+        {"users may write the records' identity", true, "GRANT UPDATE (IDE_ECPR) ON NM_ECOPR TO zorvik_usuario",
+         "El rol zorvik_usuario tiene UPDATE sobre la columna IDE_ECPR de NM_ECOPR"},
+        {"the reader may draw identities", true, "GRANT USAGE ON SEQUENCE nm_ecopr_ide_ecpr_seq TO zorvik_lector",
+         "El rol zorvik_lector tiene USAGE sobre la secuencia"},
     };
     for (const Breakage& c : cases) {
         if (c.postgresOnly && !isPostgres())

@@ -15,7 +15,7 @@ using zorvik::RecordChange;
 
 class RecordProviderTest : public ServerTest {};
 
-TEST_P(RecordProviderTest, readsTwentyTypedColumnsInStoredOrderAndRowsInKeyOrder)
+TEST_P(RecordProviderTest, readsTypedColumnsWithTheIdentityInStoredOrderAndRowsInKeyOrder)
 {
     auto s = connect();
     const DataPacket p = fetchRecords(*s);
@@ -40,6 +40,7 @@ TEST_P(RecordProviderTest, readsTwentyTypedColumnsInStoredOrderAndRowsInKeyOrder
         {QStringLiteral("CAR_GXDR"), FieldType::FixedText, 16, false},
         {QStringLiteral("COD_PILA"), FieldType::Double, 0, false},
         {QStringLiteral("COD_CONT"), FieldType::SmallInt, 0, false},
+        {QStringLiteral("IDE_ECPR"), FieldType::Integer, 0, false},
     };
     EXPECT_EQ(p.columns, expected);
     ASSERT_EQ(p.rows.size(), 12);
@@ -197,6 +198,52 @@ TEST_P(RecordProviderTest, deleteOfARowChangedOrDeletedByAnotherConnectionIsRefu
     const DataPacket after = fetchRecords(*second);
     EXPECT_EQ(after.rows.size(), 11);
     EXPECT_EQ(rowOf(after, 0)[QStringLiteral("TIP_EXDR")], QVariant(14));
+}
+
+// The row's identity is the database's: a record whose key another user
+// changed is found by it, a row put in the place of the one read (same
+// key, same values) is not taken for it, and no client sets or changes it.
+TEST_P(RecordProviderTest, theIdentityFindsTheRowReadWhateverItsKeyBecame)
+{
+    auto first = connect();
+    auto second = connect();
+    const DataPacket read = fetchRecords(*second);
+    const int row = 2;
+    const QVariant identity = rowOf(read, row)[QStringLiteral("IDE_ECPR")];
+    ASSERT_FALSE(identity.isNull());
+    const auto byIdentity = [&](zorvik::RemoteServer& s) { return fetchRecords(s, filters({{"IDE_ECPR", identity}})); };
+
+    // Another user's new account: the same record, found by its identity.
+    first->applyChange(
+        QStringLiteral("DtsPNmECoPr"),
+        updateOf(fetchRecords(*first), row, {{QStringLiteral("COD_CUEN"), QStringLiteral("0570-9999")}}));
+    const DataPacket moved = byIdentity(*second);
+    ASSERT_EQ(moved.rows.size(), 1);
+    EXPECT_EQ(rowOf(moved, 0)[QStringLiteral("COD_CUEN")], QVariant(QStringLiteral("0570-9999")));
+    // Taken back to the key and values read, by a delete and an insert: a
+    // row of another identity, which a write of the row read does not touch.
+    first->applyChange(QStringLiteral("DtsPNmECoPr"), deleteOf(moved, 0));
+    RecordChange again = insertOf(rowOf(read, row));
+    again.columns.append(ColumnDef{QStringLiteral("IDE_ECPR"), FieldType::Integer, 0, false});
+    again.newValues.append(identity); // sent, and left to the database
+    first->applyChange(QStringLiteral("DtsPNmECoPr"), again);
+    EXPECT_TRUE(byIdentity(*second).rows.isEmpty());
+    EXPECT_TRUE(refusal([&] {
+                    second->applyChange(QStringLiteral("DtsPNmECoPr"),
+                                        updateOf(read, row, {{QStringLiteral("CAR_GORD"), QStringLiteral("x")}}));
+                }).contains(QStringLiteral("Otro usuario modificó o borró este registro")));
+    EXPECT_FALSE(refusal([&] { second->applyChange(QStringLiteral("DtsPNmECoPr"), deleteOf(read, row)); }).isEmpty());
+
+    const DataPacket now = fetchRecords(*second);
+    ASSERT_EQ(now.rows.size(), read.rows.size());
+    const auto stored = rowOf(now, rowWithAccount(now, rowOf(read, row)[QStringLiteral("COD_CUEN")].toString()));
+    EXPECT_NE(stored[QStringLiteral("IDE_ECPR")], identity);
+    EXPECT_EQ(stored[QStringLiteral("CAR_GORD")], rowOf(read, row)[QStringLiteral("CAR_GORD")]);
+    const QString changed = refusal([&] {
+        second->applyChange(QStringLiteral("DtsPNmECoPr"),
+                            updateOf(now, 0, {{QStringLiteral("IDE_ECPR"), stored[QStringLiteral("IDE_ECPR")]}}));
+    });
+    EXPECT_TRUE(changed.contains(QStringLiteral("no se puede cambiar"))) << changed.toStdString();
 }
 
 TEST_P(RecordProviderTest, duplicateKeyIsRefusedAsADuplicate)

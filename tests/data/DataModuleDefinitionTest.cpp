@@ -45,6 +45,7 @@ const FieldDef kRecordFields[] = {
     {"CAR_GXDR", FT, 16, "Cargo Expedidor", false, D},
     {"COD_PILA", FieldType::Double, 0, "Cod. PILA", false, D},
     {"COD_CONT", SI, 0, "Contabilización", false, D},
+    {"IDE_ECPR", FieldType::Integer, 0, "Identidad del registro", false, D},
     {"DtfNmbEmpresa", FieldType::Text, 20, "Nombre Empresa", false, L},
     {"DtfNmbSecc", FieldType::Text, 80, "Seccional", false, C},
     {"DtfNmbCamRela", FieldType::Text, 90, "Nombre Campo Relacionado", false, C},
@@ -129,6 +130,10 @@ TEST(DataModuleDefinition, recordFieldsInOrderWithTypesLabelsAndKeys)
         EXPECT_EQ(f.isKey(), d.key);
         EXPECT_EQ(f.kind(), d.kind);
         EXPECT_FALSE(f.isRequired());
+        // The record's identity is carried, never shown.
+        const bool identity = q(d.name) == QLatin1String("IDE_ECPR");
+        EXPECT_EQ(f.isIdentity(), identity);
+        EXPECT_EQ(f.isVisible(), !identity);
     }
     EXPECT_EQ(dm.QryNmECoPrCOD_CONT, dm.QryNmECoPr->findField(QStringLiteral("COD_CONT")));
     EXPECT_EQ(dm.QryNmECoPrDtfNmbSecc, dm.QryNmECoPr->findField(QStringLiteral("DtfNmbSecc")));

@@ -29,6 +29,7 @@ TEST(TableDescription, theRecordFieldsAreTheServersColumnsOfTheParameterTable)
         EXPECT_EQ(stored[i]->size(), column.size);
         EXPECT_EQ(stored[i]->isKey(), column.key);
         EXPECT_EQ(stored[i]->displayLabel(), column.label);
+        EXPECT_EQ(stored[i]->isIdentity(), column.identity);
     }
     EXPECT_EQ(dm.QryNmECoPr->SMainTable, table.name);
 }

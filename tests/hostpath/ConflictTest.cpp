@@ -47,11 +47,12 @@ protected:
         ASSERT_EQ(state(), QStringLiteral("Modificando"));
     }
 
-    // The other user's write to the record being edited.
+    // The other user's write to the record being edited, stamped as theirs.
     void otherSets(const QString& column, const QString& value)
     {
         const int changed = other_->run(
-            QStringLiteral("UPDATE NM_ECOPR SET %1 = :v, ACT_USUA = 'OTRO' WHERE COD_EMPR = 1 AND COD_CUEN = :c")
+            QStringLiteral("UPDATE NM_ECOPR SET %1 = :v, ACT_USUA = 'CARLOS', ACT_HORA = '2027-01-02 10:00:00.000' "
+                           "WHERE COD_EMPR = 1 AND COD_CUEN = :c")
                 .arg(column),
             {{QStringLiteral("v"), value}, {QStringLiteral("c"), account_}});
         ASSERT_EQ(changed, 1) << other_->error().toStdString();
@@ -65,18 +66,23 @@ protected:
     }
     // What the database holds now in `column` of the record (trimmed); an
     // invalid value when the record is not there.
-    QVariant storedValue(const QString& column) const
+    // `account`: the record's account when it is another than the one read.
+    QVariant storedValue(const QString& column, const QString& account = {}) const
     {
         return other_->value(QStringLiteral("SELECT %1 FROM NM_ECOPR WHERE COD_EMPR = 1 AND COD_CUEN = :c").arg(column),
-                             {{QStringLiteral("c"), account_}});
+                             {{QStringLiteral("c"), account.isEmpty() ? account_ : account}});
     }
-    QString stored(const QString& column) const { return storedValue(column).toString().trimmed(); }
-    int storedCount() const
+    QString stored(const QString& column, const QString& account = {}) const
     {
-        return other_
-            ->value(QStringLiteral("SELECT COUNT(*) FROM NM_ECOPR WHERE COD_EMPR = 1 AND COD_CUEN = :c"),
-                    {{QStringLiteral("c"), account_}})
-            .toInt();
+        return storedValue(column, account).toString().trimmed();
+    }
+    int storedCount(const QString& account = {}) const
+    {
+        return storedValue(QStringLiteral("COUNT(*)"), account).toInt();
+    }
+    int companyRecords() const
+    {
+        return other_->value(QStringLiteral("SELECT COUNT(*) FROM NM_ECOPR WHERE COD_EMPR = 1")).toInt();
     }
 
     // "Ver cambios" on the next box; in the comparison, `button` is pressed
@@ -86,6 +92,11 @@ protected:
         boxes.answer(QStringLiteral("Ver cambios"));
         boxes.inDialog(QStringLiteral("FrmConflicto"), [this, button](QWidget* dialog) {
             heading_ = dialog->findChild<QLabel*>(QStringLiteral("lblConflicto"))->text();
+            const auto* changes = dialog->findChild<QLabel*>(QStringLiteral("lblCambiosOtro"));
+            otherChanges_ = changes ? changes->text() : QString();
+            for (const QAbstractButton* offered : dialog->findChildren<QAbstractButton*>())
+                if (!offered->objectName().isEmpty())
+                    offered_ << offered->objectName();
             auto* table = dialog->findChild<QTableWidget*>(QStringLiteral("tblCambios"));
             ASSERT_NE(table, nullptr);
             if (const QString dir = qEnvironmentVariable("ZORVIK_PICTURES"); !dir.isEmpty())
@@ -110,7 +121,8 @@ protected:
     QString state() const { return child<QLabel>(QStringLiteral("LblStatusEstado"))->text(); }
 
     std::unique_ptr<OtherWriter> other_;
-    QString account_, readCargo_, readExpedidor_, heading_;
+    QString account_, readCargo_, readExpedidor_, heading_, otherChanges_;
+    QStringList offered_; // the buttons of the comparison
     std::map<QString, Shown> shown_, onlyChanged_;
 };
 
@@ -161,6 +173,61 @@ TEST_P(Conflict, theStoredRecordWithTheUsersChangesOnTopIsPostedAfterViewingTheC
         << "where both changed a field, the user's value stays";
 }
 
+// The account is part of the record's key and the field users change most:
+// another user's new account is the same record changed, not a record gone.
+TEST_P(Conflict, anotherUsersNewAccountIsAChangeAndTheUsersCargoGoesOnTopOfIt)
+{
+    const QString newAccount = QStringLiteral("0570-0012-9999");
+    startEditing();
+    const int records = companyRecords();
+    otherSets(QStringLiteral("COD_CUEN"), newAccount);
+    viewChangesAndPress(QStringLiteral("btnAplicarCambios"));
+    click(QStringLiteral("nbPost"));
+
+    ASSERT_EQ(boxes.texts().size(), 1);
+    EXPECT_TRUE(boxes.texts().first().startsWith(kRefusal)) << boxes.texts().first().toStdString();
+    EXPECT_EQ(heading_, QStringLiteral("Otro usuario modificó este registro después de que usted lo leyó."));
+    EXPECT_EQ(otherChanges_,
+              QStringLiteral("Otro usuario cambió Nro. Cuenta: %1 → %2. Lo guardó CARLOS.").arg(account_, newAccount));
+    EXPECT_FALSE(offered_.contains(QStringLiteral("btnInsertarNuevo"))) << offered_.join(u' ').toStdString();
+    const Shown account = shown_[QStringLiteral("Nro. Cuenta")];
+    EXPECT_EQ(account.read, account_);
+    EXPECT_EQ(account.stored, newAccount);
+    EXPECT_EQ(account.changedBy, QStringLiteral("Otro usuario"));
+    EXPECT_EQ(shown_[QStringLiteral("Cargo Ordenador")].stored, readCargo_);
+    EXPECT_EQ(shown_.count(QStringLiteral("Identidad del registro")), 0u) << "the identity is not the user's to see";
+    EXPECT_EQ(state(), QStringLiteral("Modificando"));
+    EXPECT_EQ(text(QStringLiteral("DBEdit6")), newAccount);
+    EXPECT_EQ(text(QStringLiteral("DBEdtCarGord")), kTyped);
+
+    click(QStringLiteral("nbPost"));
+    EXPECT_EQ(boxes.texts().size(), 1) << boxes.texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(state(), QStringLiteral("Consulta"));
+    EXPECT_EQ(companyRecords(), records) << "one record never becomes two";
+    EXPECT_EQ(storedCount(), 0);
+    EXPECT_EQ(storedCount(newAccount), 1);
+    EXPECT_EQ(stored(QStringLiteral("CAR_GORD"), newAccount), kTyped);
+}
+
+// Where both changed the account, the user's stays, on the one record.
+TEST_P(Conflict, anAccountBothChangedKeepsTheUsersOnTheOneRecord)
+{
+    startEditing();
+    const int records = companyRecords();
+    otherSets(QStringLiteral("COD_CUEN"), QStringLiteral("0570-0012-9999"));
+    type(QStringLiteral("DBEdit6"), QStringLiteral("0570-0012-7777"));
+    viewChangesAndPress(QStringLiteral("btnAplicarCambios"));
+    click(QStringLiteral("nbPost"));
+    EXPECT_EQ(shown_[QStringLiteral("Nro. Cuenta")].changedBy, QStringLiteral("Ambos"));
+    EXPECT_EQ(text(QStringLiteral("DBEdit6")), QStringLiteral("0570-0012-7777"));
+
+    click(QStringLiteral("nbPost"));
+    EXPECT_EQ(boxes.texts().size(), 1) << boxes.texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(companyRecords(), records);
+    EXPECT_EQ(storedCount(QStringLiteral("0570-0012-9999")), 0);
+    EXPECT_EQ(stored(QStringLiteral("CAR_GORD"), QStringLiteral("0570-0012-7777")), kTyped);
+}
+
 TEST_P(Conflict, aRecordChangedAgainAfterTheUserTookItIsRefusedAgain)
 {
     startEditing();
@@ -193,6 +260,7 @@ TEST_P(Conflict, aDeletedRecordIsOfferedAsANewOneAndInsertedOnlyByThePost)
     ASSERT_EQ(boxes.texts().size(), 1);
     EXPECT_TRUE(boxes.texts().first().startsWith(kRefusal)) << boxes.texts().first().toStdString();
     EXPECT_EQ(heading_, QStringLiteral("Otro usuario borró este registro después de que usted lo leyó."));
+    EXPECT_TRUE(otherChanges_.isEmpty()) << otherChanges_.toStdString();
     const Shown cargo = shown_[QStringLiteral("Cargo Ordenador")];
     EXPECT_EQ(cargo.stored, QStringLiteral("(borrado)"));
     EXPECT_EQ(cargo.own, kTyped);
@@ -211,6 +279,37 @@ TEST_P(Conflict, aDeletedRecordIsOfferedAsANewOneAndInsertedOnlyByThePost)
     EXPECT_EQ(stored(QStringLiteral("CAR_GORD")), kTyped);
     EXPECT_EQ(stored(QStringLiteral("NOM_EXDR")), readExpedidor_);
     EXPECT_EQ(stored(QStringLiteral("ACT_ESTA")), QStringLiteral("A"));
+}
+
+// A record the screen itself inserted is found again by the identity the
+// database gave it, as a record read is.
+TEST_P(Conflict, aRecordInsertedOnTheScreenIsFoundAgainAfterAnotherUserChangesItsAccount)
+{
+    const QString newAccount = QStringLiteral("0570-0012-9999");
+    startEditing();
+    otherDeletes();
+    viewChangesAndPress(QStringLiteral("btnInsertarNuevo"));
+    click(QStringLiteral("nbPost"));
+    click(QStringLiteral("nbPost"));
+    ASSERT_EQ(storedCount(), 1);
+    const int records = companyRecords();
+
+    click(QStringLiteral("nbEdit"));
+    type(QStringLiteral("DBEdtCarGord"), QStringLiteral("Contador"));
+    otherSets(QStringLiteral("COD_CUEN"), newAccount);
+    offered_.clear();
+    viewChangesAndPress(QStringLiteral("btnAplicarCambios"));
+    click(QStringLiteral("nbPost"));
+    ASSERT_EQ(boxes.texts().size(), 2);
+    EXPECT_EQ(heading_, QStringLiteral("Otro usuario modificó este registro después de que usted lo leyó."));
+    EXPECT_TRUE(otherChanges_.contains(QStringLiteral("Nro. Cuenta: %1 → %2").arg(account_, newAccount)))
+        << otherChanges_.toStdString();
+    EXPECT_FALSE(offered_.contains(QStringLiteral("btnInsertarNuevo")));
+
+    click(QStringLiteral("nbPost"));
+    EXPECT_EQ(boxes.texts().size(), 2) << boxes.texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(companyRecords(), records);
+    EXPECT_EQ(stored(QStringLiteral("CAR_GORD"), newAccount), QStringLiteral("Contador"));
 }
 
 TEST_P(Conflict, keepEditingWritesNothingAndLeavesTheUsersRecordAsItWas)

@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
@@ -200,6 +201,38 @@ TEST_P(Designer, aFieldMovedAndSavedPrintsMovedUntilTheLayoutIsRestored)
     const QList<Word> restored = wordsOfFirstPage(pdf("restablecido.pdf"));
     EXPECT_TRUE(startingAt(restored, 31.0).isEmpty());
     EXPECT_EQ(startingAt(restored, 11.0), startingAt(before, 11.0));
+}
+
+// The record's identity is carried by the listing's dataset but is no field
+// of the listing: not offered to insert, refused in a layout.
+TEST_P(Designer, theRecordsIdentityIsNoFieldOfTheListing)
+{
+    ASSERT_TRUE(load());
+    click(QStringLiteral("spbPreview"));
+    QMainWindow* preview = window(QStringLiteral("frxRptNmEcoprPreview"));
+    ASSERT_NE(preview, nullptr);
+    press(preview, QKeySequence(Qt::CTRL | Qt::Key_D));
+    QMainWindow* designer = window(QStringLiteral("DisenadorReporte"));
+    ASSERT_NE(designer, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(designer));
+    select(designer, QStringLiteral("MemoDato22"));
+    auto* insert = designer->findChild<QComboBox*>(QStringLiteral("CmbInsertarCampo"));
+    ASSERT_NE(insert, nullptr);
+    QStringList offered;
+    for (int i = 0; i < insert->count(); ++i)
+        offered << insert->itemText(i);
+    EXPECT_TRUE(offered.join(u'|').contains(QStringLiteral("\"COD_CUEN\""))) << offered.join(u'|').toStdString();
+    EXPECT_FALSE(offered.join(u'|').contains(QStringLiteral("IDE_ECPR"))) << offered.join(u'|').toStdString();
+
+    auto* text = designer->findChild<QLineEdit*>(QStringLiteral("EdtTexto"));
+    text->setText(QStringLiteral("[QryNmEcopr.\"IDE_ECPR\"]"));
+    emit text->editingFinished();
+    boxes.answer(QStringLiteral("Aceptar"));
+    press(designer->findChild<QWidget*>(QStringLiteral("LienzoDiseno")), QKeySequence::Save);
+    ASSERT_EQ(boxes.texts().size(), 1);
+    EXPECT_TRUE(boxes.texts().front().contains(QStringLiteral("\"IDE_ECPR\""))) << boxes.texts().front().toStdString();
+    boxes.answer(QStringLiteral("Sí")); // the change refused is dropped
+    designer->close();
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, Designer, ::testing::Values(Backend::SQLite, Backend::PostgreSQL), backendName);

@@ -20,9 +20,16 @@ int DataSetSource::currentRow() const
     return rowCount() > 0 ? std::max(0, dataSet_->currentRow()) : -1;
 }
 
+// The record's identity is the dataset's own, not a layout's to print.
+const zorvik::Field* DataSetSource::shown(const QString& field) const
+{
+    const zorvik::Field* f = dataSet_ ? dataSet_->findField(field) : nullptr;
+    return f && !f->isIdentity() ? f : nullptr;
+}
+
 bool DataSetSource::hasField(const QString& field) const
 {
-    return dataSet_ && dataSet_->findField(field);
+    return shown(field) != nullptr;
 }
 
 QStringList DataSetSource::fieldNames() const
@@ -30,19 +37,20 @@ QStringList DataSetSource::fieldNames() const
     QStringList names;
     if (dataSet_)
         for (const zorvik::Field* f : dataSet_->fields())
-            names << f->fieldName();
+            if (!f->isIdentity())
+                names << f->fieldName();
     return names;
 }
 
 QVariant DataSetSource::value(int row, const QString& field) const
 {
-    const zorvik::Field* f = dataSet_ ? dataSet_->findField(field) : nullptr;
+    const zorvik::Field* f = shown(field);
     return f ? dataSet_->valueAt(row, *f) : QVariant();
 }
 
 QString DataSetSource::text(int row, const QString& field) const
 {
-    const zorvik::Field* f = dataSet_ ? dataSet_->findField(field) : nullptr;
+    const zorvik::Field* f = shown(field);
     if (!f)
         return {};
     QString s = zorvik::valueToText(dataSet_->valueAt(row, *f), f->dataType(), dataSet_->dateFormat());

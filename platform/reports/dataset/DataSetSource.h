@@ -2,7 +2,7 @@
 // A dataset of the component package as a report dataset. Rows are read in
 // place (as a grid reads them), so the dataset's cursor never moves and a
 // record being edited reads as edited; a closed dataset has no rows and is
-// left closed.
+// left closed. A record's identity (Field::isIdentity) is not the report's.
 #include "components/DataSet.h"
 #include "reports/core/ReportDataSource.h"
 
@@ -25,6 +25,8 @@ public:
     QString text(int row, const QString& field) const override;
 
 private:
+    const zorvik::Field* shown(const QString& field) const;
+
     QPointer<const zorvik::DataSet> dataSet_;
     QString name_;
 };
