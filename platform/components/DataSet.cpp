@@ -259,6 +259,8 @@ void DataSet::refresh()
 {
     requireActive("refrescar");
     checkBrowseMode();
+    if (BeforeRefresh)
+        BeforeRefresh(*this);
     const int keep = cur_;
     RowTable rows;
     internalOpen(rows);
@@ -269,6 +271,18 @@ void DataSet::refresh()
     bof_ = cur_ <= 0;
     eof_ = rows_.isEmpty();
     announceReset();
+    primeCurrent();
+}
+
+void DataSet::recalculate()
+{
+    if (!isActive() || !hasCalcFields())
+        return;
+    calc_.reset(rows_.size());
+    if (isEditing())
+        recalcEditRecord();
+    notify(DataEvent::DataSetChanged);
+    notifyDerivedFields();
     primeCurrent();
 }
 
