@@ -2,6 +2,7 @@
 
 #include "components/DataSet.h"
 #include "components/Field.h"
+#include "controls/CharacterLimit.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -36,7 +37,7 @@ QbeForm::QbeForm(const DataSet& ds, QWidget* parent)
         auto* value = new QLineEdit;
         value->setObjectName(QStringLiteral("edtValor_") + f->fieldName());
         if (isTextType(f->dataType()) && f->size() > 0)
-            value->setMaxLength(f->size());
+            limitToCharacters(*value, f->size());
         auto* label = new QLabel(f->displayLabel());
         label->setBuddy(value);
         grid->addWidget(label, r, 0);

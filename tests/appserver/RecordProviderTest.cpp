@@ -255,6 +255,34 @@ TEST_P(RecordProviderTest, malformedChangesAreRefusedAndWriteNothing)
     EXPECT_EQ(fetchRecords(*s).rows, read.rows);
 }
 
+// Widths count characters, as both databases do: a text of emoji as wide as
+// its column is stored whole, one character more is refused naming the
+// field and its width.
+TEST_P(RecordProviderTest, widthsCountCharactersNotUtf16Units)
+{
+    auto s = connect();
+    const QString sixteenEmoji = QString(QStringLiteral("😀")).repeated(16);
+    QHash<QString, QVariant> values = newRecord(QStringLiteral("555-E"));
+    values[QStringLiteral("CAR_GORD")] = sixteenEmoji;
+    values[QStringLiteral("MED_PAGO")] = QStringLiteral("A😀");
+    values[QStringLiteral("POS_CINS")] = QStringLiteral("ABCDEFGHIJKLMNO😀");
+    s->applyChange(QStringLiteral("DtsPNmECoPr"), insertOf(values));
+    const DataPacket read = fetchRecords(*s, filters({{"COD_CUEN", QStringLiteral("555-E")}}));
+    ASSERT_EQ(read.rows.size(), 1);
+    for (const char* column : {"CAR_GORD", "MED_PAGO", "POS_CINS"})
+        EXPECT_EQ(rowOf(read, 0)[QLatin1String(column)], values[QLatin1String(column)]) << column;
+    EXPECT_EQ(otherProgram(QStringLiteral("SELECT length(CAR_GORD) FROM NM_ECOPR WHERE COD_CUEN = '555-E'")),
+              QVariantList{16})
+        << "the database counts the same characters";
+
+    values[QStringLiteral("COD_CUEN")] = QStringLiteral("555-F");
+    values[QStringLiteral("CAR_GORD")] = sixteenEmoji + QStringLiteral("😀");
+    const QString refused = refusal([&] { s->applyChange(QStringLiteral("DtsPNmECoPr"), insertOf(values)); });
+    EXPECT_TRUE(refused.contains(QStringLiteral("\"Cargo Ordenador\" tiene 17 caracteres y el campo admite 16")))
+        << refused.toStdString();
+    EXPECT_TRUE(fetchRecords(*s, filters({{"COD_CUEN", QStringLiteral("555-F")}})).rows.isEmpty());
+}
+
 TEST_P(RecordProviderTest, filterParamsSelectRows)
 {
     auto s = connect();
