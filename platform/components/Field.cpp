@@ -138,6 +138,8 @@ QVariant Field::oldValue() const
 QVariant Field::convert(const QVariant& v) const
 {
     QVariant out = convertForField(v, type_, displayLabel(), dateFormat());
+    if (type_ == FieldType::Double)
+        requireExactWhole(out, displayLabel()); // a value assigned, not only a text
     if (isTextType(type_) && size_ > 0 && out.metaType().id() == QMetaType::QString)
         return cutToWidth(out.toString());
     return out;

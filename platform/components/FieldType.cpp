@@ -96,22 +96,49 @@ QVariant toInteger(const QVariant& value, FieldType t, const QString& label)
     return t == FieldType::SmallInt ? QVariant(static_cast<int>(n)) : QVariant(static_cast<int>(n));
 }
 
+// Whole numbers up to 2^53 are exact in a double; the codes kept in double
+// columns (third parties, tax numbers) must not be beyond it.
+constexpr qint64 kLargestExactWhole = qint64(1) << 53;
+
+[[noreturn]] void notExact(const QString& text, const QString& label)
+{
+    throw UserError(QStringLiteral("El valor %1 del campo %2 es mayor que %3, el mayor número que se guarda "
+                                   "exacto: escriba un número menor.")
+                        .arg(text, label)
+                        .arg(kLargestExactWhole));
+}
+
 QVariant toDouble(const QVariant& value, const QString& label)
 {
     const auto id = value.metaType().id();
     if (id == QMetaType::QString || id == QMetaType::QByteArray) {
         QString s = value.toString().trimmed();
         bool ok = false;
+        // A whole number is taken by its digits: 2^53 + 1 would otherwise
+        // round to a neighbour that fits.
+        if (const qint64 whole = s.toLongLong(&ok); ok) {
+            if (whole > kLargestExactWhole || whole < -kLargestExactWhole)
+                notExact(s, label);
+            return double(whole);
+        }
         double d = QLocale::c().toDouble(s, &ok);
         if (!ok) {
             // Accept the decimal comma of Spanish input when the text holds
             // no other separator.
             if (!s.contains(QLatin1Char('.')))
-                d = QLocale::c().toDouble(s.replace(QLatin1Char(','), QLatin1Char('.')), &ok);
+                d = QLocale::c().toDouble(QString(s).replace(QLatin1Char(','), QLatin1Char('.')), &ok);
         }
         if (!ok || !std::isfinite(d))
             refuse(value.toString().trimmed(), FieldType::Double, label);
+        if (std::abs(d) > double(kLargestExactWhole))
+            notExact(s, label);
         return d;
+    }
+    if (id == QMetaType::LongLong || id == QMetaType::ULongLong) {
+        bool ok = false;
+        if (const qint64 whole = value.toLongLong(&ok);
+            !ok || whole > kLargestExactWhole || whole < -kLargestExactWhole)
+            notExact(value.toString(), label);
     }
     bool ok = false;
     const double d = value.toDouble(&ok);
@@ -164,6 +191,12 @@ bool isEmptyText(const QVariant& v)
 }
 
 } // namespace
+
+void requireExactWhole(const QVariant& number, const QString& label)
+{
+    if (number.isValid() && !number.isNull() && std::abs(number.toDouble()) > double(kLargestExactWhole))
+        notExact(valueToText(number, FieldType::Double), label);
+}
 
 bool keptAsItIs(const QVariant& value, FieldType t)
 {
@@ -260,10 +293,12 @@ QString valueToText(const QVariant& v, FieldType t, const QString& dateFormat)
         return {};
     switch (t) {
     case FieldType::Double: {
+        // Whole numbers by their digits as far as a double holds them
+        // exactly, others as the shortest text that reads back the same.
         const double d = v.toDouble();
-        if (std::trunc(d) == d && std::abs(d) < 1e15)
+        if (std::trunc(d) == d && std::abs(d) <= double(kLargestExactWhole))
             return QString::number(static_cast<qint64>(d));
-        return QString::number(d, 'g', 15);
+        return QString::number(d, 'g', QLocale::FloatingPointShortest);
     }
     case FieldType::DateTime: {
         const QDateTime dt = v.toDateTime();

@@ -82,6 +82,19 @@ INSTANTIATE_TEST_SUITE_P(
         ConversionCase{"decimalComma", "DBL", QStringLiteral("1234,5"), 1234.5, nullptr},
         ConversionCase{"decimalPoint", "DBL", QStringLiteral("900123456"), 900123456.0, nullptr},
         ConversionCase{"letterInDouble", "DBL", QStringLiteral("9x"), {}, "no es un valor válido"},
+        // Codes in double columns are whole numbers kept exactly up to 2^53.
+        ConversionCase{"sixteenDigitCode", "DBL", QStringLiteral("1234567890123456"), 1234567890123456.0, nullptr},
+        ConversionCase{"largestExactWhole", "DBL", QStringLiteral("9007199254740992"), 9007199254740992.0, nullptr},
+        ConversionCase{"beyondTheLargestExactWhole",
+                       "DBL",
+                       QStringLiteral("9007199254740993"),
+                       {},
+                       "mayor número que se guarda exacto"},
+        ConversionCase{
+            "largeInScientificNotation", "DBL", QStringLiteral("1e17"), {}, "mayor número que se guarda exacto"},
+        ConversionCase{
+            "large64BitInteger", "DBL", QVariant(qint64(9007199254740993)), {}, "mayor número que se guarda exacto"},
+        ConversionCase{"largeDouble", "DBL", 1.0e17, {}, "mayor número que se guarda exacto"},
         ConversionCase{"dateInShortFormat", "WHEN", QStringLiteral("09/01/2018"),
                        QDateTime(QDate(2018, 1, 9), QTime(0, 0)), nullptr},
         ConversionCase{"badDate", "WHEN", QStringLiteral("31/02/2018"), {}, "fecha"}),
@@ -96,6 +109,29 @@ TEST(FieldAssignment, isRefusedOutsideEditAndInsert)
     EXPECT_EQ(fx.small->asInteger(), 1);
     fx.ds.close();
     EXPECT_THROW(fx.small->setValue(2), UserError);
+}
+
+TEST(FieldAssignment, numbersShowEveryDigitTheyHold)
+{
+    const struct {
+        double value;
+        const char* shown;
+    } cases[] = {
+        {1234567890123456.0, "1234567890123456"},
+        {9007199254740992.0, "9007199254740992"},
+        {-9007199254740992.0, "-9007199254740992"},
+        {860002964.0, "860002964"},
+        {1234.5, "1234.5"},
+        {0.1, "0.1"},
+    };
+    for (const auto& c : cases) {
+        Fixture fx;
+        fx.dbl->setValue(c.value);
+        EXPECT_EQ(fx.dbl->displayText(), QLatin1String(c.shown));
+        // What is shown reads back as the same number.
+        fx.dbl->setValue(fx.dbl->displayText());
+        EXPECT_EQ(fx.dbl->asFloat(), c.value) << c.shown;
+    }
 }
 
 TEST(FieldAssignment, runsValidateStoreChangeNotifyRecalcInOrder)
