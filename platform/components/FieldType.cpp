@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QLocale>
+#include <QStringList>
 #include <cmath>
 #include <limits>
 
@@ -147,38 +148,58 @@ QVariant toDouble(const QVariant& value, const QString& label)
     return d;
 }
 
+// A date-time of the data layer has no zone: it is a wall-clock time, held
+// in UTC so that no time zone moves it or finds it missing (a time that a
+// daylight-saving switch skips is still that time).
+QDateTime wallClock(const QDateTime& dt)
+{
+    return dt.timeSpec() == Qt::UTC || !dt.isValid() ? dt : QDateTime(dt.date(), dt.time(), Qt::UTC);
+}
+
+// `s` in `dateFormat`, with or without a time after it.
+QDateTime fromShortDateFormat(const QString& s, const QString& dateFormat)
+{
+    const qsizetype dateWords = dateFormat.count(QLatin1Char(' ')) + 1;
+    const QStringList words = s.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (words.size() < dateWords || words.size() > dateWords + 1)
+        return {};
+    const QDate date = QDate::fromString(words.mid(0, dateWords).join(QLatin1Char(' ')), dateFormat);
+    QTime time(0, 0);
+    if (words.size() > dateWords) {
+        time = QTime::fromString(words.last(), QStringLiteral("HH:mm:ss"));
+        if (!time.isValid())
+            time = QTime::fromString(words.last(), QStringLiteral("HH:mm"));
+    }
+    return date.isValid() && time.isValid() ? QDateTime(date, time, Qt::UTC) : QDateTime();
+}
+
 QVariant toDateTime(const QVariant& value, const QString& label, const QString& dateFormat)
 {
     const auto id = value.metaType().id();
     if (id == QMetaType::QDateTime)
-        return value;
+        return wallClock(value.toDateTime());
     if (id == QMetaType::QDate)
-        return QDateTime(value.toDate(), QTime(0, 0));
+        return QDateTime(value.toDate(), QTime(0, 0), Qt::UTC);
     if (id == QMetaType::QString) {
         const QString s = value.toString().trimmed();
         QDateTime dt;
-        if (!dateFormat.isEmpty()) {
-            dt = QDateTime::fromString(s, dateFormat + QStringLiteral(" HH:mm:ss"));
-            if (!dt.isValid())
-                dt = QDateTime::fromString(s, dateFormat + QStringLiteral(" HH:mm"));
-            if (!dt.isValid()) {
-                const QDate d = QDate::fromString(s, dateFormat);
-                if (d.isValid())
-                    dt = QDateTime(d, QTime(0, 0));
-            }
-        }
+        if (!dateFormat.isEmpty())
+            dt = fromShortDateFormat(s, dateFormat);
+        // ISO text: without a zone, a wall-clock time as any other.
+        if (!dt.isValid())
+            dt = QDateTime::fromString(s + QLatin1Char('Z'), Qt::ISODateWithMs);
         if (!dt.isValid())
             dt = QDateTime::fromString(s, Qt::ISODateWithMs);
         if (!dt.isValid())
             dt = QDateTime::fromString(s, Qt::ISODate);
         if (!dt.isValid())
             refuse(s, FieldType::DateTime, label);
-        return dt;
+        return wallClock(dt);
     }
     if (value.canConvert<QDateTime>()) {
         const QDateTime dt = value.toDateTime();
         if (dt.isValid())
-            return dt;
+            return wallClock(dt);
     }
     refuse(value.toString(), FieldType::DateTime, label);
 }

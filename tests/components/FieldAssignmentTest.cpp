@@ -3,6 +3,7 @@
 #include "components/DataSource.h"
 #include "components/MemDataSet.h"
 #include "components/UserError.h"
+#include "tests/support/ScopedTimeZone.h"
 
 #include <gtest/gtest.h>
 
@@ -131,6 +132,31 @@ TEST(FieldAssignment, numbersShowEveryDigitTheyHold)
         // What is shown reads back as the same number.
         fx.dbl->setValue(fx.dbl->displayText());
         EXPECT_EQ(fx.dbl->asFloat(), c.value) << c.shown;
+    }
+}
+
+// A date-time has no zone: typed or assigned, it is the wall-clock time
+// given, also one that the user's zone skips.
+TEST(FieldAssignment, aTimeIsTheWallClockTimeGivenInEveryZone)
+{
+    if (!zorvik::test::ScopedTimeZone::known("Europe/Madrid"))
+        GTEST_SKIP() << "no time zone data on this machine";
+    const zorvik::test::ScopedTimeZone madrid(":Europe/Madrid");
+    const struct {
+        QVariant given;
+        const char* shown;
+    } cases[] = {
+        {QStringLiteral("31/03/2024 02:30:00"), "31/03/2024 02:30:00"}, // skipped in Madrid that day
+        {QStringLiteral("31/03/2024 02:30"), "31/03/2024 02:30:00"},
+        {QStringLiteral("2024-03-31T02:30:00"), "31/03/2024 02:30:00"},
+        {QStringLiteral("31/03/2024"), "31/03/2024 00:00:00"},
+        {QDateTime(QDate(2024, 1, 15), QTime(10, 20)), "15/01/2024 10:20:00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        Fixture fx;
+        fx.when->setValue(c.given);
+        EXPECT_EQ(fx.when->displayText(), QLatin1String(c.shown));
     }
 }
 
