@@ -2,10 +2,9 @@
 // also where a character takes two UTF-16 units (an emoji): typed into the
 // edit panel and posted, or a stored code picked in the lookup dialog.
 #include "tests/hostpath/HostPath.h"
+#include "tests/hostpath/LookupPick.h"
 #include "tests/hostpath/OtherWriter.h"
 
-#include <QAbstractButton>
-#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -107,20 +106,7 @@ TEST_P(CharacterWidths, aBranchCodeAsWideAsItsColumnIsPickedAndPosted)
     QTest::mouseClick(seccional, Qt::LeftButton);
 
     bool listed = false;
-    boxes.inDialog(QStringLiteral("Captura"), [&](QWidget* dialog) {
-        auto* grid = dialog->findChild<QAbstractItemView*>(QStringLiteral("DBGrid1"));
-        ASSERT_NE(grid, nullptr);
-        QAbstractItemModel* m = grid->model();
-        for (int r = 0; r < m->rowCount() && !listed; ++r) {
-            const QModelIndex i = m->index(r, 0);
-            if (i.data().toString().trimmed() == branch) {
-                listed = true;
-                grid->scrollTo(i);
-                QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(i).center());
-            }
-        }
-        QTest::mouseClick(dialog->findChild<QAbstractButton*>(QStringLiteral("BitBtnAceptar")), Qt::LeftButton);
-    });
+    planLookupPick(boxes, branch, listed);
     click(QStringLiteral("ZPFieldCodSecc"));
     ASSERT_TRUE(listed);
     EXPECT_EQ(text(QStringLiteral("DBEdtCodSecc")), branch);

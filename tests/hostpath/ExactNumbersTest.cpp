@@ -2,12 +2,10 @@
 // are shown and copied with every digit, up to the largest whole number a
 // double holds exactly; a larger one is refused.
 #include "tests/hostpath/HostPath.h"
+#include "tests/hostpath/LookupPick.h"
 #include "tests/hostpath/OtherWriter.h"
 
-#include <QAbstractButton>
-#include <QAbstractItemView>
 #include <QDir>
-#include <QTest>
 
 namespace hostpath {
 namespace {
@@ -44,20 +42,7 @@ TEST_P(ExactNumbers, aSixteenDigitThirdPartyIsListedAndCopiedExactly)
         << other_->error().toStdString();
     click(QStringLiteral("nbEdit"));
     bool listed = false;
-    boxes.inDialog(QStringLiteral("Captura"), [&](QWidget* dialog) {
-        auto* grid = dialog->findChild<QAbstractItemView*>(QStringLiteral("DBGrid1"));
-        ASSERT_NE(grid, nullptr);
-        QAbstractItemModel* m = grid->model();
-        for (int r = 0; r < m->rowCount() && !listed; ++r) {
-            const QModelIndex i = m->index(r, 0);
-            if (i.data().toString().trimmed() == kCode) {
-                listed = true;
-                grid->scrollTo(i);
-                QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(i).center());
-            }
-        }
-        QTest::mouseClick(dialog->findChild<QAbstractButton*>(QStringLiteral("BitBtnAceptar")), Qt::LeftButton);
-    });
+    planLookupPick(boxes, kCode, listed);
     click(QStringLiteral("ZPFieldCodPila"));
     EXPECT_TRUE(listed) << "the list shows the code with every digit";
     EXPECT_EQ(text(QStringLiteral("DBEdtCodPila")), kCode);

@@ -3,6 +3,7 @@
 // typed that the list read before does not hold, "Refrescar", and a lookup
 // closed.
 #include "tests/hostpath/HostPath.h"
+#include "tests/hostpath/LookupPick.h"
 #include "tests/hostpath/OtherWriter.h"
 
 #include <QAbstractButton>
@@ -39,13 +40,7 @@ protected:
         otherRuns(QStringLiteral("UPDATE nm_tnomi SET nom_tnom = :n WHERE cod_empr = 1 AND cod_tnom = 1"),
                   {{QStringLiteral("n"), kRenamedClass}});
     }
-    bool gridShows(const QString& name) const
-    {
-        for (const QString& row : gridTexts())
-            if (row.split(QLatin1Char('|')).contains(name))
-                return true;
-        return false;
-    }
+    bool gridShows(const QString& name) const { return anyRowShows(gridTexts(), name); }
     // Opens the lookup of `button` and leaves it with "Cancelar".
     void cancelLookup(const QString& button)
     {
