@@ -182,8 +182,14 @@ QDateTime parseStoredDateTime(QStringView s)
     QDate date;
     QTime time;
     if (parseStoredParts(s, date, time))
-        return QDateTime(date, time);
-    return QDateTime::fromString(s.toString(), Qt::ISODateWithMs);
+        return QDateTime(date, time, Qt::UTC);
+    // ISO text with a zone of its own is that instant; without one it is a
+    // wall-clock time as the stored form is.
+    const QString text = s.toString();
+    if (const QDateTime zoneless = QDateTime::fromString(text + QLatin1Char('Z'), Qt::ISODateWithMs);
+        zoneless.isValid())
+        return zoneless;
+    return QDateTime::fromString(text, Qt::ISODateWithMs);
 }
 
 } // namespace appsrv

@@ -32,8 +32,9 @@ QString storedDateTimeText(const QDateTime& dt);
 
 // Reads the stored form by fixed positions (the seconds and milliseconds may
 // be missing, 'T' may stand for the blank); anything else through the ISO
-// parser. Invalid text, like a local time that a daylight-saving switch
-// skips, gives an invalid QDateTime.
+// parser. A time without a zone is the wall-clock time written, held in UTC
+// (DateTimeReader.h), whatever the client's time zone; invalid text gives an
+// invalid QDateTime.
 QDateTime parseStoredDateTime(QStringView text);
 
 // The date and time of the stored form, read by fixed positions; false for

@@ -1,25 +1,19 @@
 #pragma once
-// Reads stored date-time text into local date-times without asking the C
-// library for the time zone of every value (that costs microseconds each,
-// as much as reading the row): the UTC offset is found once per hour of wall
-// clock time and the value is built with it. An hour in which the offset
-// changes (a daylight-saving switch) is built the slow way, so that a time
-// the switch skips is invalid, as QDateTime has it.
+// Reads stored date-time text. A stored date-time has no zone: it is the
+// wall-clock time written, and it reads as that time in every time zone of
+// the client, also a time that a daylight-saving switch skips or repeats
+// there. It is held as a QDateTime in UTC, which carries its date and time
+// as they are, so that it shows, is written back and finds its row again
+// unchanged (ColumnTypes.h); no time zone is asked for any value.
 #include <QDateTime>
-#include <QHash>
 #include <QStringView>
-#include <limits>
 
 namespace appsrv {
 
 class DateTimeReader {
 public:
     // An invalid QDateTime for text that is not a date-time.
-    QDateTime read(QStringView text);
-
-private:
-    static constexpr int kOffsetChanges = std::numeric_limits<int>::min();
-    QHash<qint64, int> offsetByHour_; // Julian day * 24 + hour -> seconds east of UTC
+    QDateTime read(QStringView text) const;
 };
 
 } // namespace appsrv

@@ -6,6 +6,7 @@
 #include "appserver/WriteTransaction.h"
 #include "components/AuditColumns.h"
 #include "components/RecordConflict.h"
+#include "components/TextWidth.h"
 #include "components/UserError.h"
 
 #include <QStringList>
@@ -236,10 +237,13 @@ QVariant TableProvider::storedValue(const QVariant& value, const ColumnSpec& col
     if (checkWidth && column.check)
         if (const QString refused = column.check(v); !refused.isEmpty())
             throw UserError(refused);
-    if (checkWidth && column.size > 0 && v.toString().size() > column.size)
-        throw UserError(QStringLiteral("El valor del campo \"%1\" tiene %2 caracteres; el máximo es %3.")
+    // Characters as both databases count them (a surrogate pair is one).
+    if (const qsizetype chars = checkWidth && column.size > 0 ? zorvik::characterCount(v.toString()) : 0;
+        chars > column.size)
+        throw UserError(QStringLiteral("El valor del campo \"%1\" tiene %2 caracteres y el campo admite %3: "
+                                       "acórtelo e intente de nuevo.")
                             .arg(column.label)
-                            .arg(v.toString().size())
+                            .arg(chars)
                             .arg(column.size));
     return bindValue(v, column.type);
 }

@@ -252,9 +252,10 @@ void TDtmNmECoPr::defineCodeLists()
 
 void TDtmNmECoPr::bindEvents()
 {
-    // Records opened again, also for another company, are named from lists
-    // read anew.
+    // Records opened again, also for another company, or refreshed, are
+    // named from lists read anew.
     QryNmECoPr->BeforeOpen = [this](DataSet&) { relatedCodes_.clear(); };
+    QryNmECoPr->BeforeRefresh = [this](DataSet&) { readRelatedCodesAnew(); };
     QryNmECoPr->AfterInsert = [this](DataSet&) { RefrescarCampoRelacionado(); };
     QryNmECoPr->AfterCancel = [this](DataSet&) { RefrescarCampoRelacionado(); };
     QryNmECoPr->AfterDelete = [this](DataSet&) { RefrescarCampoRelacionado(); };

@@ -54,6 +54,10 @@ public:
     // force. While a record is edited or inserted nothing changes: the kind
     // is the one its edit resolved.
     void SeguirCampoRelacionado();
+    // A lookup closed: the names it listed are the stored ones, so the
+    // records show them anew; `relatedCodes`: it listed the related codes of
+    // the kind in force, whose list kept is read again too.
+    void forgetShownNames(bool relatedCodes);
 
     // Kind of accounting code `codCont` of the current company, read once
     // per code and company; null for a null, unknown or kindless code.
@@ -147,6 +151,9 @@ private:
     // Name of related code `code` in the current company's list of `kind`.
     QString relatedCodeName(const RelatedFieldKind& kind, int code);
     RelatedCodeCatalog::Names readRelatedCodeNames(int company, const RelatedFieldKind& kind) const;
+    // Forgets what is kept of the related codes and reads the current
+    // company's lists kept again (the records are refreshed).
+    void readRelatedCodesAnew();
 
     // Field rules and posting.
     void QryNmECoPrTIP_ECPRChange(zorvik::Field& sender);
@@ -165,6 +172,7 @@ private:
     void leerEncabezadoEmpresa(int empresa);
 
     QString stTabRela_, stCamRela_, stNomRela_;
+    const RelatedFieldKind* kindInForce_ = nullptr; // the kind of stCamRela_
     QVariant vrCamVRel_;
     QString lblCamRelaCaption_;
     NmECoPrScreenControls* screen_ = nullptr;

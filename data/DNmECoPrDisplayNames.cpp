@@ -5,7 +5,9 @@
 // empty), so that the reader's per-statement cost is paid once a record.
 // Only the related codes are kept: the kind of each accounting code, and
 // per company and kind the list of names, so that every record is named in
-// its own kind's list.
+// its own kind's list. What is kept is read anew when the user refreshes the
+// records, and forgotten when a lookup closes, whose list showed the names
+// as stored now.
 // Fixed-width codes and names travel without their padding: a name is shown
 // as the text it is, and a padded code would not match on a backend that
 // compares text blank-sensitively.
@@ -152,12 +154,20 @@ void TDtmNmECoPr::calcRelatedName()
 
 QString TDtmNmECoPr::relatedCodeName(const RelatedFieldKind& kind, int code)
 {
-    // A list is read once per company and kind, also when it has no codes.
+    // A list is read once per company and kind, also when it has no codes,
+    // and once more for a code it does not hold (one added since it was read).
     const int company = currentCompany();
-    const RelatedCodeCatalog::Names* names = relatedCodes_.namesOf(company, kind);
-    if (!names)
-        names = &relatedCodes_.rememberNames(company, kind, readRelatedCodeNames(company, kind));
-    return names->value(code);
+    if (const RelatedCodeCatalog::Names* names = relatedCodes_.namesOf(company, kind)) {
+        if (const auto it = names->constFind(code); it != names->cend())
+            return *it;
+        if (relatedCodes_.lookedFor(company, kind, code))
+            return {};
+    }
+    const RelatedCodeCatalog::Names& names =
+        relatedCodes_.rememberNames(company, kind, readRelatedCodeNames(company, kind));
+    if (!names.contains(code))
+        relatedCodes_.noteLookedFor(company, kind, code);
+    return names.value(code);
 }
 
 RelatedCodeCatalog::Names TDtmNmECoPr::readRelatedCodeNames(int company, const RelatedFieldKind& kind) const
@@ -178,6 +188,24 @@ RelatedCodeCatalog::Names TDtmNmECoPr::readRelatedCodeNames(int company, const R
             names.insert(code.asInteger(), name.displayText());
     }
     return names;
+}
+
+void TDtmNmECoPr::readRelatedCodesAnew()
+{
+    // Read now, with the records, rather than by the first record of each
+    // kind named after them.
+    const int company = currentCompany();
+    const QList<const RelatedFieldKind*> kinds = relatedCodes_.kindsListed(company);
+    relatedCodes_.clear();
+    for (const RelatedFieldKind* kind : kinds)
+        relatedCodes_.rememberNames(company, *kind, readRelatedCodeNames(company, *kind));
+}
+
+void TDtmNmECoPr::forgetShownNames(bool relatedCodes)
+{
+    if (relatedCodes && kindInForce_)
+        relatedCodes_.forgetNames(*kindInForce_);
+    QryNmECoPr->recalculate();
 }
 
 void TDtmNmECoPr::reportCalculationError(const QString& message)

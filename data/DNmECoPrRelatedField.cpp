@@ -40,6 +40,7 @@ void TDtmNmECoPr::applyRelatedFieldKind(const RelatedFieldKind& kind)
     stNomRela_ = kind.nameColumn;
     stCamRela_ = kind.codeColumn;
     stTabRela_ = kind.table;
+    kindInForce_ = &kind;
     if (s)
         s->setRelatedFieldLookup(kind.listTitle, {QStringLiteral("Código"), QStringLiteral("Nombre")},
                                  {kind.codeColumn});

@@ -414,11 +414,11 @@ void TCaptura::BitBtnAceptarClick()
             return;
         }
         if (FDataSet->isEditing())
-            writeLine(i, source.displayText());
+            writeLine(i, source);
     }
 }
 
-void TCaptura::writeLine(int i, const QString& value)
+void TCaptura::writeLine(int i, const Field& source)
 {
     if (ZPField* campo = estadoCaptura().CampoActual) {
         if (campo->LookUpField.isEmpty()) {
@@ -438,8 +438,14 @@ void TCaptura::writeLine(int i, const QString& value)
     const int tag = destino.tag();
     destino.setTag(tag + 1000);
     const auto restore = qScopeGuard([&destino, tag] { destino.setTag(tag); });
-    if (value.isEmpty() && !isTextType(destino.dataType()))
+    // A number or an instant goes over as the value it is, not as the text
+    // it shows (which need not read back the same); a text as it shows.
+    // What shows empty clears a field of another type.
+    const QString shown = source.displayText();
+    if (shown.isEmpty() && !isTextType(destino.dataType()))
         destino.clear();
+    else if (isTextType(source.dataType()) || isTextType(destino.dataType()))
+        destino.setValue(shown);
     else
-        destino.setValue(value);
+        destino.setValue(source.value());
 }

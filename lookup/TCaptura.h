@@ -19,6 +19,7 @@ namespace zorvik {
 class ClientDataSet;
 class DataSet;
 class DataSource;
+class Field;
 class ZNavegador;
 class ZorvikDBGrid;
 class ZSDBQbe;
@@ -77,7 +78,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void writeLine(int i, const QString& value);
+    void writeLine(int i, const zorvik::Field& source);
     void ajustarColumnas();
     void actualizarConteo();
     // Keys typed on the grid search; Up/Down typed in the search move the grid.

@@ -50,6 +50,8 @@ public:
     void ZPFCamRelaClick(QObject* sender);
     void ZPFieldCodEntiClick(QObject* sender);
     void ZPFieldCodPilaClick(QObject* sender);
+    // Runs the lookup of `button`; `relatedCodes`: it lists the related codes of the kind in force.
+    void abrirBusqueda(zorvik::ZPField& button, bool relatedCodes = false);
 
     // NmECoPrScreenControls
     QString relatedFieldCaption() const override;

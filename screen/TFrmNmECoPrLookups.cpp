@@ -13,6 +13,8 @@
 #include "data/DNmECoPr.h"
 #include "lookup/DLLUFORM.h"
 
+#include <QScopeGuard>
+
 using namespace zorvik;
 
 namespace {
@@ -41,6 +43,15 @@ void TFrmNmECoPr::conectarBusquedas()
     });
 }
 
+void TFrmNmECoPr::abrirBusqueda(ZPField& button, bool relatedCodes)
+{
+    // The list showed the names as stored now, which the records show from
+    // then on, also when the user cancelled.
+    const auto forget =
+        qScopeGuard([this, relatedCodes] { Application::guarded([&] { DtmNmECoPr.forgetShownNames(relatedCodes); }); });
+    AbrirCaptura(button);
+}
+
 void TFrmNmECoPr::ZPFieldCodSeccClick(QObject*)
 {
     DBEdtCodSecc->setFocus();
@@ -53,13 +64,13 @@ void TFrmNmECoPr::ZPFieldCodSeccClick(QObject*)
     }
     ZPFieldCodSecc->SQL = {QStringLiteral(" SELECT COD_SECC, NOM_SECC  FROM GN_INFSC              WHERE (COD_EMPR = ") +
                            empresa() + QStringLiteral(") ")};
-    AbrirCaptura(*ZPFieldCodSecc);
+    abrirBusqueda(*ZPFieldCodSecc);
 }
 
 void TFrmNmECoPr::ZPFCodContClick(QObject* sender)
 {
     ZPFCodContAssignSQL(sender);
-    AbrirCaptura(*ZPFCodCont);
+    abrirBusqueda(*ZPFCodCont);
 }
 
 void TFrmNmECoPr::ZPFCodContAssignSQL(QObject*)
@@ -84,7 +95,7 @@ void TFrmNmECoPr::ZPFCamRelaClick(QObject*)
                            DtmNmECoPr.gStNomRela()
                     << QStringLiteral("from ") + DtmNmECoPr.gStTabRela()
                     << QStringLiteral("where cod_empr = ") + empresa();
-    AbrirCaptura(*ZPFCamRela);
+    abrirBusqueda(*ZPFCamRela, true);
 }
 
 void TFrmNmECoPr::ZPFieldCodEntiClick(QObject*)
@@ -96,7 +107,7 @@ void TFrmNmECoPr::ZPFieldCodEntiClick(QObject*)
             " SELECT TIP_ENTI, COD_ENTI, NIT_ENTI, NOM_ENTI  FROM NM_ENTID              WHERE (COD_EMPR = ") +
         empresa() + QStringLiteral(") AND ") + QStringLiteral(" (COD_SUCU = 0) AND ") +
         QStringLiteral(" (TIP_ENTI = 'BAN') ")};
-    AbrirCaptura(*ZPFieldCodEnti);
+    abrirBusqueda(*ZPFieldCodEnti);
 }
 
 void TFrmNmECoPr::ZPFieldCodPilaClick(QObject*)
@@ -106,5 +117,5 @@ void TFrmNmECoPr::ZPFieldCodPilaClick(QObject*)
     ZPFieldCodPila->SQL = {
         QStringLiteral(" SELECT COD_TERC, NOM_TERC, APE_TERC  FROM GN_TERCE              WHERE (COD_EMPR = ") +
         empresa() + QStringLiteral(") ")};
-    AbrirCaptura(*ZPFieldCodPila);
+    abrirBusqueda(*ZPFieldCodPila);
 }

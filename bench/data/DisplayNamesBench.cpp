@@ -184,7 +184,8 @@ void BM_ScrollTenThousandRecords(benchmark::State& state)
         benchmark::DoNotOptimize(shown);
     }
     state.counters["records"] = ds.recordCount();
-    // Reads of the related-code lists over the whole run: once per kind.
+    // Reads of the related-code lists over the whole run: once per kind, and
+    // again with each refresh.
     state.counters["list_reads"] = s.probe->fetches.value(QStringLiteral("DtsPCamRela"));
     // Seconds per record shown.
     state.counters["per_record"] = benchmark::Counter(double(ds.recordCount()) * double(state.iterations()),

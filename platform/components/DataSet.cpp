@@ -260,6 +260,8 @@ void DataSet::refresh()
 {
     requireActive("refrescar");
     checkBrowseMode();
+    if (BeforeRefresh)
+        BeforeRefresh(*this);
     const int keep = cur_;
     RowTable rows;
     internalOpen(rows);
@@ -270,6 +272,18 @@ void DataSet::refresh()
     bof_ = cur_ <= 0;
     eof_ = rows_.isEmpty();
     announceReset();
+    primeCurrent();
+}
+
+void DataSet::recalculate()
+{
+    if (!isActive() || !hasCalcFields())
+        return;
+    calc_.reset(rows_.size());
+    if (isEditing())
+        recalcEditRecord();
+    notify(DataEvent::DataSetChanged);
+    notifyDerivedFields();
     primeCurrent();
 }
 

@@ -78,6 +78,9 @@ public:
     Q_INVOKABLE void cancel();
     Q_INVOKABLE void remove();  // deletes the current record
     Q_INVOKABLE void refresh(); // re-reads the records, keeping the position
+    // Computes the calculated fields of every record again as it is next
+    // read, and tells the views: what they are computed from changed.
+    void recalculate();
     // Moves to the record at `row` (0-based, as moveBy would count it).
     Q_INVOKABLE void moveTo(int row);
     // Posts a pending edit; nothing when browsing.
@@ -127,6 +130,7 @@ public:
     Event BeforePost, AfterPost, BeforeCancel, AfterCancel;
     Event BeforeDelete, AfterDelete, BeforeScroll, AfterScroll;
     Event OnCalcFields;
+    Event BeforeRefresh;
 
 protected:
     // Sends `event` to every data source of this dataset. Only UpdateRecord

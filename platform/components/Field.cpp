@@ -1,6 +1,7 @@
 #include "components/Field.h"
 
 #include "components/DataSet.h"
+#include "components/TextWidth.h"
 #include "components/UserError.h"
 
 #include <QDateTime>
@@ -43,9 +44,8 @@ QVariant Field::unpaddedValue() const
         break;
     }
     // A name read from a list is shown no wider than its field.
-    if (kind_ == FieldKind::Lookup && size_ > 0 && isTextType(type_) && v.metaType().id() == QMetaType::QString &&
-        v.toString().size() > size_)
-        return v.toString().left(size_);
+    if (kind_ == FieldKind::Lookup && size_ > 0 && isTextType(type_) && v.metaType().id() == QMetaType::QString)
+        return cutToWidth(v.toString());
     return v;
 }
 
@@ -63,8 +63,9 @@ QVariant Field::value() const
         if (std::optional<QString> s = dataSet_->storedText(*this, {.padTo = size_}))
             return std::move(*s);
     QVariant v = unpaddedValue();
-    if (padded && v.metaType().id() == QMetaType::QString && v.toString().size() < size_)
-        return v.toString().leftJustified(size_, QLatin1Char(' '));
+    if (padded && v.metaType().id() == QMetaType::QString)
+        if (const qsizetype chars = characterCount(v.toString()); chars < size_)
+            return v.toString() + QString(size_ - chars, QLatin1Char(' '));
     return v;
 }
 
@@ -137,12 +138,19 @@ QVariant Field::oldValue() const
 QVariant Field::convert(const QVariant& v) const
 {
     QVariant out = convertForField(v, type_, displayLabel(), dateFormat());
-    if (isTextType(type_) && size_ > 0 && out.metaType().id() == QMetaType::QString) {
-        const QString s = out.toString();
-        if (s.size() > size_)
-            out = s.left(size_);
-    }
+    if (type_ == FieldType::Double)
+        requireExactWhole(out, displayLabel()); // a value assigned, not only a text
+    if (isTextType(type_) && size_ > 0 && out.metaType().id() == QMetaType::QString)
+        return cutToWidth(out.toString());
     return out;
+}
+
+QString Field::cutToWidth(const QString& s) const
+{
+    // In characters, as the database counts the width, and never inside a
+    // surrogate pair, which would leave half a character.
+    const QStringView cut = leftCharacters(s, size_);
+    return cut.size() == s.size() ? s : cut.toString();
 }
 
 void Field::setValue(const QVariant& v)

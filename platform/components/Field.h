@@ -107,6 +107,8 @@ private:
     QString dateFormat() const; // the data set's for instants, none for other types
     // value() without the blank padding of fixed text.
     QVariant unpaddedValue() const;
+    // `s` no longer than this text field's width.
+    QString cutToWidth(const QString& s) const;
 
     DataSet* dataSet_;
     QString name_;

@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QLocale>
+#include <QStringList>
 #include <cmath>
 #include <limits>
 
@@ -96,22 +97,49 @@ QVariant toInteger(const QVariant& value, FieldType t, const QString& label)
     return t == FieldType::SmallInt ? QVariant(static_cast<int>(n)) : QVariant(static_cast<int>(n));
 }
 
+// Whole numbers up to 2^53 are exact in a double; the codes kept in double
+// columns (third parties, tax numbers) must not be beyond it.
+constexpr qint64 kLargestExactWhole = qint64(1) << 53;
+
+[[noreturn]] void notExact(const QString& text, const QString& label)
+{
+    throw UserError(QStringLiteral("El valor %1 del campo %2 es mayor que %3, el mayor número que se guarda "
+                                   "exacto: escriba un número menor.")
+                        .arg(text, label)
+                        .arg(kLargestExactWhole));
+}
+
 QVariant toDouble(const QVariant& value, const QString& label)
 {
     const auto id = value.metaType().id();
     if (id == QMetaType::QString || id == QMetaType::QByteArray) {
         QString s = value.toString().trimmed();
         bool ok = false;
+        // A whole number is taken by its digits: 2^53 + 1 would otherwise
+        // round to a neighbour that fits.
+        if (const qint64 whole = s.toLongLong(&ok); ok) {
+            if (whole > kLargestExactWhole || whole < -kLargestExactWhole)
+                notExact(s, label);
+            return double(whole);
+        }
         double d = QLocale::c().toDouble(s, &ok);
         if (!ok) {
             // Accept the decimal comma of Spanish input when the text holds
             // no other separator.
             if (!s.contains(QLatin1Char('.')))
-                d = QLocale::c().toDouble(s.replace(QLatin1Char(','), QLatin1Char('.')), &ok);
+                d = QLocale::c().toDouble(QString(s).replace(QLatin1Char(','), QLatin1Char('.')), &ok);
         }
         if (!ok || !std::isfinite(d))
             refuse(value.toString().trimmed(), FieldType::Double, label);
+        if (std::abs(d) > double(kLargestExactWhole))
+            notExact(s, label);
         return d;
+    }
+    if (id == QMetaType::LongLong || id == QMetaType::ULongLong) {
+        bool ok = false;
+        if (const qint64 whole = value.toLongLong(&ok);
+            !ok || whole > kLargestExactWhole || whole < -kLargestExactWhole)
+            notExact(value.toString(), label);
     }
     bool ok = false;
     const double d = value.toDouble(&ok);
@@ -120,38 +148,58 @@ QVariant toDouble(const QVariant& value, const QString& label)
     return d;
 }
 
+// A date-time of the data layer has no zone: it is a wall-clock time, held
+// in UTC so that no time zone moves it or finds it missing (a time that a
+// daylight-saving switch skips is still that time).
+QDateTime wallClock(const QDateTime& dt)
+{
+    return dt.timeSpec() == Qt::UTC || !dt.isValid() ? dt : QDateTime(dt.date(), dt.time(), Qt::UTC);
+}
+
+// `s` in `dateFormat`, with or without a time after it.
+QDateTime fromShortDateFormat(const QString& s, const QString& dateFormat)
+{
+    const qsizetype dateWords = dateFormat.count(QLatin1Char(' ')) + 1;
+    const QStringList words = s.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (words.size() < dateWords || words.size() > dateWords + 1)
+        return {};
+    const QDate date = QDate::fromString(words.mid(0, dateWords).join(QLatin1Char(' ')), dateFormat);
+    QTime time(0, 0);
+    if (words.size() > dateWords) {
+        time = QTime::fromString(words.last(), QStringLiteral("HH:mm:ss"));
+        if (!time.isValid())
+            time = QTime::fromString(words.last(), QStringLiteral("HH:mm"));
+    }
+    return date.isValid() && time.isValid() ? QDateTime(date, time, Qt::UTC) : QDateTime();
+}
+
 QVariant toDateTime(const QVariant& value, const QString& label, const QString& dateFormat)
 {
     const auto id = value.metaType().id();
     if (id == QMetaType::QDateTime)
-        return value;
+        return wallClock(value.toDateTime());
     if (id == QMetaType::QDate)
-        return QDateTime(value.toDate(), QTime(0, 0));
+        return QDateTime(value.toDate(), QTime(0, 0), Qt::UTC);
     if (id == QMetaType::QString) {
         const QString s = value.toString().trimmed();
         QDateTime dt;
-        if (!dateFormat.isEmpty()) {
-            dt = QDateTime::fromString(s, dateFormat + QStringLiteral(" HH:mm:ss"));
-            if (!dt.isValid())
-                dt = QDateTime::fromString(s, dateFormat + QStringLiteral(" HH:mm"));
-            if (!dt.isValid()) {
-                const QDate d = QDate::fromString(s, dateFormat);
-                if (d.isValid())
-                    dt = QDateTime(d, QTime(0, 0));
-            }
-        }
+        if (!dateFormat.isEmpty())
+            dt = fromShortDateFormat(s, dateFormat);
+        // ISO text: without a zone, a wall-clock time as any other.
+        if (!dt.isValid())
+            dt = QDateTime::fromString(s + QLatin1Char('Z'), Qt::ISODateWithMs);
         if (!dt.isValid())
             dt = QDateTime::fromString(s, Qt::ISODateWithMs);
         if (!dt.isValid())
             dt = QDateTime::fromString(s, Qt::ISODate);
         if (!dt.isValid())
             refuse(s, FieldType::DateTime, label);
-        return dt;
+        return wallClock(dt);
     }
     if (value.canConvert<QDateTime>()) {
         const QDateTime dt = value.toDateTime();
         if (dt.isValid())
-            return dt;
+            return wallClock(dt);
     }
     refuse(value.toString(), FieldType::DateTime, label);
 }
@@ -164,6 +212,12 @@ bool isEmptyText(const QVariant& v)
 }
 
 } // namespace
+
+void requireExactWhole(const QVariant& number, const QString& label)
+{
+    if (number.isValid() && !number.isNull() && std::abs(number.toDouble()) > double(kLargestExactWhole))
+        notExact(valueToText(number, FieldType::Double), label);
+}
 
 bool keptAsItIs(const QVariant& value, FieldType t)
 {
@@ -260,10 +314,12 @@ QString valueToText(const QVariant& v, FieldType t, const QString& dateFormat)
         return {};
     switch (t) {
     case FieldType::Double: {
+        // Whole numbers by their digits as far as a double holds them
+        // exactly, others as the shortest text that reads back the same.
         const double d = v.toDouble();
-        if (std::trunc(d) == d && std::abs(d) < 1e15)
+        if (std::trunc(d) == d && std::abs(d) <= double(kLargestExactWhole))
             return QString::number(static_cast<qint64>(d));
-        return QString::number(d, 'g', 15);
+        return QString::number(d, 'g', QLocale::FloatingPointShortest);
     }
     case FieldType::DateTime: {
         const QDateTime dt = v.toDateTime();

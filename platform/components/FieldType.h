@@ -31,6 +31,10 @@ OZORVIKOPR_EXPORT bool isNumericType(FieldType t);
 // message naming `label` when the value does not fit. Text is not cut here.
 OZORVIKOPR_EXPORT QVariant convertForField(const QVariant& value, FieldType t, const QString& label,
                                            const QString& dateFormat = QString());
+// Refuses (UserError naming `label`) a number beyond 2^53, the largest whole
+// number a double holds exactly: the codes kept in double columns must not
+// change when they are stored. convertForField refuses such text by itself.
+OZORVIKOPR_EXPORT void requireExactWhole(const QVariant& number, const QString& label);
 // Whether convertForField gives `value` back as it is, answered without the
 // conversion: an int of an integer type (in range for a small one), or a
 // text that is not empty for a text type. What code mostly assigns.

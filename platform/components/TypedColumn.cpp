@@ -1,6 +1,7 @@
 #include "components/TypedColumn.h"
 
 #include "components/FieldType.h"
+#include "components/TextWidth.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -475,14 +476,16 @@ QString TypedColumn::textValue(qsizetype row, TextForm form) const
     return withText(row, [form](auto view) {
         if (form.trimEnd)
             return withoutTrailingBlanks(view).toString();
-        if (view.size() >= form.padTo)
+        // The width counts characters: a surrogate pair takes one.
+        const qsizetype blanks = form.padTo - characterCount(view);
+        if (blanks <= 0)
             return view.toString();
-        QString s(form.padTo, Qt::Uninitialized); // one allocation for text and blanks
-        QChar* out = s.data();
         const qsizetype n = view.size();
+        QString s(n + blanks, Qt::Uninitialized); // one allocation for text and blanks
+        QChar* out = s.data();
         for (qsizetype i = 0; i < n; ++i)
             out[i] = view[i];
-        std::fill(out + n, out + form.padTo, u' ');
+        std::fill(out + n, out + n + blanks, u' ');
         return s;
     });
 }

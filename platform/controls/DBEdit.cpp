@@ -4,6 +4,7 @@
 #include "components/DataSet.h"
 #include "components/DataSource.h"
 #include "components/Field.h"
+#include "controls/CharacterLimit.h"
 #include "controls/Look.h"
 
 namespace zorvik {
@@ -61,10 +62,10 @@ void DBEdit::applyReadOnly()
 void DBEdit::showValue()
 {
     const Field* f = field();
-    int width = maxLength_ > 0 ? maxLength_ : 32767;
+    int width = maxLength_ > 0 ? maxLength_ : 0;
     if (maxLength_ <= 0 && f && isTextType(f->dataType()) && f->size() > 0)
         width = f->size();
-    QLineEdit::setMaxLength(width);
+    limitToCharacters(*this, width);
     const QString text = f && link_.active() ? f->displayText() : QString();
     if (text != QLineEdit::text()) {
         setText(text);

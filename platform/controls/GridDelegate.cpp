@@ -2,6 +2,7 @@
 
 #include "components/Application.h"
 #include "components/Field.h"
+#include "controls/CharacterLimit.h"
 #include "controls/DataSetTableModel.h"
 #include "controls/GridColumn.h"
 #include "controls/ZorvikDBGrid.h"
@@ -45,7 +46,7 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
     edit->setObjectName(QStringLiteral("cellEditor"));
     edit->setFrame(false);
     if (const Field* f = model.fieldOf(index.column()); f && isTextType(f->dataType()) && f->size() > 0)
-        edit->setMaxLength(f->size());
+        limitToCharacters(*edit, f->size());
     (void)option;
     return edit;
 }

@@ -3,6 +3,7 @@
 #include "components/Application.h"
 #include "components/DataSet.h"
 #include "components/Field.h"
+#include "controls/CharacterLimit.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -38,7 +39,7 @@ QbeForm::QbeForm(const DataSet& ds, const QStringList& fixed, QWidget* parent)
         auto* value = new QLineEdit;
         value->setObjectName(QStringLiteral("edtValor_") + f->fieldName());
         if (isTextType(f->dataType()) && f->size() > 0)
-            value->setMaxLength(f->size());
+            limitToCharacters(*value, f->size());
         auto* label = new QLabel(f->displayLabel());
         label->setBuddy(value);
         grid->addWidget(label, r, 0);

@@ -1,76 +1,53 @@
-// Stored date-time text read into local date-times: the same instants and
-// wall clock as QDateTime's own local construction, across daylight-saving
-// switches too.
+// Stored date-time text read as the wall-clock times written.
 #include "appserver/DateTimeReader.h"
 
-#include <gtest/gtest.h>
+#include "appserver/ColumnTypes.h"
+#include "tests/support/ScopedTimeZone.h"
 
-#include <QFile>
-#include <ctime>
+#include <gtest/gtest.h>
 
 namespace appsrv {
 namespace {
 
-// Runs the test in another time zone of the C library and puts the old one back.
-class ScopedTimeZone {
-public:
-    explicit ScopedTimeZone(const char* zone)
-        : had_(qEnvironmentVariableIsSet("TZ")),
-          old_(qgetenv("TZ"))
-    {
-        qputenv("TZ", zone);
-        tzset();
-    }
-    ~ScopedTimeZone()
-    {
-        if (had_)
-            qputenv("TZ", old_);
-        else
-            qunsetenv("TZ");
-        tzset();
-    }
-
-private:
-    bool had_;
-    QByteArray old_;
-};
-
-TEST(DateTimeReaderTest, readsTheSameLocalTimesAsQDateTimeAcrossDaylightSavingSwitches)
+// A stored date-time has no zone: it reads as the wall-clock time written,
+// in every zone, also where a daylight-saving switch skips or repeats it,
+// and is written back as the same time.
+TEST(DateTimeReaderTest, readsTheStoredWallClockTimeInEveryZone)
 {
-    if (!QFile::exists(QStringLiteral("/usr/share/zoneinfo/America/New_York")))
-        GTEST_SKIP() << "no time zone data on this machine";
-    const ScopedTimeZone zone(":America/New_York");
-    const char* texts[] = {
-        "2024-01-15 10:20:30.456",
-        "2024-01-15 10:59:59.999", // same hour again: from the remembered offset
-        "2024-07-04 23:00:00",
-        "2024-03-10 01:59:59", // just before clocks go forward
-        "2024-03-10 02:30:00", // a wall-clock time that does not exist that day
-        "2024-03-10 03:00:00",
-        "2024-11-03 01:30:00", // a wall-clock time that happens twice
-        "2024-11-03 02:00:00",     "2024-12-31",
+    const struct {
+        const char* stored;
+        const char* writtenBack;
+    } cases[] = {
+        {"2024-01-15 10:20:30.456", "2024-01-15 10:20:30.456"},
+        {"2024-03-31 02:30:00.000", "2024-03-31 02:30:00.000"}, // skipped in Madrid that day
+        {"2024-03-10 02:30:00", "2024-03-10 02:30:00.000"},     // skipped in New York that day
+        {"2024-10-27 02:30:00.000", "2024-10-27 02:30:00.000"}, // twice in Madrid
+        {"2024-11-03 01:30:00", "2024-11-03 01:30:00.000"},     // twice in New York
+        {"2024-03-31T02:30:00.000", "2024-03-31 02:30:00.000"}, // through the ISO reader
+        {"2024-12-31", "2024-12-31 00:00:00.000"},
     };
-    DateTimeReader reader;
-    for (int pass = 0; pass < 2; ++pass) {
-        for (const char* text : texts) {
-            SCOPED_TRACE(text);
-            const QDateTime got = reader.read(QString::fromLatin1(text));
-            const QDateTime expected = QDateTime::fromString(
-                QString::fromLatin1(text), QString::fromLatin1(text).size() == 10 ? Qt::ISODate : Qt::ISODateWithMs);
-            // A wall-clock time that a switch skips is no local time at all.
-            EXPECT_EQ(got.isValid(), expected.isValid());
-            if (!expected.isValid())
-                continue;
-            EXPECT_EQ(got.toMSecsSinceEpoch(), expected.toMSecsSinceEpoch());
-            EXPECT_EQ(got.date(), expected.date());
-            EXPECT_EQ(got.time(), expected.time());
+    for (const char* zone : {"Europe/Madrid", "America/New_York", "UTC"}) {
+        if (!zorvik::test::ScopedTimeZone::known(zone))
+            continue;
+        SCOPED_TRACE(zone);
+        const zorvik::test::ScopedTimeZone inZone((QByteArray(":") + zone).constData());
+        DateTimeReader reader;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.stored);
+            const QString written = QString::fromLatin1(c.writtenBack);
+            const QDateTime got = reader.read(QString::fromLatin1(c.stored));
+            ASSERT_TRUE(got.isValid());
+            EXPECT_EQ(got.date(), QDate::fromString(written.left(10), Qt::ISODate));
+            EXPECT_EQ(got.time(), QTime::fromString(written.mid(11), Qt::ISODateWithMs));
+            EXPECT_EQ(storedDateTimeText(got), written);
+            EXPECT_EQ(parseStoredDateTime(QString::fromLatin1(c.stored)), got);
         }
     }
 }
 
 TEST(DateTimeReaderTest, textThatIsNoDateTimeGivesAnInvalidOne)
 {
-    DateTimeReader reader;
+    const DateTimeReader reader;
     for (const char* text : {"", "mañana", "2024-13-01 00:00:00", "2024-02-05 25:00:00", "10:00:00 2024-02-05"})
         EXPECT_FALSE(reader.read(QString::fromUtf8(text)).isValid()) << text;
 }

@@ -1,6 +1,7 @@
 // The record provider DtsPNmECoPr: reads with filters, writes that find the
 // row by every original value, and the refusals that protect the table.
 #include "tests/appserver/ServerFixture.h"
+#include "tests/support/ScopedTimeZone.h"
 
 #include <QDateTime>
 #include <algorithm>
@@ -343,6 +344,67 @@ TEST_P(RecordProviderTest, malformedChangesAreRefusedAndWriteNothing)
         EXPECT_FALSE(refusal([&] { s->applyChange(QStringLiteral("DtsPNmECoPr"), change); }).isEmpty());
     }
     EXPECT_EQ(fetchRecords(*s).rows, read.rows);
+}
+
+// Widths count characters, as both databases do: a text of emoji as wide as
+// its column is stored whole, one character more is refused naming the
+// field and its width.
+TEST_P(RecordProviderTest, widthsCountCharactersNotUtf16Units)
+{
+    auto s = connect();
+    const QString sixteenEmoji = QString(QStringLiteral("😀")).repeated(16);
+    QHash<QString, QVariant> values = newRecord(QStringLiteral("555-E"));
+    values[QStringLiteral("CAR_GORD")] = sixteenEmoji;
+    values[QStringLiteral("MED_PAGO")] = QStringLiteral("A😀");
+    values[QStringLiteral("POS_CINS")] = QStringLiteral("ABCDEFGHIJKLMNO😀");
+    s->applyChange(QStringLiteral("DtsPNmECoPr"), insertOf(values));
+    const DataPacket read = fetchRecords(*s, filters({{"COD_CUEN", QStringLiteral("555-E")}}));
+    ASSERT_EQ(read.rows.size(), 1);
+    for (const char* column : {"CAR_GORD", "MED_PAGO", "POS_CINS"})
+        EXPECT_EQ(rowOf(read, 0)[QLatin1String(column)], values[QLatin1String(column)]) << column;
+    EXPECT_EQ(otherProgram(QStringLiteral("SELECT length(CAR_GORD) FROM NM_ECOPR WHERE COD_CUEN = '555-E'")),
+              QVariantList{16})
+        << "the database counts the same characters";
+
+    values[QStringLiteral("COD_CUEN")] = QStringLiteral("555-F");
+    values[QStringLiteral("CAR_GORD")] = sixteenEmoji + QStringLiteral("😀");
+    const QString refused = refusal([&] { s->applyChange(QStringLiteral("DtsPNmECoPr"), insertOf(values)); });
+    EXPECT_TRUE(refused.contains(QStringLiteral("\"Cargo Ordenador\" tiene 17 caracteres y el campo admite 16")))
+        << refused.toStdString();
+    EXPECT_TRUE(fetchRecords(*s, filters({{"COD_CUEN", QStringLiteral("555-F")}})).rows.isEmpty());
+}
+
+// A time stored by another program that the client's zone skips (clocks go
+// forward in Madrid at 02:00 that day) reads as stored, and an update that
+// leaves it finds the record by it and keeps it.
+TEST_P(RecordProviderTest, aStoredTimeReadsAsStoredWhateverTheClientsTimeZone)
+{
+    if (!zorvik::test::ScopedTimeZone::known("Europe/Madrid"))
+        GTEST_SKIP() << "no time zone data on this machine";
+    const zorvik::test::ScopedTimeZone madrid(":Europe/Madrid");
+    auto s = connect();
+    const QString account = rowOf(fetchRecords(*s), 0)[QStringLiteral("COD_CUEN")].toString();
+    otherProgram(
+        QStringLiteral("UPDATE NM_ECOPR SET ACT_HORA = '2024-03-31 02:30:00.000' WHERE COD_CUEN = '%1'").arg(account));
+    DataPacket read = fetchRecords(*s, filters({{"COD_CUEN", account}}));
+    ASSERT_EQ(read.rows.size(), 1);
+    const QDateTime stored = rowOf(read, 0)[QStringLiteral("ACT_HORA")].toDateTime();
+    ASSERT_TRUE(stored.isValid());
+    EXPECT_EQ(stored.date(), QDate(2024, 3, 31));
+    EXPECT_EQ(stored.time(), QTime(2, 30));
+
+    // The row is found again by the time as read (the server then stamps
+    // the change with its own clock).
+    s->applyChange(QStringLiteral("DtsPNmECoPr"),
+                   updateOf(read, 0, {{QStringLiteral("CAR_GORD"), QStringLiteral("Tesorero")}}));
+    const QVariantList after = otherProgram(
+        QStringLiteral("SELECT CAST(ACT_HORA AS TEXT) || '|' || CAR_GORD FROM NM_ECOPR WHERE COD_CUEN = '%1'")
+            .arg(account));
+    ASSERT_EQ(after.size(), 1);
+    EXPECT_FALSE(after.first().toString().startsWith(QStringLiteral("2024-03-31 02:30:00")))
+        << "stamped anew: " << after.first().toString().toStdString();
+    EXPECT_TRUE(after.first().toString().trimmed().endsWith(QStringLiteral("|Tesorero")))
+        << after.first().toString().toStdString();
 }
 
 TEST_P(RecordProviderTest, filterParamsSelectRows)

@@ -3,6 +3,7 @@
 #include "components/DataSource.h"
 #include "components/MemDataSet.h"
 #include "components/UserError.h"
+#include "tests/support/ScopedTimeZone.h"
 
 #include <gtest/gtest.h>
 
@@ -61,25 +62,43 @@ TEST_P(Conversion, storesOrRefuses)
 
 INSTANTIATE_TEST_SUITE_P(
     Field, Conversion,
-    ::testing::Values(ConversionCase{"textToSmallInt", "SMALL", QStringLiteral(" 42 "), 42, nullptr},
-                      ConversionCase{"letterInSmallInt", "SMALL", QStringLiteral("4a"), {}, "Empresa"},
-                      ConversionCase{"decimalInSmallInt", "SMALL", QStringLiteral("1.5"), {}, "no es un valor válido"},
-                      ConversionCase{"smallIntUpperEdge", "SMALL", 32767, 32767, nullptr},
-                      ConversionCase{"smallIntLowerEdge", "SMALL", QStringLiteral("-32768"), -32768, nullptr},
-                      ConversionCase{"smallIntAboveRange", "SMALL", 32768, {}, "fuera del rango"},
-                      ConversionCase{"smallIntBelowRange", "SMALL", QStringLiteral("-32769"), {}, "fuera del rango"},
-                      ConversionCase{"emptyTextClearsNumber", "SMALL", QStringLiteral(""), {}, nullptr},
-                      ConversionCase{"textCutToWidth", "TEXT", QStringLiteral("CRR - Corriente"), QStringLiteral("CRR"),
-                                     nullptr},
-                      ConversionCase{"fixedTextPadded", "TEXT", QStringLiteral("S"), QStringLiteral("S  "), nullptr},
-                      ConversionCase{"emptyTextIsNull", "TEXT", QStringLiteral(""), {}, nullptr},
-                      ConversionCase{"numberToText", "TEXT", 7, QStringLiteral("7  "), nullptr},
-                      ConversionCase{"decimalComma", "DBL", QStringLiteral("1234,5"), 1234.5, nullptr},
-                      ConversionCase{"decimalPoint", "DBL", QStringLiteral("900123456"), 900123456.0, nullptr},
-                      ConversionCase{"letterInDouble", "DBL", QStringLiteral("9x"), {}, "no es un valor válido"},
-                      ConversionCase{"dateInShortFormat", "WHEN", QStringLiteral("09/01/2018"),
-                                     QDateTime(QDate(2018, 1, 9), QTime(0, 0)), nullptr},
-                      ConversionCase{"badDate", "WHEN", QStringLiteral("31/02/2018"), {}, "fecha"}),
+    ::testing::Values(
+        ConversionCase{"textToSmallInt", "SMALL", QStringLiteral(" 42 "), 42, nullptr},
+        ConversionCase{"letterInSmallInt", "SMALL", QStringLiteral("4a"), {}, "Empresa"},
+        ConversionCase{"decimalInSmallInt", "SMALL", QStringLiteral("1.5"), {}, "no es un valor válido"},
+        ConversionCase{"smallIntUpperEdge", "SMALL", 32767, 32767, nullptr},
+        ConversionCase{"smallIntLowerEdge", "SMALL", QStringLiteral("-32768"), -32768, nullptr},
+        ConversionCase{"smallIntAboveRange", "SMALL", 32768, {}, "fuera del rango"},
+        ConversionCase{"smallIntBelowRange", "SMALL", QStringLiteral("-32769"), {}, "fuera del rango"},
+        ConversionCase{"emptyTextClearsNumber", "SMALL", QStringLiteral(""), {}, nullptr},
+        ConversionCase{"textCutToWidth", "TEXT", QStringLiteral("CRR - Corriente"), QStringLiteral("CRR"), nullptr},
+        ConversionCase{"fixedTextPadded", "TEXT", QStringLiteral("S"), QStringLiteral("S  "), nullptr},
+        // Widths count characters: an emoji is one, and a cut keeps it whole or leaves it out.
+        ConversionCase{"emojiFitsTheWidth", "TEXT", QStringLiteral("ab😀"), QStringLiteral("ab😀"), nullptr},
+        ConversionCase{"cutBeforeAnEmoji", "TEXT", QStringLiteral("abc😀"), QStringLiteral("abc"), nullptr},
+        ConversionCase{"cutAfterEmoji", "TEXT", QStringLiteral("😀😀😀😀"), QStringLiteral("😀😀😀"), nullptr},
+        ConversionCase{"paddedInCharacters", "TEXT", QStringLiteral("😀"), QStringLiteral("😀  "), nullptr},
+        ConversionCase{"emptyTextIsNull", "TEXT", QStringLiteral(""), {}, nullptr},
+        ConversionCase{"numberToText", "TEXT", 7, QStringLiteral("7  "), nullptr},
+        ConversionCase{"decimalComma", "DBL", QStringLiteral("1234,5"), 1234.5, nullptr},
+        ConversionCase{"decimalPoint", "DBL", QStringLiteral("900123456"), 900123456.0, nullptr},
+        ConversionCase{"letterInDouble", "DBL", QStringLiteral("9x"), {}, "no es un valor válido"},
+        // Codes in double columns are whole numbers kept exactly up to 2^53.
+        ConversionCase{"sixteenDigitCode", "DBL", QStringLiteral("1234567890123456"), 1234567890123456.0, nullptr},
+        ConversionCase{"largestExactWhole", "DBL", QStringLiteral("9007199254740992"), 9007199254740992.0, nullptr},
+        ConversionCase{"beyondTheLargestExactWhole",
+                       "DBL",
+                       QStringLiteral("9007199254740993"),
+                       {},
+                       "mayor número que se guarda exacto"},
+        ConversionCase{
+            "largeInScientificNotation", "DBL", QStringLiteral("1e17"), {}, "mayor número que se guarda exacto"},
+        ConversionCase{
+            "large64BitInteger", "DBL", QVariant(qint64(9007199254740993)), {}, "mayor número que se guarda exacto"},
+        ConversionCase{"largeDouble", "DBL", 1.0e17, {}, "mayor número que se guarda exacto"},
+        ConversionCase{"dateInShortFormat", "WHEN", QStringLiteral("09/01/2018"),
+                       QDateTime(QDate(2018, 1, 9), QTime(0, 0)), nullptr},
+        ConversionCase{"badDate", "WHEN", QStringLiteral("31/02/2018"), {}, "fecha"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FieldAssignment, isRefusedOutsideEditAndInsert)
@@ -91,6 +110,54 @@ TEST(FieldAssignment, isRefusedOutsideEditAndInsert)
     EXPECT_EQ(fx.small->asInteger(), 1);
     fx.ds.close();
     EXPECT_THROW(fx.small->setValue(2), UserError);
+}
+
+TEST(FieldAssignment, numbersShowEveryDigitTheyHold)
+{
+    const struct {
+        double value;
+        const char* shown;
+    } cases[] = {
+        {1234567890123456.0, "1234567890123456"},
+        {9007199254740992.0, "9007199254740992"},
+        {-9007199254740992.0, "-9007199254740992"},
+        {860002964.0, "860002964"},
+        {1234.5, "1234.5"},
+        {0.1, "0.1"},
+    };
+    for (const auto& c : cases) {
+        Fixture fx;
+        fx.dbl->setValue(c.value);
+        EXPECT_EQ(fx.dbl->displayText(), QLatin1String(c.shown));
+        // What is shown reads back as the same number.
+        fx.dbl->setValue(fx.dbl->displayText());
+        EXPECT_EQ(fx.dbl->asFloat(), c.value) << c.shown;
+    }
+}
+
+// A date-time has no zone: typed or assigned, it is the wall-clock time
+// given, also one that the user's zone skips.
+TEST(FieldAssignment, aTimeIsTheWallClockTimeGivenInEveryZone)
+{
+    if (!zorvik::test::ScopedTimeZone::known("Europe/Madrid"))
+        GTEST_SKIP() << "no time zone data on this machine";
+    const zorvik::test::ScopedTimeZone madrid(":Europe/Madrid");
+    const struct {
+        QVariant given;
+        const char* shown;
+    } cases[] = {
+        {QStringLiteral("31/03/2024 02:30:00"), "31/03/2024 02:30:00"}, // skipped in Madrid that day
+        {QStringLiteral("31/03/2024 02:30"), "31/03/2024 02:30:00"},
+        {QStringLiteral("2024-03-31T02:30:00"), "31/03/2024 02:30:00"},
+        {QStringLiteral("31/03/2024"), "31/03/2024 00:00:00"},
+        {QDateTime(QDate(2024, 1, 15), QTime(10, 20)), "15/01/2024 10:20:00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        Fixture fx;
+        fx.when->setValue(c.given);
+        EXPECT_EQ(fx.when->displayText(), QLatin1String(c.shown));
+    }
 }
 
 TEST(FieldAssignment, runsValidateStoreChangeNotifyRecalcInOrder)

@@ -1,4 +1,5 @@
 #include "controls/DBEdit.h"
+#include "controls/CharacterLimit.h"
 #include "controls/Look.h"
 #include "tests/controls/ControlFixtures.h"
 #include "tests/support/MessageCapture.h"
@@ -27,7 +28,16 @@ struct EditOn {
     {
         edit->setFocus();
         QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(edit, text);
+        keys(text);
+    }
+    // One key event a character, an emoji included.
+    void keys(const QString& text)
+    {
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const qsizetype n = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+            QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, text.mid(i, n), Qt::NoModifier);
+            i += n - 1;
+        }
     }
 };
 
@@ -90,15 +100,31 @@ TEST(DBEdit, aRefusedValueRefusesThePostAndKeepsTheEdit)
     EXPECT_EQ(t.edit->text(), QStringLiteral("Uno"));
 }
 
-TEST(DBEdit, maximumLengthIsTheWidthOfATextField)
+// Widths count characters, as the database does: an emoji takes one place,
+// and what does not fit is never half of one.
+TEST(DBEdit, typingStopsAtTheWidthOfATextFieldInCharacters)
 {
     EditOn t("COD");
-    EXPECT_EQ(t.edit->maxLength(), 3);
+    EXPECT_EQ(characterLimit(*t.edit), 3);
+    t.typeOver(QStringLiteral("ab😀x"));
+    EXPECT_EQ(t.edit->text(), QStringLiteral("ab😀"));
+    t.typeOver(QStringLiteral("abc😀"));
+    EXPECT_EQ(t.edit->text(), QStringLiteral("abc"));
+    // Typed in the middle of a full box: what was there stays.
+    t.edit->setCursorPosition(1);
+    t.keys(QStringLiteral("Z"));
+    EXPECT_EQ(t.edit->text(), QStringLiteral("abc"));
+    t.edit->selectAll();
+    t.edit->insert(QStringLiteral("😀😀😀😀😀")); // as a paste
+    EXPECT_EQ(t.edit->text(), QStringLiteral("😀😀😀"));
+    t.rec.ds->post();
+    EXPECT_EQ(t.rec.field("COD").displayText(), QStringLiteral("😀😀😀"));
+
     t.edit->setDataField(QStringLiteral("NOMBRE"));
-    EXPECT_EQ(t.edit->maxLength(), 20);
+    EXPECT_EQ(characterLimit(*t.edit), 20);
     t.edit->setMaxLength(80); // the box's own limit survives the next record
     t.rec.ds->next();
-    EXPECT_EQ(t.edit->maxLength(), 80);
+    EXPECT_EQ(characterLimit(*t.edit), 80);
 }
 
 TEST(DBEdit, lockedAndOpenLooks)

@@ -222,12 +222,12 @@ TEST_F(DisplayNamesTest, onlyTheRelatedCodesAreKept)
     dm->QryNmECoPr->moveTo(0);
     EXPECT_EQ(probe->totalFetches(), 0);
 
-    // Re-reading the records calculates them anew; the lists stay.
+    // Re-reading the records calculates them anew, from lists read anew.
     probe->resetCounts();
     dm->QryNmECoPr->refresh();
     for (int i = 0; i < n; ++i)
         dm->QryNmECoPr->valueAt(i, *dm->QryNmECoPrDtfNmbSecc);
-    EXPECT_EQ(probe->fetches.value(QStringLiteral("DtsPCamRela")), 0);
+    EXPECT_EQ(probe->fetches.value(QStringLiteral("DtsPCamRela")), 4);
     EXPECT_EQ(probe->fetches.value(QStringLiteral("DtsPNmEntid")), n);
 
     // Opening them again reads the lists anew, once per kind.
@@ -274,6 +274,37 @@ TEST_F(DisplayNamesTest, companyWithoutCodesOfTheKindIsNotReadForEveryRecord)
     openRecords();
     for (int i = 0; i < 3; ++i)
         EXPECT_TRUE(dm->QryNmECoPr->valueAt(i, *dm->QryNmECoPrDtfNmbCamRela).isNull());
+    EXPECT_EQ(probe->fetches.value(QStringLiteral("DtsPCamRela")), 1);
+}
+
+// A code the list kept does not hold may have been added since: the list
+// is read again once for it, however often the record is shown again.
+TEST_F(DisplayNamesTest, aCodeMissingFromTheListKeptReadsItAgainOnce)
+{
+    addRow({});
+    openRecords();
+    ASSERT_EQ(text(dm->QryNmECoPrDtfNmbCamRela), QStringLiteral("CENTRO ADMINISTRATIVO"));
+    db->exec(QStringLiteral("INSERT INTO gn_ccost (cod_empr, cod_ccos, nom_ccos) VALUES (71, 9, 'CENTRO NUEVO')"));
+    probe->resetCounts();
+    dm->QryNmECoPr->edit();
+    dm->QryNmECoPrCOD_CCOS->setValue(9);
+    EXPECT_EQ(text(dm->QryNmECoPrDtfNmbCamRela), QStringLiteral("CENTRO NUEVO"));
+    EXPECT_EQ(probe->fetches.value(QStringLiteral("DtsPCamRela")), 1);
+
+    probe->resetCounts();
+    dm->QryNmECoPrCOD_CCOS->setValue(99);
+    for (int i = 0; i < 3; ++i)
+        dm->QryNmECoPr->recalculate();
+    EXPECT_TRUE(text(dm->QryNmECoPrDtfNmbCamRela).isEmpty());
+    EXPECT_EQ(probe->fetches.value(QStringLiteral("DtsPCamRela")), 1) << "once for the missing code";
+
+    // A lookup of the kind closed: the list is read anew, with the names stored now.
+    db->exec(QStringLiteral("UPDATE gn_ccost SET nom_ccos = 'CENTRO RENOMBRADO' WHERE cod_empr = 71 AND cod_ccos = 9"));
+    dm->QryNmECoPrCOD_CCOS->setValue(9);
+    EXPECT_EQ(text(dm->QryNmECoPrDtfNmbCamRela), QStringLiteral("CENTRO NUEVO"));
+    probe->resetCounts();
+    dm->forgetShownNames(true);
+    EXPECT_EQ(text(dm->QryNmECoPrDtfNmbCamRela), QStringLiteral("CENTRO RENOMBRADO"));
     EXPECT_EQ(probe->fetches.value(QStringLiteral("DtsPCamRela")), 1);
 }
 

@@ -1,6 +1,7 @@
 // Changing company while a record is being typed: the record belongs to the
 // company it was started in.
 #include "tests/hostpath/HostPath.h"
+#include "tests/hostpath/LookupPick.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -13,13 +14,7 @@ namespace {
 
 class CompanyChange : public HostPathTest {
 protected:
-    bool anyRowHolds(const QString& value) const
-    {
-        for (const QString& row : gridTexts())
-            if (row.split(QLatin1Char('|')).contains(value))
-                return true;
-        return false;
-    }
+    bool anyRowHolds(const QString& value) const { return anyRowShows(gridTexts(), value); }
 
     // A complete company-1 record typed on the edit panel, not posted.
     void typeNewRecord(const QString& account)

@@ -226,6 +226,23 @@ TEST(Captura, acceptWritesTheChosenRowIntoTheRecordBeingEdited)
     EXPECT_TRUE(t.messages.isEmpty());
 }
 
+// What the list shows of an instant is not all of it: the value goes over.
+TEST(Captura, anInstantIsCopiedAsTheValueNotAsTheTextShown)
+{
+    Lookup t;
+    const QDateTime when(QDate(2018, 3, 1), QTime(12, 34, 56, 789));
+    t.server->table.rows = {{QStringLiteral("AHR"), QStringLiteral("Ahorros"), 10, when}};
+    t.button.Variables = {QStringLiteral("FECHA")};
+    t.button.Destino = {QStringLiteral("FECHA")};
+    t.destino.insert();
+    t.run([](TCaptura& d) {
+        d.CdsTmp->first();
+        d.BitBtnAceptar->click();
+    });
+    EXPECT_EQ(t.field("FECHA").asDateTime(), when);
+    EXPECT_TRUE(t.messages.isEmpty());
+}
+
 TEST(Captura, anEmptySourceValueClearsANumberField)
 {
     Lookup t;
