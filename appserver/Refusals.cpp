@@ -28,10 +28,10 @@ QString timeoutRefusal()
         .arg(readTimeoutSeconds());
 }
 
-QString accessRefusal(const QString& detail)
+QString accessRefusal()
 {
-    return QStringLiteral("La consulta lee datos o usa funciones que este usuario no puede consultar (%1).")
-        .arg(detail.trimmed());
+    return QStringLiteral("La consulta lee datos o usa funciones que este usuario no puede consultar; quítelos de la "
+                          "consulta.");
 }
 
 } // namespace appsrv

@@ -11,7 +11,7 @@ QString severalStatementsRefusal(const QString& provider = {});
 QString writeRefusal();
 QString busyRefusal();
 QString timeoutRefusal();
-// `detail`: the database's words, naming what may not be read.
-QString accessRefusal(const QString& detail);
+// What may not be read is named in the refusal's detail, in the database's words.
+QString accessRefusal();
 
 } // namespace appsrv

@@ -1,6 +1,11 @@
 #include "appserver/Server.h"
 
+#include "components/RecordConflict.h"
+#include "components/UserError.h"
+
 namespace appsrv {
+
+using zorvik::UserError;
 
 Server::Server(std::unique_ptr<Driver> driver)
     : driver_(std::move(driver)),
@@ -12,25 +17,48 @@ Server::Server(std::unique_ptr<Driver> driver)
 
 Server::~Server() = default;
 
+template <class F>
+auto Server::act(F&& f, Retry retry)
+{
+    driver_->resume();
+    try {
+        return f();
+    } catch (const zorvik::RecordConflict&) {
+        throw;
+    } catch (const UserError& e) {
+        if (!driver_->connectionLost())
+            throw;
+        const QString detail = e.detail().isEmpty() ? e.message() : e.detail();
+        if (retry == Retry::Once) {
+            // A read changes nothing: on a new connection it runs again.
+            driver_->resume();
+            return f();
+        }
+        throw UserError(QStringLiteral("Se perdió la conexión con el servidor de base de datos; se reconectará en "
+                                       "la próxima acción. Intente de nuevo."),
+                        detail);
+    }
+}
+
 zorvik::DataPacket Server::fetch(const QString& provider, const QString& commandText, const zorvik::ParamList& params)
 {
-    return providers_.get(provider).fetch(commandText, params);
+    return act([&] { return providers_.get(provider).fetch(commandText, params); }, Retry::Once);
 }
 
 void Server::fetchInto(const QString& provider, const QString& commandText, const zorvik::ParamList& params,
                        zorvik::PacketSink into)
 {
-    providers_.get(provider).fetchInto(commandText, params, into);
+    act([&] { providers_.get(provider).fetchInto(commandText, params, into); }, Retry::Once);
 }
 
 void Server::applyChange(const QString& provider, const zorvik::RecordChange& change)
 {
-    providers_.get(provider).applyChange(change);
+    act([&] { providers_.get(provider).applyChange(change); }, Retry::Never);
 }
 
 QVariant Server::call(const QString& method, QVariantList& args)
 {
-    return methods_.call(method, args);
+    return act([&] { return methods_.call(method, args); }, Retry::Never);
 }
 
 zorvik::SessionInfo Server::session() const

@@ -249,6 +249,10 @@ void TableProvider::requireKeys(const QList<int>& indexes, const Row& values) co
 
 QSqlQuery& TableProvider::statement(const QString& text)
 {
+    if (generation_ != driver_.generation()) {
+        statements_.clear(); // prepared on a connection that is gone
+        generation_ = driver_.generation();
+    }
     if (const auto it = statements_.find(text); it != statements_.end())
         return *it->second;
     // Bounded: each combination of filters is a statement of its own.
@@ -257,7 +261,7 @@ QSqlQuery& TableProvider::statement(const QString& text)
     auto q = std::make_unique<QSqlQuery>(driver_.database());
     q->setForwardOnly(true);
     if (!q->prepare(text))
-        throw UserError(statementFailure(QStringLiteral("No se pudo preparar la sentencia"), q->lastError(), text));
+        throw statementFailure(QStringLiteral("No se pudo preparar la sentencia"), q->lastError(), text);
     QSqlQuery& ref = *q;
     statements_.emplace(text, std::move(q));
     return ref;
@@ -274,8 +278,7 @@ void TableProvider::refuseFailedWrite(const QSqlError& error, const QString& tex
         throw UserError(QStringLiteral(
             "El registro se refiere a datos que no existen (por ejemplo, una empresa no registrada); no se guardó."));
     case Failure::NotNull:
-        throw UserError(
-            statementFailure(QStringLiteral("Falta un valor obligatorio; el registro no se guardó"), error, text));
+        throw statementFailure(QStringLiteral("Falta un valor obligatorio; el registro no se guardó"), error, text);
     case Failure::Busy:
         throw UserError(QStringLiteral(
             "La base de datos está ocupada por otro usuario; el registro no se guardó. Intente de nuevo."));
@@ -283,7 +286,7 @@ void TableProvider::refuseFailedWrite(const QSqlError& error, const QString& tex
     case Failure::Other:
         break;
     }
-    throw UserError(statementFailure(QStringLiteral("No se pudo guardar el registro"), error, text));
+    throw statementFailure(QStringLiteral("No se pudo guardar el registro"), error, text);
 }
 
 int TableProvider::companyOf(const QList<int>& indexes, const Row& values) const

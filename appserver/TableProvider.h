@@ -61,6 +61,7 @@ private:
     const int user_;    // index of the user column; -1 without one
     DateTimeReader dates_;
     std::unordered_map<QString, std::unique_ptr<QSqlQuery>> statements_;
+    unsigned generation_ = 0; // the driver's, when statements_ was filled
 };
 
 } // namespace appsrv

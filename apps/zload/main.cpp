@@ -185,7 +185,7 @@ int main(int argc, char** argv)
         }
         return passed ? 0 : 1;
     } catch (const UserError& e) {
-        err << QStringLiteral("zload: ") << e.message() << Qt::endl;
+        err << QStringLiteral("zload: ") << zorvik::messageWithDetail(e) << Qt::endl;
         return 2;
     }
 }

@@ -1,6 +1,7 @@
 #include "appserver/postgresql/PgDriver.h"
 
 #include "appserver/ColumnTypes.h"
+#include "appserver/postgresql/PgExchange.h"
 #include "appserver/postgresql/PgSslMode.h"
 #include "appserver/postgresql/PgTypes.h"
 #include "components/UserError.h"
@@ -8,6 +9,10 @@
 #include <QSqlDriver>
 #include <QTimeZone>
 #include <libpq-fe.h>
+#include <sodium.h>
+
+#include <algorithm>
+#include <thread>
 
 namespace appsrv {
 
@@ -28,6 +33,40 @@ bool isAuthenticationFailure(const QSqlError& e)
            e.nativeErrorCode() == QLatin1String("28P01") || e.nativeErrorCode() == QLatin1String("28000");
 }
 
+[[noreturn]] void refuseConnection(QSqlDatabase& db)
+{
+    const QSqlError e = db.lastError();
+    if (isAuthenticationFailure(e))
+        throw UserError(QStringLiteral("Usuario o contraseña incorrectos."));
+    throw UserError(QStringLiteral("No se pudo conectar con el servidor PostgreSQL %1:%2 (base de datos %3); "
+                                   "compruebe que el servidor esté en marcha y la red disponible, e intente de nuevo.")
+                        .arg(db.hostName())
+                        .arg(db.port())
+                        .arg(db.databaseName()),
+                    e.databaseText().trimmed());
+}
+
+// Opens `db` again as it was opened, after its connection was lost. The
+// password is the one libpq kept for the lost connection, taken before that
+// one is finished; Qt's copy, when it has one, is left as it was.
+void reopen(QSqlDatabase& db)
+{
+    const QVariant h = db.driver()->handle();
+    PGconn* old = h.isValid() ? *static_cast<PGconn* const*>(h.constData()) : nullptr;
+    const char* kept = old ? PQpass(old) : nullptr;
+    QByteArray password(kept ? kept : "");
+    const bool qtHasNone = db.password().isEmpty();
+    db.close();
+    if (qtHasNone)
+        db.setPassword(QString::fromUtf8(password));
+    sodium_memzero(password.data(), size_t(password.size()));
+    const bool opened = db.open();
+    if (qtHasNone)
+        db.setPassword(QString());
+    if (!opened)
+        refuseConnection(db);
+}
+
 void connect(DbConnection& c, const zorvik::ConnectionParams& params, bool readOnly)
 {
     const PgAddress a = pgAddress(params);
@@ -39,19 +78,12 @@ void connect(DbConnection& c, const zorvik::ConnectionParams& params, bool readO
     db.setDatabaseName(a.database);
     db.setUserName(params.user);
     db.setPassword(params.password);
-    QString options = QStringLiteral("connect_timeout=10;") + pgSslModeOption();
+    QString options = QStringLiteral("connect_timeout=10;") + pgNetworkOptions() + QLatin1Char(';') + pgSslModeOption();
     if (readOnly)
         options += QStringLiteral(";options='-c default_transaction_read_only=on'");
     db.setConnectOptions(options);
-    if (db.open())
-        return;
-    const QSqlError e = db.lastError();
-    if (isAuthenticationFailure(e))
-        throw UserError(QStringLiteral("Usuario o contraseña incorrectos."));
-    throw UserError(QStringLiteral("No se pudo conectar con el servidor PostgreSQL %1:%2 (base de datos %3): %4")
-                        .arg(a.host)
-                        .arg(a.port)
-                        .arg(a.database, e.databaseText().trimmed()));
+    if (!db.open())
+        refuseConnection(db);
 }
 
 // Session clock in the client's time zone, so that the server's local time
@@ -75,7 +107,7 @@ zorvik::SessionInfo lookUpUser(QSqlDatabase& db)
         if (q.lastError().nativeErrorCode() == QLatin1String("42P01"))
             throw UserError(
                 QStringLiteral("La base de datos %1 no tiene las tablas de Zorvik.").arg(db.databaseName()));
-        throw UserError(statementFailure(QStringLiteral("No se pudo validar el usuario"), q.lastError(), text));
+        throw statementFailure(QStringLiteral("No se pudo validar el usuario"), q.lastError(), text);
     }
     if (!q.next())
         throw UserError(
@@ -90,16 +122,15 @@ zorvik::SessionInfo lookUpUser(QSqlDatabase& db)
 void becomeReader(PGconn* conn, const QString& user)
 {
     const QByteArray setRole = QByteArray("SET ROLE ") + kReaderRole;
-    PGresult* r = PQexec(conn, setRole.constData());
-    const bool roleOk = PQresultStatus(r) == PGRES_COMMAND_OK;
-    PQclear(r);
+    const bool roleOk = PQresultStatus(pgExec(conn, setRole.constData()).get()) == PGRES_COMMAND_OK;
     if (!roleOk)
         throw UserError(QStringLiteral("El usuario %1 no tiene el rol de lectura %2 de Zorvik en esta base de datos; "
                                        "pida al administrador que le conceda el rol zorvik_usuario.")
                             .arg(user, QLatin1String(kReaderRole)));
-    r = PQexec(conn, "SELECT has_function_privilege('pg_catalog.set_config(text,text,boolean)', 'EXECUTE')");
-    const bool locked = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1 && PQgetvalue(r, 0, 0)[0] == 'f';
-    PQclear(r);
+    const PgResult r =
+        pgExec(conn, "SELECT has_function_privilege('pg_catalog.set_config(text,text,boolean)', 'EXECUTE')");
+    const bool locked =
+        PQresultStatus(r.get()) == PGRES_TUPLES_OK && PQntuples(r.get()) == 1 && PQgetvalue(r.get(), 0, 0)[0] == 'f';
     if (!locked)
         throw UserError(QStringLiteral(
             "La base de datos no retiró a PUBLIC las funciones con efectos (set_config y otras): "
@@ -134,23 +165,59 @@ PgAddress pgAddress(const zorvik::ConnectionParams& params)
 }
 
 PgDriver::PgDriver(const zorvik::ConnectionParams& params)
-    : rw_(std::make_unique<DbConnection>(QStringLiteral("QPSQL")))
+    : rw_(std::make_unique<DbConnection>(QStringLiteral("QPSQL"))),
+      ro_(std::make_unique<DbConnection>(QStringLiteral("QPSQL")))
 {
     connect(*rw_, params, false);
-    useClientTimeZone(rw_->db());
+    startReadWrite();
     session_ = lookUpUser(rw_->db());
-    records_ = std::make_unique<PgRecordReader>(libpqConnection(rw_->db()));
-    ro_ = std::make_unique<DbConnection>(QStringLiteral("QPSQL"));
     connect(*ro_, params, true);
+    startReader();
+}
+
+void PgDriver::startReadWrite()
+{
+    useClientTimeZone(rw_->db());
+    records_ = std::make_unique<PgRecordReader>(libpqConnection(rw_->db()));
+    ++generation_; // what was prepared on the connection before is gone
+}
+
+void PgDriver::startReader()
+{
     useClientTimeZone(ro_->db());
     PGconn* reader = libpqConnection(ro_->db());
     becomeReader(reader, session_.userCode);
     reader_ = std::make_unique<PgCommandReader>(reader);
-    rwControl_ = std::make_unique<QSqlQuery>(rw_->db());
+}
+
+PGconn* PgDriver::openHandle(DbConnection& c)
+{
+    return c.db().isOpen() ? libpqConnection(c.db()) : nullptr;
+}
+
+void PgDriver::resume()
+{
+    if (pgGoneWhileIdle(openHandle(*rw_))) {
+        records_.reset();
+        reopen(rw_->db());
+        startReadWrite();
+    }
+    if (pgGoneWhileIdle(openHandle(*ro_))) {
+        reader_.reset();
+        reopen(ro_->db());
+        startReader();
+    }
+}
+
+bool PgDriver::connectionLost()
+{
+    return pgLost(openHandle(*rw_)) || pgLost(openHandle(*ro_));
 }
 
 void PgDriver::readCommand(const StatementScan& scan, const Bindings& bindings, zorvik::PacketSink into)
 {
+    if (!reader_)
+        throw pgLostConnection({});
     QVariantList values;
     values.reserve(bindings.size());
     for (const Binding& b : bindings)
@@ -160,15 +227,16 @@ void PgDriver::readCommand(const StatementScan& scan, const Bindings& bindings, 
 
 void PgDriver::readRecords(const QString& text, const Bindings& bindings, StoredRowWriter& rows)
 {
+    if (!records_)
+        throw pgLostConnection({});
     records_->read(text, bindings, rows);
 }
 
 PgDriver::~PgDriver()
 {
-    // Queries and the reader before the connections they run on.
+    // The readers before the connections they run on.
     reader_.reset();
     records_.reset();
-    rwControl_.reset();
 }
 
 void PgDriver::openMaintenance(DbConnection& connection, const zorvik::ConnectionParams& params)
@@ -177,26 +245,125 @@ void PgDriver::openMaintenance(DbConnection& connection, const zorvik::Connectio
     useClientTimeZone(connection.db());
 }
 
-void PgDriver::run(QSqlQuery& q, const char* statement)
+PGconn* PgDriver::writer()
 {
-    if (!q.exec(QString::fromLatin1(statement)))
-        throw UserError(statementFailure(QStringLiteral("No se pudo completar la transacción"), q.lastError(),
-                                         QString::fromLatin1(statement)));
+    PGconn* c = openHandle(*rw_);
+    if (pgLost(c))
+        throw pgLostConnection({});
+    return c;
 }
 
 void PgDriver::beginWrite()
 {
-    run(*rwControl_, "BEGIN");
+    // The transaction's id, known before anything is sent to commit it, is
+    // what settles a commit whose answer never came (settleCommit).
+    PGconn* c = writer();
+    const PgResult r = pgExec(c, "BEGIN; SELECT pg_current_xact_id()");
+    if (PQresultStatus(r.get()) != PGRES_TUPLES_OK || PQntuples(r.get()) != 1)
+        refuseControl(r.get(), c, "BEGIN");
+    transaction_ = QByteArray(PQgetvalue(r.get(), 0, 0));
 }
 
 void PgDriver::commitWrite()
 {
-    run(*rwControl_, "COMMIT");
+    PGconn* c = writer();
+    PgResult r;
+    QString detail;
+    try {
+        r = pgExec(c, "COMMIT");
+    } catch (const UserError& e) {
+        detail = e.detail(); // the server went silent; the connection is dropped
+    }
+    if (PQresultStatus(r.get()) == PGRES_COMMAND_OK && qstrcmp(PQcmdStatus(r.get()), "COMMIT") == 0)
+        return;
+    if (!pgLost(c))
+        refuseControl(r.get(), c, "COMMIT"); // refused by the server: nothing is written
+    settleCommit(detail.isEmpty() ? pgErrorDetail(r.get(), c, QStringLiteral("COMMIT")) : detail);
+}
+
+void PgDriver::settleCommit(const QString& detail)
+{
+    QString why;
+    switch (commitOutcome(why)) {
+    case CommitOutcome::Committed:
+        return;
+    case CommitOutcome::Aborted:
+        throw UserError(QStringLiteral("Se perdió la conexión con el servidor de base de datos antes de confirmar el "
+                                       "registro; no se guardó. Intente de nuevo."),
+                        detail);
+    case CommitOutcome::Unknown:
+        break;
+    }
+    throw UserError(QStringLiteral("Se perdió la conexión con el servidor de base de datos mientras se guardaba el "
+                                   "registro y no se pudo confirmar si quedó guardado; vuelva a consultar los "
+                                   "registros antes de intentar de nuevo."),
+                    detail + QLatin1Char('\n') + why);
+}
+
+PgDriver::CommitOutcome PgDriver::commitOutcome(QString& why)
+{
+    const bool digits = !transaction_.isEmpty() && std::all_of(transaction_.begin(), transaction_.end(),
+                                                               [](char ch) { return ch >= '0' && ch <= '9'; });
+    if (!digits) {
+        why = QStringLiteral("Sin identificador de la transacción.");
+        return CommitOutcome::Unknown;
+    }
+    const QByteArray ask = "SELECT pg_xact_status('" + transaction_ + "'::xid8)";
+    try {
+        records_.reset();
+        reopen(rw_->db());
+        startReadWrite();
+        // The lost session's transaction stays in progress until its server
+        // process notices the loss and aborts it.
+        const auto until = std::chrono::steady_clock::now() + pgProgressTimeout();
+        for (;;) {
+            PGconn* c = writer();
+            const PgResult r = pgExec(c, ask.constData());
+            const QByteArray status = PQresultStatus(r.get()) == PGRES_TUPLES_OK && PQntuples(r.get()) == 1
+                                          ? QByteArray(PQgetvalue(r.get(), 0, 0))
+                                          : QByteArray();
+            if (status == "committed")
+                return CommitOutcome::Committed;
+            if (status == "aborted")
+                return CommitOutcome::Aborted;
+            if (status != "in progress" || std::chrono::steady_clock::now() >= until) {
+                why = pgErrorDetail(r.get(), c, QString::fromLatin1(ask));
+                return CommitOutcome::Unknown;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    } catch (const UserError& e) {
+        why = e.detail().isEmpty() ? e.message() : e.detail();
+        return CommitOutcome::Unknown;
+    }
 }
 
 void PgDriver::rollbackWrite() noexcept
 {
-    rwControl_->exec(QStringLiteral("ROLLBACK"));
+    try {
+        PGconn* c = openHandle(*rw_);
+        if (!pgLost(c) && PQtransactionStatus(c) != PQTRANS_IDLE)
+            pgExec(c, "ROLLBACK");
+    } catch (...) {
+        // Dropped: the server rolls the transaction back itself.
+    }
+}
+
+void PgDriver::refuseControl(const PGresult* r, PGconn* c, const char* statement) const
+{
+    const QString detail = pgErrorDetail(r, c, QString::fromLatin1(statement));
+    if (pgLost(c))
+        throw pgLostConnection(detail);
+    const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+    const QSqlError error(QStringLiteral("QPSQL"), detail, QSqlError::TransactionError,
+                          QString::fromLatin1(state ? state : ""));
+    if (classify(error) == Failure::Busy)
+        throw UserError(QStringLiteral("La base de datos está ocupada por otro usuario; el registro no se guardó. "
+                                       "Intente de nuevo."),
+                        detail);
+    throw UserError(QStringLiteral("No se pudo completar la transacción; intente de nuevo y, si se repite, avise al "
+                                   "administrador del sistema."),
+                    detail);
 }
 
 Failure PgDriver::classify(const QSqlError& error) const
@@ -226,8 +393,7 @@ QDateTime PgDriver::serverTime()
 {
     QSqlQuery q(rw_->db());
     if (!q.exec(QStringLiteral("SELECT LOCALTIMESTAMP(3)")) || !q.next())
-        throw UserError(
-            statementFailure(QStringLiteral("No se pudo leer la fecha del servidor"), q.lastError(), q.lastQuery()));
+        throw statementFailure(QStringLiteral("No se pudo leer la fecha del servidor"), q.lastError(), q.lastQuery());
     const QVariant v = q.value(0);
     return v.metaType().id() == QMetaType::QDateTime ? v.toDateTime() : parseStoredDateTime(v.toString());
 }

@@ -49,6 +49,11 @@ public:
     void beginWrite() override;
     void commitWrite() override;
     void rollbackWrite() noexcept override;
+    // A connection the server ended while it was idle (a restart, a
+    // terminated session) is opened again, with a new reader on it.
+    void resume() override;
+    bool connectionLost() override;
+    unsigned generation() const override { return generation_; }
     Failure classify(const QSqlError& error) const override;
     QString nullSafeEqual() const override { return QStringLiteral("IS NOT DISTINCT FROM"); }
     QString caseInsensitiveLike() const override { return QStringLiteral("ILIKE"); }
@@ -59,14 +64,27 @@ public:
     const zorvik::SessionInfo& session() const override { return session_; }
 
 private:
-    static void run(QSqlQuery& q, const char* statement);
+    enum class CommitOutcome { Committed, Aborted, Unknown };
+
+    // What each connection needs after every open.
+    void startReadWrite();
+    void startReader();
+    static PGconn* openHandle(DbConnection& c);
+    PGconn* writer();
+    [[noreturn]] void refuseControl(const PGresult* r, PGconn* c, const char* statement) const;
+    // A commit whose answer was lost: the connection is opened again and the
+    // server asked what became of the transaction. Returns when it was
+    // committed; throws when it was not or nobody can tell.
+    void settleCommit(const QString& detail);
+    CommitOutcome commitOutcome(QString& why);
 
     std::unique_ptr<DbConnection> rw_;
     std::unique_ptr<DbConnection> ro_;
-    std::unique_ptr<QSqlQuery> rwControl_; // BEGIN / COMMIT / ROLLBACK
     std::unique_ptr<PgCommandReader> reader_;
     std::unique_ptr<PgRecordReader> records_;
     zorvik::SessionInfo session_;
+    QByteArray transaction_; // id of the open write transaction
+    unsigned generation_ = 0;
 };
 
 } // namespace appsrv

@@ -2,6 +2,7 @@
 
 #include "appserver/SqlText.h"
 #include "appserver/StoredRowWriter.h"
+#include "appserver/postgresql/PgExchange.h"
 #include "appserver/postgresql/PgTypes.h"
 #include "components/UserError.h"
 
@@ -19,18 +20,17 @@ namespace {
 
 using namespace pgtype;
 
-struct ResultDeleter {
-    void operator()(PGresult* r) const { PQclear(r); }
-};
-using Result = std::unique_ptr<PGresult, ResultDeleter>;
+using Result = PgResult;
 
 [[noreturn]] void fail(const QString& what, const PGresult* r, PGconn* conn, const QString& text)
 {
+    if (pgLost(conn))
+        throw pgLostConnection(pgErrorDetail(r, conn, text));
     const char* primary = r ? PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
     const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
     const QSqlError error(QStringLiteral("QPSQL"), QString::fromUtf8(primary ? primary : PQerrorMessage(conn)),
                           QSqlError::StatementError, QString::fromLatin1(state ? state : ""));
-    throw UserError(statementFailure(what, error, text));
+    throw statementFailure(what, error, text);
 }
 
 // One value of libpq's text form, as Qt's PostgreSQL driver read it.
@@ -83,13 +83,13 @@ const PgRecordReader::Prepared& PgRecordReader::prepared(const QString& text)
     if (prepared_.size() >= kMaxPrepared) {
         // Ours by name: Qt's own statements on this connection stay.
         for (const auto& [_, p] : prepared_)
-            PQclear(PQexec(conn_, ("DEALLOCATE " + p.name).constData()));
+            pgExec(conn_, ("DEALLOCATE " + p.name).constData());
         prepared_.clear();
     }
     const StatementScan scan = scanStatement(text, true);
     Prepared p{"zorvik_registros_" + QByteArray::number(++serial_), scan.placeholders};
     const QByteArray sql = scan.numbered.toUtf8();
-    const Result r(PQprepare(conn_, p.name.constData(), sql.constData(), 0, nullptr));
+    const Result r = pgPrepare(conn_, p.name.constData(), sql.constData());
     if (PQresultStatus(r.get()) != PGRES_COMMAND_OK)
         fail(QStringLiteral("No se pudo preparar la sentencia"), r.get(), conn_, text);
     return prepared_.emplace(text, std::move(p)).first->second;
@@ -107,8 +107,7 @@ void PgRecordReader::read(const QString& text, const Bindings& bindings, StoredR
         values[i] = b == bindings.end() ? QByteArray() : pgParamText(b->bound());
         pointers[i] = values[i].isNull() ? nullptr : values[i].constData(); // SQL NULL
     }
-    const Result r(
-        PQexecPrepared(conn_, p.name.constData(), int(pointers.size()), pointers.data(), nullptr, nullptr, 0));
+    const Result r = pgExecPrepared(conn_, p.name.constData(), int(pointers.size()), pointers.data());
     if (PQresultStatus(r.get()) != PGRES_TUPLES_OK)
         fail(QStringLiteral("No se pudo ejecutar la consulta"), r.get(), conn_, text);
     const int n = std::min(PQnfields(r.get()), rows.columnCount());
