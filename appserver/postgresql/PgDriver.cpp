@@ -4,12 +4,12 @@
 #include "appserver/postgresql/PgExchange.h"
 #include "appserver/postgresql/PgSslMode.h"
 #include "appserver/postgresql/PgTypes.h"
+#include "components/Secret.h"
 #include "components/UserError.h"
 
 #include <QSqlDriver>
 #include <QTimeZone>
 #include <libpq-fe.h>
-#include <sodium.h>
 
 #include <algorithm>
 #include <thread>
@@ -46,23 +46,14 @@ bool isAuthenticationFailure(const QSqlError& e)
                     e.databaseText().trimmed());
 }
 
-// Opens `db` again as it was opened, after its connection was lost. The
-// password is the one libpq kept for the lost connection, taken before that
-// one is finished; Qt's copy, when it has one, is left as it was.
-void reopen(QSqlDatabase& db)
+// Opens `db` again as it was opened, after its connection was lost; Qt
+// holds the password only while it opens.
+void reopen(QSqlDatabase& db, const QString& password)
 {
-    const QVariant h = db.driver()->handle();
-    PGconn* old = h.isValid() ? *static_cast<PGconn* const*>(h.constData()) : nullptr;
-    const char* kept = old ? PQpass(old) : nullptr;
-    QByteArray password(kept ? kept : "");
-    const bool qtHasNone = db.password().isEmpty();
     db.close();
-    if (qtHasNone)
-        db.setPassword(QString::fromUtf8(password));
-    sodium_memzero(password.data(), size_t(password.size()));
+    db.setPassword(password);
     const bool opened = db.open();
-    if (qtHasNone)
-        db.setPassword(QString());
+    db.setPassword(QString());
     if (!opened)
         refuseConnection(db);
 }
@@ -178,7 +169,9 @@ PgDriver::PgDriver(const zorvik::ConnectionParams& params)
 void PgDriver::startReadWrite()
 {
     useClientTimeZone(rw_->db());
-    records_ = std::make_unique<PgRecordReader>(libpqConnection(rw_->db()));
+    PGconn* c = libpqConnection(rw_->db());
+    watchdog_.watch(PQsocket(c));
+    records_ = std::make_unique<PgRecordReader>(c);
     ++generation_; // what was prepared on the connection before is gone
 }
 
@@ -186,6 +179,7 @@ void PgDriver::startReader()
 {
     useClientTimeZone(ro_->db());
     PGconn* reader = libpqConnection(ro_->db());
+    watchdog_.watch(PQsocket(reader));
     becomeReader(reader, session_.userCode);
     reader_ = std::make_unique<PgCommandReader>(reader);
 }
@@ -195,16 +189,35 @@ PGconn* PgDriver::openHandle(DbConnection& c)
     return c.db().isOpen() ? libpqConnection(c.db()) : nullptr;
 }
 
+void PgDriver::reopenLost(DbConnection& c)
+{
+    // The password is libpq's copy in a connection still held, lost or not,
+    // taken before it is finished (the sign-in wiped the one Qt was given);
+    // it is kept here only while a connection could not be opened again.
+    for (DbConnection* each : {rw_.get(), ro_.get()}) {
+        PGconn* held = openHandle(*each);
+        if (const char* kept = held ? PQpass(held) : nullptr; kept && *kept) {
+            retryPassword_ = QString::fromUtf8(kept);
+            break;
+        }
+    }
+    if (PGconn* old = openHandle(c))
+        watchdog_.forget(PQsocket(old));
+    reopen(c.db(), retryPassword_);
+    if (rw_->db().isOpen() && ro_->db().isOpen())
+        zorvik::wipe(retryPassword_);
+}
+
 void PgDriver::resume()
 {
     if (pgGoneWhileIdle(openHandle(*rw_))) {
         records_.reset();
-        reopen(rw_->db());
+        reopenLost(*rw_);
         startReadWrite();
     }
     if (pgGoneWhileIdle(openHandle(*ro_))) {
         reader_.reset();
-        reopen(ro_->db());
+        reopenLost(*ro_);
         startReader();
     }
 }
@@ -237,6 +250,7 @@ PgDriver::~PgDriver()
     // The readers before the connections they run on.
     reader_.reset();
     records_.reset();
+    zorvik::wipe(retryPassword_);
 }
 
 void PgDriver::openMaintenance(DbConnection& connection, const zorvik::ConnectionParams& params)
@@ -311,7 +325,7 @@ PgDriver::CommitOutcome PgDriver::commitOutcome(QString& why)
     const QByteArray ask = "SELECT pg_xact_status('" + transaction_ + "'::xid8)";
     try {
         records_.reset();
-        reopen(rw_->db());
+        reopenLost(*rw_);
         startReadWrite();
         // The lost session's transaction stays in progress until its server
         // process notices the loss and aborts it.

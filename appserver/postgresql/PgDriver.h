@@ -10,6 +10,7 @@
 #include "appserver/Driver.h"
 #include "appserver/postgresql/PgCommandReader.h"
 #include "appserver/postgresql/PgRecordReader.h"
+#include "appserver/postgresql/PgWatchdog.h"
 
 #include <memory>
 
@@ -70,6 +71,8 @@ private:
     void startReadWrite();
     void startReader();
     static PGconn* openHandle(DbConnection& c);
+    // Opens `c` again after its connection was lost, unwatched meanwhile.
+    void reopenLost(DbConnection& c);
     PGconn* writer();
     [[noreturn]] void refuseControl(const PGresult* r, PGconn* c, const char* statement) const;
     // A commit whose answer was lost: the connection is opened again and the
@@ -82,8 +85,11 @@ private:
     std::unique_ptr<DbConnection> ro_;
     std::unique_ptr<PgCommandReader> reader_;
     std::unique_ptr<PgRecordReader> records_;
+    // After the connections: it stops watching before they close.
+    PgWatchdog watchdog_;
     zorvik::SessionInfo session_;
     QByteArray transaction_; // id of the open write transaction
+    QString retryPassword_;  // only while a lost connection is not open again
     unsigned generation_ = 0;
 };
 
