@@ -81,6 +81,8 @@ public:
     // Before each action of a client: a connection the server ended since
     // the last one is opened again. Throws UserError when it cannot be.
     virtual void resume() {}
+    // After each action, whatever its outcome.
+    virtual void endAction() noexcept {}
     // Whether a connection is known to be lost, after an action failed.
     virtual bool connectionLost() { return false; }
     // Changes whenever the read-write connection is opened again: what was

@@ -20,6 +20,10 @@ Server::~Server() = default;
 template <class F>
 auto Server::act(F&& f, Retry retry)
 {
+    struct Ending {
+        Driver& driver;
+        ~Ending() { driver.endAction(); }
+    } ending{*driver_};
     driver_->resume();
     try {
         return f();

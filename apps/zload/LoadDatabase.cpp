@@ -27,8 +27,8 @@ void open(appsrv::DbConnection& c, const Target& t)
         db.setConnectOptions(QStringLiteral("connect_timeout=10"));
     }
     if (!db.open())
-        throw zorvik::UserError(
-            QStringLiteral("No se pudo abrir la base de datos de la carga: %1.").arg(db.lastError().text()));
+        throw zorvik::UserError(QStringLiteral("No se pudo abrir la base de datos de la carga; intente de nuevo."),
+                                db.lastError().text());
 }
 
 QString driverOf(const Target& t)
@@ -42,17 +42,18 @@ void run(QSqlQuery& q, const QString& text, const QVariantList& values)
     if (values.isEmpty()) {
         if (!q.exec(text))
             throw zorvik::UserError(
-                QStringLiteral("No se pudo preparar la base de datos de la carga: %1.").arg(q.lastError().text()));
+                QStringLiteral("No se pudo preparar la base de datos de la carga; intente de nuevo."),
+                q.lastError().text());
         return;
     }
     if (!q.prepare(text))
-        throw zorvik::UserError(
-            QStringLiteral("No se pudo preparar la consulta de la carga: %1.").arg(q.lastError().text()));
+        throw zorvik::UserError(QStringLiteral("No se pudo preparar la consulta de la carga; intente de nuevo."),
+                                q.lastError().text());
     for (int i = 0; i < values.size(); ++i)
         q.bindValue(i, values[i]);
     if (!q.exec())
-        throw zorvik::UserError(
-            QStringLiteral("No se pudo leer la base de datos de la carga: %1.").arg(q.lastError().text()));
+        throw zorvik::UserError(QStringLiteral("No se pudo leer la base de datos de la carga; intente de nuevo."),
+                                q.lastError().text());
 }
 
 const QString kLoadPattern = QLatin1String(kAccountPrefix) + QLatin1Char('%');

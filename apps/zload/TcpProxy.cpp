@@ -1,6 +1,7 @@
 #include "apps/zload/TcpProxy.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -35,7 +36,7 @@ bool writeAll(int socket, const char* data, ssize_t size)
 
 int connectTo(const std::string& host, int port)
 {
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_port = htons(uint16_t(port));
@@ -54,14 +55,14 @@ TcpProxy::TcpProxy(const std::string& host, int port)
       host_(host)
 {
     int pipeEnds[2];
-    listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t size = sizeof a;
     if (listener_ < 0 || ::bind(listener_, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0 ||
         ::listen(listener_, 64) != 0 || ::getsockname(listener_, reinterpret_cast<sockaddr*>(&a), &size) != 0 ||
-        ::pipe(pipeEnds) != 0) {
+        ::pipe2(pipeEnds, O_CLOEXEC) != 0) {
         closeBoth(listener_, -1);
         throw std::runtime_error("No se pudo abrir el intermediario TCP de la carga.");
     }
@@ -172,7 +173,7 @@ void TcpProxy::run()
             pairs_.erase(pairs_.begin() + std::ptrdiff_t(index));
         }
         if (fds[0].revents & POLLIN) {
-            const int client = ::accept(listener_, nullptr, nullptr);
+            const int client = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
             const int server = client >= 0 ? connectTo(host_, target_) : -1;
             if (server < 0) {
                 closeBoth(client, -1);

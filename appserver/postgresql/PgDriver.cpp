@@ -210,6 +210,7 @@ void PgDriver::reopenLost(DbConnection& c)
 
 void PgDriver::resume()
 {
+    watchdog_.begin();
     if (pgGoneWhileIdle(openHandle(*rw_))) {
         records_.reset();
         reopenLost(*rw_);

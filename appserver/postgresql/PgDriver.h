@@ -53,6 +53,7 @@ public:
     // A connection the server ended while it was idle (a restart, a
     // terminated session) is opened again, with a new reader on it.
     void resume() override;
+    void endAction() noexcept override { watchdog_.end(); }
     bool connectionLost() override;
     unsigned generation() const override { return generation_; }
     Failure classify(const QSqlError& error) const override;

@@ -12,16 +12,18 @@ namespace appsrv {
 
 namespace {
 
-// Milliseconds a request on `socket` has waited for its answer: since data
-// was last sent, when nothing came after it; 0 otherwise.
-long long unansweredFor(int socket)
+// Milliseconds `socket` has been silent both ways, when it sent something
+// in the last `withinMs`; 0 otherwise.
+long long silentAfterUse(int socket, long long withinMs)
 {
     tcp_info info{};
     socklen_t size = sizeof info;
     if (::getsockopt(socket, IPPROTO_TCP, TCP_INFO, &info, &size) != 0)
         return 0;
-    // Both are times since the event: the smaller is the later one.
-    return info.tcpi_last_data_sent < info.tcpi_last_data_recv ? info.tcpi_last_data_sent : 0;
+    // Both are times since the event.
+    if (info.tcpi_last_data_sent >= withinMs)
+        return 0;
+    return std::min(info.tcpi_last_data_sent, info.tcpi_last_data_recv);
 }
 
 } // namespace
@@ -55,6 +57,19 @@ void PgWatchdog::forget(int socket)
     sockets_.erase(std::remove(sockets_.begin(), sockets_.end(), socket), sockets_.end());
 }
 
+void PgWatchdog::begin()
+{
+    const std::lock_guard lock(mutex_);
+    inAction_ = true;
+    actionStart_ = std::chrono::steady_clock::now();
+}
+
+void PgWatchdog::end() noexcept
+{
+    const std::lock_guard lock(mutex_);
+    inAction_ = false;
+}
+
 void PgWatchdog::run()
 {
     // Later than the statements' own limit and its cancel, which come first
@@ -63,8 +78,13 @@ void PgWatchdog::run()
     std::unique_lock lock(mutex_);
     while (!stop_) {
         wake_.wait_for(lock, std::chrono::milliseconds(250));
+        if (!inAction_)
+            continue;
+        const long long age =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - actionStart_)
+                .count();
         for (auto it = sockets_.begin(); it != sockets_.end();) {
-            if (unansweredFor(*it) > limit) {
+            if (silentAfterUse(*it, age) > limit) {
                 ::shutdown(*it, SHUT_RDWR);
                 it = sockets_.erase(it);
             } else {

@@ -1,11 +1,13 @@
 #pragma once
 // Watches the sockets of a session's connections from a thread of its own
-// and shuts one whose request has gone unanswered for longer than the limit
-// on the time without progress (pgProgressTimeout, and the grace of a
-// cancel). It covers what Qt's driver sends, which waits on the socket
-// without any limit: once the socket is shut, that wait ends with an error
-// and the connection is known to be lost, to be opened again at the next
-// action. What the server sends, or a request answered, is progress.
+// while a client's action runs, and shuts one that the action used and that
+// has then been silent both ways for longer than the limit on the time
+// without progress (pgProgressTimeout, and the grace of a cancel). It covers
+// what Qt's driver sends, which waits on the socket without any limit: once
+// the socket is shut, that wait ends with an error and the connection is
+// known to be lost, to be opened again at the next action. Whatever the
+// server sends is progress.
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -25,6 +27,9 @@ public:
     // Stops watching it; call before the connection is closed, so that a
     // number the system hands out again is never touched.
     void forget(int socket);
+    // An action of the client begins, or is over.
+    void begin();
+    void end() noexcept;
 
 private:
     void run();
@@ -32,6 +37,8 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;
     std::vector<int> sockets_;
+    std::chrono::steady_clock::time_point actionStart_;
+    bool inAction_ = false;
     bool stop_ = false;
     std::thread thread_;
 };
