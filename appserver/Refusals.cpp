@@ -22,6 +22,18 @@ QString busyRefusal()
     return QStringLiteral("La base de datos está ocupada por otro usuario; intente de nuevo en unos segundos.");
 }
 
+QString busyWriteRefusal()
+{
+    return QStringLiteral(
+        "La base de datos está ocupada por otro usuario; el registro no se guardó. Intente de nuevo.");
+}
+
+QString lostConnectionRefusal()
+{
+    return QStringLiteral("Se perdió la conexión con el servidor de base de datos; se reconectará en la próxima "
+                          "acción. Intente de nuevo.");
+}
+
 QString timeoutRefusal()
 {
     return QStringLiteral("La consulta tardó más de %1 segundos y se canceló; acote los criterios e intente de nuevo.")

@@ -10,6 +10,10 @@ namespace appsrv {
 QString severalStatementsRefusal(const QString& provider = {});
 QString writeRefusal();
 QString busyRefusal();
+// A write that found the database busy.
+QString busyWriteRefusal();
+// An action whose connection to the database server was lost.
+QString lostConnectionRefusal();
 QString timeoutRefusal();
 // What may not be read is named in the refusal's detail, in the database's words.
 QString accessRefusal();

@@ -1,5 +1,7 @@
 #include "appserver/Server.h"
 
+#include "appserver/Refusals.h"
+
 #include "components/RecordConflict.h"
 #include "components/UserError.h"
 
@@ -38,9 +40,7 @@ auto Server::act(F&& f, Retry retry)
             driver_->resume();
             return f();
         }
-        throw UserError(QStringLiteral("Se perdió la conexión con el servidor de base de datos; se reconectará en "
-                                       "la próxima acción. Intente de nuevo."),
-                        detail);
+        throw UserError(lostConnectionRefusal(), detail);
     }
 }
 

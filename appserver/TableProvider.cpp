@@ -1,6 +1,7 @@
 #include "appserver/TableProvider.h"
 
 #include "appserver/ColumnTypes.h"
+#include "appserver/Refusals.h"
 #include "appserver/StoredForm.h"
 #include "appserver/StoredRowWriter.h"
 #include "appserver/WriteTransaction.h"
@@ -280,8 +281,7 @@ void TableProvider::refuseFailedWrite(const QSqlError& error, const QString& tex
     case Failure::NotNull:
         throw statementFailure(QStringLiteral("Falta un valor obligatorio; el registro no se guardó"), error, text);
     case Failure::Busy:
-        throw UserError(QStringLiteral(
-            "La base de datos está ocupada por otro usuario; el registro no se guardó. Intente de nuevo."));
+        throw UserError(busyWriteRefusal(), statementDetail(error, text));
     case Failure::ReadOnly:
     case Failure::Other:
         break;

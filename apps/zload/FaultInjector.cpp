@@ -2,6 +2,7 @@
 
 #include "apps/zload/LoadRows.h"
 #include "appserver/DbConnection.h"
+#include "components/UserError.h"
 
 #include <QProcess>
 #include <QSqlError>
@@ -14,18 +15,16 @@ namespace zload {
 
 namespace {
 
-// The injector's own session, apart from the clients' by its name.
+// The injector's own session, apart from the clients' by its name; a
+// failure to open shows in the faults' notes.
 std::unique_ptr<appsrv::DbConnection> administrator(const Target& t)
 {
     auto c = std::make_unique<appsrv::DbConnection>(QStringLiteral("QPSQL"));
-    QSqlDatabase& db = c->db();
-    db.setHostName(t.host);
-    db.setPort(t.port);
-    db.setDatabaseName(t.database);
-    db.setUserName(t.role);
-    db.setPassword(t.rolePassword);
-    db.setConnectOptions(QStringLiteral("connect_timeout=10;application_name=zload-fallas"));
-    db.open();
+    try {
+        openDirectly(*c, t, QStringLiteral("zload-fallas"));
+    } catch (const zorvik::UserError&) {
+        // Its statements then say why they failed.
+    }
     return c;
 }
 

@@ -1,6 +1,7 @@
 #include "appserver/postgresql/PgDriver.h"
 
 #include "appserver/ColumnTypes.h"
+#include "appserver/Refusals.h"
 #include "appserver/postgresql/PgExchange.h"
 #include "appserver/postgresql/PgSslMode.h"
 #include "appserver/postgresql/PgTypes.h"
@@ -373,9 +374,7 @@ void PgDriver::refuseControl(const PGresult* r, PGconn* c, const char* statement
     const QSqlError error(QStringLiteral("QPSQL"), detail, QSqlError::TransactionError,
                           QString::fromLatin1(state ? state : ""));
     if (classify(error) == Failure::Busy)
-        throw UserError(QStringLiteral("La base de datos está ocupada por otro usuario; el registro no se guardó. "
-                                       "Intente de nuevo."),
-                        detail);
+        throw UserError(busyWriteRefusal(), detail);
     throw UserError(QStringLiteral("No se pudo completar la transacción; intente de nuevo y, si se repite, avise al "
                                    "administrador del sistema."),
                     detail);

@@ -1,5 +1,7 @@
 #include "appserver/postgresql/PgExchange.h"
 
+#include "appserver/Refusals.h"
+
 #include <libpq-fe.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -195,9 +197,7 @@ QString pgErrorDetail(const PGresult* result, PGconn* conn, const QString& state
 
 zorvik::UserError pgLostConnection(const QString& detail)
 {
-    return zorvik::UserError(QStringLiteral("Se perdió la conexión con el servidor de base de datos; se reconectará "
-                                            "en la próxima acción. Intente de nuevo."),
-                             detail);
+    return zorvik::UserError(lostConnectionRefusal(), detail);
 }
 
 } // namespace appsrv

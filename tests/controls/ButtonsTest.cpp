@@ -271,5 +271,6 @@ TEST(MessageBoxes, anErrorsDetailIsBehindMostrarDetalles)
     Application::instance().setMessageHandler(previous);
     EXPECT_EQ(text, QStringLiteral("No se pudo guardar el registro; intente de nuevo."));
     EXPECT_TRUE(detail.contains(QStringLiteral("Sentencia: UPDATE NM_ECOPR"))) << detail.toStdString();
-    EXPECT_TRUE(buttons.contains(QStringLiteral("Mostrar detalles..."))) << buttons.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(buttons.contains(QStringLiteral("Mostrar detalles...")))
+        << buttons.join(QLatin1Char('|')).toStdString();
 }

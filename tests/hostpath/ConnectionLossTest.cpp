@@ -7,6 +7,7 @@
 #include "apps/zload/TcpProxy.h"
 #include "tests/hostpath/HostPath.h"
 #include "tests/hostpath/OtherWriter.h"
+#include "tests/support/ScopedEnv.h"
 
 #include <QLabel>
 
@@ -18,31 +19,7 @@ namespace {
 const QString kTyped = QStringLiteral("Tesorero");
 const QString kAppName = QStringLiteral("zorvik-prueba-red");
 
-// Sets an environment variable for the scope, and puts the old value back.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const QByteArray& value)
-        : name_(name),
-          had_(qEnvironmentVariableIsSet(name)),
-          old_(qgetenv(name))
-    {
-        qputenv(name, value);
-    }
-    ~ScopedEnv()
-    {
-        if (had_)
-            qputenv(name_, old_);
-        else
-            qunsetenv(name_);
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    const char* name_;
-    bool had_;
-    QByteArray old_;
-};
+using zorvik::test::ScopedEnv;
 
 class ConnectionLoss : public HostPathTest {
 protected:
