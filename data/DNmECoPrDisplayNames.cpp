@@ -45,7 +45,7 @@ void TDtmNmECoPr::QryNmECoPrCalcFields(zorvik::DataSet& dataSet)
         try {
             (this->*step)();
         } catch (const std::exception& e) {
-            reportCalculationError(zorvik::messageOf(e));
+            reportCalculationError(zorvik::messageOf(e), zorvik::detailOf(e));
         }
     }
 }
@@ -178,15 +178,15 @@ RelatedCodeCatalog::Names TDtmNmECoPr::readRelatedCodeNames(int company, const R
     return names;
 }
 
-void TDtmNmECoPr::reportCalculationError(const QString& message)
+void TDtmNmECoPr::reportCalculationError(const QString& message, const QString& detail)
 {
     if (calcErrorPending_)
         return; // one message until the user has seen it
     calcErrorPending_ = true;
     QMetaObject::invokeMethod(
         this,
-        [this, message] {
-            zorvik::Application::instance().showMessage(zorvik::MessageKind::Error, message);
+        [this, message, detail] {
+            zorvik::Application::instance().showMessage(zorvik::MessageKind::Error, message, detail);
             calcErrorPending_ = false;
         },
         Qt::QueuedConnection);
