@@ -62,7 +62,8 @@ void Server::applyChange(const QString& provider, const zorvik::RecordChange& ch
 
 QVariant Server::call(const QString& method, QVariantList& args)
 {
-    return act([&] { return methods_.call(method, args); }, Retry::Never);
+    // Both methods only read.
+    return act([&] { return methods_.call(method, args); }, Retry::Once);
 }
 
 zorvik::SessionInfo Server::session() const

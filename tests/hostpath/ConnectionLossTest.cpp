@@ -193,9 +193,9 @@ TEST_P(ConnectionLoss, aNetworkGoneSilentEndsTheActionWithinTheLimitAndTheNextOn
     throughProxy();
     startEditing();
 
-    // The post, sent by Qt's driver, is ended by the watch over the
-    // connection.
-    proxy_->stall();
+    // The update, sent by Qt's driver, waits without a limit of its own:
+    // the watch over the connection ends it.
+    proxy_->watchFor("UPDATE NM_ECOPR", zload::TcpProxy::AtMarker::ForwardThenStall);
     boxes.answer(QStringLiteral("Aceptar"));
     click(QStringLiteral("nbPost"));
     ASSERT_EQ(boxes.texts().size(), 1);
