@@ -171,7 +171,8 @@ void PgDriver::startReadWrite()
 {
     useClientTimeZone(rw_->db());
     PGconn* c = libpqConnection(rw_->db());
-    watchdog_.watch(PQsocket(c));
+    rwSocket_ = PQsocket(c);
+    watchdog_.watch(rwSocket_);
     records_ = std::make_unique<PgRecordReader>(c);
     ++generation_; // what was prepared on the connection before is gone
 }
@@ -180,7 +181,8 @@ void PgDriver::startReader()
 {
     useClientTimeZone(ro_->db());
     PGconn* reader = libpqConnection(ro_->db());
-    watchdog_.watch(PQsocket(reader));
+    roSocket_ = PQsocket(reader);
+    watchdog_.watch(roSocket_);
     becomeReader(reader, session_.userCode);
     reader_ = std::make_unique<PgCommandReader>(reader);
 }
@@ -202,8 +204,10 @@ void PgDriver::reopenLost(DbConnection& c)
             break;
         }
     }
-    if (PGconn* old = openHandle(c))
-        watchdog_.forget(PQsocket(old));
+    // libpq may have closed the socket already: the number watched is forgotten.
+    int& watched = &c == rw_.get() ? rwSocket_ : roSocket_;
+    watchdog_.forget(watched);
+    watched = -1;
     reopen(c.db(), retryPassword_);
     if (rw_->db().isOpen() && ro_->db().isOpen())
         zorvik::wipe(retryPassword_);
@@ -212,6 +216,8 @@ void PgDriver::reopenLost(DbConnection& c)
 void PgDriver::resume()
 {
     watchdog_.begin();
+    pgFinishPending(openHandle(*rw_));
+    pgFinishPending(openHandle(*ro_));
     if (pgGoneWhileIdle(openHandle(*rw_))) {
         records_.reset();
         reopenLost(*rw_);

@@ -91,6 +91,8 @@ private:
     zorvik::SessionInfo session_;
     QByteArray transaction_; // id of the open write transaction
     QString retryPassword_;  // only while a lost connection is not open again
+    int rwSocket_ = -1;      // as watched
+    int roSocket_ = -1;
     unsigned generation_ = 0;
 };
 

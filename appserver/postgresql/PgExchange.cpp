@@ -161,6 +161,16 @@ PgResult pgExecPrepared(PGconn* conn, const char* name, int count, const char* c
     return collect(conn, PQsendQueryPrepared(ready(conn), name, count, values, nullptr, nullptr, 0));
 }
 
+void pgFinishPending(PGconn* conn) noexcept
+{
+    try {
+        if (!pgLost(conn) && PQtransactionStatus(conn) == PQTRANS_ACTIVE)
+            ready(conn);
+    } catch (...) {
+        // Dropped at the limit: the connection is lost and opened again.
+    }
+}
+
 bool pgLost(PGconn* conn)
 {
     return !conn || PQstatus(conn) == CONNECTION_BAD;

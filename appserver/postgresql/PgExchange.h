@@ -39,6 +39,11 @@ PgResult pgPrepare(PGconn* conn, const char* name, const char* statement);
 PgResult pgDescribePrepared(PGconn* conn, const char* name);
 PgResult pgExecPrepared(PGconn* conn, const char* name, int count, const char* const* values);
 
+// Reads to its end, within the limit, what Qt's driver left unread on an
+// idle connection (the tail of its last answer), so that nobody waits for
+// it later without a limit; a connection silent past the limit is dropped.
+void pgFinishPending(PGconn* conn) noexcept;
+
 // True once libpq knows the connection is gone.
 bool pgLost(PGconn* conn);
 // Reads what an idle connection received meanwhile (a server that ended

@@ -12,18 +12,30 @@ namespace appsrv {
 
 namespace {
 
-// Milliseconds `socket` has been silent both ways, when it sent something
-// in the last `withinMs`; 0 otherwise.
-long long silentAfterUse(int socket, long long withinMs)
+int localPort(int socket)
+{
+    sockaddr_storage a{};
+    socklen_t size = sizeof a;
+    if (::getsockname(socket, reinterpret_cast<sockaddr*>(&a), &size) != 0)
+        return -1;
+    if (a.ss_family == AF_INET)
+        return ntohs(reinterpret_cast<const sockaddr_in&>(a).sin_port);
+    if (a.ss_family == AF_INET6)
+        return ntohs(reinterpret_cast<const sockaddr_in6&>(a).sin6_port);
+    return 0; // a local socket: no port, and no network to go silent
+}
+
+// Milliseconds `socket` has been silent both ways, counted from `sinceMs`
+// ago at most.
+long long silentFor(int socket, long long sinceMs)
 {
     tcp_info info{};
     socklen_t size = sizeof info;
     if (::getsockopt(socket, IPPROTO_TCP, TCP_INFO, &info, &size) != 0)
         return 0;
     // Both are times since the event.
-    if (info.tcpi_last_data_sent >= withinMs)
-        return 0;
-    return std::min(info.tcpi_last_data_sent, info.tcpi_last_data_recv);
+    return std::min(
+        {static_cast<long long>(info.tcpi_last_data_sent), static_cast<long long>(info.tcpi_last_data_recv), sinceMs});
 }
 
 } // namespace
@@ -44,17 +56,25 @@ PgWatchdog::~PgWatchdog()
 
 void PgWatchdog::watch(int socket)
 {
-    if (socket < 0)
+    const int port = socket < 0 ? -1 : localPort(socket);
+    if (port <= 0)
         return;
     const std::lock_guard lock(mutex_);
-    if (std::find(sockets_.begin(), sockets_.end(), socket) == sockets_.end())
-        sockets_.push_back(socket);
+    forgetLocked(socket);
+    sockets_.push_back({socket, port});
 }
 
 void PgWatchdog::forget(int socket)
 {
     const std::lock_guard lock(mutex_);
-    sockets_.erase(std::remove(sockets_.begin(), sockets_.end(), socket), sockets_.end());
+    forgetLocked(socket);
+}
+
+void PgWatchdog::forgetLocked(int socket)
+{
+    sockets_.erase(
+        std::remove_if(sockets_.begin(), sockets_.end(), [&](const Watched& w) { return w.socket == socket; }),
+        sockets_.end());
 }
 
 void PgWatchdog::begin()
@@ -84,8 +104,10 @@ void PgWatchdog::run()
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - actionStart_)
                 .count();
         for (auto it = sockets_.begin(); it != sockets_.end();) {
-            if (silentAfterUse(*it, age) > limit) {
-                ::shutdown(*it, SHUT_RDWR);
+            if (localPort(it->socket) != it->port) {
+                it = sockets_.erase(it); // closed meanwhile: the number is not ours any more
+            } else if (silentFor(it->socket, age) > limit) {
+                ::shutdown(it->socket, SHUT_RDWR);
                 it = sockets_.erase(it);
             } else {
                 ++it;

@@ -1,8 +1,10 @@
 #pragma once
 // Watches the sockets of a session's connections from a thread of its own
-// while a client's action runs, and shuts one that the action used and that
-// has then been silent both ways for longer than the limit on the time
-// without progress (pgProgressTimeout, and the grace of a cancel). It covers
+// while a client's action runs, and shuts one that has been silent both ways
+// during the action for longer than the limit on the time without progress
+// (pgProgressTimeout, and the grace of a cancel). A connection the action
+// does not use is shut too then, and opened again at the next action: only
+// an action that outlasts the limit meets that. It covers
 // what Qt's driver sends, which waits on the socket without any limit: once
 // the socket is shut, that wait ends with an error and the connection is
 // known to be lost, to be opened again at the next action. Whatever the
@@ -33,10 +35,15 @@ public:
 
 private:
     void run();
+    void forgetLocked(int socket);
 
     std::mutex mutex_;
     std::condition_variable wake_;
-    std::vector<int> sockets_;
+    struct Watched {
+        int socket;
+        int port; // its local port: the same number may name another socket later
+    };
+    std::vector<Watched> sockets_;
     std::chrono::steady_clock::time_point actionStart_;
     bool inAction_ = false;
     bool stop_ = false;
