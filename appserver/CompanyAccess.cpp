@@ -38,8 +38,7 @@ void CompanyAccess::reload()
     q.prepare(text);
     q.bindValue(QStringLiteral(":u"), user());
     if (!q.exec())
-        throw UserError(
-            statementFailure(QStringLiteral("No se pudieron leer las empresas del usuario"), q.lastError(), text));
+        throw statementFailure(QStringLiteral("No se pudieron leer las empresas del usuario"), q.lastError(), text);
     QSet<int> read;
     while (q.next())
         read.insert(q.value(0).toInt());

@@ -29,8 +29,7 @@ public:
         text_ = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                     .arg(table, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
         if (!query_.prepare(text_))
-            throw UserError(
-                statementFailure(QStringLiteral("No se pudo preparar la carga de datos"), query_.lastError(), text_));
+            throw statementFailure(QStringLiteral("No se pudo preparar la carga de datos"), query_.lastError(), text_);
     }
 
     void row(const QVariantList& values)
@@ -38,8 +37,8 @@ public:
         for (int i = 0; i < values.size(); ++i)
             query_.bindValue(i, values[i]);
         if (!query_.exec())
-            throw UserError(statementFailure(QStringLiteral("No se pudo cargar un dato de demostración"),
-                                             query_.lastError(), text_));
+            throw statementFailure(QStringLiteral("No se pudo cargar un dato de demostración"), query_.lastError(),
+                                   text_);
     }
 
 private:

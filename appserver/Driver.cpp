@@ -25,12 +25,24 @@ int readTimeoutSeconds()
     return ok && s >= 1 && s <= 3600 ? s : 5;
 }
 
-QString statementFailure(const QString& what, const QSqlError& error, const QString& statement)
+QString statementDetail(const QSqlError& error, const QString& statement)
 {
-    QString detail = error.databaseText().trimmed();
-    if (detail.isEmpty())
-        detail = error.text().trimmed();
-    return QStringLiteral("%1: %2\nSentencia: %3").arg(what, detail, statement.trimmed());
+    QString words = error.databaseText().trimmed();
+    if (words.isEmpty())
+        words = error.text().trimmed();
+    QString detail = words;
+    if (!error.nativeErrorCode().isEmpty())
+        detail += QStringLiteral("\nCódigo: ") + error.nativeErrorCode();
+    if (!statement.trimmed().isEmpty())
+        detail += QStringLiteral("\nSentencia: ") + statement.trimmed();
+    return detail;
+}
+
+zorvik::UserError statementFailure(const QString& what, const QSqlError& error, const QString& statement)
+{
+    return zorvik::UserError(
+        what + QStringLiteral("; intente de nuevo y, si se repite, avise al administrador del sistema."),
+        statementDetail(error, statement));
 }
 
 } // namespace appsrv

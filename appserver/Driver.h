@@ -5,6 +5,7 @@
 #include "appserver/SqlText.h"
 #include "components/DataPacket.h"
 #include "components/RemoteServer.h"
+#include "components/UserError.h"
 
 #include <QDateTime>
 #include <QSqlDatabase>
@@ -121,6 +122,17 @@ public:
 
     virtual Failure classify(const QSqlError& error) const = 0;
 
+    // Before each action of a client: a connection the server ended since
+    // the last one is opened again. Throws UserError when it cannot be.
+    virtual void resume() {}
+    // After each action, whatever its outcome.
+    virtual void endAction() noexcept {}
+    // Whether a connection is known to be lost, after an action failed.
+    virtual bool connectionLost() { return false; }
+    // Changes whenever the read-write connection is opened again: what was
+    // prepared on it before is gone.
+    virtual unsigned generation() const { return 0; }
+
     // Comparison that treats two nulls as equal.
     virtual QString nullSafeEqual() const = 0;
     // A date-time expression as it is compared in a where-clause: SQLite
@@ -154,8 +166,11 @@ public:
 // ZORVIK_READ_TIMEOUT, 5 unless set to a whole number from 1 to 3600.
 int readTimeoutSeconds();
 
-// Message of a failed statement for the user: what failed, the database's
-// own words and the statement (values are bound, so none appear in it).
-QString statementFailure(const QString& what, const QSqlError& error, const QString& statement);
+// The refusal of a failed statement: what failed, with advice, for the
+// user; the database's own words, its error code and the statement (values
+// are bound, so none appear in it) as the detail.
+[[nodiscard]] zorvik::UserError statementFailure(const QString& what, const QSqlError& error, const QString& statement);
+// The detail alone, for a refusal in other words.
+QString statementDetail(const QSqlError& error, const QString& statement);
 
 } // namespace appsrv

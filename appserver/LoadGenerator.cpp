@@ -43,7 +43,7 @@ public:
 private:
     [[noreturn]] void fail() const
     {
-        throw UserError(statementFailure(QStringLiteral("No se pudo generar la carga"), q_.lastError(), text_));
+        throw statementFailure(QStringLiteral("No se pudo generar la carga"), q_.lastError(), text_);
     }
     QSqlQuery q_;
     QString text_;

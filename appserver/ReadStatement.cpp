@@ -125,7 +125,9 @@ void ReadStatement::fail(const QString& what) const
     const QSqlError error(QStringLiteral("SQLite"), QString::fromUtf8(sqlite3_errmsg(db_)), QSqlError::StatementError,
                           QString::number(sqlite3_extended_errcode(db_)));
     const QString clear = driver_.readFailure(error);
-    throw UserError(clear.isEmpty() ? statementFailure(what, error, text_) : clear);
+    if (!clear.isEmpty())
+        throw UserError(clear, statementDetail(error, text_));
+    throw statementFailure(what, error, text_);
 }
 
 int ReadStatement::parameterIndex(qsizetype position, const QString& placeholder)

@@ -29,16 +29,27 @@ QString readOnlyRefusal(const QString& file)
         .arg(file);
 }
 
+QString busyWriteRefusal()
+{
+    return QStringLiteral("El registro está ocupado por otro usuario; intente de nuevo.");
+}
+
+QString lostConnectionRefusal()
+{
+    return QStringLiteral("Se perdió la conexión con el servidor de base de datos; se reconectará en la próxima "
+                          "acción. Intente de nuevo.");
+}
+
 QString timeoutRefusal()
 {
     return QStringLiteral("La consulta tardó más de %1 segundos y se canceló; acote los criterios e intente de nuevo.")
         .arg(readTimeoutSeconds());
 }
 
-QString accessRefusal(const QString& detail)
+QString accessRefusal()
 {
-    return QStringLiteral("La consulta lee datos o usa funciones que este usuario no puede consultar (%1).")
-        .arg(detail.trimmed());
+    return QStringLiteral("La consulta lee datos o usa funciones que este usuario no puede consultar; quítelos de la "
+                          "consulta.");
 }
 
 } // namespace appsrv

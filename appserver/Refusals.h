@@ -12,8 +12,12 @@ QString writeRefusal();
 QString busyRefusal();
 // A write to a database file the user may only read (`file`, as shown).
 QString readOnlyRefusal(const QString& file);
+// A write that found the database busy.
+QString busyWriteRefusal();
+// An action whose connection to the database server was lost.
+QString lostConnectionRefusal();
 QString timeoutRefusal();
-// `detail`: the database's words, naming what may not be read.
-QString accessRefusal(const QString& detail);
+// What may not be read is named in the refusal's detail, in the database's words.
+QString accessRefusal();
 
 } // namespace appsrv

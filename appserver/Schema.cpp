@@ -20,16 +20,15 @@ void execOrThrow(QSqlDatabase& db, const QString& statement, const QVariantList&
     // Without values, run directly: PostgreSQL cannot prepare DDL or BEGIN.
     if (values.isEmpty()) {
         if (!q.exec(statement))
-            throw UserError(
-                statementFailure(QStringLiteral("No se pudo ejecutar la sentencia"), q.lastError(), statement));
+            throw statementFailure(QStringLiteral("No se pudo ejecutar la sentencia"), q.lastError(), statement);
         return;
     }
     if (!q.prepare(statement))
-        throw UserError(statementFailure(QStringLiteral("No se pudo preparar la sentencia"), q.lastError(), statement));
+        throw statementFailure(QStringLiteral("No se pudo preparar la sentencia"), q.lastError(), statement);
     for (const QVariant& v : values)
         q.addBindValue(v);
     if (!q.exec())
-        throw UserError(statementFailure(QStringLiteral("No se pudo ejecutar la sentencia"), q.lastError(), statement));
+        throw statementFailure(QStringLiteral("No se pudo ejecutar la sentencia"), q.lastError(), statement);
 }
 
 namespace {

@@ -18,8 +18,8 @@ int schemaVersion(QSqlDatabase& db)
     QSqlQuery q(db);
     const QString text = QStringLiteral("SELECT MAX(VER_ESQU) FROM GN_VESQU");
     if (!q.exec(text) || !q.next())
-        throw UserError(statementFailure(QStringLiteral("No se pudo leer la versión del esquema de la base de datos"),
-                                         q.lastError(), text));
+        throw statementFailure(QStringLiteral("No se pudo leer la versión del esquema de la base de datos"),
+                               q.lastError(), text);
     // An empty table is the state of step 2 before its own row.
     return q.value(0).isNull() ? 1 : q.value(0).toInt();
 }

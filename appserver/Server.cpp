@@ -1,6 +1,13 @@
 #include "appserver/Server.h"
 
+#include "appserver/Refusals.h"
+
+#include "components/RecordConflict.h"
+#include "components/UserError.h"
+
 namespace appsrv {
+
+using zorvik::UserError;
 
 Server::Server(std::unique_ptr<Driver> driver)
     : driver_(std::move(driver)),
@@ -12,25 +19,51 @@ Server::Server(std::unique_ptr<Driver> driver)
 
 Server::~Server() = default;
 
+template <class F>
+auto Server::act(F&& f, Retry retry)
+{
+    struct Ending {
+        Driver& driver;
+        ~Ending() { driver.endAction(); }
+    } ending{*driver_};
+    driver_->resume();
+    try {
+        return f();
+    } catch (const zorvik::RecordConflict&) {
+        throw;
+    } catch (const UserError& e) {
+        if (!driver_->connectionLost())
+            throw;
+        const QString detail = e.detail().isEmpty() ? e.message() : e.detail();
+        if (retry == Retry::Once) {
+            // A read changes nothing: on a new connection it runs again.
+            driver_->resume();
+            return f();
+        }
+        throw UserError(lostConnectionRefusal(), detail);
+    }
+}
+
 zorvik::DataPacket Server::fetch(const QString& provider, const QString& commandText, const zorvik::ParamList& params)
 {
-    return providers_.get(provider).fetch(commandText, params);
+    return act([&] { return providers_.get(provider).fetch(commandText, params); }, Retry::Once);
 }
 
 void Server::fetchInto(const QString& provider, const QString& commandText, const zorvik::ParamList& params,
                        zorvik::PacketSink into)
 {
-    providers_.get(provider).fetchInto(commandText, params, into);
+    act([&] { providers_.get(provider).fetchInto(commandText, params, into); }, Retry::Once);
 }
 
 void Server::applyChange(const QString& provider, const zorvik::RecordChange& change)
 {
-    providers_.get(provider).applyChange(change);
+    act([&] { providers_.get(provider).applyChange(change); }, Retry::Never);
 }
 
 QVariant Server::call(const QString& method, QVariantList& args)
 {
-    return methods_.call(method, args);
+    // Both methods only read.
+    return act([&] { return methods_.call(method, args); }, Retry::Once);
 }
 
 zorvik::SessionInfo Server::session() const

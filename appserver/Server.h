@@ -25,6 +25,13 @@ public:
     zorvik::SessionInfo session() const override;
 
 private:
+    enum class Retry { Once, Never };
+    // Runs one action of the client on connections known to be alive; one
+    // that fails because a connection was lost is told so, or, for a read,
+    // run again once on a new connection.
+    template <class F>
+    auto act(F&& f, Retry retry);
+
     // Declared first so that it goes last: every provider's queries run on it.
     std::unique_ptr<Driver> driver_;
     CompanyAccess access_;

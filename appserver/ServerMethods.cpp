@@ -62,19 +62,22 @@ QVariant ServerMethods::programPaths(QVariantList& args)
         requested = request.toString();
     }
 
+    if (paths_ && generation_ != driver_.generation())
+        paths_.reset(); // prepared on a connection that is gone
+    generation_ = driver_.generation();
     if (!paths_) {
         paths_ = std::make_unique<QSqlQuery>(driver_.database());
         paths_->setForwardOnly(true);
         if (!paths_->prepare(QStringLiteral("SELECT COD_PROG, PAT_PROG FROM GN_PPROG"))) {
             const QSqlError e = paths_->lastError();
             paths_.reset();
-            throw UserError(statementFailure(QStringLiteral("No se pudo consultar la ubicación de los programas"), e,
-                                             QStringLiteral("SELECT COD_PROG, PAT_PROG FROM GN_PPROG")));
+            throw statementFailure(QStringLiteral("No se pudo consultar la ubicación de los programas"), e,
+                                   QStringLiteral("SELECT COD_PROG, PAT_PROG FROM GN_PPROG"));
         }
     }
     if (!paths_->exec())
-        throw UserError(statementFailure(QStringLiteral("No se pudo consultar la ubicación de los programas"),
-                                         paths_->lastError(), paths_->lastQuery()));
+        throw statementFailure(QStringLiteral("No se pudo consultar la ubicación de los programas"),
+                               paths_->lastError(), paths_->lastQuery());
     QHash<QString, QString> byProgram;
     while (paths_->next())
         byProgram.insert(rightTrimmed(paths_->value(0).toString()).toUpper(),

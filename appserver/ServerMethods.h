@@ -30,6 +30,7 @@ private:
     Driver& driver_;
     CompanyAccess& access_;
     std::unique_ptr<QSqlQuery> paths_;
+    unsigned generation_ = 0; // the driver's, when paths_ was prepared
 };
 
 } // namespace appsrv

@@ -1,6 +1,7 @@
 #include "appserver/TableProvider.h"
 
 #include "appserver/ColumnTypes.h"
+#include "appserver/Refusals.h"
 #include "appserver/StoredForm.h"
 #include "appserver/StoredRowWriter.h"
 #include "appserver/WriteTransaction.h"
@@ -266,6 +267,10 @@ void TableProvider::requireKeys(const QList<int>& indexes, const Row& values) co
 
 QSqlQuery& TableProvider::statement(const QString& text)
 {
+    if (generation_ != driver_.generation()) {
+        statements_.clear(); // prepared on a connection that is gone
+        generation_ = driver_.generation();
+    }
     return statements_.get(text, [&] {
         QSqlQuery q(driver_.database());
         q.setForwardOnly(true);
@@ -273,7 +278,7 @@ QSqlQuery& TableProvider::statement(const QString& text)
             // PostgreSQL takes the table's lock to prepare: another user may hold it.
             if (driver_.classify(q.lastError()) == Failure::Busy)
                 refuseFailedWrite(q.lastError(), text);
-            throw UserError(statementFailure(QStringLiteral("No se pudo preparar la sentencia"), q.lastError(), text));
+            throw statementFailure(QStringLiteral("No se pudo preparar la sentencia"), q.lastError(), text);
         }
         return q;
     });
@@ -290,15 +295,14 @@ void TableProvider::refuseFailedWrite(const QSqlError& error, const QString& tex
         throw UserError(QStringLiteral(
             "El registro se refiere a datos que no existen (por ejemplo, una empresa no registrada); no se guardó."));
     case Failure::NotNull:
-        throw UserError(
-            statementFailure(QStringLiteral("Falta un valor obligatorio; el registro no se guardó"), error, text));
+        throw statementFailure(QStringLiteral("Falta un valor obligatorio; el registro no se guardó"), error, text);
     case Failure::Busy:
-        throw UserError(QStringLiteral("El registro está ocupado por otro usuario; intente de nuevo."));
+        throw UserError(busyWriteRefusal(), statementDetail(error, text));
     case Failure::ReadOnly:
     case Failure::Other:
         break;
     }
-    throw UserError(statementFailure(QStringLiteral("No se pudo guardar el registro"), error, text));
+    throw statementFailure(QStringLiteral("No se pudo guardar el registro"), error, text);
 }
 
 bool TableProvider::stamped(int column) const

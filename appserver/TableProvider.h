@@ -72,6 +72,7 @@ private:
     const int user_;    // index of the user column; -1 without one
     DateTimeReader dates_;
     TextCache<QSqlQuery> statements_{kMaxStatements}; // each combination of filters is one
+    unsigned generation_ = 0; // the driver's, when statements_ was filled
 };
 
 } // namespace appsrv

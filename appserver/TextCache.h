@@ -7,8 +7,8 @@
 // Rules:
 // - At most `capacity` entries; making one more forgets the entry used least
 //   recently, first telling `onForget` (which may, say, free a statement
-//   prepared on the database server). Entries that go with the cache are
-//   not told: what they hold goes with its connection.
+//   prepared on the database server). Entries that go with the cache, or
+//   with clear(), are not told: what they hold goes with its connection.
 // - An entry stays where it was made: a reference to it stays valid until it
 //   is forgotten, that is, until a later get() of another text.
 //   Whoever holds a reference across such a call holds nothing.
@@ -67,6 +67,14 @@ public:
     }
 
     std::size_t size() const { return entries_.size(); }
+
+    // Drops every entry without telling `onForget`: what they held is gone
+    // already (their connection was lost and opened again).
+    void clear() noexcept
+    {
+        index_.clear();
+        entries_.clear();
+    }
 
 private:
     struct Entry {

@@ -165,7 +165,7 @@ private:
     void QryNmECoPrCalcFields(zorvik::DataSet& dataSet);
     void calcRecordNames();
     void calcRelatedName();
-    void reportCalculationError(const QString& message);
+    void reportCalculationError(const QString& message, const QString& detail = {});
 
     NmECoPrScreenControls* screen() const;
     // Re-reads QryGnEmpre2 for the session's current company.

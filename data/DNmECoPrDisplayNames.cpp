@@ -47,7 +47,7 @@ void TDtmNmECoPr::QryNmECoPrCalcFields(zorvik::DataSet& dataSet)
         try {
             (this->*step)();
         } catch (const std::exception& e) {
-            reportCalculationError(zorvik::messageOf(e));
+            reportCalculationError(zorvik::messageOf(e), zorvik::detailOf(e));
         } catch (...) {
             reportCalculationError(QStringLiteral("Se produjo un error inesperado al calcular los nombres."));
         }
@@ -208,19 +208,19 @@ void TDtmNmECoPr::forgetShownNames(bool relatedCodes)
     QryNmECoPr->recalculate();
 }
 
-void TDtmNmECoPr::reportCalculationError(const QString& message)
+void TDtmNmECoPr::reportCalculationError(const QString& message, const QString& detail)
 {
     if (calcErrorPending_)
         return; // one message until the user has seen it
     calcErrorPending_ = true;
     QMetaObject::invokeMethod(
         this,
-        [this, message] {
+        [this, message, detail] {
             // Run by the event loop: a handler that fails to show it is
             // answered at this boundary, nothing reaches the loop.
             calcErrorPending_ = false;
             zorvik::Application::guarded(
-                [&] { zorvik::Application::instance().showMessage(zorvik::MessageKind::Error, message); });
+                [&] { zorvik::Application::instance().showMessage(zorvik::MessageKind::Error, message, detail); });
         },
         Qt::QueuedConnection);
 }

@@ -106,7 +106,7 @@ QString TDtmNmECoPr::relatedReportCaptionOf(const QVariant& codCont)
         const RelatedFieldKind* kind = relatedFieldKindOf(codCont);
         return kind ? kind->reportCaption : QString();
     } catch (const std::exception& e) {
-        reportCalculationError(zorvik::messageOf(e));
+        reportCalculationError(zorvik::messageOf(e), zorvik::detailOf(e));
         return {};
     }
 }

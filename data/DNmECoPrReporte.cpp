@@ -266,6 +266,7 @@ void TDtmNmECoPrReporte::tomarDiseno()
     // A layout that cannot be read or does not fit does not keep the listing
     // from printing: it prints with the built-in one, and the user is told.
     std::optional<QString> refused;
+    QString detail;
     try {
         const std::optional<zreport::ReportTemplate> propio = zreport::CompanyTemplates(dtm_.QryNmECoPr->remoteServer())
                                                                   .read(zorvik::Application::instance().tag(), d.name);
@@ -273,10 +274,12 @@ void TDtmNmECoPrReporte::tomarDiseno()
             return;
     } catch (const zorvik::UserError& e) {
         refused = e.message();
+        detail = e.detail();
     }
     if (refused)
         zorvik::Application::instance().showMessage(
-            zorvik::MessageKind::Error, *refused + QStringLiteral(" El listado se imprime con el diseño original."));
+            zorvik::MessageKind::Error, *refused + QStringLiteral(" El listado se imprime con el diseño original."),
+            detail);
     disenoOriginal_.applyTo(d);
 }
 

@@ -11,16 +11,21 @@
 #                                         installing the module's roles and
 #                                         rights needs; write the settings to
 #                                         <dir>/env
+#   scripts/pg-throwaway.sh restart <dir> stop it (fast: sessions are ended) and
+#                                         start it again on the same port, with
+#                                         its data and settings
 #   scripts/pg-throwaway.sh stop <dir>    stop it and delete what start made
 #
 # <dir>/env holds shell exports to source before the tests:
 #   ZORVIK_PG_HOST ZORVIK_PG_PORT ZORVIK_PG_DB ZORVIK_PG_USER ZORVIK_PG_PASSWORD
 #   ZORVIK_PG_SSLROOTCERT (the certificate, for clients that verify it:
 #   PGSSLROOTCERT=$ZORVIK_PG_SSLROOTCERT ZORVIK_PG_SSLMODE=verify-full)
+#   ZORVIK_PG_SCRIPT ZORVIK_PG_DIR (this script and <dir>, for a restart)
 # Run as root, the server runs as the postgres user; otherwise as the caller.
 set -euo pipefail
 
-usage() { echo "usage: $0 start|stop <dir>" >&2; exit 2; }
+usage() { echo "usage: $0 start|restart|stop <dir>" >&2; exit 2; }
+script=$(cd "$(dirname "$0")" && pwd)/$(basename "$0")
 [ $# -eq 2 ] || usage
 action=$1
 mkdir -p "$2"
@@ -94,8 +99,15 @@ export ZORVIK_PG_DB=$db
 export ZORVIK_PG_USER=$role
 export ZORVIK_PG_PASSWORD=$password
 export ZORVIK_PG_SSLROOTCERT=$dir/tls/server.crt
+export ZORVIK_PG_SCRIPT=$script
+export ZORVIK_PG_DIR=$dir
 ENV
   echo "pg-throwaway: PostgreSQL on 127.0.0.1:$port, settings in $dir/env"
+  ;;
+restart)
+  [ -f "$dir/data/postmaster.pid" ] || { echo "pg-throwaway: no server runs in $dir" >&2; exit 1; }
+  # pg_ctl starts it again with the options it was started with.
+  "${as_pg[@]}" "$bin/pg_ctl" -D "$dir/data" -l "$dir/run/pg.log" -m fast -w -t 30 restart >/dev/null
   ;;
 stop)
   if [ -f "$dir/data/postmaster.pid" ]; then

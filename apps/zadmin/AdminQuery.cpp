@@ -19,8 +19,7 @@ Rows selectRows(QSqlDatabase& db, const QString& statement, const QVariantList& 
         q.addBindValue(v);
     ok = ok && q.exec();
     if (!ok)
-        throw zorvik::UserError(
-            appsrv::statementFailure(QStringLiteral("No se pudo leer la base de datos"), q.lastError(), statement));
+        throw appsrv::statementFailure(QStringLiteral("No se pudo leer la base de datos"), q.lastError(), statement);
     Rows out;
     while (q.next()) {
         QVariantList row;
@@ -50,7 +49,8 @@ void execFormatted(QSqlDatabase& db, const QString& pattern, const QVariantList&
     QSqlQuery q(db);
     if (!q.exec(statement))
         throw zorvik::UserError(
-            QStringLiteral("El servidor PostgreSQL rechazó la orden: %1").arg(q.lastError().databaseText().trimmed()));
+            QStringLiteral("El servidor PostgreSQL rechazó la orden; revise los datos e intente de nuevo."),
+            appsrv::statementDetail(q.lastError(), QString()));
 }
 
 } // namespace zadmin

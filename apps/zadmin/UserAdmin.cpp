@@ -61,8 +61,8 @@ QString passwordVerifier(QSqlDatabase& db, const QString& role, const QString& p
     const std::unique_ptr<char, decltype(&PQfreemem)> verifier(
         PQencryptPasswordConn(appsrv::libpqConnection(db), pw.constData(), user.constData(), nullptr), &PQfreemem);
     if (!verifier)
-        throw UserError(QStringLiteral("No se pudo cifrar la contraseña del usuario: %1")
-                            .arg(QString::fromUtf8(PQerrorMessage(appsrv::libpqConnection(db))).trimmed()));
+        throw UserError(QStringLiteral("No se pudo cifrar la contraseña del usuario; intente de nuevo."),
+                        QString::fromUtf8(PQerrorMessage(appsrv::libpqConnection(db))).trimmed());
     return QString::fromLatin1(verifier.get());
 }
 

@@ -29,7 +29,7 @@ int main(int argc, char** argv)
         return zadmin::AdminCommands(options, out).run(options.parser.positionalArguments());
     } catch (const zorvik::UserError& e) {
         out.flush();
-        err << QStringLiteral("zadmin: ") << e.message() << Qt::endl;
+        err << QStringLiteral("zadmin: ") << zorvik::messageWithDetail(e) << Qt::endl;
         return 1;
     }
 }

@@ -86,7 +86,7 @@ int main(int argc, char** argv)
                    .arg(timer.elapsed() / 1000.0, 0, 'f', 2);
         return 0;
     } catch (const zorvik::UserError& e) {
-        err << QStringLiteral("zgen: ") << e.message() << Qt::endl;
+        err << QStringLiteral("zgen: ") << zorvik::messageWithDetail(e) << Qt::endl;
         return 1;
     }
 }

@@ -90,7 +90,7 @@ int main(int argc, char** argv)
                     std::printf("%s\n", qPrintable(result.files.value(0)));
             }
         } catch (const std::exception& e) {
-            status = fail(zorvik::messageOf(e));
+            status = fail(zorvik::messageWithDetail(e));
         }
     }
     zorvik::Application::instance().setMessageHandler(nullptr);

@@ -13,24 +13,6 @@ namespace zload {
 
 namespace {
 
-void open(appsrv::DbConnection& c, const Target& t)
-{
-    QSqlDatabase& db = c.db();
-    if (t.backend == Backend::SQLite) {
-        db.setDatabaseName(t.file);
-    } else {
-        db.setHostName(t.host);
-        db.setPort(t.port);
-        db.setDatabaseName(t.database);
-        db.setUserName(t.role);
-        db.setPassword(t.rolePassword);
-        db.setConnectOptions(QStringLiteral("connect_timeout=10"));
-    }
-    if (!db.open())
-        throw zorvik::UserError(
-            QStringLiteral("No se pudo abrir la base de datos de la carga: %1.").arg(db.lastError().text()));
-}
-
 QString driverOf(const Target& t)
 {
     return t.backend == Backend::SQLite ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL");
@@ -42,22 +24,43 @@ void run(QSqlQuery& q, const QString& text, const QVariantList& values)
     if (values.isEmpty()) {
         if (!q.exec(text))
             throw zorvik::UserError(
-                QStringLiteral("No se pudo preparar la base de datos de la carga: %1.").arg(q.lastError().text()));
+                QStringLiteral("No se pudo preparar la base de datos de la carga; intente de nuevo."),
+                q.lastError().text());
         return;
     }
     if (!q.prepare(text))
-        throw zorvik::UserError(
-            QStringLiteral("No se pudo preparar la consulta de la carga: %1.").arg(q.lastError().text()));
+        throw zorvik::UserError(QStringLiteral("No se pudo preparar la consulta de la carga; intente de nuevo."),
+                                q.lastError().text());
     for (int i = 0; i < values.size(); ++i)
         q.bindValue(i, values[i]);
     if (!q.exec())
-        throw zorvik::UserError(
-            QStringLiteral("No se pudo leer la base de datos de la carga: %1.").arg(q.lastError().text()));
+        throw zorvik::UserError(QStringLiteral("No se pudo leer la base de datos de la carga; intente de nuevo."),
+                                q.lastError().text());
 }
 
 const QString kLoadPattern = QLatin1String(kAccountPrefix) + QLatin1Char('%');
 
 } // namespace
+
+void openDirectly(appsrv::DbConnection& c, const Target& t, const QString& applicationName)
+{
+    QSqlDatabase& db = c.db();
+    if (t.backend == Backend::SQLite) {
+        db.setDatabaseName(t.file);
+    } else {
+        db.setHostName(t.host);
+        db.setPort(t.port);
+        db.setDatabaseName(t.database);
+        db.setUserName(t.role);
+        db.setPassword(t.rolePassword);
+        db.setConnectOptions(
+            QStringLiteral("connect_timeout=10") +
+            (applicationName.isEmpty() ? QString() : QStringLiteral(";application_name=") + applicationName));
+    }
+    if (!db.open())
+        throw zorvik::UserError(QStringLiteral("No se pudo abrir la base de datos de la carga; intente de nuevo."),
+                                db.lastError().text());
+}
 
 zorvik::ConnectionParams Target::params(const QString& user, const QString& password) const
 {
@@ -73,7 +76,7 @@ void prepareDatabase(const Target& target, bool reinstall)
             appsrv::installDemoDatabase(target.params({}, {}));
     } else {
         appsrv::DbConnection c(driverOf(target));
-        open(c, target);
+        openDirectly(c, target);
         QSqlQuery q(c.db());
         if (reinstall)
             run(q, QStringLiteral("DROP OWNED BY CURRENT_USER"), {});
@@ -84,7 +87,7 @@ void prepareDatabase(const Target& target, bool reinstall)
             appsrv::installDemoDatabase(target.params({}, {}));
     }
     appsrv::DbConnection c(driverOf(target));
-    open(c, target);
+    openDirectly(c, target);
     QSqlQuery q(c.db());
     run(q, QStringLiteral("DELETE FROM NM_ECOPR WHERE COD_CUEN LIKE ?"), {kLoadPattern});
 }
@@ -92,7 +95,7 @@ void prepareDatabase(const Target& target, bool reinstall)
 FinalRows readLoadRows(const Target& target)
 {
     appsrv::DbConnection c(driverOf(target));
-    open(c, target);
+    openDirectly(c, target);
     FinalRows rows;
     {
         QSqlQuery q(c.db());

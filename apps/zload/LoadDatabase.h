@@ -4,6 +4,10 @@
 #include "apps/zload/Verifier.h"
 #include "components/RemoteServer.h"
 
+namespace appsrv {
+class DbConnection;
+}
+
 namespace zload {
 
 enum class Backend { PostgreSQL, SQLite };
@@ -25,6 +29,10 @@ struct Target {
 // the load rows an earlier run left. `reinstall` first drops everything the
 // PostgreSQL role owns (the throwaway server's database). Throws UserError.
 void prepareDatabase(const Target& target, bool reinstall);
+
+// Opens `c` on the target, apart from the server under load; on PostgreSQL
+// under `applicationName` when one is given. Throws UserError.
+void openDirectly(appsrv::DbConnection& c, const Target& t, const QString& applicationName = {});
 
 // The load rows the database holds now, by key (LoadRows.h).
 FinalRows readLoadRows(const Target& target);

@@ -1,5 +1,7 @@
 #include "apps/zload/LoadRun.h"
 
+#include "apps/zload/FaultInjector.h"
+
 #include "appserver/DemoUsers.h"
 #include "appserver/Resources.h"
 #include "components/UserError.h"
@@ -54,17 +56,45 @@ ClientLog failedWorker(int client, const QString& why)
 
 } // namespace
 
-std::vector<ClientLog> runThreads(const RunSettings& settings)
+std::vector<ClientLog> runThreads(const RunSettings& settings, QStringList* faultsDone)
 {
     std::vector<ClientLog> logs(std::size_t(settings.clients));
+    const bool faults = settings.faults && settings.target.backend == Backend::PostgreSQL;
+    Target reached = settings.target;
+    std::unique_ptr<TcpProxy> proxy;
+    if (faults) {
+        try {
+            proxy = std::make_unique<TcpProxy>(settings.target.host.toStdString(), settings.target.port);
+        } catch (const std::exception& e) {
+            throw zorvik::UserError(QString::fromUtf8(e.what()));
+        }
+        reached.host = QStringLiteral("127.0.0.1");
+        reached.port = proxy->port();
+        // Set before any client thread runs: libpq reads them at connect.
+        qputenv("PGAPPNAME", kLoadApplication);
+        if (!qEnvironmentVariableIsSet("ZORVIK_PG_PROGRESS_TIMEOUT"))
+            qputenv("ZORVIK_PG_PROGRESS_TIMEOUT", "2"); // a stalled connection is given up soon
+    }
     {
-        std::vector<std::jthread> threads;
-        for (int i = 0; i < settings.clients; ++i)
-            threads.emplace_back([&settings, &logs, i] {
-                const ClientSettings c = clientSettings(
-                    settings, i, settings.target.params(settings.target.role, settings.target.rolePassword), i);
-                logs[std::size_t(i)] = runClient(c);
-            });
+        std::unique_ptr<FaultInjector> injector;
+        if (faults)
+            injector = std::make_unique<FaultInjector>(settings.target, *proxy, settings.durationSeconds);
+        {
+            std::vector<std::jthread> threads;
+            for (int i = 0; i < settings.clients; ++i)
+                threads.emplace_back([&settings, &reached, &logs, i] {
+                    const ClientSettings c = clientSettings(
+                        settings, i, reached.params(settings.target.role, settings.target.rolePassword), i);
+                    logs[std::size_t(i)] = runClient(c);
+                });
+        }
+        if (injector && faultsDone)
+            *faultsDone << injector->finish();
+    }
+    if (faults) {
+        qunsetenv("PGAPPNAME");
+        if (faultsDone)
+            *faultsDone << QStringLiteral("conexiones por el intermediario: %1").arg(proxy->connections());
     }
     return logs;
 }

@@ -19,10 +19,14 @@ struct RunSettings {
     int pageSize = 10;
     unsigned seed = 1;
     QString program; // this executable, for worker processes
+    // PostgreSQL: the clients go through a proxy of the load's own and meet
+    // the faults of FaultInjector.h while they run.
+    bool faults = false;
 };
 
-// Clients as threads; on PostgreSQL all sign in as the target's role.
-std::vector<ClientLog> runThreads(const RunSettings& settings);
+// Clients as threads; on PostgreSQL all sign in as the target's role. With
+// faults, what was done is added to `faultsDone`.
+std::vector<ClientLog> runThreads(const RunSettings& settings, QStringList* faultsDone = nullptr);
 
 // One worker process per client, each signed in as a demo user in turn.
 std::vector<ClientLog> runProcesses(const RunSettings& settings);

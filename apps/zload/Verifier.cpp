@@ -37,9 +37,10 @@ struct Chain {
 
 class Checker {
 public:
-    Checker(const std::vector<ClientLog>& logs, const FinalRows& finalRows)
+    Checker(const std::vector<ClientLog>& logs, const FinalRows& finalRows, bool faultsInjected)
         : logs_(logs),
-          final_(finalRows)
+          final_(finalRows),
+          faultsInjected_(faultsInjected)
     {}
 
     Verification run()
@@ -57,8 +58,14 @@ private:
     void indexWrites()
     {
         for (const ClientLog& log : logs_) {
-            for (const QString& f : log.failures)
-                fault(QStringLiteral("cliente %1: %2").arg(log.client).arg(f));
+            for (const QString& f : log.failures) {
+                // "operation: message", as the client logs a failed step.
+                const QString message = f.mid(f.indexOf(QLatin1String(": ")) + 2);
+                if (faultsInjected_ && f.contains(QLatin1String(": ")) && unclearRefusal(message).isEmpty())
+                    ++result_.interrupted;
+                else
+                    fault(QStringLiteral("cliente %1: %2").arg(log.client).arg(f));
+            }
             for (const WriteEntry& w : log.writes) {
                 if (w.acknowledged) {
                     ++result_.acknowledged;
@@ -206,13 +213,14 @@ private:
     QHash<QString, const WriteEntry*> refusedTokens_;         // token -> refused write
     std::map<QString, std::vector<const WriteEntry*>> byKey_; // acknowledged writes per row
     std::map<const WriteEntry*, const WriteEntry*> next_;     // state -> the write that replaced it
+    const bool faultsInjected_;
 };
 
 } // namespace
 
-Verification verify(const std::vector<ClientLog>& logs, const FinalRows& finalRows)
+Verification verify(const std::vector<ClientLog>& logs, const FinalRows& finalRows, bool faultsInjected)
 {
-    return Checker(logs, finalRows).run();
+    return Checker(logs, finalRows, faultsInjected).run();
 }
 
 } // namespace zload

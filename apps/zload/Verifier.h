@@ -34,9 +34,13 @@ struct Verification {
     int acknowledged = 0;
     int refused = 0;
     int retriesAcknowledged = 0;
+    int interrupted = 0;                    // clear failures under injected faults
     std::map<QString, int> refusalMessages; // message -> times
 };
 
-Verification verify(const std::vector<ClientLog>& logs, const FinalRows& finalRows);
+// `faultsInjected`: a read or sign-in that failed with one clear message
+// (a connection lost, a server restarting) is what a user meets then, and
+// no fault of the load.
+Verification verify(const std::vector<ClientLog>& logs, const FinalRows& finalRows, bool faultsInjected = false);
 
 } // namespace zload

@@ -7,7 +7,7 @@
 //
 //   zload [--backend postgresql|sqlite|ambos] [--clients N] [--processes P]
 //         [--duration S] [--max-operations N] [--hot-rows K] [--page N]
-//         [--sqlite FILE] [--reinstall] [--log FILE] [--seed N]
+//         [--sqlite FILE] [--reinstall] [--log FILE] [--seed N] [--fallas]
 //
 // PostgreSQL comes from ZORVIK_PG_HOST/PORT/DB/USER/PASSWORD (as written by
 // scripts/pg-throwaway.sh); every PostgreSQL client signs in as that role.
@@ -116,6 +116,11 @@ int main(int argc, char** argv)
          QStringLiteral("archivo")},
         {QStringLiteral("seed"), QStringLiteral("Semilla de las elecciones al azar (por omisión, la hora)."),
          QStringLiteral("N")},
+        {QStringLiteral("fallas"),
+         QStringLiteral("PostgreSQL: durante la carga termina las sesiones de los clientes, bloquea sus filas desde "
+                        "otra sesión, detiene sus conexiones en un intermediario TCP propio y reinicia el servidor "
+                        "(scripts/pg-throwaway.sh, con ZORVIK_PG_SCRIPT y ZORVIK_PG_DIR); las comprobaciones "
+                        "siguen valiendo.")},
         workerClient,
         workerLog,
     });
@@ -159,20 +164,29 @@ int main(int argc, char** argv)
             throw UserError(QStringLiteral("No se pudo escribir el registro %1.").arg(logFile.fileName()));
         bool passed = true;
         const auto report = [&](const QString& title, const zload::RunSettings& s,
-                                const std::vector<zload::ClientLog>& logs) {
+                                const std::vector<zload::ClientLog>& logs, const QStringList& faultsDone = {}) {
             if (logFile.isOpen())
                 for (const zload::ClientLog& log : logs)
                     logFile.write(zload::toJsonLine(log) + '\n');
-            const zload::Verification v = zload::verify(logs, zload::readLoadRows(s.target));
+            const zload::Verification v = zload::verify(logs, zload::readLoadRows(s.target), !faultsDone.isEmpty());
             zload::printReport(out, title, logs, v);
+            if (!faultsDone.isEmpty()) {
+                out << QStringLiteral("fallas provocadas:\n");
+                for (const QString& f : faultsDone)
+                    out << QStringLiteral("  ") << f << QLatin1Char('\n');
+                out << QStringLiteral("  operaciones interrumpidas con un mensaje claro: %1\n").arg(v.interrupted);
+            }
             passed = passed && v.faults.isEmpty();
         };
         if (usePostgres) {
             zload::RunSettings s = base;
             s.target = postgresTarget();
             s.clients = boundedOption(parser, QStringLiteral("clients"), 20, 1, 200);
+            s.faults = parser.isSet(QStringLiteral("fallas"));
             zload::prepareDatabase(s.target, parser.isSet(QStringLiteral("reinstall")));
-            report(QStringLiteral("PostgreSQL (hilos, rol %1)").arg(s.target.role), s, zload::runThreads(s));
+            QStringList faultsDone;
+            const std::vector<zload::ClientLog> logs = zload::runThreads(s, &faultsDone);
+            report(QStringLiteral("PostgreSQL (hilos, rol %1)").arg(s.target.role), s, logs, faultsDone);
         }
         if (useSqlite) {
             zload::RunSettings s = base;
@@ -185,7 +199,7 @@ int main(int argc, char** argv)
         }
         return passed ? 0 : 1;
     } catch (const UserError& e) {
-        err << QStringLiteral("zload: ") << e.message() << Qt::endl;
+        err << QStringLiteral("zload: ") << zorvik::messageWithDetail(e) << Qt::endl;
         return 2;
     }
 }

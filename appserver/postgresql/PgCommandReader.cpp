@@ -1,6 +1,7 @@
 #include "appserver/postgresql/PgCommandReader.h"
 
 #include "appserver/Refusals.h"
+#include "appserver/postgresql/PgExchange.h"
 #include "appserver/postgresql/PgSessionLimits.h"
 #include "appserver/postgresql/PgTypes.h"
 #include "components/UserError.h"
@@ -15,36 +16,29 @@ using zorvik::UserError;
 
 namespace {
 
-struct ResultDeleter {
-    void operator()(PGresult* r) const { PQclear(r); }
-};
-using Result = std::unique_ptr<PGresult, ResultDeleter>;
-
-QString errorText(const PGresult* r, PGconn* conn)
-{
-    const char* primary = r ? PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
-    return QString::fromUtf8(primary ? primary : PQerrorMessage(conn)).trimmed();
-}
+using Result = PgResult;
 
 // The one clear message for a statement the server refused.
 [[noreturn]] void refuse(const PGresult* r, PGconn* conn, const QString& text)
 {
     const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
     const QByteArray code(state ? state : "");
-    const QString detail = errorText(r, conn);
+    const char* primary = r ? PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+    const QString words = QString::fromUtf8(primary ? primary : "");
+    const QString detail = pgErrorDetail(r, conn, text);
+    if (pgLost(conn))
+        throw pgLostConnection(detail);
     if (code == "25006")
-        throw UserError(writeRefusal());
+        throw UserError(writeRefusal(), detail);
     if (code == "42501")
-        throw UserError(accessRefusal(detail));
+        throw UserError(accessRefusal(), detail);
     if (code == "57014")
-        throw UserError(timeoutRefusal());
+        throw UserError(timeoutRefusal(), detail);
     if (code == "55P03" || code == "40P01")
-        throw UserError(busyRefusal());
-    if (code == "42601" && detail.contains(QLatin1String("multiple commands")))
-        throw UserError(severalStatementsRefusal());
-    if (PQstatus(conn) != CONNECTION_OK)
-        throw UserError(QStringLiteral("Se perdió la conexión de lectura con el servidor PostgreSQL: %1").arg(detail));
-    throw UserError(QStringLiteral("La consulta no es válida: %1\nSentencia: %2").arg(detail, text.trimmed()));
+        throw UserError(busyRefusal(), detail);
+    if (code == "42601" && words.contains(QLatin1String("multiple commands")))
+        throw UserError(severalStatementsRefusal(), detail);
+    throw UserError(QStringLiteral("La consulta no es válida; revise sus campos, tablas y condiciones."), detail);
 }
 
 // Rolls back a transaction a read left open, on every way out.
@@ -55,8 +49,12 @@ public:
     {}
     ~Rollback()
     {
-        if (PQtransactionStatus(conn_) != PQTRANS_IDLE)
-            PQclear(PQexec(conn_, "ROLLBACK"));
+        try {
+            if (!pgLost(conn_) && PQtransactionStatus(conn_) != PQTRANS_IDLE)
+                pgExec(conn_, "ROLLBACK");
+        } catch (...) {
+            // Dropped: the server rolls the transaction back itself.
+        }
     }
     Rollback(const Rollback&) = delete;
     Rollback& operator=(const Rollback&) = delete;
@@ -89,7 +87,7 @@ PgCommandReader::PgCommandReader(PGconn* connection)
 
 void PgCommandReader::exec(const char* statement)
 {
-    Result r(PQexec(conn_, statement));
+    const Result r = pgExec(conn_, statement);
     if (PQresultStatus(r.get()) != PGRES_COMMAND_OK)
         refuse(r.get(), conn_, QString::fromLatin1(statement));
 }
@@ -104,10 +102,10 @@ PgCommandReader::Prepared PgCommandReader::prepare(const QString& text)
     Prepared p;
     p.name = "zorvik_" + QByteArray::number(++serial_);
     const QByteArray sql = text.toUtf8();
-    Result parsed(PQprepare(conn_, p.name.constData(), sql.constData(), 0, nullptr));
+    const Result parsed = pgPrepare(conn_, p.name.constData(), sql.constData());
     if (PQresultStatus(parsed.get()) != PGRES_COMMAND_OK)
         refuse(parsed.get(), conn_, text);
-    Result described(PQdescribePrepared(conn_, p.name.constData()));
+    const Result described = pgDescribePrepared(conn_, p.name.constData());
     if (PQresultStatus(described.get()) != PGRES_COMMAND_OK)
         refuse(described.get(), conn_, text);
     const int fields = PQnfields(described.get());
@@ -136,10 +134,10 @@ DataPacket PgCommandReader::run(const QString& text, const QVariantList& values)
         pointers.append(t.isNull() ? nullptr : t.constData()); // SQL NULL
     const auto refuseCount = [&](const Prepared& p) {
         if (p.params != values.size())
-            throw UserError(QStringLiteral("La consulta espera %1 valores y recibió %2.\nSentencia: %3")
+            throw UserError(QStringLiteral("La consulta espera %1 valores y recibió %2; revise sus condiciones.")
                                 .arg(p.params)
-                                .arg(values.size())
-                                .arg(text.trimmed()));
+                                .arg(values.size()),
+                            QStringLiteral("Sentencia: ") + text.trimmed());
     };
 
     // Every read is one statement in its own transaction, read only by the
@@ -147,7 +145,7 @@ DataPacket PgCommandReader::run(const QString& text, const QVariantList& values)
     const Rollback rollback(conn_);
     const Prepared& statement = prepared(text);
     refuseCount(statement);
-    Result r(PQexecPrepared(conn_, statement.name.constData(), statement.params, pointers.data(), nullptr, nullptr, 0));
+    const Result r = pgExecPrepared(conn_, statement.name.constData(), statement.params, pointers.data());
     const Prepared& p = statement;
     if (PQresultStatus(r.get()) != PGRES_TUPLES_OK)
         refuse(r.get(), conn_, text);

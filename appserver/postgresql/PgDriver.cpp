@@ -1,6 +1,8 @@
 #include "appserver/postgresql/PgDriver.h"
 
 #include "appserver/ColumnTypes.h"
+#include "appserver/Refusals.h"
+#include "appserver/postgresql/PgExchange.h"
 #include "appserver/postgresql/PgPassword.h"
 #include "appserver/postgresql/PgSessionLimits.h"
 #include "appserver/postgresql/PgSslMode.h"
@@ -8,10 +10,12 @@
 #include "components/Secret.h"
 #include "components/UserError.h"
 
-#include <QScopeGuard>
 #include <QSqlDriver>
 #include <QTimeZone>
 #include <libpq-fe.h>
+
+#include <algorithm>
+#include <thread>
 
 namespace appsrv {
 
@@ -32,21 +36,30 @@ bool isAuthenticationFailure(const QSqlError& e)
            e.nativeErrorCode() == QLatin1String("28P01") || e.nativeErrorCode() == QLatin1String("28000");
 }
 
-// Opens `db`, configured by connect(); Qt keeps no copy of the password.
-void openConnection(QSqlDatabase& db, const QString& password)
+[[noreturn]] void refuseConnection(QSqlDatabase& db)
 {
-    if (openForgettingPassword(db, password))
-        return;
     const QSqlError e = db.lastError();
     if (isAuthenticationFailure(e))
         throw UserError(QStringLiteral("Usuario o contraseña incorrectos."));
-    throw UserError(QStringLiteral("No se pudo conectar con el servidor PostgreSQL %1:%2 (base de datos %3): %4")
+    throw UserError(QStringLiteral("No se pudo conectar con el servidor PostgreSQL %1:%2 (base de datos %3); "
+                                   "compruebe que el servidor esté en marcha y la red disponible, e intente de nuevo.")
                         .arg(db.hostName())
                         .arg(db.port())
-                        .arg(db.databaseName(), e.databaseText().trimmed()));
+                        .arg(db.databaseName()),
+                    e.databaseText().trimmed());
 }
 
-// `sessionOption` is libpq's "options" of the connection, or empty.
+// Opens `db` again as it was opened, after its connection was lost; Qt
+// holds the password only while it opens.
+void reopen(QSqlDatabase& db, const QString& password)
+{
+    db.close();
+    if (!openForgettingPassword(db, password))
+        refuseConnection(db);
+}
+
+// `sessionOption` is libpq's "options" of the connection (PgSessionLimits),
+// or empty.
 void connect(DbConnection& c, const zorvik::ConnectionParams& params, const QString& sessionOption)
 {
     const PgAddress a = pgAddress(params);
@@ -57,13 +70,15 @@ void connect(DbConnection& c, const zorvik::ConnectionParams& params, const QStr
     db.setPort(a.port);
     db.setDatabaseName(a.database);
     db.setUserName(params.user);
-    QStringList options{QStringLiteral("connect_timeout=10")};
+    QStringList options{QStringLiteral("connect_timeout=10"), pgNetworkOptions()};
     if (const QString ssl = pgSslModeOption(); !ssl.isEmpty())
         options << ssl;
     if (!sessionOption.isEmpty())
         options << sessionOption;
     db.setConnectOptions(options.join(QLatin1Char(';')));
-    openConnection(db, params.password);
+    // Qt keeps no copy of the password: libpq's connection holds the only one.
+    if (!openForgettingPassword(db, params.password))
+        refuseConnection(db);
 }
 
 // Session clock in the client's time zone, so that the server's local time
@@ -87,7 +102,7 @@ zorvik::SessionInfo lookUpUser(QSqlDatabase& db)
         if (q.lastError().nativeErrorCode() == QLatin1String("42P01"))
             throw UserError(
                 QStringLiteral("La base de datos %1 no tiene las tablas de Zorvik.").arg(db.databaseName()));
-        throw UserError(statementFailure(QStringLiteral("No se pudo validar el usuario"), q.lastError(), text));
+        throw statementFailure(QStringLiteral("No se pudo validar el usuario"), q.lastError(), text);
     }
     if (!q.next())
         throw UserError(
@@ -102,16 +117,15 @@ zorvik::SessionInfo lookUpUser(QSqlDatabase& db)
 void becomeReader(PGconn* conn, const QString& user)
 {
     const QByteArray setRole = QByteArray("SET ROLE ") + kReaderRole;
-    PGresult* r = PQexec(conn, setRole.constData());
-    const bool roleOk = PQresultStatus(r) == PGRES_COMMAND_OK;
-    PQclear(r);
+    const bool roleOk = PQresultStatus(pgExec(conn, setRole.constData()).get()) == PGRES_COMMAND_OK;
     if (!roleOk)
         throw UserError(QStringLiteral("El usuario %1 no tiene el rol de lectura %2 de Zorvik en esta base de datos; "
                                        "pida al administrador que le conceda el rol zorvik_usuario.")
                             .arg(user, QLatin1String(kReaderRole)));
-    r = PQexec(conn, "SELECT has_function_privilege('pg_catalog.set_config(text,text,boolean)', 'EXECUTE')");
-    const bool locked = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1 && PQgetvalue(r, 0, 0)[0] == 'f';
-    PQclear(r);
+    const PgResult r =
+        pgExec(conn, "SELECT has_function_privilege('pg_catalog.set_config(text,text,boolean)', 'EXECUTE')");
+    const bool locked =
+        PQresultStatus(r.get()) == PGRES_TUPLES_OK && PQntuples(r.get()) == 1 && PQgetvalue(r.get(), 0, 0)[0] == 'f';
     if (!locked)
         throw UserError(QStringLiteral(
             "La base de datos no retiró a PUBLIC las funciones con efectos (set_config y otras): "
@@ -144,51 +158,92 @@ PgAddress pgAddress(const zorvik::ConnectionParams& params)
 }
 
 PgDriver::PgDriver(const zorvik::ConnectionParams& params)
-    : rw_(std::make_unique<DbConnection>(QStringLiteral("QPSQL")))
+    : rw_(std::make_unique<DbConnection>(QStringLiteral("QPSQL"))),
+      ro_(std::make_unique<DbConnection>(QStringLiteral("QPSQL")))
 {
     const PgSessionLimits limits = PgSessionLimits::fromEnvironment();
     connect(*rw_, params, limits.connectOption());
-    useClientTimeZone(rw_->db());
+    startReadWrite();
     session_ = lookUpUser(rw_->db());
-    records_ = std::make_unique<PgRecordReader>(libpqConnection(rw_->db()));
-    ro_ = std::make_unique<DbConnection>(QStringLiteral("QPSQL"));
     connect(*ro_, params, limits.connectOption(QStringLiteral("-c default_transaction_read_only=on")));
     startReader();
+}
+
+void PgDriver::startReadWrite()
+{
+    useClientTimeZone(rw_->db());
+    PGconn* c = libpqConnection(rw_->db());
+    rwSocket_ = PQsocket(c);
+    watchdog_.watch(rwSocket_);
+    records_ = std::make_unique<PgRecordReader>(c);
+    ++generation_; // what was prepared on the connection before is gone
 }
 
 void PgDriver::startReader()
 {
     useClientTimeZone(ro_->db());
     PGconn* reader = libpqConnection(ro_->db());
+    roSocket_ = PQsocket(reader);
+    watchdog_.watch(roSocket_);
     becomeReader(reader, session_.userCode);
     reader_ = std::make_unique<PgCommandReader>(reader);
-    rwControl_ = std::make_unique<QSqlQuery>(rw_->db());
 }
 
-void PgDriver::reconnect()
+PGconn* PgDriver::openHandle(DbConnection& c)
 {
-    // What runs on the old connections goes before them.
-    reader_.reset();
-    records_.reset();
-    rwControl_.reset();
-    // From whichever connection is left: a failed reopen of the first
-    // leaves the second, and its libpq copy, for the next try.
-    std::optional<QString> password = libpqPassword(rw_->db());
-    if (!password)
-        password = libpqPassword(ro_->db());
-    if (!password)
+    return c.db().isOpen() ? libpqConnection(c.db()) : nullptr;
+}
+
+void PgDriver::reopenLost(DbConnection& c)
+{
+    // The password is libpq's copy in a connection still held, lost or not,
+    // taken before it is finished (the sign-in wiped the one Qt was given);
+    // it is kept here only while a connection could not be opened again.
+    for (DbConnection* each : {rw_.get(), ro_.get()})
+        if (std::optional<QString> kept = each->db().isOpen() ? libpqPassword(each->db()) : std::nullopt;
+            kept && !kept->isEmpty()) {
+            zorvik::wipe(retryPassword_);
+            retryPassword_ = std::move(*kept);
+            break;
+        }
+    if (retryPassword_.isEmpty())
         throw UserError(QStringLiteral("Se perdió la conexión con el servidor PostgreSQL y no queda ninguna de la "
                                        "que tomar su contraseña; cierre la pantalla y vuelva a entrar."));
-    const auto wipePassword = qScopeGuard([&] { zorvik::wipe(*password); });
-    openConnection(rw_->db(), *password);
-    useClientTimeZone(rw_->db());
-    records_ = std::make_unique<PgRecordReader>(libpqConnection(rw_->db()));
-    openConnection(ro_->db(), *password);
-    startReader();
+    // libpq may have closed the socket already: the number watched is forgotten.
+    int& watched = &c == rw_.get() ? rwSocket_ : roSocket_;
+    watchdog_.forget(watched);
+    watched = -1;
+    reopen(c.db(), retryPassword_);
+    if (rw_->db().isOpen() && ro_->db().isOpen())
+        zorvik::wipe(retryPassword_);
+}
+
+void PgDriver::resume()
+{
+    watchdog_.begin();
+    pgFinishPending(openHandle(*rw_));
+    pgFinishPending(openHandle(*ro_));
+    if (pgGoneWhileIdle(openHandle(*rw_))) {
+        records_.reset();
+        reopenLost(*rw_);
+        startReadWrite();
+    }
+    if (pgGoneWhileIdle(openHandle(*ro_))) {
+        reader_.reset();
+        reopenLost(*ro_);
+        startReader();
+    }
+}
+
+bool PgDriver::connectionLost()
+{
+    return pgLost(openHandle(*rw_)) || pgLost(openHandle(*ro_));
 }
 
 void PgDriver::readCommand(const StatementScan& scan, const Bindings& bindings, zorvik::PacketSink into)
 {
+    if (!reader_)
+        throw pgLostConnection({});
     QVariantList values;
     values.reserve(bindings.size());
     for (const Binding& b : bindings)
@@ -198,15 +253,17 @@ void PgDriver::readCommand(const StatementScan& scan, const Bindings& bindings, 
 
 void PgDriver::readRecords(const QString& text, const Bindings& bindings, StoredRowWriter& rows)
 {
+    if (!records_)
+        throw pgLostConnection({});
     records_->read(text, bindings, rows);
 }
 
 PgDriver::~PgDriver()
 {
-    // Queries and the reader before the connections they run on.
+    // The readers before the connections they run on.
     reader_.reset();
     records_.reset();
-    rwControl_.reset();
+    zorvik::wipe(retryPassword_);
 }
 
 void PgDriver::openMaintenance(DbConnection& connection, const zorvik::ConnectionParams& params)
@@ -215,26 +272,123 @@ void PgDriver::openMaintenance(DbConnection& connection, const zorvik::Connectio
     useClientTimeZone(connection.db());
 }
 
-void PgDriver::run(QSqlQuery& q, const char* statement)
+PGconn* PgDriver::writer()
 {
-    if (!q.exec(QString::fromLatin1(statement)))
-        throw UserError(statementFailure(QStringLiteral("No se pudo completar la transacción"), q.lastError(),
-                                         QString::fromLatin1(statement)));
+    PGconn* c = openHandle(*rw_);
+    if (pgLost(c))
+        throw pgLostConnection({});
+    return c;
 }
 
 void PgDriver::beginWrite()
 {
-    run(*rwControl_, "BEGIN");
+    // The transaction's id, known before anything is sent to commit it, is
+    // what settles a commit whose answer never came (settleCommit).
+    PGconn* c = writer();
+    const PgResult r = pgExec(c, "BEGIN; SELECT pg_current_xact_id()");
+    if (PQresultStatus(r.get()) != PGRES_TUPLES_OK || PQntuples(r.get()) != 1)
+        refuseControl(r.get(), c, "BEGIN");
+    transaction_ = QByteArray(PQgetvalue(r.get(), 0, 0));
 }
 
 void PgDriver::commitWrite()
 {
-    run(*rwControl_, "COMMIT");
+    PGconn* c = writer();
+    PgResult r;
+    QString detail;
+    try {
+        r = pgExec(c, "COMMIT");
+    } catch (const UserError& e) {
+        detail = e.detail(); // the server went silent; the connection is dropped
+    }
+    if (PQresultStatus(r.get()) == PGRES_COMMAND_OK && qstrcmp(PQcmdStatus(r.get()), "COMMIT") == 0)
+        return;
+    if (!pgLost(c))
+        refuseControl(r.get(), c, "COMMIT"); // refused by the server: nothing is written
+    settleCommit(detail.isEmpty() ? pgErrorDetail(r.get(), c, QStringLiteral("COMMIT")) : detail);
+}
+
+void PgDriver::settleCommit(const QString& detail)
+{
+    QString why;
+    switch (commitOutcome(why)) {
+    case CommitOutcome::Committed:
+        return;
+    case CommitOutcome::Aborted:
+        throw UserError(QStringLiteral("Se perdió la conexión con el servidor de base de datos antes de confirmar el "
+                                       "registro; no se guardó. Intente de nuevo."),
+                        detail);
+    case CommitOutcome::Unknown:
+        break;
+    }
+    throw UserError(QStringLiteral("Se perdió la conexión con el servidor de base de datos mientras se guardaba el "
+                                   "registro y no se pudo confirmar si quedó guardado; vuelva a consultar los "
+                                   "registros antes de intentar de nuevo."),
+                    detail + QLatin1Char('\n') + why);
+}
+
+PgDriver::CommitOutcome PgDriver::commitOutcome(QString& why)
+{
+    const bool digits = !transaction_.isEmpty() && std::all_of(transaction_.begin(), transaction_.end(),
+                                                               [](char ch) { return ch >= '0' && ch <= '9'; });
+    if (!digits) {
+        why = QStringLiteral("Sin identificador de la transacción.");
+        return CommitOutcome::Unknown;
+    }
+    const QByteArray ask = "SELECT pg_xact_status('" + transaction_ + "'::xid8)";
+    try {
+        records_.reset();
+        reopenLost(*rw_);
+        startReadWrite();
+        // The lost session's transaction stays in progress until its server
+        // process notices the loss and aborts it.
+        const auto until = std::chrono::steady_clock::now() + pgProgressTimeout();
+        for (;;) {
+            PGconn* c = writer();
+            const PgResult r = pgExec(c, ask.constData());
+            const QByteArray status = PQresultStatus(r.get()) == PGRES_TUPLES_OK && PQntuples(r.get()) == 1
+                                          ? QByteArray(PQgetvalue(r.get(), 0, 0))
+                                          : QByteArray();
+            if (status == "committed")
+                return CommitOutcome::Committed;
+            if (status == "aborted")
+                return CommitOutcome::Aborted;
+            if (status != "in progress" || std::chrono::steady_clock::now() >= until) {
+                why = pgErrorDetail(r.get(), c, QString::fromLatin1(ask));
+                return CommitOutcome::Unknown;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    } catch (const UserError& e) {
+        why = e.detail().isEmpty() ? e.message() : e.detail();
+        return CommitOutcome::Unknown;
+    }
 }
 
 void PgDriver::rollbackWrite() noexcept
 {
-    rwControl_->exec(QStringLiteral("ROLLBACK"));
+    try {
+        PGconn* c = openHandle(*rw_);
+        if (!pgLost(c) && PQtransactionStatus(c) != PQTRANS_IDLE)
+            pgExec(c, "ROLLBACK");
+    } catch (...) {
+        // Dropped: the server rolls the transaction back itself.
+    }
+}
+
+void PgDriver::refuseControl(const PGresult* r, PGconn* c, const char* statement) const
+{
+    const QString detail = pgErrorDetail(r, c, QString::fromLatin1(statement));
+    if (pgLost(c))
+        throw pgLostConnection(detail);
+    const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+    const QSqlError error(QStringLiteral("QPSQL"), detail, QSqlError::TransactionError,
+                          QString::fromLatin1(state ? state : ""));
+    if (classify(error) == Failure::Busy)
+        throw UserError(busyWriteRefusal(), detail);
+    throw UserError(QStringLiteral("No se pudo completar la transacción; intente de nuevo y, si se repite, avise al "
+                                   "administrador del sistema."),
+                    detail);
 }
 
 Failure PgDriver::classify(const QSqlError& error) const
@@ -267,8 +421,7 @@ QDateTime PgDriver::serverTime()
 {
     QSqlQuery q(rw_->db());
     if (!q.exec(QStringLiteral("SELECT ") + clockExpression()) || !q.next())
-        throw UserError(
-            statementFailure(QStringLiteral("No se pudo leer la fecha del servidor"), q.lastError(), q.lastQuery()));
+        throw statementFailure(QStringLiteral("No se pudo leer la fecha del servidor"), q.lastError(), q.lastQuery());
     const QVariant v = q.value(0);
     return v.metaType().id() == QMetaType::QDateTime ? v.toDateTime() : parseStoredDateTime(v.toString());
 }

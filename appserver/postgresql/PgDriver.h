@@ -10,6 +10,7 @@
 #include "appserver/Driver.h"
 #include "appserver/postgresql/PgCommandReader.h"
 #include "appserver/postgresql/PgRecordReader.h"
+#include "appserver/postgresql/PgWatchdog.h"
 
 #include <memory>
 
@@ -33,15 +34,6 @@ public:
     explicit PgDriver(const zorvik::ConnectionParams& params);
     ~PgDriver() override;
 
-    // Opens both connections again (after the server restarted or a
-    // connection was lost) with the password libpq kept for the old ones,
-    // taken from them before they are finished, and sets their sessions up
-    // as at sign-in; what others prepared on the old read-write connection
-    // (the providers' write statements) must be prepared again. Throws
-    // UserError when no connection is left to take it from, or the server
-    // refuses.
-    void reconnect();
-
     // Connects for maintenance tools, without looking the user up.
     static void openMaintenance(DbConnection& connection, const zorvik::ConnectionParams& params);
 
@@ -58,6 +50,16 @@ public:
     void beginWrite() override;
     void commitWrite() override;
     void rollbackWrite() noexcept override;
+    // A connection the server ended while it was idle (a restart, a
+    // terminated session) is opened again, with a new reader on it, with
+    // the password libpq kept for the connections still held (taken from
+    // them before they are finished), and its session set up as at sign-in.
+    // Throws UserError when no connection is left to take it from, or the
+    // server refuses.
+    void resume() override;
+    void endAction() noexcept override { watchdog_.end(); }
+    bool connectionLost() override;
+    unsigned generation() const override { return generation_; }
     Failure classify(const QSqlError& error) const override;
     QString nullSafeEqual() const override { return QStringLiteral("IS NOT DISTINCT FROM"); }
     QString caseInsensitiveLike() const override { return QStringLiteral("ILIKE"); }
@@ -69,16 +71,34 @@ public:
     const zorvik::SessionInfo& session() const override { return session_; }
 
 private:
-    static void run(QSqlQuery& q, const char* statement);
-    // The reader's session on its open connection, and the write control.
+    enum class CommitOutcome { Committed, Aborted, Unknown };
+
+    // What each connection needs after every open.
+    void startReadWrite();
     void startReader();
+    static PGconn* openHandle(DbConnection& c);
+    // Opens `c` again after its connection was lost, unwatched meanwhile.
+    void reopenLost(DbConnection& c);
+    PGconn* writer();
+    [[noreturn]] void refuseControl(const PGresult* r, PGconn* c, const char* statement) const;
+    // A commit whose answer was lost: the connection is opened again and the
+    // server asked what became of the transaction. Returns when it was
+    // committed; throws when it was not or nobody can tell.
+    void settleCommit(const QString& detail);
+    CommitOutcome commitOutcome(QString& why);
 
     std::unique_ptr<DbConnection> rw_;
     std::unique_ptr<DbConnection> ro_;
-    std::unique_ptr<QSqlQuery> rwControl_; // BEGIN / COMMIT / ROLLBACK
     std::unique_ptr<PgCommandReader> reader_;
     std::unique_ptr<PgRecordReader> records_;
+    // After the connections: it stops watching before they close.
+    PgWatchdog watchdog_;
     zorvik::SessionInfo session_;
+    QByteArray transaction_; // id of the open write transaction
+    QString retryPassword_;  // only while a lost connection is not open again
+    int rwSocket_ = -1;      // as watched
+    int roSocket_ = -1;
+    unsigned generation_ = 0;
 };
 
 } // namespace appsrv

@@ -3,6 +3,7 @@
 #include "appserver/Refusals.h"
 #include "appserver/SqlText.h"
 #include "appserver/StoredRowWriter.h"
+#include "appserver/postgresql/PgExchange.h"
 #include "appserver/postgresql/PgSessionLimits.h"
 #include "appserver/postgresql/PgTypes.h"
 #include "components/UserError.h"
@@ -21,20 +22,19 @@ namespace {
 
 using namespace pgtype;
 
-struct ResultDeleter {
-    void operator()(PGresult* r) const { PQclear(r); }
-};
-using Result = std::unique_ptr<PGresult, ResultDeleter>;
+using Result = PgResult;
 
 [[noreturn]] void fail(const QString& what, const PGresult* r, PGconn* conn, const QString& text)
 {
+    if (pgLost(conn))
+        throw pgLostConnection(pgErrorDetail(r, conn, text));
     const char* primary = r ? PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
     const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
     if (state && (qstrcmp(state, "55P03") == 0 || qstrcmp(state, "57014") == 0))
         throw UserError(busyRefusal()); // another user's lock outlasted the session's wait
     const QSqlError error(QStringLiteral("QPSQL"), QString::fromUtf8(primary ? primary : PQerrorMessage(conn)),
                           QSqlError::StatementError, QString::fromLatin1(state ? state : ""));
-    throw UserError(statementFailure(what, error, text));
+    throw statementFailure(what, error, text);
 }
 
 // One value of libpq's text form, as Qt's PostgreSQL driver read it.
@@ -78,7 +78,14 @@ void put(StoredRowWriter& rows, int c, Oid type, const char* value, int length)
 
 PgRecordReader::PgRecordReader(PGconn* connection)
     : conn_(connection),
-      prepared_(kMaxPrepared, [this](Prepared& p) { PQclear(PQexec(conn_, ("DEALLOCATE " + p.name).constData())); })
+      prepared_(kMaxPrepared, [this](Prepared& p) {
+          // Ours by name: Qt's own statements on this connection stay.
+          try {
+              pgExec(conn_, ("DEALLOCATE " + p.name).constData());
+          } catch (const zorvik::UserError&) {
+              // A connection lost meanwhile took the statement with it.
+          }
+      })
 {}
 
 const PgRecordReader::Prepared& PgRecordReader::prepared(const QString& text)
@@ -91,7 +98,7 @@ PgRecordReader::Prepared PgRecordReader::prepare(const QString& text)
     const StatementScan scan = scanStatement(text, true);
     Prepared p{"zorvik_registros_" + QByteArray::number(++serial_), scan.placeholders};
     const QByteArray sql = scan.numbered.toUtf8();
-    const Result r(PQprepare(conn_, p.name.constData(), sql.constData(), 0, nullptr));
+    const Result r = pgPrepare(conn_, p.name.constData(), sql.constData());
     if (PQresultStatus(r.get()) != PGRES_COMMAND_OK)
         fail(QStringLiteral("No se pudo preparar la sentencia"), r.get(), conn_, text);
     return p;
@@ -112,8 +119,7 @@ void PgRecordReader::read(const QString& text, const Bindings& bindings, StoredR
         values[i] = b == bindings.end() ? QByteArray() : pgParamText(b->bound());
         pointers[i] = values[i].isNull() ? nullptr : values[i].constData(); // SQL NULL
     }
-    const Result r(
-        PQexecPrepared(conn_, p.name.constData(), int(pointers.size()), pointers.data(), nullptr, nullptr, 0));
+    const Result r = pgExecPrepared(conn_, p.name.constData(), int(pointers.size()), pointers.data());
     if (PQresultStatus(r.get()) != PGRES_TUPLES_OK)
         fail(QStringLiteral("No se pudo ejecutar la consulta"), r.get(), conn_, text);
     const int n = std::min(PQnfields(r.get()), rows.columnCount());

@@ -66,7 +66,10 @@ void openConnection(DbConnection& c, const QString& file, bool readOnly)
     db.setConnectOptions(readOnly ? QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000;QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI")
                                   : QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
     if (!db.open())
-        throw UserError(QStringLiteral("No se pudo abrir la base de datos %1: %2").arg(file, db.lastError().text()));
+        throw UserError(QStringLiteral("No se pudo abrir la base de datos %1; compruebe que el archivo exista y se "
+                                       "pueda leer y escribir.")
+                            .arg(file),
+                        db.lastError().text());
 }
 
 // The reader connection, read-only, waiting for a writer's lock as the
@@ -162,8 +165,7 @@ zorvik::SessionInfo signIn(QSqlDatabase& db, const QString& user, const QString&
                              "WHERE UPPER(COD_USUA) = UPPER(:u)"));
     q.bindValue(QStringLiteral(":u"), user.trimmed());
     if (!q.exec())
-        throw UserError(
-            statementFailure(QStringLiteral("No se pudo validar el usuario"), q.lastError(), q.lastQuery()));
+        throw statementFailure(QStringLiteral("No se pudo validar el usuario"), q.lastError(), q.lastQuery());
     std::optional<StoredPassword> stored; // none: an unknown user costs as much as a wrong password
     zorvik::SessionInfo s;
     QString code;
@@ -217,7 +219,7 @@ QString SqliteDriver::readFailure(const QSqlError& error) const
     bool ok = false;
     const int code = error.nativeErrorCode().toInt(&ok) & 0xff;
     if (guard_->takeRefusal() || (ok && code == SQLITE_AUTH))
-        return accessRefusal(error.databaseText());
+        return accessRefusal();
     if (ok && code == SQLITE_INTERRUPT)
         return timeoutRefusal();
     return Driver::readFailure(error);
@@ -243,8 +245,8 @@ void SqliteDriver::exec(const char* statement)
     // Another process held the write lock for the whole busy timeout.
     if (classify(q.lastError()) == Failure::Busy)
         throw UserError(busyRefusal());
-    throw UserError(statementFailure(QStringLiteral("No se pudo completar la transacción"), q.lastError(),
-                                     QString::fromLatin1(statement)));
+    throw statementFailure(QStringLiteral("No se pudo completar la transacción"), q.lastError(),
+                           QString::fromLatin1(statement));
 }
 
 void SqliteDriver::beginWrite()
@@ -299,8 +301,7 @@ QDateTime SqliteDriver::serverTime()
 {
     QSqlQuery q(rw_->db());
     if (!q.exec(QStringLiteral("SELECT ") + clockExpression()) || !q.next())
-        throw UserError(
-            statementFailure(QStringLiteral("No se pudo leer la fecha del servidor"), q.lastError(), q.lastQuery()));
+        throw statementFailure(QStringLiteral("No se pudo leer la fecha del servidor"), q.lastError(), q.lastQuery());
     return parseStoredDateTime(q.value(0).toString());
 }
 

@@ -47,7 +47,7 @@ void SqliteRecordReader::fail(const QString& what, const QString& text) const
 {
     const QSqlError error(QStringLiteral("SQLite"), QString::fromUtf8(sqlite3_errmsg(db_)), QSqlError::StatementError,
                           QString::number(sqlite3_extended_errcode(db_)));
-    throw UserError(statementFailure(what, error, text));
+    throw statementFailure(what, error, text);
 }
 
 sqlite3_stmt* SqliteRecordReader::statement(const QString& text)

@@ -68,11 +68,30 @@ QList<QObject*> Application::forms() const
     return out;
 }
 
-bool Application::showMessage(MessageKind kind, const QString& text)
+void Application::setMessageHandler(MessageHandler h, ConflictHandler conflicts)
 {
+    handler_ = std::move(h);
+    detailed_ = nullptr;
+    conflicts_ = std::move(conflicts);
+}
+
+void Application::setDetailedMessageHandler(DetailedMessageHandler h, ConflictHandler conflicts)
+{
+    detailed_ = std::move(h);
+    handler_ = detailed_ ? MessageHandler([d = detailed_](MessageKind kind, const QString& text) {
+        return d(kind, text, QString());
+    })
+                         : MessageHandler();
+    conflicts_ = std::move(conflicts);
+}
+
+bool Application::showMessage(MessageKind kind, const QString& text, const QString& detail)
+{
+    if (detailed_)
+        return detailed_(kind, text, detail);
     if (handler_)
         return handler_(kind, text);
-    printMessage(text);
+    printMessage(detail.isEmpty() ? text : text + QStringLiteral("\n") + detail);
     return false;
 }
 
@@ -85,7 +104,7 @@ void Application::handleException(const std::exception& e)
             return;
         }
     }
-    showMessage(MessageKind::Error, messageOf(e));
+    showMessage(MessageKind::Error, messageOf(e), detailOf(e));
 }
 
 bool Application::onOwnThread(const QString& refusal) noexcept

@@ -32,6 +32,9 @@ class OZORVIKOPR_EXPORT Application : public QObject {
 public:
     // Shows a message; for Confirmation returns whether the user agreed.
     using MessageHandler = std::function<bool(MessageKind kind, const QString& text)>;
+    // The same with the message's technical detail (UserError::detail),
+    // empty for most messages, for a handler that can show it apart.
+    using DetailedMessageHandler = std::function<bool(MessageKind kind, const QString& text, const QString& detail)>;
 
     // The process's application object, a child of the QCoreApplication
     // named "Application"; created on first use. Without a QCoreApplication
@@ -63,13 +66,11 @@ public:
     // The conflict handler goes with the message handler it is set with:
     // without one, a conflict is an error message like any other, so a
     // handler that must never wait on a user (the console) is never passed by.
-    void setMessageHandler(MessageHandler h, ConflictHandler conflicts = {})
-    {
-        handler_ = std::move(h);
-        conflicts_ = std::move(conflicts);
-    }
+    void setMessageHandler(MessageHandler h, ConflictHandler conflicts = {});
+    void setDetailedMessageHandler(DetailedMessageHandler h, ConflictHandler conflicts = {});
+    // The handler set last, seeing the text alone.
     const MessageHandler& messageHandler() const { return handler_; }
-    bool showMessage(MessageKind kind, const QString& text);
+    bool showMessage(MessageKind kind, const QString& text, const QString& detail = {});
     // An error message; a conflict of a dataset still editing its record
     // goes to the conflict handler when there is one.
     void handleException(const std::exception& e);
@@ -116,6 +117,7 @@ private:
     QString userCode_;
     QList<QPointer<QObject>> forms_;
     MessageHandler handler_;
+    DetailedMessageHandler detailed_;
     ConflictHandler conflicts_;
 };
 

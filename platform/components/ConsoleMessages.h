@@ -6,6 +6,7 @@
 
 namespace zorvik {
 
-OZORVIKOPR_EXPORT bool consoleMessage(MessageKind kind, const QString& text);
+// The detail, when there is one, follows on lines of its own.
+OZORVIKOPR_EXPORT bool consoleMessage(MessageKind kind, const QString& text, const QString& detail);
 
 } // namespace zorvik

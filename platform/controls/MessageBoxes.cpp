@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QTranslator>
 #include <QWidget>
 
 namespace zorvik {
@@ -53,10 +54,42 @@ void prepareBox(QMessageBox& box, MessageKind kind, const QString& text)
     }
 }
 
-bool showBox(MessageKind kind, const QString& text)
+// The Spanish words of the box's own button for its detail, which Qt
+// writes again each time it is pressed.
+class DetailButtonTexts final : public QTranslator {
+public:
+    explicit DetailButtonTexts(QObject* parent)
+        : QTranslator(parent)
+    {
+        setObjectName(QStringLiteral("DetailButtonTexts"));
+    }
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* source, const char*, int) const override
+    {
+        if (qstrcmp(context, "QMessageBox") != 0)
+            return {};
+        if (qstrcmp(source, "Show Details...") == 0)
+            return QStringLiteral("Mostrar detalles...");
+        if (qstrcmp(source, "Hide Details...") == 0)
+            return QStringLiteral("Ocultar detalles...");
+        return {};
+    }
+};
+
+void installDetailButtonTexts()
+{
+    Application& app = Application::instance();
+    if (app.findChild<DetailButtonTexts*>(QStringLiteral("DetailButtonTexts"), Qt::FindDirectChildrenOnly))
+        return;
+    QCoreApplication::installTranslator(new DetailButtonTexts(&app)); // owned by the application object
+}
+
+bool showBox(MessageKind kind, const QString& text, const QString& detail)
 {
     QMessageBox box(ownerWindow());
     prepareBox(box, kind, text);
+    if (!detail.isEmpty())
+        box.setDetailedText(detail);
     if (kind != MessageKind::Confirmation) {
         box.addButton(QStringLiteral("Aceptar"), QMessageBox::AcceptRole);
         box.exec();
@@ -94,7 +127,7 @@ void showConflict(const RecordConflict& conflict)
     try {
         ConflictForm::resolve(*ds, ownerWindow());
     } catch (const std::exception& e) {
-        showBox(MessageKind::Error, messageOf(e));
+        showBox(MessageKind::Error, messageOf(e), detailOf(e));
     }
 }
 
@@ -102,7 +135,8 @@ void showConflict(const RecordConflict& conflict)
 
 void installMessageBoxes()
 {
-    Application::instance().setMessageHandler(&showBox, &showConflict);
+    installDetailButtonTexts();
+    Application::instance().setDetailedMessageHandler(&showBox, &showConflict);
 }
 
 void installDefaultMessages()
@@ -111,9 +145,9 @@ void installDefaultMessages()
     if (app.messageHandler())
         return;
     if (qEnvironmentVariable("ZORVIK_MENSAJES").compare(QLatin1String("consola"), Qt::CaseInsensitive) == 0)
-        app.setMessageHandler(&consoleMessage);
+        app.setDetailedMessageHandler(&consoleMessage);
     else
-        app.setMessageHandler(&showBox, &showConflict);
+        installMessageBoxes();
 }
 
 } // namespace zorvik

@@ -51,7 +51,7 @@ TEST_P(SessionPasswordTest, aReconnectAfterTheServerEndedBothSessionsTakesLibpqs
     otherProgram(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE pid IN (%1)").arg(pids));
     EXPECT_FALSE(valueOf(driver.database(), QStringLiteral("SELECT 1")).isValid()) << "the session is gone";
 
-    driver.reconnect();
+    driver.resume();
     EXPECT_EQ(valueOf(driver.database(), QStringLiteral("SELECT CURRENT_USER")).toString(), p.user);
     EXPECT_EQ(valueOf(driver.database(), QStringLiteral("SHOW lock_timeout")).toString(), QStringLiteral("5s"));
     // The reader is the reader again, read only.
@@ -68,7 +68,7 @@ TEST_P(SessionPasswordTest, withNoConnectionLeftToTakeItFromTheReconnectSaysSo)
     PgDriver driver(standardParams());
     driver.database().close();
     driver.readOnlyDatabase().close();
-    const QString message = refusal([&] { driver.reconnect(); });
+    const QString message = refusal([&] { driver.resume(); });
     EXPECT_TRUE(message.contains(QStringLiteral("vuelva a entrar"))) << message.toStdString();
 }
 

@@ -1,5 +1,6 @@
 #include "components/ClientDataSet.h"
 #include "components/Connection.h"
+#include "components/UserError.h"
 #include "controls/MessageBoxes.h"
 #include "controls/NotesColumns.h"
 #include "controls/ZDatasetLog.h"
@@ -240,4 +241,36 @@ TEST(MessageBoxes, aConfirmationAsksSiOrNo)
     EXPECT_TRUE(yes);
     EXPECT_TRUE(seen.contains(QStringLiteral("Sí")));
     EXPECT_TRUE(seen.contains(QStringLiteral("No")));
+}
+
+// A refusal's technical detail is behind the box's own button, in Spanish,
+// never in its text.
+TEST(MessageBoxes, anErrorsDetailIsBehindMostrarDetalles)
+{
+    const auto previous = Application::instance().messageHandler();
+    installMessageBoxes();
+    QString text, detail;
+    QStringList buttons;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+                text = box->text();
+                detail = box->detailedText();
+                for (QAbstractButton* b : box->buttons())
+                    buttons << b->text();
+                box->reject();
+                return;
+            }
+    });
+    answer.start(20);
+    Application::reportException(std::make_exception_ptr(
+        UserError(QStringLiteral("No se pudo guardar el registro; intente de nuevo."),
+                  QStringLiteral("server closed the connection unexpectedly\nSentencia: UPDATE NM_ECOPR SET ..."))));
+    answer.stop();
+    Application::instance().setMessageHandler(previous);
+    EXPECT_EQ(text, QStringLiteral("No se pudo guardar el registro; intente de nuevo."));
+    EXPECT_TRUE(detail.contains(QStringLiteral("Sentencia: UPDATE NM_ECOPR"))) << detail.toStdString();
+    EXPECT_TRUE(buttons.contains(QStringLiteral("Mostrar detalles...")))
+        << buttons.join(QLatin1Char('|')).toStdString();
 }

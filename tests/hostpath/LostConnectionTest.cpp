@@ -5,6 +5,7 @@
 #include "tests/hostpath/HostPath.h"
 #include "tests/hostpath/OtherWriter.h"
 
+#include <QLabel>
 #include <QTest>
 
 namespace hostpath {
@@ -22,18 +23,20 @@ TEST_P(LostConnection, theUsersActionsAfterTheLossAreAnsweredOnTheScreen)
                                        "WHERE pid <> pg_backend_pid() AND datname = current_database()")),
               0)
         << other.error().toStdString();
-    for (int i = 0; i < 8; ++i)
-        boxes.answer(QStringLiteral("Aceptar"));
 
+    // The next action opens the connections again: the user goes on as
+    // before, with nothing to answer.
     click(QStringLiteral("nbNext"));
     QTest::qWait(20); // the names' message comes after the painting
     click(QStringLiteral("nbEdit"));
     type(QStringLiteral("DBEdtCarGord"), QStringLiteral("Tesorero"));
     click(QStringLiteral("nbPost"));
+    EXPECT_EQ(child<QLabel>(QStringLiteral("LblStatusEstado"))->text(), QStringLiteral("Consulta")) << "posted";
     chooseCompany(2);
     QTest::qWait(20);
+    EXPECT_EQ(companyShown(), 2);
 
-    EXPECT_FALSE(boxes.texts().isEmpty()) << "the loss is told";
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(QLatin1Char('\n')).toStdString();
     ASSERT_NE(screen(), nullptr) << "the host still has the screen";
     unload();
     EXPECT_EQ(screen(), nullptr);

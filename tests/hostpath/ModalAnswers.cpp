@@ -48,6 +48,7 @@ void ModalAnswers::clear()
 {
     texts_.clear();
     titles_.clear();
+    details_.clear();
     unplanned_.clear();
     orphans_ = 0;
 }
@@ -63,6 +64,7 @@ void ModalAnswers::poll()
             box->grab().save(QDir(dir).filePath(QStringLiteral("box-%1.png").arg(++pictures_)));
         texts_ << box->text();
         titles_ << box->windowTitle();
+        details_ << box->detailedText();
         orphans_ += box->parentWidget() == nullptr;
         const QString wanted = buttons_.isEmpty() ? QString() : buttons_.takeFirst();
         if (wanted.isEmpty())

@@ -30,6 +30,8 @@ public:
     const QStringList& texts() const { return texts_; }
     // Window titles and icons of those boxes ("Error", "Confirmación"...).
     const QStringList& titles() const { return titles_; }
+    // What each box shows behind "Mostrar detalles" (empty for most).
+    const QStringList& details() const { return details_; }
     // Boxes that came without a planned answer.
     const QStringList& unplanned() const { return unplanned_; }
     // Whether every box had a parent window (the screen or a dialog over it).
@@ -45,6 +47,7 @@ private:
     std::vector<std::pair<QString, std::function<void(QWidget*)>>> steps_;
     QStringList texts_;
     QStringList titles_;
+    QStringList details_;
     QStringList unplanned_;
     int orphans_ = 0;
     int pictures_ = 0;

@@ -42,13 +42,19 @@ TEST(LoadRun, processesOnOneSqliteFile)
                   dir.filePath(QStringLiteral("carga.sqlite"))}));
 }
 
-TEST(LoadRun, clientsOnPostgres)
+// The clients meet the faults of a network and a server while they run,
+// and the checks still hold.
+TEST(LoadRun, clientsOnPostgresThroughFaults)
 {
     if (qEnvironmentVariableIsEmpty("ZORVIK_PG_HOST"))
         GTEST_SKIP() << "ZORVIK_PG_HOST is not set: no PostgreSQL server for this run";
-    expectPassedWithFigures(runZload({QStringLiteral("--backend"), QStringLiteral("postgresql"),
-                                      QStringLiteral("--clients"), QStringLiteral("6"), QStringLiteral("--duration"),
-                                      QStringLiteral("3"), QStringLiteral("--reinstall")}));
+    const ::Run r = runZload({QStringLiteral("--backend"), QStringLiteral("postgresql"), QStringLiteral("--clients"),
+                              QStringLiteral("6"), QStringLiteral("--duration"), QStringLiteral("4"),
+                              QStringLiteral("--reinstall"), QStringLiteral("--fallas")});
+    expectPassedWithFigures(r);
+    for (const char* fault : {"sesiones terminadas por el servidor", "filas bloqueadas por otra sesión",
+                              "conexiones detenidas en la red", "servidor reiniciado"})
+        EXPECT_TRUE(r.output.contains(QString::fromUtf8(fault))) << fault << "\n" << r.output.toStdString();
 }
 
 TEST(LoadRun, refusesAServerOffTheMachine)

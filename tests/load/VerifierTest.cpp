@@ -195,6 +195,34 @@ TEST(VerifierFailures, aClientFailureIsAFault)
     EXPECT_TRUE(v.faults.front().startsWith(QStringLiteral("cliente 3:")));
 }
 
+// Under injected faults a step that failed with one clear message is what a
+// user meets then; one in technical words is still a fault.
+TEST(VerifierFailures, underFaultsOnlyAClearFailureIsTolerated)
+{
+    struct Case {
+        const char* failure;
+        bool faults;
+        int faultsFound;
+        int interrupted;
+    };
+    const Case cases[] = {
+        {"leer página: Se perdió la conexión con el servidor de base de datos; se reconectará en la próxima acción.",
+         true, 0, 1},
+        {"leer página: Se perdió la conexión con el servidor de base de datos; se reconectará en la próxima acción.",
+         false, 1, 0},
+        {"leer página: server closed the connection unexpectedly", true, 1, 0},
+        {"error inesperado", true, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.failure);
+        ClientLog log;
+        log.failures << QString::fromUtf8(c.failure);
+        const Verification v = verify({log}, {}, c.faults);
+        EXPECT_EQ(v.faults.size(), c.faultsFound) << v.faults.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(v.interrupted, c.interrupted);
+    }
+}
+
 struct RefusalCase {
     const char* text;
     bool clear;
