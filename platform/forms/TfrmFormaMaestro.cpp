@@ -29,6 +29,7 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -447,8 +448,17 @@ void TfrmFormaMaestro::llenarEmpresas()
             QStringLiteral("El usuario %1 no tiene empresas asignadas.").arg(Ugnnorma::gStCodiUsua));
         return;
     }
+    if (const QString aviso = Sesion->avisoEmpresaPedida(); !aviso.isEmpty())
+        avisarCuandoSeMuestre(aviso);
     mostrarEmpresa(*inicial);
     cmbEmpresaChange(cmbEmpresa);
+}
+
+void TfrmFormaMaestro::avisarCuandoSeMuestre(const QString& aviso)
+{
+    // The creation runs inside the host's load, before the host shows the
+    // screen: the box waits for the event loop, over the records opened.
+    QTimer::singleShot(0, this, [aviso] { Application::instance().showMessage(MessageKind::Information, aviso); });
 }
 
 void TfrmFormaMaestro::mostrarEmpresa(int empresa)

@@ -7,8 +7,8 @@
 // controls on the edit panel `ScBFrm` and the grid's columns, and bind
 // `dtsFrm` to their record dataset. Sign-in, companies and the opening of
 // a company are the session's (Sesion.h); the form shows them.
-#include "forms/ozgnnormaforms_export.h"
 #include "components/RemoteServer.h"
+#include "forms/ozgnnormaforms_export.h"
 
 #include <QHash>
 #include <QPointer>
@@ -129,6 +129,7 @@ private:
     void construirMarco();
     void llenarEmpresas();
     void mostrarEmpresa(int empresa);
+    void avisarCuandoSeMuestre(const QString& aviso);
     void actualizarEstado();
     void actualizarFiltro(bool recontar);
     void actualizarAuditoria();
