@@ -336,6 +336,11 @@ void TFrmNmECoPr::DBRdgTipEcprChange()
     DtmNmECoPr.QryNmECoPrTIP_ECPR->setValue(DBRdgTipEcpr->value());
 }
 
+QString TFrmNmECoPr::descripcionRegistro() const
+{
+    return DtmNmECoPr.descripcionRegistro();
+}
+
 QString TFrmNmECoPr::relatedFieldCaption() const
 {
     return LblCamRela->text();

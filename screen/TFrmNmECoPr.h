@@ -2,8 +2,8 @@
 // The maintenance screen "Parámetros por Campo Relacionado SIIF2": the base
 // maintenance form with the edit panel of the parameter record, the grid's
 // twenty columns, the edit-state rule and the print commands.
-#include "forms/TfrmFormaMaestro.h"
 #include "data/NmECoPrScreenControls.h"
+#include "forms/TfrmFormaMaestro.h"
 
 namespace zreport {
 class PreviewWindow;
@@ -42,6 +42,8 @@ public:
     void DBRdgTipEcprChange();
     // The five print commands (TFrmNmECoPrReporte.cpp).
     void BtnReporteClick(QObject* sender);
+    // The record the delete question names: the data module says it.
+    QString descripcionRegistro() const override;
 
     // Lookup buttons (TFrmNmECoPrLookups.cpp).
     void ZPFieldCodSeccClick(QObject* sender);

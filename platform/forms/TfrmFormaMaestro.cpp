@@ -167,6 +167,7 @@ void TfrmFormaMaestro::construirMarco()
     row1->addWidget(cmbEmpresa, 1);
     ZNvgdrFrm = new ZNavegador(PnlMenu, QStringLiteral("ZNvgdrFrm"));
     ZNvgdrFrm->setDataSource(dtsFrm);
+    ZNvgdrFrm->DescribeRecord = [this] { return descripcionRegistro(); };
     row1->addWidget(ZNvgdrFrm);
     menuRows->addLayout(row1);
     auto* row2 = new QHBoxLayout;
@@ -390,6 +391,11 @@ bool TfrmFormaMaestro::eventFilter(QObject* watched, QEvent* event)
                 return true; // left unaccepted: the shortcut runs
     }
     return QWidget::eventFilter(watched, event);
+}
+
+QString TfrmFormaMaestro::descripcionRegistro() const
+{
+    return {};
 }
 
 void TfrmFormaMaestro::mostrarGrilla(bool grilla)

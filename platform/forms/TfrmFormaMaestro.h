@@ -59,6 +59,10 @@ public:
     void CambiarTamano(int a, int b);
     void CambiarAltura(int h);
 
+    // The current record as the delete question names it; a screen that
+    // knows its records says which one. Empty: the question names none.
+    virtual QString descripcionRegistro() const;
+
     // Shows the records grid or the edit panel.
     void mostrarGrilla(bool grilla);
     bool grillaVisible() const;
