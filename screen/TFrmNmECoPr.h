@@ -2,8 +2,8 @@
 // The maintenance screen "Parámetros por Campo Relacionado SIIF2": the base
 // maintenance form with the edit panel of the parameter record, the grid's
 // twenty columns, the edit-state rule and the print commands.
-#include "data/NmECoPrScreenControls.h"
 #include "forms/TfrmFormaMaestro.h"
+#include "data/NmECoPrScreenControls.h"
 
 namespace zreport {
 class PreviewWindow;

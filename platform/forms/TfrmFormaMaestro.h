@@ -7,8 +7,8 @@
 // controls on the edit panel `ScBFrm` and the grid's columns, and bind
 // `dtsFrm` to their record dataset. Sign-in, companies and the opening of
 // a company are the session's (Sesion.h); the form shows them.
-#include "components/RemoteServer.h"
 #include "forms/ozgnnormaforms_export.h"
+#include "components/RemoteServer.h"
 
 #include <QHash>
 #include <QPointer>
