@@ -77,6 +77,10 @@ public:
     // Present caption of LblCamRela (the data module's own copy while no
     // screen is attached).
     QString relatedFieldCaption() const;
+    // The current record as the user knows it ("Seccional 01 ·
+    // Contabilización 30 · Centro de Costos 100 · Cuenta 0570-0012-3456");
+    // empty without one.
+    QString descripcionRegistro() const;
 
     // Record dataset and its lookup datasets (SClientDataSet).
     zorvik::ClientDataSet* const QryNmECoPr;

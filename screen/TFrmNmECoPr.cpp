@@ -188,6 +188,11 @@ void TFrmNmECoPr::construirPanel()
 
     ZInfoAyuda = new zorvik::ZInfoAyuda(this, QStringLiteral("ZInfoAyuda"));
     ZInfoAyuda->setDataSet(DtmNmECoPr.QryNmECoPr);
+    // What the related program of each label keeps, for the sentence a press shows.
+    ZInfoAyuda->AsignarContenido(LblCodSecc, QStringLiteral("Las seccionales"));
+    ZInfoAyuda->AsignarContenido(LblCodCont, QStringLiteral("Las contabilizaciones de nómina"));
+    ZInfoAyuda->AsignarContenido(LblCodEnti, QStringLiteral("Los bancos"));
+    ZInfoAyuda->AsignarContenido(LblCodPila, QStringLiteral("Los terceros (operadores PILA)"));
 
     // Settings of the lookup buttons; their statements are written before
     // each lookup.
@@ -329,6 +334,11 @@ void TFrmNmECoPr::DBRdgTipEcprChange()
     if (!DtmNmECoPr.QryNmECoPr->isEditing() || DBRdgTipEcpr->itemIndex() < 0)
         return;
     DtmNmECoPr.QryNmECoPrTIP_ECPR->setValue(DBRdgTipEcpr->value());
+}
+
+QString TFrmNmECoPr::descripcionRegistro() const
+{
+    return DtmNmECoPr.descripcionRegistro();
 }
 
 QString TFrmNmECoPr::relatedFieldCaption() const

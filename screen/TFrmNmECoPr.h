@@ -42,6 +42,8 @@ public:
     void DBRdgTipEcprChange();
     // The five print commands (TFrmNmECoPrReporte.cpp).
     void BtnReporteClick(QObject* sender);
+    // The record the delete question names: the data module says it.
+    QString descripcionRegistro() const override;
 
     // Lookup buttons (TFrmNmECoPrLookups.cpp).
     void ZPFieldCodSeccClick(QObject* sender);

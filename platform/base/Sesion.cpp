@@ -7,6 +7,7 @@
 #include "components/Secret.h"
 
 #include <QScopeGuard>
+#include <QStringList>
 
 using namespace zorvik;
 
@@ -73,6 +74,19 @@ std::optional<int> TSesion::empresaInicial() const
         if (ok && e.codigo == pedida)
             return pedida;
     return empresas_.first().codigo;
+}
+
+QString TSesion::avisoEmpresaPedida() const
+{
+    const QString pedida = Ugnnorma::gStParEmp.trimmed();
+    const std::optional<int> inicial = empresaInicial();
+    if (pedida.isEmpty() || !inicial || pedida.toInt() == *inicial)
+        return {};
+    QStringList suyas;
+    for (const Empresa& e : empresas_)
+        suyas << QStringLiteral("%1 - %2").arg(QString::number(e.codigo), e.nombre.trimmed());
+    return QStringLiteral("El usuario %1 no tiene la empresa %2; puede trabajar en %3. Se abre la empresa %4.")
+        .arg(Ugnnorma::gStCodiUsua, pedida, suyas.join(QStringLiteral(", ")), QString::number(*inicial));
 }
 
 void TSesion::abrirEmpresa(int empresa, ClientDataSet* registros)

@@ -44,6 +44,11 @@ public:
     // The company the host asked for when the user may use it, else the
     // first of the user's; none when the user has no company.
     std::optional<int> empresaInicial() const;
+    // When the host asked for a company the user may not use: the notice
+    // that says so, names the user's companies and the one that opens
+    // instead. Empty when the request is met, none was made or the user has
+    // no company.
+    QString avisoEmpresaPedida() const;
 
     // Makes `empresa` current (the application object's Tag, gStCodiEmpr)
     // and opens `registros`, when given, on its rows; then AlAbrirEmpresa

@@ -59,23 +59,56 @@ void ZInfoAyuda::CrearLlavesInformacion(const QString& keys, const QString& fiel
     e.fields = split(fields);
 }
 
+void ZInfoAyuda::AsignarContenido(QLabel* label, const QString& contenido)
+{
+    if (label)
+        entryOf(label).contenido = contenido.trimmed();
+}
+
+namespace {
+
+// The program as the suite's menu names it: the path's last part, without
+// its extension, whichever separator the server's platform uses.
+QString programName(const QString& path)
+{
+    QString name = path.section(QLatin1Char('/'), -1).section(QLatin1Char('\\'), -1);
+    if (const qsizetype dot = name.lastIndexOf(QLatin1Char('.')); dot > 0)
+        name.truncate(dot);
+    return name;
+}
+
+} // namespace
+
 QString ZInfoAyuda::informationFor(const QLabel* label) const
 {
     const auto it = entries_.constFind(label);
     if (it == entries_.cend() || it->path.isEmpty())
         return {};
-    QString text = QStringLiteral("Programa relacionado: %1").arg(it->path);
-    QStringList pairs;
+    const QString caption = label->text().remove(QLatin1Char('&')).trimmed();
+    const QString subject = it->contenido.isEmpty() ? QStringLiteral("Los datos de «%1»").arg(caption) : it->contenido;
+    QString text = QStringLiteral("%1 se mantienen en el programa «%2» de la suite, que no se abre desde esta "
+                                  "pantalla; ábralo desde el menú de la suite")
+                       .arg(subject, programName(it->path));
+    // The current record's value, when it has one, is what to look up there.
+    QStringList values;
     for (int i = 0; i < it->keys.size(); ++i) {
-        QString value;
-        if (dataSet_ && dataSet_->isActive() && i < it->fields.size())
-            if (const Field* f = dataSet_->findField(it->fields[i]))
-                value = f->displayText().trimmed();
-        pairs << QStringLiteral("%1 = %2").arg(it->keys[i], value);
+        const Field* f = dataSet_ && dataSet_->isActive() && !dataSet_->isEmpty() && i < it->fields.size()
+                             ? dataSet_->findField(it->fields[i])
+                             : nullptr;
+        const QString value = f ? f->displayText().trimmed() : QString();
+        if (value.isEmpty())
+            break;
+        values << value;
     }
-    if (!pairs.isEmpty())
-        text += QStringLiteral("\nLlaves: ") + pairs.join(QStringLiteral(", "));
-    return text;
+    if (!values.isEmpty() && values.size() == it->keys.size())
+        text += QStringLiteral(" y busque allí %1 %2").arg(caption, values.join(QLatin1Char(' ')));
+    return text + QLatin1Char('.');
+}
+
+QString ZInfoAyuda::pathFor(const QLabel* label) const
+{
+    const auto it = entries_.constFind(label);
+    return it == entries_.cend() ? QString() : it->path;
 }
 
 bool ZInfoAyuda::eventFilter(QObject* watched, QEvent* event)

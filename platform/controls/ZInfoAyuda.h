@@ -1,8 +1,8 @@
 #pragma once
-// Help-info (TZInfoAyuda): a press on a caption label tells which related
-// program maintains the value beside it and with which key, taken from the
-// current record. We do not launch other programs; the user is told where
-// to look.
+// Help-info (TZInfoAyuda): a press on a caption label tells which program of
+// the suite maintains the value beside it and what to look up there, taken
+// from the current record. We do not launch other programs; the user is told
+// where to look, in words, without paths or key names.
 #include "components/DataSet.h"
 #include "controls/ozorvikcontrols_export.h"
 
@@ -32,8 +32,14 @@ public:
     // values, ";"-separated, in the same order.
     void CrearLlavesInformacion(const QString& keys, const QString& fields, QLabel* label);
 
+    // What the related program of `label` keeps, as the plural subject of
+    // the sentence a press shows ("Los bancos").
+    void AsignarContenido(QLabel* label, const QString& contenido);
+
     // The text a press on `label` shows; empty when the label has no action.
     QString informationFor(const QLabel* label) const;
+    // The related program's path given to `label`; empty without one.
+    QString pathFor(const QLabel* label) const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -42,6 +48,7 @@ private:
     struct Entry {
         QString path;
         QStringList keys, fields;
+        QString contenido;
     };
     Entry& entryOf(QLabel* label);
 

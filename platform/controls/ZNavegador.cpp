@@ -219,6 +219,13 @@ void ZNavegador::click(Button b)
     updateButtons();
 }
 
+QString ZNavegador::deleteQuestion() const
+{
+    const QString record = DescribeRecord ? DescribeRecord().trimmed() : QString();
+    return record.isEmpty() ? QStringLiteral("¿Eliminar el registro?")
+                            : QStringLiteral("¿Eliminar el registro %1?").arg(record);
+}
+
 void ZNavegador::run(Button b)
 {
     DataSet* ds = link_.dataSet();
@@ -243,8 +250,7 @@ void ZNavegador::run(Button b)
         ds->insert();
         break;
     case Button::Delete:
-        if (confirmDelete_ &&
-            !Application::instance().showMessage(MessageKind::Confirmation, QStringLiteral("¿Eliminar el registro?")))
+        if (confirmDelete_ && !Application::instance().showMessage(MessageKind::Confirmation, deleteQuestion()))
             return;
         ds->remove();
         break;

@@ -82,6 +82,10 @@ public:
     // Whether a value of the record differs from when editing began.
     bool recordChanged() const;
 
+    // The current record as the delete question names it; without it, or
+    // when it gives an empty text, the question names no record.
+    std::function<QString()> DescribeRecord;
+
     // Before the action (may throw to stop it) and after it.
     std::function<void(Button)> BeforeAction;
     std::function<void(Button)> OnClick;
@@ -90,6 +94,7 @@ private:
     void dataEvent(DataEvent event, const DataEventInfo& info) override;
     void updateButtons();
     void run(Button b);
+    QString deleteQuestion() const;
 
     OwnerLink link_{*this};
     void snapshot();

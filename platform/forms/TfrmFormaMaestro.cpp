@@ -29,6 +29,7 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -166,6 +167,7 @@ void TfrmFormaMaestro::construirMarco()
     row1->addWidget(cmbEmpresa, 1);
     ZNvgdrFrm = new ZNavegador(PnlMenu, QStringLiteral("ZNvgdrFrm"));
     ZNvgdrFrm->setDataSource(dtsFrm);
+    ZNvgdrFrm->DescribeRecord = [this] { return descripcionRegistro(); };
     row1->addWidget(ZNvgdrFrm);
     menuRows->addLayout(row1);
     auto* row2 = new QHBoxLayout;
@@ -391,6 +393,11 @@ bool TfrmFormaMaestro::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
+QString TfrmFormaMaestro::descripcionRegistro() const
+{
+    return {};
+}
+
 void TfrmFormaMaestro::mostrarGrilla(bool grilla)
 {
     PnlGrdFrm->setCurrentWidget(grilla ? static_cast<QWidget*>(DBGFrm) : static_cast<QWidget*>(ScBFrm));
@@ -447,8 +454,17 @@ void TfrmFormaMaestro::llenarEmpresas()
             QStringLiteral("El usuario %1 no tiene empresas asignadas.").arg(Ugnnorma::gStCodiUsua));
         return;
     }
+    if (const QString aviso = Sesion->avisoEmpresaPedida(); !aviso.isEmpty())
+        avisarCuandoSeMuestre(aviso);
     mostrarEmpresa(*inicial);
     cmbEmpresaChange(cmbEmpresa);
+}
+
+void TfrmFormaMaestro::avisarCuandoSeMuestre(const QString& aviso)
+{
+    // The creation runs inside the host's load, before the host shows the
+    // screen: the box waits for the event loop, over the records opened.
+    QTimer::singleShot(0, this, [aviso] { Application::instance().showMessage(MessageKind::Information, aviso); });
 }
 
 void TfrmFormaMaestro::mostrarEmpresa(int empresa)

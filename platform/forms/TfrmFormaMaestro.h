@@ -59,6 +59,10 @@ public:
     void CambiarTamano(int a, int b);
     void CambiarAltura(int h);
 
+    // The current record as the delete question names it; a screen that
+    // knows its records says which one. Empty: the question names none.
+    virtual QString descripcionRegistro() const;
+
     // Shows the records grid or the edit panel.
     void mostrarGrilla(bool grilla);
     bool grillaVisible() const;
@@ -129,6 +133,7 @@ private:
     void construirMarco();
     void llenarEmpresas();
     void mostrarEmpresa(int empresa);
+    void avisarCuandoSeMuestre(const QString& aviso);
     void actualizarEstado();
     void actualizarFiltro(bool recontar);
     void actualizarAuditoria();

@@ -150,25 +150,53 @@ TEST(ZNotas, withoutARecordTheClickSaysSo)
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("No hay un registro para anotar.")});
 }
 
-TEST(ZInfoAyuda, aPressOnALabelNamesTheRelatedProgramAndTheRecordsKeys)
+TEST(ZInfoAyuda, aPressOnALabelNamesTheProgramAndTheRecordsValueInWords)
 {
     MessageCapture messages;
     Records rec;
-    QLabel withPath(QStringLiteral("Seccional")), withoutPath(QStringLiteral("Entidad"));
+    QLabel withKeys(QStringLiteral("Seccional")), withoutKeys(QStringLiteral("&Entidad")),
+        withoutPath(QStringLiteral("Cuenta"));
     ZInfoAyuda info(nullptr, QStringLiteral("ZInfoAyuda"));
     info.setDataSet(rec.ds.get());
-    info.AsignarEventosMouseDown({&withPath, &withoutPath}, {QStringLiteral("C:\\Zorvik\\ZGnInfSc.dll")});
-    info.CrearLlavesInformacion(QStringLiteral("COD_EMPR;COD_SECC"), QStringLiteral("NUM;COD"), &withPath);
-    withPath.show();
-    withoutPath.show();
-    QTest::mouseClick(&withoutPath, Qt::LeftButton);
-    EXPECT_TRUE(messages.isEmpty());
+    info.AsignarEventosMouseDown(
+        {&withKeys, &withoutKeys, &withoutPath},
+        {QStringLiteral("C:\\Zorvik\\ZGnInfSc.dll"), QStringLiteral("/opt/zorvik/Programas de Nómina/ZNmEntid")});
+    info.CrearLlavesInformacion(QStringLiteral("COD_EMPR;COD_SECC"), QStringLiteral("NUM;COD"), &withKeys);
+    info.AsignarContenido(&withKeys, QStringLiteral("Las seccionales"));
     rec.ds->next();
-    QTest::mouseClick(&withPath, Qt::LeftButton);
-    ASSERT_EQ(messages.messages().size(), 1);
-    EXPECT_EQ(messages.messages()[0].kind, MessageKind::Information);
-    EXPECT_EQ(messages.texts()[0], QStringLiteral("Programa relacionado: C:\\Zorvik\\ZGnInfSc.dll\n"
-                                                  "Llaves: COD_EMPR = 2, COD_SECC = CRR"));
+    const QString tail =
+        QStringLiteral(" de la suite, que no se abre desde esta pantalla; ábralo desde el menú de la suite");
+    struct Case {
+        QLabel* label;
+        bool open;
+        QString shown; // empty: no box
+    };
+    const Case cases[] = {
+        {&withKeys, true,
+         QStringLiteral("Las seccionales se mantienen en el programa «ZGnInfSc»") + tail +
+             QStringLiteral(" y busque allí Seccional 2 CRR.")},
+        {&withoutKeys, true,
+         QStringLiteral("Los datos de «Entidad» se mantienen en el programa «ZNmEntid»") + tail + u'.'},
+        {&withoutPath, true, {}},
+        // Without a record there is no value to look up.
+        {&withKeys, false, QStringLiteral("Las seccionales se mantienen en el programa «ZGnInfSc»") + tail + u'.'},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label->text().toStdString() + (c.open ? " open" : " closed"));
+        messages.clear();
+        if (!c.open)
+            rec.ds->close();
+        c.label->show();
+        QTest::mouseClick(c.label, Qt::LeftButton);
+        if (c.shown.isEmpty()) {
+            EXPECT_TRUE(messages.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(messages.messages().size(), 1);
+        EXPECT_EQ(messages.messages()[0].kind, MessageKind::Information);
+        EXPECT_EQ(messages.texts()[0].toStdString(), c.shown.toStdString());
+    }
+    EXPECT_EQ(info.pathFor(&withoutKeys), QStringLiteral("/opt/zorvik/Programas de Nómina/ZNmEntid"));
 }
 
 TEST(ZDatasetLog, recordsStateChangesPostsAndCancels)

@@ -87,17 +87,35 @@ TEST(ZNavegador, buttonsDriveTheDataset)
     EXPECT_EQ(t.rec.field("NOMBRE").asString(), QStringLiteral("Nuevo"));
 }
 
-TEST(ZNavegador, deleteAsksFirstAndARefusalKeepsTheRecord)
+TEST(ZNavegador, deleteAsksFirstNamingTheRecordAndARefusalKeepsTheRecord)
 {
-    for (bool answer : {false, true}) {
-        MessageCapture messages(answer);
+    struct Case {
+        bool answer;
+        bool describes;
+        QString description;
+        QString question;
+    };
+    const Case cases[] = {
+        {false, false, {}, QStringLiteral("¿Eliminar el registro?")},
+        {true, false, {}, QStringLiteral("¿Eliminar el registro?")},
+        {false, true, QStringLiteral(" "), QStringLiteral("¿Eliminar el registro?")},
+        {false, true, QStringLiteral("Código AHR · Número 1"),
+         QStringLiteral("¿Eliminar el registro Código AHR · Número 1?")},
+        {true, true, QStringLiteral("Código AHR · Número 1"),
+         QStringLiteral("¿Eliminar el registro Código AHR · Número 1?")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.question.toStdString() + (c.answer ? " Sí" : " No"));
+        MessageCapture messages(c.answer);
         NavOn t;
+        if (c.describes)
+            t.nav.DescribeRecord = [&c] { return c.description; };
         QTest::mouseClick(t.button("nbDelete"), Qt::LeftButton);
         ASSERT_EQ(messages.messages().size(), 1);
         EXPECT_EQ(messages.messages()[0].kind, MessageKind::Confirmation);
-        EXPECT_EQ(messages.texts()[0], QStringLiteral("¿Eliminar el registro?"));
-        EXPECT_EQ(t.rec.ds->recordCount(), answer ? 2 : 3);
-        EXPECT_EQ(t.rec.field("NOMBRE").asString(), answer ? QStringLiteral("Dos") : QStringLiteral("Uno"));
+        EXPECT_EQ(messages.texts()[0], c.question);
+        EXPECT_EQ(t.rec.ds->recordCount(), c.answer ? 2 : 3);
+        EXPECT_EQ(t.rec.field("NOMBRE").asString(), c.answer ? QStringLiteral("Dos") : QStringLiteral("Uno"));
     }
 }
 

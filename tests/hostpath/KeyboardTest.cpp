@@ -94,7 +94,8 @@ TEST_P(Keyboard, eachShortcutRunsItsRecordCommand)
     // Ctrl+Del asks the navigator's question; "No" keeps the record.
     boxes.answer(QStringLiteral("No"));
     press(edit, Qt::Key_Delete, Qt::ControlModifier);
-    EXPECT_EQ(boxes.texts().value(0), QStringLiteral("¿Eliminar el registro?"));
+    EXPECT_EQ(boxes.texts().value(0), QStringLiteral("¿Eliminar el registro Seccional 01 · Contabilización 30 · "
+                                                     "Centro de Costos 100 · Cuenta 0570-0012-3456?"));
     EXPECT_EQ(position(), QStringLiteral("Registro 1 de ") + total);
 
     // Ctrl+F opens the filter by example.
@@ -184,8 +185,7 @@ TEST_P(Keyboard, hintsAndTheMenuNameTheKeys)
     for (const Hint& h : hints) {
         auto* w = child<QWidget>(QString::fromLatin1(h.widget));
         ASSERT_NE(w, nullptr) << h.widget;
-        EXPECT_TRUE(w->toolTip().contains(QString::fromUtf8(h.keys)))
-            << h.widget << ": " << w->toolTip().toStdString();
+        EXPECT_TRUE(w->toolTip().contains(QString::fromUtf8(h.keys))) << h.widget << ": " << w->toolTip().toStdString();
     }
     auto* menu = child<QMenu>(QStringLiteral("MRegistro"));
     ASSERT_NE(menu, nullptr);

@@ -51,22 +51,34 @@ TEST_P(Messages, everyRefusalIsABoxAndTheRecordStaysForARetry)
     click(QStringLiteral("nbCancel"));
 }
 
-TEST_P(Messages, aRecordIsDeletedOnlyAfterSi)
+TEST_P(Messages, aRecordIsDeletedOnlyAfterSiToTheQuestionNamingIt)
 {
     ASSERT_TRUE(load());
     const int before = rowsShown();
     ASSERT_GT(before, 1);
+    const QString first = QStringLiteral(
+        "¿Eliminar el registro Seccional 01 · Contabilización 30 · Centro de Costos 100 · Cuenta 0570-0012-3456?");
 
     boxes.answer(QStringLiteral("No"));
     click(QStringLiteral("nbDelete"));
-    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("¿Eliminar el registro?")});
+    EXPECT_EQ(boxes.texts().join(QLatin1Char('\n')).toStdString(), first.toStdString());
     EXPECT_EQ(boxes.titles(), QStringList{QStringLiteral("Confirmación")});
     EXPECT_EQ(rowsShown(), before);
 
+    // A company-level record is named by its level, not by its branch.
+    click(QStringLiteral("nbLast"));
+    boxes.clear();
+    boxes.answer(QStringLiteral("No"));
+    click(QStringLiteral("nbDelete"));
+    EXPECT_EQ(boxes.texts().join(QLatin1Char('\n')).toStdString(),
+              "¿Eliminar el registro Empresa · Contabilización 20 · Gasto Contable 2 · Cuenta 045-998877-01?");
+    EXPECT_EQ(rowsShown(), before);
+
+    click(QStringLiteral("nbFirst"));
     boxes.clear();
     boxes.answer(QStringLiteral("Sí"));
     click(QStringLiteral("nbDelete"));
-    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("¿Eliminar el registro?")});
+    EXPECT_EQ(boxes.texts().join(QLatin1Char('\n')).toStdString(), first.toStdString());
     EXPECT_EQ(rowsShown(), before - 1);
 
     // Gone from the database, not only from the screen.

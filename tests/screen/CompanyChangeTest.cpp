@@ -39,9 +39,9 @@ TEST(ScreenCompanyChange, tiesTheLabelsToTheRelatedProgramsInOrder)
     };
     for (const Case& c : {Case{f.LblCodSecc, "ZGnInfSc"}, Case{f.LblCodCont, "ZNmNccon"},
                           Case{f.LblCodEnti, "Programas de Nómina/ZNmEntid"}, Case{f.LblCodPila, "ZGnTerce"}}) {
-        const QString info = f.ZInfoAyuda->informationFor(c.label);
-        EXPECT_TRUE(info.contains(QString::fromUtf8(c.program)))
-            << c.label->objectName().toStdString() << ": " << info.toStdString();
+        const QString path = f.ZInfoAyuda->pathFor(c.label);
+        EXPECT_TRUE(path.endsWith(QString::fromUtf8(c.program)))
+            << c.label->objectName().toStdString() << ": " << path.toStdString();
     }
     EXPECT_EQ(Ugnnorma::gStCodiUsua, QStringLiteral("ANA"));
 }
