@@ -15,6 +15,7 @@
 #include "controls/ZSDBQbe.h"
 #include "controls/ZorvikDBGrid.h"
 #include "data/DNmECoPr.h"
+#include "data/DNmECoPrReporte.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -85,6 +86,7 @@ TFrmNmECoPr::TFrmNmECoPr(TDtmNmECoPr& dataModule, ServerFactory servidor, QWidge
 
     NotasZorvik->TituloForma = kTitulo;
     NotasZorvik->Forma = QStringLiteral("FrmNmECoPr");
+    setNombreExportacion(TDtmNmECoPrReporte::kNombreArchivos);
     ZNvgdrFrm->setHints({});
 
     construirPanel();

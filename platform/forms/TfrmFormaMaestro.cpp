@@ -5,6 +5,7 @@
 #include "components/Application.h"
 #include "components/ClientDataSet.h"
 #include "components/DataSource.h"
+#include "components/ExportFileName.h"
 #include "components/UserError.h"
 #include "controls/DBEdit.h"
 #include "controls/KeyNames.h"
@@ -187,7 +188,7 @@ void TfrmFormaMaestro::construirMarco()
     qbeRow->addWidget(TBtnFiltrosGuardados);
     qbeRow->addWidget(TBtnFiltro);
     TBtnExportar = toolButton(PnlMenu, QStringLiteral("TBtnExportar"), QStringLiteral("Exportar"),
-                              QStringLiteral("Exportar la grilla a un archivo CSV"));
+                              QStringLiteral("Exportar la grilla a un libro de Excel (.xlsx) o a un archivo CSV"));
     TBtnVista = toolButton(PnlMenu, QStringLiteral("TBtnVista"), QStringLiteral("Formulario"),
                            QStringLiteral("Cambiar entre la grilla y el formulario"));
     NotasZorvik = new ZNotas(PnlMenu, QStringLiteral("NotasZorvik"));
@@ -547,17 +548,33 @@ void TfrmFormaMaestro::actualizarAuditoria()
 
 void TfrmFormaMaestro::exportarGrilla()
 {
-    const QString csv = QStringLiteral("Archivos CSV (*.csv)");
     const QString xlsx = QStringLiteral("Libros de Excel (*.xlsx)");
-    QString chosen;
-    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Exportar grilla"), QString(),
-                                                csv + QStringLiteral(";;") + xlsx, &chosen);
-    if (path.isEmpty())
+    const QString csv = QStringLiteral("Archivos CSV (*.csv)");
+    const auto suffixOf = [&](const QString& filter) {
+        return filter == xlsx ? QStringLiteral("xlsx") : QStringLiteral("csv");
+    };
+    QFileDialog dialog(this, QStringLiteral("Exportar grilla"), QString(), xlsx + QStringLiteral(";;") + csv);
+    dialog.setObjectName(QStringLiteral("DlgExportarGrilla"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    // "Grilla" keeps it apart from the listing's file of the same day.
+    const QString proposed = exportFileName((nombreExportacion_.isEmpty() ? windowTitle() : nombreExportacion_) +
+                                                QStringLiteral(" - Grilla"),
+                                            Application::instance().tag(), QDate::currentDate());
+    dialog.selectFile(proposed + QStringLiteral(".xlsx"));
+    // The proposed name follows the format chosen; a name the user typed stays.
+    connect(&dialog, &QFileDialog::filterSelected, &dialog, [&](const QString& filter) {
+        const QStringList typed = dialog.selectedFiles();
+        if (typed.size() == 1 && QFileInfo(typed.front()).completeBaseName() == proposed)
+            dialog.selectFile(proposed + QLatin1Char('.') + suffixOf(filter));
+    });
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
+    QString path = dialog.selectedFiles().front();
     // The name's suffix decides the format; a name without one takes the chosen filter's.
     QString suffix = QFileInfo(path).suffix().toLower();
     if (suffix.isEmpty()) {
-        suffix = chosen == xlsx ? QStringLiteral("xlsx") : QStringLiteral("csv");
+        suffix = suffixOf(dialog.selectedNameFilter());
         path += QLatin1Char('.') + suffix;
     }
     if (suffix == QLatin1String("xlsx"))

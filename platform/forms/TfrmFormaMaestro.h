@@ -7,8 +7,8 @@
 // controls on the edit panel `ScBFrm` and the grid's columns, and bind
 // `dtsFrm` to their record dataset. Sign-in, companies and the opening of
 // a company are the session's (Sesion.h); the form shows them.
-#include "forms/ozgnnormaforms_export.h"
 #include "components/RemoteServer.h"
+#include "forms/ozgnnormaforms_export.h"
 
 #include <QHash>
 #include <QPointer>
@@ -58,6 +58,10 @@ public:
     // Resizes the form to width a and height b.
     void CambiarTamano(int a, int b);
     void CambiarAltura(int h);
+
+    // What the grid's exports are named after ("Parametros SIIF2"); the
+    // dialog proposes it with the company and the day. Empty: the title.
+    void setNombreExportacion(const QString& nombre) { nombreExportacion_ = nombre; }
 
     // Shows the records grid or the edit panel.
     void mostrarGrilla(bool grilla);
@@ -145,6 +149,7 @@ private:
     QLabel* lblFiltro_;
     int totalEmpresa_ = -1; // the company's records while a filter is applied; -1 without one
     bool llenandoEmpresas_ = false;
+    QString nombreExportacion_;
     // Code edit -> its lookup button. Keys are only compared with the focus
     // widget, so an edit gone before the form leaves a harmless entry.
     QHash<const QWidget*, QPointer<QAbstractButton>> busquedas_;
