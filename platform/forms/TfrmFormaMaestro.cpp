@@ -63,6 +63,11 @@ QLabel* label(QWidget* parent, const QString& text)
     return l;
 }
 
+constexpr int kEmpresaMinWidth = 230;
+
+// The narrowest the suite's mark gets: its name still shows whole.
+constexpr int kLogoMinWidth = 100;
+
 // The suite's mark in the top bar.
 QPixmap logo(QSize size)
 {
@@ -163,7 +168,9 @@ void TfrmFormaMaestro::construirMarco()
     row1->addWidget(label(PnlMenu, QStringLiteral("Empresa")));
     cmbEmpresa = new QComboBox(PnlMenu);
     cmbEmpresa->setObjectName(QStringLiteral("cmbEmpresa"));
-    cmbEmpresa->setMinimumWidth(230);
+    cmbEmpresa->setMinimumWidth(kEmpresaMinWidth);
+    // The box shows the whole name of the company; the suite's mark yields the room.
+    cmbEmpresa->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     row1->addWidget(cmbEmpresa, 1);
     ZNvgdrFrm = new ZNavegador(PnlMenu, QStringLiteral("ZNvgdrFrm"));
     ZNvgdrFrm->setDataSource(dtsFrm);
@@ -200,11 +207,16 @@ void TfrmFormaMaestro::construirMarco()
     menuRows->addLayout(row2);
     top->addWidget(PnlMenu, 1);
     PnlZorvik = panel(GridPanel1, QStringLiteral("PnlZorvik"), QFrame::StyledPanel);
-    PnlZorvik->setFixedWidth(182);
+    PnlZorvik->setMinimumWidth(kLogoMinWidth);
+    PnlZorvik->setMaximumWidth(182);
     ImgZorvik = new QLabel(PnlZorvik);
     ImgZorvik->setObjectName(QStringLiteral("ImgZorvik"));
     ImgZorvik->setPixmap(logo(QSize(176, 55)));
-    ImgZorvik->setGeometry(2, 2, 176, 55);
+    ImgZorvik->setAlignment(Qt::AlignCenter);
+    ImgZorvik->setMinimumWidth(1); // the mark is cut at its sides, not the company's name
+    auto* logoBox = new QHBoxLayout(PnlZorvik);
+    logoBox->setContentsMargins(2, 2, 2, 2);
+    logoBox->addWidget(ImgZorvik);
     top->addWidget(PnlZorvik);
     root->addWidget(GridPanel1);
 
@@ -441,6 +453,8 @@ void TfrmFormaMaestro::llenarEmpresas()
             cmbEmpresa->addItem(QStringLiteral("%1 - %2").arg(e.codigo).arg(e.nombre), e.codigo);
         llenandoEmpresas_ = false;
     }
+    // As wide as the longest name, which the top bar makes room for.
+    cmbEmpresa->setMinimumWidth(std::max(kEmpresaMinWidth, cmbEmpresa->sizeHint().width()));
     const std::optional<int> inicial = Sesion->empresaInicial();
     if (!inicial) {
         Application::instance().showMessage(
