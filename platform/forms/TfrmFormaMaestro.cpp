@@ -592,7 +592,7 @@ void TfrmFormaMaestro::exportarGrilla()
         path += QLatin1Char('.') + suffix;
     }
     if (suffix == QLatin1String("xlsx"))
-        writeXlsx(*DBGFrm, path, windowTitle());
+        writeXlsx(*DBGFrm, path, windowTitle(), columnasExportacion_);
     else
         DBGFrm->exportCsv(path);
 }

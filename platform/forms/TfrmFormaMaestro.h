@@ -8,6 +8,7 @@
 // `dtsFrm` to their record dataset. Sign-in, companies and the opening of
 // a company are the session's (Sesion.h); the form shows them.
 #include "components/RemoteServer.h"
+#include "controls/XlsxWriter.h"
 #include "forms/ozgnnormaforms_export.h"
 
 #include <QHash>
@@ -62,6 +63,8 @@ public:
     // What the grid's exports are named after ("Parametros SIIF2"); the
     // dialog proposes it with the company and the day. Empty: the title.
     void setNombreExportacion(const QString& nombre) { nombreExportacion_ = nombre; }
+    // A column the grid's spreadsheet holds besides the grid's own.
+    void agregarColumnaExportacion(zorvik::SheetColumn columna) { columnasExportacion_.push_back(std::move(columna)); }
 
     // Shows the records grid or the edit panel.
     void mostrarGrilla(bool grilla);
@@ -150,6 +153,7 @@ private:
     int totalEmpresa_ = -1; // the company's records while a filter is applied; -1 without one
     bool llenandoEmpresas_ = false;
     QString nombreExportacion_;
+    std::vector<zorvik::SheetColumn> columnasExportacion_;
     // Code edit -> its lookup button. Keys are only compared with the focus
     // widget, so an edit gone before the form leaves a harmless entry.
     QHash<const QWidget*, QPointer<QAbstractButton>> busquedas_;

@@ -27,6 +27,18 @@ class SpreadsheetExport : public HostPathTest {
 protected:
     QString path(const QString& name) const { return QDir(dataDirectory()).filePath(name); }
 
+    // The kinds of the records' related codes: the company's records relate
+    // to codes of several kinds, each named as the listing names it.
+    static void expectRelatedKinds(const QSet<QString>& kinds)
+    {
+        EXPECT_GT(kinds.size(), 1);
+        for (const QString& k : kinds)
+            EXPECT_TRUE(QStringList({QStringLiteral("Centro de Costo"), QString::fromUtf8("Clase de Nómina"),
+                                     QStringLiteral("Grupo de Prototipos"), QStringLiteral("Gasto Contable")})
+                            .contains(k))
+                << k.toStdString();
+    }
+
     static void expectHeaderFrozenAndBold(const XlsxSheetRead& sheet)
     {
         EXPECT_EQ(sheet.frozenTopLeft, QStringLiteral("A2")) << "the header row stays in view";
@@ -46,8 +58,7 @@ TEST_P(SpreadsheetExport, theGridKeepsEveryRecordUnderItsCaptionsWithTypedCells)
     const int rows = rowsShown();
     ASSERT_GT(rows, 1) << "the demo company has records";
 
-    // The name without a suffix takes the format of the chosen filter; the
-    // dialog starts on CSV, so the suffix names the format here.
+    // The user types the whole path, with the format's suffix.
     boxes.saveAs(path(QStringLiteral("grilla.xlsx")));
     click(QStringLiteral("TBtnExportar"));
     ASSERT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(QLatin1Char('\n')).toStdString();
@@ -56,11 +67,25 @@ TEST_P(SpreadsheetExport, theGridKeepsEveryRecordUnderItsCaptionsWithTypedCells)
     ASSERT_EQ(int(sheet.rows.size()), rows + 1) << "the header and every record";
     expectHeaderFrozenAndBold(sheet);
     const int columns = model->columnCount();
-    ASSERT_EQ(int(sheet.rows.front().size()), columns);
+    ASSERT_EQ(int(sheet.rows.front().size()), columns + 1) << "the grid's columns and the related code's kind";
+    // Each record's own kind, just before the related code the grid heads
+    // with the kind in force.
+    int kindAt = -1;
+    for (int c = 0; c <= columns; ++c)
+        if (sheet.rows.front()[c].value == QLatin1String("Tipo de campo"))
+            kindAt = c;
+    ASSERT_GE(kindAt, 0);
+    EXPECT_EQ(model->headerData(kindAt, Qt::Horizontal).toString(), QStringLiteral("Campo Relacionado"));
+    QSet<QString> kinds;
+    for (int r = 1; r <= rows; ++r)
+        if (const auto* k = sheet.cell(r, kindAt))
+            kinds.insert(k->value);
+    expectRelatedKinds(kinds);
+    const auto sheetColumn = [kindAt](int c) { return c < kindAt ? c : c + 1; };
     for (int c = 0; c < columns; ++c) {
         SCOPED_TRACE(c);
-        EXPECT_EQ(sheet.rows.front()[c].value, model->headerData(c, Qt::Horizontal).toString());
-        EXPECT_GT(sheet.widths.at(c), model->headerData(c, Qt::Horizontal).toString().size())
+        EXPECT_EQ(sheet.rows.front()[sheetColumn(c)].value, model->headerData(c, Qt::Horizontal).toString());
+        EXPECT_GT(sheet.widths.at(sheetColumn(c)), model->headerData(c, Qt::Horizontal).toString().size())
             << "the column is as wide as its caption";
     }
     // Every cell as the grid shows it: numbers as numbers, the rest (codes
@@ -70,7 +95,7 @@ TEST_P(SpreadsheetExport, theGridKeepsEveryRecordUnderItsCaptionsWithTypedCells)
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < columns; ++c) {
             const QString shown = model->index(r, c).data().toString();
-            const auto* cell = sheet.cell(r + 1, c);
+            const auto* cell = sheet.cell(r + 1, sheetColumn(c));
             if (shown.isEmpty()) {
                 EXPECT_TRUE(!cell || cell->value.isEmpty()) << r << "," << c;
                 continue;
@@ -142,12 +167,7 @@ TEST_P(SpreadsheetExport, theListingHasARowPerRecordUnderTheCaptionsOfItsBlock)
             kinds.insert(k->value);
     }
     // Each record's own kind beside its code, not the first record's above all.
-    EXPECT_GT(kinds.size(), 1) << "the company's records relate to codes of several kinds";
-    for (const QString& k : std::as_const(kinds))
-        EXPECT_TRUE(QStringList({QStringLiteral("Centro de Costo"), QString::fromUtf8("Clase de Nómina"),
-                                 QStringLiteral("Grupo de Prototipos"), QStringLiteral("Gasto Contable")})
-                        .contains(k))
-            << k.toStdString();
+    expectRelatedKinds(kinds);
     // One type a column: codes are text all the way down, also "1" beside "01".
     for (int c = 0; c < int(heads.size()); ++c) {
         SCOPED_TRACE(heads.at(c).toStdString());
