@@ -39,6 +39,16 @@ protected:
                 << k.toStdString();
     }
 
+    // The preview's export to a spreadsheet, or null.
+    static QAction* spreadsheetIn(const QMainWindow& preview)
+    {
+        if (auto* menu = preview.findChild<QMenu*>(QStringLiteral("MnuExportar")))
+            for (QAction* a : menu->actions())
+                if (a->text() == QLatin1String("Libro de Excel"))
+                    return a;
+        return nullptr;
+    }
+
     static void expectHeaderFrozenAndBold(const XlsxSheetRead& sheet)
     {
         EXPECT_EQ(sheet.frozenTopLeft, QStringLiteral("A2")) << "the header row stays in view";
@@ -123,12 +133,7 @@ TEST_P(SpreadsheetExport, theListingHasARowPerRecordUnderTheCaptionsOfItsBlock)
     click(QStringLiteral("spbPreview"));
     QMainWindow* window = shownPreview();
     ASSERT_NE(window, nullptr);
-    auto* menu = window->findChild<QMenu*>(QStringLiteral("MnuExportar"));
-    ASSERT_NE(menu, nullptr);
-    QAction* xlsx = nullptr;
-    for (QAction* a : menu->actions())
-        if (a->text() == QLatin1String("Libro de Excel"))
-            xlsx = a;
+    QAction* xlsx = spreadsheetIn(*window);
     ASSERT_NE(xlsx, nullptr) << "the preview offers the spreadsheet";
     boxes.saveAs(path(QStringLiteral("listado.xlsx")));
     xlsx->trigger();
@@ -212,13 +217,10 @@ TEST_P(SpreadsheetExport, theSaveDialogsProposeANameAndTheButtonsNameTheirFormat
     ASSERT_NE(window, nullptr);
     auto* button = window->findChild<QToolButton*>(QStringLiteral("BtnExportar"));
     ASSERT_NE(button, nullptr);
-    QAction* xlsx = nullptr;
-    for (QAction* a : button->menu()->actions()) {
+    for (QAction* a : button->menu()->actions())
         EXPECT_TRUE(button->toolTip().contains(a->text(), Qt::CaseInsensitive))
             << a->text().toStdString() << " in " << button->toolTip().toStdString();
-        if (a->text() == QLatin1String("Libro de Excel"))
-            xlsx = a;
-    }
+    QAction* xlsx = spreadsheetIn(*window);
     ASSERT_NE(xlsx, nullptr);
     QString listing;
     proposedIn(QStringLiteral("DlgExportar"), listing);
