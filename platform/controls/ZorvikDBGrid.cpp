@@ -20,7 +20,7 @@ namespace zorvik {
 namespace {
 
 constexpr int kCellPadding = 8;      // each side of a cell's text, as the delegate leaves it
-constexpr int kMaxColumnWidth = 480; // a long name wraps no column off the screen
+constexpr int kMaxColumnWidth = 480; // a long name does not push the other columns out of view
 constexpr int kMaxMeasuredRows = 64;
 
 } // namespace

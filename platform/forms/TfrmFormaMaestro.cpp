@@ -66,6 +66,7 @@ QLabel* label(QWidget* parent, const QString& text)
 constexpr int kEmpresaMinWidth = 230;
 
 // The narrowest the suite's mark gets: its name still shows whole.
+constexpr int kLogoWidth = 182;
 constexpr int kLogoMinWidth = 100;
 
 // The suite's mark in the top bar.
@@ -208,7 +209,7 @@ void TfrmFormaMaestro::construirMarco()
     top->addWidget(PnlMenu, 1);
     PnlZorvik = panel(GridPanel1, QStringLiteral("PnlZorvik"), QFrame::StyledPanel);
     PnlZorvik->setMinimumWidth(kLogoMinWidth);
-    PnlZorvik->setMaximumWidth(182);
+    PnlZorvik->setMaximumWidth(kLogoWidth);
     ImgZorvik = new QLabel(PnlZorvik);
     ImgZorvik->setObjectName(QStringLiteral("ImgZorvik"));
     ImgZorvik->setPixmap(logo(QSize(176, 55)));
@@ -307,6 +308,8 @@ void TfrmFormaMaestro::construirMarco()
     connect(TBtnFiltro, &QToolButton::clicked, this,
             [this] { Application::guarded([this] { cmbEmpresaChange(TBtnFiltro); }); });
     connect(cmbEmpresa, &QComboBox::currentIndexChanged, this, &TfrmFormaMaestro::onEmpresaElegida);
+    // A name longer than even the widest box still reads whole in its tip.
+    connect(cmbEmpresa, &QComboBox::currentTextChanged, cmbEmpresa, &QWidget::setToolTip);
     connect(Sesion, &TSesion::empresaAbierta, this,
             [this](int empresa) { Application::guarded([&] { mostrarEmpresa(empresa); }); });
     // Opening a company shows all its records: no filter any more.
@@ -453,8 +456,10 @@ void TfrmFormaMaestro::llenarEmpresas()
             cmbEmpresa->addItem(QStringLiteral("%1 - %2").arg(e.codigo).arg(e.nombre), e.codigo);
         llenandoEmpresas_ = false;
     }
-    // As wide as the longest name, which the top bar makes room for.
-    cmbEmpresa->setMinimumWidth(std::max(kEmpresaMinWidth, cmbEmpresa->sizeHint().width()));
+    // As wide as the longest name, with the room the suite's mark can yield:
+    // the screen never gets wider than the host made it.
+    cmbEmpresa->setMinimumWidth(
+        std::clamp(cmbEmpresa->sizeHint().width(), kEmpresaMinWidth, kEmpresaMinWidth + kLogoWidth - kLogoMinWidth));
     const std::optional<int> inicial = Sesion->empresaInicial();
     if (!inicial) {
         Application::instance().showMessage(
