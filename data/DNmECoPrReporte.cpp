@@ -2,6 +2,7 @@
 
 #include "base/Ugnnorma.h"
 #include "components/Application.h"
+#include "components/ExportFileName.h"
 #include "components/UserError.h"
 #include "data/DNmECoPr.h"
 #include "reports/core/BandContext.h"
@@ -42,6 +43,45 @@ zreport::ReportObject text(const char* name, const QRectF& r, const QString& t, 
     return zreport::textObject(QLatin1String(name), r, t, f, a);
 }
 
+// The spreadsheet of the listing: one column per value, each headed so
+// that it can be told from the others; the kind of the related code, which
+// each block prints as the caption above it, has a column of its own.
+std::vector<zreport::XlsxExporter::Column> columnasHoja()
+{
+    struct Columna {
+        const char* head;
+        const char* printedBy; // a field of QryNmEcopr, or a variable when it starts with '['
+        bool code;
+    };
+    static constexpr Columna kColumnas[] = {
+        {"Tipo Encabezado", "[gStTipEcpr]", false},
+        {"Seccional — código", "COD_SECC", true},
+        {"Seccional — nombre", "DtfNmbSecc", false},
+        {"Contabilización — código", "COD_CONT", true},
+        {"Contabilización — nombre", "DtfNmbContab", false},
+        {"Tipo de campo", "[gStCamRela2]", false},
+        {"Campo relacionado", "COD_CCOS", true},
+        {"Campo relacionado — nombre", "DtfNmbCamRela", false},
+        {"Entidad — código", "COD_ENTI", true},
+        {"Entidad — NIT", "NIT_ENTI", true},
+        {"Entidad — nombre", "DtfNmbEnti", false},
+        {"Nro. Cuenta", "COD_CUEN", true},
+        {"Tipo Cuenta", "DtfTipCuen", false},
+        {"Posición del Catálogo Institucional", "POS_CINS", false},
+        {"Cargo Ordenador", "CAR_GORD", false},
+        {"Medio Pago", "DtfMedPago", false},
+        {"Nombre del Expedidor", "NOM_EXDR", false},
+        {"Tipo Expedidor", "DtfNmbTxdr", false},
+        {"Operador PILA — código", "COD_PILA", true},
+        {"Operador PILA — nombre", "DtfNmbPila", false},
+    };
+    std::vector<zreport::XlsxExporter::Column> out;
+    for (const Columna& c : kColumnas)
+        out.push_back({QString::fromUtf8(c.head),
+                       c.printedBy[0] == '[' ? QLatin1String(c.printedBy) : field(kNmEcopr, c.printedBy), c.code});
+    return out;
+}
+
 QString tipoEncabezado(const QString& tipEcpr)
 {
     if (tipEcpr == QStringLiteral("E"))
@@ -60,7 +100,7 @@ TDtmNmECoPrReporte::TDtmNmECoPrReporte(TDtmNmECoPr& dataModule)
       frxDBGnEmpre2(dataModule.QryGnEmpre2, QStringLiteral("frxDBGnEmpre2")),
       frxPDFExport1(zreport::PdfExporter::Settings{1200, QStringLiteral("Parámetros por Campo Relacionado SIIF2"),
                                                    QStringLiteral("Zorvik")}),
-      frxXLSXExport1(frxRptNmEcopr->definition(), QStringLiteral("MasterData1")),
+      frxXLSXExport1(frxRptNmEcopr->definition(), QStringLiteral("MasterData1"), columnasHoja()),
       dtm_(dataModule)
 {
     setObjectName(QStringLiteral("DtmNmECoPrReporte"));
@@ -256,6 +296,9 @@ void TDtmNmECoPrReporte::MasterData1OnBeforePrint(zreport::BandContext& context)
 
 void TDtmNmECoPrReporte::tomarFormatoFecha()
 {
+    // The export dialog proposes a name with the company and the day of the run.
+    frxRptNmEcopr->previewOptions().exportName =
+        zorvik::exportFileName(kNombreArchivos, zorvik::Application::instance().tag(), QDate::currentDate());
     const QString format = zorvik::Application::instance().shortDateFormat();
     frxRptNmEcopr->definition().dateFormat = format.isEmpty() ? QStringLiteral("dd/MM/yyyy") : format;
 }

@@ -32,6 +32,9 @@ public:
     explicit TDtmNmECoPrReporte(TDtmNmECoPr& dataModule);
     ~TDtmNmECoPrReporte() override;
 
+    // What the listing's and the grid's exported files are named after.
+    static inline const QString kNombreArchivos = QStringLiteral("Parametros SIIF2");
+
     // Prepares the pages afresh from the records the screen holds now;
     // with `progress`, a cancel leaves no pages.
     const zreport::PreparedReport& prepararListado(zreport::PrepareProgress* progress = nullptr);

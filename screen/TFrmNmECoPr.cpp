@@ -2,7 +2,9 @@
 
 #include "base/Ugnnorma.h"
 #include "components/Application.h"
+#include "components/DataSet.h"
 #include "components/DataSource.h"
+#include "components/Field.h"
 #include "controls/DBEdit.h"
 #include "controls/DBLookupComboBox.h"
 #include "controls/DBRadioGroup.h"
@@ -15,6 +17,7 @@
 #include "controls/ZSDBQbe.h"
 #include "controls/ZorvikDBGrid.h"
 #include "data/DNmECoPr.h"
+#include "data/DNmECoPrReporte.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -85,6 +88,7 @@ TFrmNmECoPr::TFrmNmECoPr(TDtmNmECoPr& dataModule, ServerFactory servidor, QWidge
 
     NotasZorvik->TituloForma = kTitulo;
     NotasZorvik->Forma = QStringLiteral("FrmNmECoPr");
+    setNombreExportacion(TDtmNmECoPrReporte::kNombreArchivos);
     ZNvgdrFrm->setHints({});
 
     construirPanel();
@@ -294,6 +298,14 @@ void TFrmNmECoPr::construirGrilla()
         if (c.grey)
             col.setColor(lockedColor());
     }
+    // The grid heads the related code with the kind in force; its
+    // spreadsheet says each record's own kind, beside the code.
+    agregarColumnaExportacion({QStringLiteral("Tipo de campo"), QStringLiteral("COD_CCOS"), [this](int row) {
+                                   const zorvik::DataSet& ds = *DtmNmECoPr.QryNmECoPr;
+                                   const zorvik::Field* cont = ds.findField(QStringLiteral("COD_CONT"));
+                                   return QVariant(cont ? DtmNmECoPr.relatedReportCaptionOf(ds.valueAt(row, *cont))
+                                                        : QString());
+                               }});
 }
 
 void TFrmNmECoPr::FormCreate(QObject* sender)

@@ -31,22 +31,36 @@ QVariant cellValue(const DataSetTableModel& model, int row, int column)
 
 } // namespace
 
-void writeXlsx(const ZorvikDBGrid& grid, const QString& path, const QString& sheetName)
+void writeXlsx(const ZorvikDBGrid& grid, const QString& path, const QString& sheetName,
+               const std::vector<SheetColumn>& extra)
 {
     const DataSetTableModel& model = grid.tableModel();
     zxlsx::XlsxSheet sheet(path, sheetName);
+    // Each column of the sheet: a grid column (>= 0) or an extra one (-1 - i).
     QList<int> shown;
     QStringList titles;
+    std::vector<bool> placed(extra.size(), false);
+    const auto placeBefore = [&](const Field* f) {
+        for (size_t i = 0; i < extra.size(); ++i)
+            if (!placed[i] && (!f || f->fieldName().compare(extra[i].beforeField, Qt::CaseInsensitive) == 0)) {
+                placed[i] = true;
+                shown << -1 - int(i);
+                titles << extra[i].head;
+            }
+    };
     for (int i = 0; i < model.columnCount(); ++i)
         if (!grid.isColumnHidden(i)) {
+            if (const Field* f = model.fieldOf(i))
+                placeBefore(f);
             shown << i;
             titles << model.title(i);
         }
+    placeBefore(nullptr);
     sheet.setHeader(titles);
     for (int row = 0; row < model.rowCount(); ++row) {
         QVariantList cells;
         for (int col : std::as_const(shown))
-            cells << cellValue(model, row, col);
+            cells << (col >= 0 ? cellValue(model, row, col) : extra[size_t(-1 - col)].valueOf(row));
         sheet.addRow(cells);
     }
     if (const QString error = sheet.save(); !error.isEmpty())

@@ -5,13 +5,27 @@
 #include "controls/ozorvikcontrols_export.h"
 
 #include <QString>
+#include <QVariant>
+#include <functional>
+#include <vector>
 
 namespace zorvik {
 
 class ZorvikDBGrid;
 
+// A column the sheet holds that the grid does not show (what a record's
+// code is, where the grid's head cannot say it for every row): headed
+// `head`, before the grid's column of `beforeField` (at the end when the
+// grid shows no such column), its value per record.
+struct SheetColumn {
+    QString head;
+    QString beforeField;
+    std::function<QVariant(int row)> valueOf;
+};
+
 // The sheet is named `sheetName` (the screen's title). Throws UserError
 // when the file cannot be written.
-OZORVIKCONTROLS_EXPORT void writeXlsx(const ZorvikDBGrid& grid, const QString& path, const QString& sheetName);
+OZORVIKCONTROLS_EXPORT void writeXlsx(const ZorvikDBGrid& grid, const QString& path, const QString& sheetName,
+                                      const std::vector<SheetColumn>& extra = {});
 
 } // namespace zorvik

@@ -17,6 +17,14 @@
 
 namespace zorvik {
 
+namespace {
+
+constexpr int kCellPadding = 8;      // each side of a cell's text, as the delegate leaves it
+constexpr int kMaxColumnWidth = 480; // a long name does not push the other columns out of view
+constexpr int kMaxMeasuredRows = 64;
+
+} // namespace
+
 ZorvikDBGrid::ZorvikDBGrid(QWidget* parent, const QString& name)
     : QTableView(parent),
       model_(new DataSetTableModel(this))
@@ -37,6 +45,7 @@ ZorvikDBGrid::ZorvikDBGrid(QWidget* parent, const QString& name)
     // The view follows the dataset through its model, which hears it first.
     connect(model_, &DataSetTableModel::cursorMoved, this, [this] { followDataSet(); });
     connect(model_, &DataSetTableModel::columnsChanged, this, [this] { applyColumnLayout(); });
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] { measureContents(); });
 }
 
 ZorvikDBGrid::~ZorvikDBGrid() = default;
@@ -112,6 +121,7 @@ bool ZorvikDBGrid::isEditable() const
 void ZorvikDBGrid::applyColumnLayout()
 {
     const QFontMetrics fm = fontMetrics();
+    const QFontMetrics headFm = horizontalHeader()->fontMetrics();
     for (int i = 0; i < model_->columnsDefined(); ++i) {
         const GridColumn& c = model_->column(i);
         setColumnHidden(i, !c.isVisible());
@@ -119,10 +129,46 @@ void ZorvikDBGrid::applyColumnLayout()
         if (width <= 0) {
             const Field* f = model_->fieldOf(i);
             const int chars = f ? std::clamp(f->displayWidth(), 4, 40) : 10;
-            width = std::max(fm.horizontalAdvance(model_->title(i)) + 16, fm.averageCharWidth() * chars + 12);
+            // The head as the header draws it (its font, margins and sort
+            // mark), so that it is never clipped, also with no rows.
+            const int head = std::max(headFm.horizontalAdvance(model_->title(i)) + 2 * kCellPadding,
+                                      horizontalHeader()->sectionSizeHint(i));
+            width = std::max({head, fm.averageCharWidth() * chars + 12, contentWidths_.value(i)});
         }
         setColumnWidth(i, width);
     }
+}
+
+void ZorvikDBGrid::measureContents()
+{
+    if (!isVisible()) {
+        measurePending_ = true;
+        return;
+    }
+    measurePending_ = false;
+    const int columns = model_->columnsDefined();
+    const int rowHeight = std::max(1, verticalHeader()->defaultSectionSize());
+    const int page = std::clamp(viewport()->height() / rowHeight + 1, 1, kMaxMeasuredRows);
+    const int first = std::max(0, rowAt(0));
+    const int last = std::min(model_->rowCount(), first + page);
+    const QFontMetrics fm = fontMetrics();
+    contentWidths_ = QList<int>(columns, 0);
+    for (int col = 0; col < columns; ++col) {
+        if (isColumnHidden(col) || model_->column(col).width() > 0)
+            continue;
+        int widest = 0;
+        for (int row = first; row < last; ++row)
+            widest = std::max(widest, fm.horizontalAdvance(model_->index(row, col).data().toString()));
+        contentWidths_[col] = widest > 0 ? std::min(widest + 2 * kCellPadding, kMaxColumnWidth) : 0;
+    }
+    applyColumnLayout();
+}
+
+void ZorvikDBGrid::showEvent(QShowEvent* event)
+{
+    QTableView::showEvent(event);
+    if (measurePending_)
+        measureContents();
 }
 
 void ZorvikDBGrid::followDataSet()

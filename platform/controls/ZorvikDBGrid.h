@@ -59,15 +59,22 @@ public:
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
 private:
     void followDataSet();
     void applyColumnLayout();
+    // The widest text of each column among the rows the first page shows
+    // (not all rows: a grid of 100 000 records opens as fast as one of ten);
+    // a hidden grid measures when it is shown, when it knows its page.
+    void measureContents();
 
     DataSetTableModel* model_;
     QColor colorA_, colorB_, colorFoco_;
-    bool following_ = false; // the view moves because the dataset did
+    bool following_ = false;   // the view moves because the dataset did
+    QList<int> contentWidths_; // by column, see measureContents
+    bool measurePending_ = false;
 };
 
 } // namespace zorvik

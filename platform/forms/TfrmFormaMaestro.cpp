@@ -5,6 +5,7 @@
 #include "components/Application.h"
 #include "components/ClientDataSet.h"
 #include "components/DataSource.h"
+#include "components/ExportFileName.h"
 #include "components/UserError.h"
 #include "controls/DBEdit.h"
 #include "controls/KeyNames.h"
@@ -62,6 +63,12 @@ QLabel* label(QWidget* parent, const QString& text)
     l->setFont(QFont(l->font().family(), 8));
     return l;
 }
+
+constexpr int kEmpresaMinWidth = 230;
+
+// The narrowest the suite's mark gets: its name still shows whole.
+constexpr int kLogoWidth = 182;
+constexpr int kLogoMinWidth = 100;
 
 // The suite's mark in the top bar.
 QPixmap logo(QSize size)
@@ -163,7 +170,9 @@ void TfrmFormaMaestro::construirMarco()
     row1->addWidget(label(PnlMenu, QStringLiteral("Empresa")));
     cmbEmpresa = new QComboBox(PnlMenu);
     cmbEmpresa->setObjectName(QStringLiteral("cmbEmpresa"));
-    cmbEmpresa->setMinimumWidth(230);
+    cmbEmpresa->setMinimumWidth(kEmpresaMinWidth);
+    // The box shows the whole name of the company; the suite's mark yields the room.
+    cmbEmpresa->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     row1->addWidget(cmbEmpresa, 1);
     ZNvgdrFrm = new ZNavegador(PnlMenu, QStringLiteral("ZNvgdrFrm"));
     ZNvgdrFrm->setDataSource(dtsFrm);
@@ -189,7 +198,7 @@ void TfrmFormaMaestro::construirMarco()
     qbeRow->addWidget(TBtnFiltrosGuardados);
     qbeRow->addWidget(TBtnFiltro);
     TBtnExportar = toolButton(PnlMenu, QStringLiteral("TBtnExportar"), QStringLiteral("Exportar"),
-                              QStringLiteral("Exportar la grilla a un archivo CSV"));
+                              QStringLiteral("Exportar la grilla a un libro de Excel (.xlsx) o a un archivo CSV"));
     TBtnVista = toolButton(PnlMenu, QStringLiteral("TBtnVista"), QStringLiteral("Formulario"),
                            QStringLiteral("Cambiar entre la grilla y el formulario"));
     NotasZorvik = new ZNotas(PnlMenu, QStringLiteral("NotasZorvik"));
@@ -201,11 +210,16 @@ void TfrmFormaMaestro::construirMarco()
     menuRows->addLayout(row2);
     top->addWidget(PnlMenu, 1);
     PnlZorvik = panel(GridPanel1, QStringLiteral("PnlZorvik"), QFrame::StyledPanel);
-    PnlZorvik->setFixedWidth(182);
+    PnlZorvik->setMinimumWidth(kLogoMinWidth);
+    PnlZorvik->setMaximumWidth(kLogoWidth);
     ImgZorvik = new QLabel(PnlZorvik);
     ImgZorvik->setObjectName(QStringLiteral("ImgZorvik"));
     ImgZorvik->setPixmap(logo(QSize(176, 55)));
-    ImgZorvik->setGeometry(2, 2, 176, 55);
+    ImgZorvik->setAlignment(Qt::AlignCenter);
+    ImgZorvik->setMinimumWidth(1); // the mark is cut at its sides, not the company's name
+    auto* logoBox = new QHBoxLayout(PnlZorvik);
+    logoBox->setContentsMargins(2, 2, 2, 2);
+    logoBox->addWidget(ImgZorvik);
     top->addWidget(PnlZorvik);
     root->addWidget(GridPanel1);
 
@@ -296,6 +310,8 @@ void TfrmFormaMaestro::construirMarco()
     connect(TBtnFiltro, &QToolButton::clicked, this,
             [this] { Application::guarded([this] { cmbEmpresaChange(TBtnFiltro); }); });
     connect(cmbEmpresa, &QComboBox::currentIndexChanged, this, &TfrmFormaMaestro::onEmpresaElegida);
+    // A name longer than even the widest box still reads whole in its tip.
+    connect(cmbEmpresa, &QComboBox::currentTextChanged, cmbEmpresa, &QWidget::setToolTip);
     connect(Sesion, &TSesion::empresaAbierta, this,
             [this](int empresa) { Application::guarded([&] { mostrarEmpresa(empresa); }); });
     // Opening a company shows all its records: no filter any more.
@@ -447,6 +463,10 @@ void TfrmFormaMaestro::llenarEmpresas()
             cmbEmpresa->addItem(QStringLiteral("%1 - %2").arg(e.codigo).arg(e.nombre), e.codigo);
         llenandoEmpresas_ = false;
     }
+    // As wide as the longest name, with the room the suite's mark can yield:
+    // the screen never gets wider than the host made it.
+    cmbEmpresa->setMinimumWidth(
+        std::clamp(cmbEmpresa->sizeHint().width(), kEmpresaMinWidth, kEmpresaMinWidth + kLogoWidth - kLogoMinWidth));
     const std::optional<int> inicial = Sesion->empresaInicial();
     if (!inicial) {
         Application::instance().showMessage(
@@ -563,21 +583,37 @@ void TfrmFormaMaestro::actualizarAuditoria()
 
 void TfrmFormaMaestro::exportarGrilla()
 {
-    const QString csv = QStringLiteral("Archivos CSV (*.csv)");
     const QString xlsx = QStringLiteral("Libros de Excel (*.xlsx)");
-    QString chosen;
-    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Exportar grilla"), QString(),
-                                                csv + QStringLiteral(";;") + xlsx, &chosen);
-    if (path.isEmpty())
+    const QString csv = QStringLiteral("Archivos CSV (*.csv)");
+    const auto suffixOf = [&](const QString& filter) {
+        return filter == xlsx ? QStringLiteral("xlsx") : QStringLiteral("csv");
+    };
+    QFileDialog dialog(this, QStringLiteral("Exportar grilla"), QString(), xlsx + QStringLiteral(";;") + csv);
+    dialog.setObjectName(QStringLiteral("DlgExportarGrilla"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    // "Grilla" keeps it apart from the listing's file of the same day.
+    const QString proposed = exportFileName((nombreExportacion_.isEmpty() ? windowTitle() : nombreExportacion_) +
+                                                QStringLiteral(" - Grilla"),
+                                            Application::instance().tag(), QDate::currentDate());
+    dialog.selectFile(proposed + QStringLiteral(".xlsx"));
+    // The proposed name follows the format chosen; a name the user typed stays.
+    connect(&dialog, &QFileDialog::filterSelected, &dialog, [&](const QString& filter) {
+        const QStringList typed = dialog.selectedFiles();
+        if (typed.size() == 1 && QFileInfo(typed.front()).completeBaseName() == proposed)
+            dialog.selectFile(proposed + QLatin1Char('.') + suffixOf(filter));
+    });
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
+    QString path = dialog.selectedFiles().front();
     // The name's suffix decides the format; a name without one takes the chosen filter's.
     QString suffix = QFileInfo(path).suffix().toLower();
     if (suffix.isEmpty()) {
-        suffix = chosen == xlsx ? QStringLiteral("xlsx") : QStringLiteral("csv");
+        suffix = suffixOf(dialog.selectedNameFilter());
         path += QLatin1Char('.') + suffix;
     }
     if (suffix == QLatin1String("xlsx"))
-        writeXlsx(*DBGFrm, path, windowTitle());
+        writeXlsx(*DBGFrm, path, windowTitle(), columnasExportacion_);
     else
         DBGFrm->exportCsv(path);
 }

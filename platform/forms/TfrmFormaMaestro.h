@@ -7,8 +7,9 @@
 // controls on the edit panel `ScBFrm` and the grid's columns, and bind
 // `dtsFrm` to their record dataset. Sign-in, companies and the opening of
 // a company are the session's (Sesion.h); the form shows them.
-#include "forms/ozgnnormaforms_export.h"
 #include "components/RemoteServer.h"
+#include "controls/XlsxWriter.h"
+#include "forms/ozgnnormaforms_export.h"
 
 #include <QHash>
 #include <QPointer>
@@ -62,6 +63,11 @@ public:
     // The current record as the delete question names it; a screen that
     // knows its records says which one. Empty: the question names none.
     virtual QString descripcionRegistro() const;
+    // What the grid's exports are named after ("Parametros SIIF2"); the
+    // dialog proposes it with the company and the day. Empty: the title.
+    void setNombreExportacion(const QString& nombre) { nombreExportacion_ = nombre; }
+    // A column the grid's spreadsheet holds besides the grid's own.
+    void agregarColumnaExportacion(zorvik::SheetColumn columna) { columnasExportacion_.push_back(std::move(columna)); }
 
     // Shows the records grid or the edit panel.
     void mostrarGrilla(bool grilla);
@@ -150,6 +156,8 @@ private:
     QLabel* lblFiltro_;
     int totalEmpresa_ = -1; // the company's records while a filter is applied; -1 without one
     bool llenandoEmpresas_ = false;
+    QString nombreExportacion_;
+    std::vector<zorvik::SheetColumn> columnasExportacion_;
     // Code edit -> its lookup button. Keys are only compared with the focus
     // widget, so an edit gone before the form leaves a harmless entry.
     QHash<const QWidget*, QPointer<QAbstractButton>> busquedas_;

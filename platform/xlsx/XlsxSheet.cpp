@@ -1,5 +1,7 @@
 #include "xlsx/XlsxSheet.h"
 
+#include <map>
+
 #include <QDateTime>
 #include <QFile>
 #include <algorithm>
@@ -75,9 +77,15 @@ void XlsxSheet::setHeader(const QStringList& titles)
 {
     if (!book_->sheet)
         return;
+    // A head another column already has is numbered: every column can be
+    // told apart, and picked in a filter, by its head.
+    std::map<QString, int> seen;
     for (int c = 0; c < titles.size(); ++c) {
-        worksheet_write_string(book_->sheet, 0, lxw_col_t(c), titles.at(c).toUtf8().constData(), book_->bold);
-        fit(c, int(titles.at(c).size()) + 1); // bold is a little wider
+        QString title = titles.at(c).trimmed();
+        if (const int n = ++seen[title]; n > 1 && !title.isEmpty())
+            title = QStringLiteral("%1 (%2)").arg(title).arg(n);
+        worksheet_write_string(book_->sheet, 0, lxw_col_t(c), title.toUtf8().constData(), book_->bold);
+        fit(c, int(title.size()) + 1); // bold is a little wider
     }
     worksheet_freeze_panes(book_->sheet, 1, 0);
     nextRow_ = std::max(nextRow_, 1);
@@ -115,7 +123,9 @@ void XlsxSheet::addRow(const QVariantList& values)
             break;
         }
         default: {
-            const QString s = v.toString();
+            // Blanks around a text (a padded name) only get in the way of
+            // sorting, filtering and comparing.
+            const QString s = v.toString().trimmed();
             if (!s.isEmpty())
                 worksheet_write_string(book_->sheet, row, col, s.toUtf8().constData(), nullptr);
             fit(c, int(s.size()));

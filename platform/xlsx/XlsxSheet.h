@@ -2,7 +2,8 @@
 // A workbook of one sheet written to a file: a bold header row that stays
 // in view (frozen) while the rows scroll, then rows of typed cells —
 // numbers as numbers, dates and times as dates with a date format, the
-// rest as text — and every column as wide as its widest text.
+// rest as text, trimmed — and every column as wide as its widest text.
+// Heads that repeat are numbered ("Entidad", "Entidad (2)").
 #include <QString>
 #include <QStringList>
 #include <QVariant>

@@ -78,7 +78,7 @@ protected:
         for (QAction* a : preview->findChild<QMenu*>(QStringLiteral("MnuExportar"))->actions())
             if (a->text() == QLatin1String("Archivo PDF")) {
                 // The user types the whole path.
-                boxes.inDialog(QStringLiteral("QFileDialog"), [path](QWidget* dialog) {
+                boxes.inDialog(QStringLiteral("DlgExportar"), [path](QWidget* dialog) {
                     auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
                     ASSERT_NE(name, nullptr);
                     name->setText(path);

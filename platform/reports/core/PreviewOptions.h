@@ -18,6 +18,8 @@ struct PreviewOptions {
     int progressAbovePages = 3;
     // Offered by the export and save commands; not owned.
     std::vector<const Exporter*> exporters;
+    // The name the export dialog proposes, without its suffix; empty: none.
+    QString exportName;
 };
 
 } // namespace zreport

@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <map>
+#include <optional>
 
 namespace zreport {
 
@@ -72,38 +73,103 @@ QVariant typedCell(const QString& text)
     if (date.match(t).hasMatch())
         if (const QDate d = QDate::fromString(t, QStringLiteral("dd/MM/yyyy")); d.isValid())
             return d;
-    return text;
+    return t;
 }
+
+namespace {
+
+struct SheetColumn {
+    QString head;
+    bool asText = false;
+    std::vector<QString> texts; // one per block, trimmed
+};
+
+// A column's cells: typed when every value it holds is of one type, texts
+// otherwise.
+QVariantList typedColumn(const SheetColumn& c)
+{
+    QVariantList cells;
+    cells.reserve(qsizetype(c.texts.size()));
+    std::optional<int> type;
+    bool mixed = c.asText;
+    for (const QString& t : c.texts) {
+        if (t.isEmpty()) {
+            cells << QVariant();
+            continue;
+        }
+        QVariant v = typedCell(t);
+        // Whole numbers and decimals are both numbers.
+        const int id = v.typeId() == QMetaType::LongLong ? QMetaType::Double : v.typeId();
+        mixed = mixed || id == QMetaType::QString || (type && *type != id);
+        type = id;
+        cells << std::move(v);
+    }
+    if (mixed)
+        for (qsizetype i = 0; i < cells.size(); ++i)
+            if (!cells.at(i).isNull())
+                cells[i] = c.texts.at(size_t(i));
+    return cells;
+}
+
+} // namespace
 
 XlsxExporter::Table XlsxExporter::table(const PreparedReport& report) const
 {
+    const Band* band = nullptr;
+    for (const Band& b : definition_.bands)
+        if (b.name == bandName_)
+            band = &b;
+    if (!band)
+        return {};
+
     QSet<QString> objects;
-    QStringList values; // the value columns in the layout's order
-    for (const Band& band : definition_.bands)
-        if (band.name == bandName_)
-            for (const ReportObject& o : band.objects)
-                if (o.kind == ObjectKind::Text) {
-                    objects.insert(o.name);
-                    if (!o.font.bold)
-                        values << o.name;
-                }
+    std::vector<SheetColumn> columns;
+    std::map<QString, size_t> column; // object name -> column
+    std::vector<bool> headFromCaption;
+    const auto addColumn = [&](const QString& object, const QString& head, bool asText) {
+        column.emplace(object, columns.size());
+        columns.push_back({head, asText, {}});
+        headFromCaption.push_back(head.isEmpty());
+    };
+    for (const ReportObject& o : band->objects)
+        if (o.kind == ObjectKind::Text)
+            objects.insert(o.name);
+    for (const Column& c : columns_)
+        for (const ReportObject& o : band->objects)
+            if (o.kind == ObjectKind::Text && o.text == c.printedBy && !column.contains(o.name)) {
+                addColumn(o.name, c.head, c.asText);
+                break;
+            }
+    for (const ReportObject& o : band->objects)
+        if (o.kind == ObjectKind::Text && !o.font.bold && !column.contains(o.name))
+            addColumn(o.name, {}, false);
+
+    const std::vector<Block> printed = blocks(report, objects);
+    for (SheetColumn& c : columns)
+        c.texts.resize(printed.size());
+    for (size_t b = 0; b < printed.size(); ++b)
+        for (const PreparedItem* item : printed[b]) {
+            const auto c = column.find(item->name);
+            if (c == column.end())
+                continue;
+            SheetColumn& into = columns[c->second];
+            into.texts[b] = item->text.trimmed();
+            if (headFromCaption[c->second] && into.head.isEmpty())
+                if (const PreparedItem* caption = captionOf(printed[b], *item))
+                    into.head = caption->text.trimmed();
+        }
 
     Table t;
-    t.heads.resize(values.size());
-    std::map<QString, qsizetype> column;
-    for (qsizetype i = 0; i < values.size(); ++i)
-        column[values.at(i)] = i;
-    for (const Block& block : blocks(report, objects)) {
-        QVariantList row(values.size());
-        for (const PreparedItem* item : block) {
-            const auto c = column.find(item->name);
-            if (c == column.end() || item->font.bold)
-                continue;
-            row[c->second] = typedCell(item->text);
-            if (t.heads[c->second].isEmpty())
-                if (const PreparedItem* caption = captionOf(block, *item))
-                    t.heads[c->second] = caption->text;
-        }
+    std::vector<QVariantList> cells;
+    for (const SheetColumn& c : columns) {
+        t.heads << c.head;
+        cells.push_back(typedColumn(c));
+    }
+    for (size_t b = 0; b < printed.size(); ++b) {
+        QVariantList row;
+        row.reserve(qsizetype(columns.size()));
+        for (const QVariantList& c : cells)
+            row << c.at(qsizetype(b));
         t.rows.push_back(std::move(row));
     }
     return t;

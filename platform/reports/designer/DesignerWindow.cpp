@@ -59,8 +59,10 @@ QString kindWord(ObjectKind kind)
 FileChoice templateFile(bool saving)
 {
     return {saving ? QStringLiteral("DlgGuardarDiseno") : QStringLiteral("DlgAbrirDiseno"),
-            saving ? QStringLiteral("Guardar el diseño en un archivo") : QStringLiteral("Abrir un diseño"), kFilter,
-            QLatin1String(templatefile::kSuffix)};
+            saving ? QStringLiteral("Guardar el diseño en un archivo") : QStringLiteral("Abrir un diseño"),
+            kFilter,
+            QLatin1String(templatefile::kSuffix),
+            {}};
 }
 
 } // namespace

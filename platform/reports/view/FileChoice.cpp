@@ -14,6 +14,8 @@ QString choose(QWidget* parent, const FileChoice& choice, QFileDialog::AcceptMod
     dialog.setAcceptMode(mode);
     dialog.setFileMode(saving ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setDefaultSuffix(choice.suffix);
+    if (saving && !choice.proposedName.isEmpty())
+        dialog.selectFile(choice.proposedName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().front();

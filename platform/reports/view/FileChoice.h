@@ -12,7 +12,8 @@ struct FileChoice {
     QString dialogName; // object name of the dialog
     QString title;
     QString filter;
-    QString suffix; // added to a name typed without one
+    QString suffix;       // added to a name typed without one
+    QString proposedName; // the name the dialog starts with, if any
 };
 
 // The path chosen; empty when the user cancelled.

@@ -17,7 +17,6 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
@@ -264,6 +263,16 @@ void PreviewWindow::setOptions(const PreviewOptions& options)
         connect(a, &QAction::triggered, this, [this, e] { zorvik::Application::guarded([&] { exportWith(e); }); });
     }
     button->setEnabled(!options_.exporters.empty());
+    // The tip names the formats, so that the user knows them before opening the menu.
+    QStringList formats;
+    for (const Exporter* e : options_.exporters)
+        formats << e->title().left(1).toLower() + e->title().mid(1);
+    const QString offered = formats.size() > 1 ? formats.mid(0, formats.size() - 1).join(QStringLiteral(", ")) +
+                                                     QStringLiteral(" o ") + formats.last()
+                                               : formats.join(QString());
+    button->setToolTip(tooltipWithShortcut(offered.isEmpty() ? QStringLiteral("Exportar a otro formato")
+                                                             : QStringLiteral("Exportar a ") + offered,
+                                           QKeySequence(Qt::CTRL | Qt::Key_E)));
     applyZoomMode();
 }
 
@@ -543,7 +552,10 @@ bool PreviewWindow::exportTo(const Exporter& exporter, const QString& path)
 
 void PreviewWindow::exportWith(const Exporter* exporter)
 {
-    const QString path = QFileDialog::getSaveFileName(this, exporter->title(), QString(), exporter->fileFilter());
+    const QString suffix = exporter->defaultSuffix();
+    const QString path = chooseFileToSave(
+        this, {QStringLiteral("DlgExportar"), exporter->title(), exporter->fileFilter(), suffix,
+               options_.exportName.isEmpty() ? QString() : options_.exportName + QLatin1Char('.') + suffix});
     if (!path.isEmpty())
         exportTo(*exporter, withSuffix(path, exporter->defaultSuffix()));
 }
@@ -573,16 +585,19 @@ bool PreviewWindow::loadPages(const QString& path)
 void PreviewWindow::saveWithDialog()
 {
     if (const QString path = chooseFileToSave(
-            this, {QStringLiteral("DlgGuardarPaginas"), QStringLiteral("Guardar páginas"), kPagesFilter, kPagesSuffix});
+            this,
+            {QStringLiteral("DlgGuardarPaginas"), QStringLiteral("Guardar páginas"), kPagesFilter, kPagesSuffix, {}});
         !path.isEmpty())
         savePages(withSuffix(path, kPagesSuffix));
 }
 
 void PreviewWindow::loadWithDialog()
 {
-    if (const QString path =
-            chooseFileToOpen(this, {QStringLiteral("DlgAbrirPaginas"), QStringLiteral("Abrir páginas guardadas"),
-                                    kPagesFilter, kPagesSuffix});
+    if (const QString path = chooseFileToOpen(this, {QStringLiteral("DlgAbrirPaginas"),
+                                                     QStringLiteral("Abrir páginas guardadas"),
+                                                     kPagesFilter,
+                                                     kPagesSuffix,
+                                                     {}});
         !path.isEmpty())
         loadPages(path);
 }
