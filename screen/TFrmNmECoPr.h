@@ -2,8 +2,8 @@
 // The maintenance screen "Parámetros por Campo Relacionado SIIF2": the base
 // maintenance form with the edit panel of the parameter record, the grid's
 // twenty columns, the edit-state rule and the print commands.
-#include "forms/TfrmFormaMaestro.h"
 #include "data/NmECoPrScreenControls.h"
+#include "forms/TfrmFormaMaestro.h"
 
 namespace zreport {
 class PreviewWindow;
@@ -34,7 +34,7 @@ public:
     // After the base form's company change (which has the data module
     // re-read the company header of the listing): ties four labels to the
     // suite's related programs.
-    void cmbEmpresaChange(QObject* sender) override;
+    bool cmbEmpresaChange(QObject* sender) override;
     // Locks the four key fields' controls in browse and edit state and opens
     // them in every other state.
     void dtsFrmStateChange();

@@ -1,5 +1,6 @@
 #include "base/Sesion.h"
 
+#include "base/RegistroEnEdicion.h"
 #include "base/Ugnnorma.h"
 #include "components/Application.h"
 #include "components/ClientDataSet.h"
@@ -75,10 +76,15 @@ std::optional<int> TSesion::empresaInicial() const
     return empresas_.first().codigo;
 }
 
-void TSesion::abrirEmpresa(int empresa, ClientDataSet* registros)
+bool TSesion::abrirEmpresa(int empresa, ClientDataSet* registros, bool conCambios)
 {
-    if (registros && registros->isEditing())
-        registros->post();
+    if (registros &&
+        !RegistroEnEdicion::terminar(*registros, conCambios, true,
+                                     QStringLiteral("La empresa %1 no se abrió: el registro en edición de la empresa "
+                                                    "%2 sigue sin guardar; guárdelo o descártelo antes.")
+                                         .arg(empresa)
+                                         .arg(this->empresa())))
+        return false;
     Application::instance().setTag(empresa);
     Ugnnorma::gStCodiEmpr = QString::number(empresa);
     if (registros) {
@@ -90,6 +96,7 @@ void TSesion::abrirEmpresa(int empresa, ClientDataSet* registros)
     if (AlAbrirEmpresa)
         AlAbrirEmpresa(*this);
     emit empresaAbierta(empresa);
+    return true;
 }
 
 int TSesion::empresa() const

@@ -1,5 +1,6 @@
 #include "components/Application.h"
 
+#include "components/ConsoleMessages.h"
 #include "components/DataSet.h"
 #include "components/RecordConflict.h"
 #include "components/UserError.h"
@@ -74,6 +75,17 @@ bool Application::showMessage(MessageKind kind, const QString& text)
         return handler_(kind, text);
     printMessage(text);
     return false;
+}
+
+Answer Application::ask(const Question& question)
+{
+    if (questions_)
+        return questions_(question);
+    if (handler_)
+        return handler_(MessageKind::Confirmation, question.text) ? Answer::Yes
+               : question.canCancel                               ? Answer::Cancel
+                                                                  : Answer::No;
+    return consoleQuestion(question);
 }
 
 void Application::handleException(const std::exception& e)

@@ -4,14 +4,45 @@
 
 namespace zorvik {
 
+namespace {
+
+void writeLine(const QString& line)
+{
+    std::fprintf(stderr, "%s\n", qPrintable(line));
+    std::fflush(stderr);
+}
+
+QString answerText(Answer a)
+{
+    switch (a) {
+    case Answer::Yes:
+        return QStringLiteral("Sí");
+    case Answer::No:
+        return QStringLiteral("No");
+    case Answer::Cancel:
+        break;
+    }
+    return QStringLiteral("Cancelar");
+}
+
+} // namespace
+
 bool consoleMessage(MessageKind kind, const QString& text)
 {
     const char* prefix = kind == MessageKind::Confirmation ? "Pregunta (se responde No)"
                          : kind == MessageKind::Error      ? "Error"
                                                            : "Información";
-    std::fprintf(stderr, "%s: %s\n", prefix, qPrintable(text));
-    std::fflush(stderr);
+    writeLine(QString::fromUtf8(prefix) + QStringLiteral(": ") + text);
     return kind != MessageKind::Confirmation;
+}
+
+Answer consoleQuestion(const Question& question)
+{
+    QString line = QStringLiteral("Pregunta (se responde %1): %2").arg(answerText(question.byDefault), question.text);
+    if (!question.defaultMeans.isEmpty())
+        line += QLatin1Char(' ') + question.defaultMeans;
+    writeLine(line);
+    return question.byDefault;
 }
 
 } // namespace zorvik

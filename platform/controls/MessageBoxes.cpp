@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QWidget>
+#include <utility>
 
 namespace zorvik {
 
@@ -70,6 +71,30 @@ bool showBox(MessageKind kind, const QString& text)
     return box.clickedButton() == yes;
 }
 
+// "Sí", "No" and, when it may be cancelled, "Cancelar"; the question's
+// default answers Enter and Esc.
+Answer showQuestion(const Question& question)
+{
+    QMessageBox box(ownerWindow());
+    prepareBox(box, MessageKind::Confirmation, question.text);
+    const std::pair<Answer, QPushButton*> buttons[] = {
+        {Answer::Yes, box.addButton(QStringLiteral("Sí"), QMessageBox::YesRole)},
+        {Answer::No, box.addButton(QStringLiteral("No"), QMessageBox::NoRole)},
+        {Answer::Cancel,
+         question.canCancel ? box.addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole) : nullptr},
+    };
+    for (const auto& [answer, button] : buttons)
+        if (button && answer == question.byDefault) {
+            box.setDefaultButton(button);
+            box.setEscapeButton(button);
+        }
+    box.exec();
+    for (const auto& [answer, button] : buttons)
+        if (button && box.clickedButton() == button)
+            return answer;
+    return question.byDefault;
+}
+
 // The refusal as an error box that also offers "Ver cambios": the record
 // beside what is stored now (ConflictForm.h). "Aceptar" is the default and
 // the escape answer, and leaves the record as it is.
@@ -102,7 +127,7 @@ void showConflict(const RecordConflict& conflict)
 
 void installMessageBoxes()
 {
-    Application::instance().setMessageHandler(&showBox, &showConflict);
+    Application::instance().setMessageHandler(&showBox, &showConflict, &showQuestion);
 }
 
 void installDefaultMessages()
@@ -111,9 +136,9 @@ void installDefaultMessages()
     if (app.messageHandler())
         return;
     if (qEnvironmentVariable("ZORVIK_MENSAJES").compare(QLatin1String("consola"), Qt::CaseInsensitive) == 0)
-        app.setMessageHandler(&consoleMessage);
+        app.setMessageHandler(&consoleMessage, {}, &consoleQuestion);
     else
-        app.setMessageHandler(&showBox, &showConflict);
+        app.setMessageHandler(&showBox, &showConflict, &showQuestion);
 }
 
 } // namespace zorvik

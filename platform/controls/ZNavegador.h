@@ -81,6 +81,10 @@ public:
     void cancelAsking();
     // Whether a value of the record differs from when editing began.
     bool recordChanged() const;
+    // Whether the record has changes: a value differs from when editing
+    // began, or text is typed into a data edit of the same source with the
+    // focus and not yet in its field.
+    bool hasChanges() const;
 
     // Before the action (may throw to stop it) and after it.
     std::function<void(Button)> BeforeAction;

@@ -24,6 +24,8 @@ TEST_P(LostConnection, theUsersActionsAfterTheLossAreAnsweredOnTheScreen)
         << other.error().toStdString();
     for (int i = 0; i < 8; ++i)
         boxes.answer(QStringLiteral("Aceptar"));
+    // The record the server refused is saved again when the user leaves it.
+    boxes.answerEvery(QStringLiteral("¿Guardar los cambios del registro?"), QStringLiteral("Sí"));
 
     click(QStringLiteral("nbNext"));
     QTest::qWait(20); // the names' message comes after the painting
