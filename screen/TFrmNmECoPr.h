@@ -58,6 +58,8 @@ public:
     void setRelatedFieldLookup(const QString& titulo, const QStringList& titulos,
                                const QStringList& variables) override;
     void setBranchControlsLocked(bool locked) override;
+    // The refused field's control (or grid cell) takes the focus (TFrmNmECoPrFoco.cpp).
+    void showRefusedField(const QString& fieldName) override;
 
     TDtmNmECoPr& DtmNmECoPr;
 
@@ -106,6 +108,11 @@ private:
     void construirPanel();
     void construirGrilla();
     void setKeyControlsLocked(bool locked);
+    // An insert starts where the user fills first (TFrmNmECoPrFoco.cpp).
+    void enfocarAlInsertar();
+    // The focus leaves the header type before it is disabled, for the next
+    // box the user can type into: it never vanishes with it.
+    void dejarElTipoDeEncabezado();
 
     // Until the records first open the controls keep their design look.
     bool registrosAbiertos_ = false;
