@@ -11,7 +11,9 @@
 #include "data/DNmECoPr.h"
 
 #include <QApplication>
+#include <QModelIndex>
 #include <QRadioButton>
+#include <algorithm>
 
 using namespace zorvik;
 
@@ -40,7 +42,7 @@ void TFrmNmECoPr::enfocarAlInsertar()
 
 void TFrmNmECoPr::dejarElTipoDeEncabezado()
 {
-    // The group's two items are two stops at most.
+    // Tab may stop on the group's other item first: a few steps at most.
     for (int i = 0; i < 3 && DBRdgTipEcpr->isAncestorOf(QApplication::focusWidget()); ++i)
         focusNextPrevChild(true);
 }

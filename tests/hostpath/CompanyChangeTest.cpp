@@ -13,14 +13,6 @@ namespace {
 
 class CompanyChange : public HostPathTest {
 protected:
-    bool anyRowHolds(const QString& value) const
-    {
-        for (const QString& row : gridTexts())
-            if (row.split(QLatin1Char('|')).contains(value))
-                return true;
-        return false;
-    }
-
     // A complete company-1 record typed on the edit panel, not posted.
     void typeNewRecord(const QString& account)
     {

@@ -4,6 +4,7 @@
 #include "tests/hostpath/HostPath.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
@@ -113,6 +114,28 @@ TEST_P(EntryFocus, aRefusedPostPutsTheFocusOnTheFieldItNames)
     activate();
     EXPECT_EQ(focused(), QStringLiteral("DBRdgTipEcpr"));
     boxes.answer(QStringLiteral("Sí")); // discard the record
+    click(QStringLiteral("nbCancel"));
+}
+
+TEST_P(EntryFocus, onTheGridTheInsertAndTheRefusalGoToTheGridsCell)
+{
+    ASSERT_TRUE(load());
+    activate();
+    auto* grid = child<QAbstractItemView>(QStringLiteral("DBGFrm"));
+    ASSERT_NE(grid, nullptr);
+    ASSERT_TRUE(grid->isVisible());
+    child(QStringLiteral("cmbEmpresa"))->setFocus();
+    click(QStringLiteral("nbInsert"));
+    EXPECT_EQ(QApplication::focusWidget(), grid);
+
+    boxes.answer(QStringLiteral("Aceptar"));
+    click(QStringLiteral("nbPost"));
+    ASSERT_EQ(boxes.texts().size(), 1);
+    activate();
+    EXPECT_EQ(QApplication::focusWidget(), grid);
+    EXPECT_EQ(grid->model()->headerData(grid->currentIndex().column(), Qt::Horizontal).toString(),
+              grid->model()->headerData(5, Qt::Horizontal).toString())
+        << "the related code's column";
     click(QStringLiteral("nbCancel"));
 }
 

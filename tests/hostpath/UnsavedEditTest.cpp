@@ -15,14 +15,6 @@ const QString kQuestion = QStringLiteral("¿Guardar los cambios del registro?");
 
 class UnsavedEdit : public HostPathTest {
 protected:
-    bool anyRowHolds(const QString& value) const
-    {
-        for (const QString& row : gridTexts())
-            if (row.split(QLatin1Char('|')).contains(value))
-                return true;
-        return false;
-    }
-
     // The account of the current record changed, as typed on the edit panel.
     void editAccount(const QString& account) const
     {
