@@ -4,6 +4,7 @@
 #include "screen/TFrmNmECoPr.h"
 
 #include "components/DataSet.h"
+#include "components/Field.h"
 #include "controls/DBEdit.h"
 #include "controls/DBRadioGroup.h"
 #include "controls/GridColumn.h"
@@ -19,11 +20,15 @@ using namespace zorvik;
 
 namespace {
 
-// A radio group takes the focus on its selected item, else on its first.
+// A radio group takes the focus on the item of its field's value, else on
+// its first: the record's, which the group may not show yet.
 void enfocar(QWidget* control)
 {
-    if (auto* grupo = qobject_cast<DBRadioGroup*>(control))
-        control = grupo->button(std::max(grupo->itemIndex(), 0));
+    if (auto* grupo = qobject_cast<DBRadioGroup*>(control)) {
+        const Field* campo = grupo->field();
+        const int item = campo && !campo->isNull() ? grupo->values().indexOf(campo->asString()) : -1;
+        control = grupo->button(std::max(item, 0));
+    }
     if (control && control->isVisible() && control->isEnabled())
         control->setFocus(Qt::OtherFocusReason);
 }

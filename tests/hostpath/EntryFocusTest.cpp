@@ -7,6 +7,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QTest>
 
 namespace hostpath {
@@ -55,6 +56,9 @@ TEST_P(EntryFocus, anInsertStartsOnTheHeaderTypeAndTabSkipsWhatCannotBeTyped)
         QApplication::processEvents();
         ASSERT_TRUE(child<QAbstractButton>(QStringLiteral("nbPost"))->isEnabled()) << "inserting";
         EXPECT_EQ(focused(), QStringLiteral("DBRdgTipEcpr"));
+        const QList<QRadioButton*> items = child(QStringLiteral("DBRdgTipEcpr"))->findChildren<QRadioButton*>();
+        ASSERT_FALSE(items.isEmpty());
+        EXPECT_EQ(QApplication::focusWidget(), items.first()) << "\"Empresa\": the new record has no type yet";
 
         QStringList visited;
         for (int i = 0; i < 13; ++i) {
