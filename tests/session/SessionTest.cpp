@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <vector>
 
 using namespace zorvik;
 using zorvik::test::FakeServer;
@@ -195,7 +196,7 @@ TEST_F(SessionTest, aTypedRecordIsSavedForItsCompanyDiscardedOrKeptAsTheUserAnsw
         bool inserting;
         bool changed;
         std::optional<Answer> answer; // none: the question's default
-        QList<int> writes;            // the company current at each write
+        std::vector<int> writes;      // the company current at each write
         int company;                  // current afterwards
     };
     const Case cases[] = {
@@ -224,7 +225,8 @@ TEST_F(SessionTest, aTypedRecordIsSavedForItsCompanyDiscardedOrKeptAsTheUserAnsw
         EXPECT_EQ(opened, c.company == 2);
         EXPECT_EQ(questions,
                   c.changed ? QStringList{QStringLiteral("¿Guardar los cambios del registro?")} : QStringList{});
-        EXPECT_EQ(server->companyAtWrite, c.writes);
+        // As vectors: two empty QList<int> compare through memcmp of null.
+        EXPECT_EQ(std::vector<int>(server->companyAtWrite.cbegin(), server->companyAtWrite.cend()), c.writes);
         EXPECT_EQ(sesion.empresa(), c.company);
         if (c.company == 1) {
             EXPECT_TRUE(steps.isEmpty()) << "nothing of company 2 happened";
