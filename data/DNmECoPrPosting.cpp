@@ -4,6 +4,7 @@
 #include "base/Ugnnorma.h"
 #include "components/Application.h"
 #include "components/UserError.h"
+#include "data/NmECoPrScreenControls.h"
 #include "data/ServerDateTime.h"
 
 namespace {
@@ -46,6 +47,9 @@ void TDtmNmECoPr::QryNmECoPrBeforePost(zorvik::DataSet& dataSet)
         {QryNmECoPrTIP_ECPR, notNullMessage(QStringLiteral("tipo seccional"))},
     };
     for (const Check& c : checks)
-        if (c.field->isNull())
+        if (c.field->isNull()) {
+            if (NmECoPrScreenControls* s = screen())
+                s->showRefusedField(c.field->fieldName());
             throw zorvik::UserError(c.message);
+        }
 }

@@ -28,4 +28,8 @@ public:
     // window colour) the branch edit DBEdtCodSecc, the branch lookup button
     // ZPFieldCodSecc and the grid's COD_SECC column.
     virtual void setBranchControlsLocked(bool locked) = 0;
+
+    // A post is refused because the field `fieldName` is empty: the control
+    // where the user fills it takes the focus.
+    virtual void showRefusedField(const QString& fieldName) = 0;
 };

@@ -143,8 +143,12 @@ quint32 Modulo::cargar(const ParametrosCarga& p)
 void Modulo::descargar() noexcept
 {
     qRemovePostRoutine(alTerminarLaAplicacion); // a closed library leaves no call behind
-    if (DtmNmECoPr)
+    if (DtmNmECoPr) {
+        // What the user typed is saved or dropped as he says before the forms go.
+        if (referenciaPantalla_ && QCoreApplication::instance())
+            referenciaPantalla_->terminarEdicionAlDescargar();
         liberarObjetos();
+    }
     if (aplicacionPropia_ && !app_ && QCoreApplication::instance())
         delete QCoreApplication::instance()->findChild<zorvik::Application*>(QStringLiteral("Application"),
                                                                              Qt::FindDirectChildrenOnly);

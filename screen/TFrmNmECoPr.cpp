@@ -96,7 +96,12 @@ TFrmNmECoPr::TFrmNmECoPr(TDtmNmECoPr& dataModule, ServerFactory servidor, QWidge
     conectarBusquedas();
     DtmNmECoPr.setScreenControls(this);
 
-    connect(dtsFrm, &DataSource::stateChanged, this, [this] { Application::guarded([this] { dtsFrmStateChange(); }); });
+    connect(dtsFrm, &DataSource::stateChanged, this, [this] {
+        Application::guarded([this] {
+            dtsFrmStateChange();
+            enfocarAlInsertar(); // once the rule has opened the header type
+        });
+    });
     connect(this, &TfrmFormaMaestro::reporteSolicitado, this, &TFrmNmECoPr::BtnReporteClick);
 
     FormCreate(this);
@@ -321,6 +326,8 @@ void TFrmNmECoPr::setKeyControlsLocked(bool locked)
 {
     for (DBEdit* e : {DBEdtCodSecc, DBECamRela, DBECodCont, DBEDtfNmbSecc, DBEDtfNmbCamRela, DBEDtfNmbContab})
         e->setLocked(locked);
+    if (locked)
+        dejarElTipoDeEncabezado();
     for (QWidget* b : {static_cast<QWidget*>(ZPFieldCodSecc), static_cast<QWidget*>(ZPFCamRela),
                        static_cast<QWidget*>(ZPFCodCont), static_cast<QWidget*>(DBRdgTipEcpr)})
         b->setEnabled(!locked);

@@ -2,8 +2,8 @@
 // The maintenance screen "Parámetros por Campo Relacionado SIIF2": the base
 // maintenance form with the edit panel of the parameter record, the grid's
 // twenty columns, the edit-state rule and the print commands.
-#include "forms/TfrmFormaMaestro.h"
 #include "data/NmECoPrScreenControls.h"
+#include "forms/TfrmFormaMaestro.h"
 
 namespace zreport {
 class PreviewWindow;
@@ -34,7 +34,7 @@ public:
     // After the base form's company change (which has the data module
     // re-read the company header of the listing): ties four labels to the
     // suite's related programs.
-    void cmbEmpresaChange(QObject* sender) override;
+    bool cmbEmpresaChange(QObject* sender) override;
     // Locks the four key fields' controls in browse and edit state and opens
     // them in every other state.
     void dtsFrmStateChange();
@@ -62,6 +62,8 @@ public:
     void setRelatedFieldLookup(const QString& titulo, const QStringList& titulos,
                                const QStringList& variables) override;
     void setBranchControlsLocked(bool locked) override;
+    // The refused field's control (or grid cell) takes the focus (TFrmNmECoPrFoco.cpp).
+    void showRefusedField(const QString& fieldName) override;
 
     TDtmNmECoPr& DtmNmECoPr;
 
@@ -110,6 +112,11 @@ private:
     void construirPanel();
     void construirGrilla();
     void setKeyControlsLocked(bool locked);
+    // An insert starts where the user fills first (TFrmNmECoPrFoco.cpp).
+    void enfocarAlInsertar();
+    // The focus leaves the header type before it is disabled, for the next
+    // box the user can type into: it never vanishes with it.
+    void dejarElTipoDeEncabezado();
 
     // Until the records first open the controls keep their design look.
     bool registrosAbiertos_ = false;

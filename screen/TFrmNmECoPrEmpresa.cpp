@@ -19,9 +19,11 @@ const QString kProgramas = QStringLiteral("\"ZGnInfSc\",\"ZNmNccon\",\"ZNmEntid\
 
 } // namespace
 
-void TFrmNmECoPr::cmbEmpresaChange(QObject* sender)
+bool TFrmNmECoPr::cmbEmpresaChange(QObject* sender)
 {
-    TfrmFormaMaestro::cmbEmpresaChange(sender);
+    // The user kept the record being typed: the company did not change.
+    if (!TfrmFormaMaestro::cmbEmpresaChange(sender))
+        return false;
 
     using namespace Ugnnorma;
     // The user type and code go by reference: what the server leaves in
@@ -45,4 +47,5 @@ void TFrmNmECoPr::cmbEmpresaChange(QObject* sender)
     ZInfoAyuda->CrearLlavesInformacion(QStringLiteral("tip_enti;cod_enti"), QStringLiteral("TIP_ENTI;COD_ENTI"),
                                        LblCodEnti);
     ZInfoAyuda->CrearLlavesInformacion(QStringLiteral("cod_terc"), QStringLiteral("COD_PILA"), LblCodPila);
+    return true;
 }

@@ -1,5 +1,6 @@
 #include "base/Sesion.h"
 
+#include "base/RegistroEnEdicion.h"
 #include "base/Ugnnorma.h"
 #include "components/Application.h"
 #include "components/ClientDataSet.h"
@@ -89,10 +90,15 @@ QString TSesion::avisoEmpresaPedida() const
         .arg(Ugnnorma::gStCodiUsua, pedida, suyas.join(QStringLiteral(", ")), QString::number(*inicial));
 }
 
-void TSesion::abrirEmpresa(int empresa, ClientDataSet* registros)
+bool TSesion::abrirEmpresa(int empresa, ClientDataSet* registros, bool conCambios)
 {
-    if (registros && registros->isEditing())
-        registros->post();
+    if (registros &&
+        !RegistroEnEdicion::terminar(*registros, conCambios, true,
+                                     QStringLiteral("La empresa %1 no se abrió: el registro en edición de la empresa "
+                                                    "%2 sigue sin guardar; guárdelo o descártelo antes.")
+                                         .arg(empresa)
+                                         .arg(this->empresa())))
+        return false;
     Application::instance().setTag(empresa);
     Ugnnorma::gStCodiEmpr = QString::number(empresa);
     if (registros) {
@@ -104,6 +110,7 @@ void TSesion::abrirEmpresa(int empresa, ClientDataSet* registros)
     if (AlAbrirEmpresa)
         AlAbrirEmpresa(*this);
     emit empresaAbierta(empresa);
+    return true;
 }
 
 int TSesion::empresa() const

@@ -53,9 +53,12 @@ public:
     // Makes `empresa` current (the application object's Tag, gStCodiEmpr)
     // and opens `registros`, when given, on its rows; then AlAbrirEmpresa
     // runs and empresaAbierta is emitted. A record of `registros` being
-    // typed belongs to the company it was started in: it is posted first,
-    // and a refused post throws before anything of `empresa` is set.
-    void abrirEmpresa(int empresa, zorvik::ClientDataSet* registros = nullptr);
+    // typed belongs to the company it was started in: with `conCambios`
+    // the user is asked first whether to save it (RegistroEnEdicion.h).
+    // "Sí" posts it, and a refused post throws before anything of `empresa`
+    // is set; "No" discards it; "Cancelar" keeps the record and the company
+    // and returns false.
+    bool abrirEmpresa(int empresa, zorvik::ClientDataSet* registros = nullptr, bool conCambios = true);
     // The current company.
     int empresa() const;
 

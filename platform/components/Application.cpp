@@ -1,5 +1,6 @@
 #include "components/Application.h"
 
+#include "components/ConsoleMessages.h"
 #include "components/DataSet.h"
 #include "components/RecordConflict.h"
 #include "components/UserError.h"
@@ -68,14 +69,16 @@ QList<QObject*> Application::forms() const
     return out;
 }
 
-void Application::setMessageHandler(MessageHandler h, ConflictHandler conflicts)
+void Application::setMessageHandler(MessageHandler h, ConflictHandler conflicts, QuestionHandler questions)
 {
     handler_ = std::move(h);
     detailed_ = nullptr;
     conflicts_ = std::move(conflicts);
+    questions_ = std::move(questions);
 }
 
-void Application::setDetailedMessageHandler(DetailedMessageHandler h, ConflictHandler conflicts)
+void Application::setDetailedMessageHandler(DetailedMessageHandler h, ConflictHandler conflicts,
+                                            QuestionHandler questions)
 {
     detailed_ = std::move(h);
     handler_ = detailed_ ? MessageHandler([d = detailed_](MessageKind kind, const QString& text) {
@@ -83,6 +86,7 @@ void Application::setDetailedMessageHandler(DetailedMessageHandler h, ConflictHa
     })
                          : MessageHandler();
     conflicts_ = std::move(conflicts);
+    questions_ = std::move(questions);
 }
 
 bool Application::showMessage(MessageKind kind, const QString& text, const QString& detail)
@@ -93,6 +97,17 @@ bool Application::showMessage(MessageKind kind, const QString& text, const QStri
         return handler_(kind, text);
     printMessage(detail.isEmpty() ? text : text + QStringLiteral("\n") + detail);
     return false;
+}
+
+Answer Application::ask(const Question& question)
+{
+    if (questions_)
+        return questions_(question);
+    if (handler_)
+        return handler_(MessageKind::Confirmation, question.text) ? Answer::Yes
+               : question.canCancel                               ? Answer::Cancel
+                                                                  : Answer::No;
+    return consoleQuestion(question);
 }
 
 void Application::handleException(const std::exception& e)

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QString>
 #include <exception>
 #include <functional>
 #include <type_traits>
@@ -14,6 +15,18 @@
 namespace zorvik {
 
 enum class MessageKind { Information, Error, Confirmation };
+
+// A question with more answers than a confirmation's yes or no: "Sí", "No"
+// and, where it may be cancelled, "Cancelar".
+enum class Answer { Yes, No, Cancel };
+struct Question {
+    QString text;
+    bool canCancel = true;
+    // The answer of Enter and Esc, and of a handler that asks nobody.
+    Answer byDefault = Answer::Cancel;
+    // What the default answer leaves, for a handler that takes it unasked.
+    QString defaultMeans;
+};
 
 class RecordConflict;
 
@@ -63,14 +76,20 @@ public:
     // the user may look into it (MessageBoxes.h).
     using ConflictHandler = std::function<void(const RecordConflict& conflict)>;
 
-    // The conflict handler goes with the message handler it is set with:
-    // without one, a conflict is an error message like any other, so a
-    // handler that must never wait on a user (the console) is never passed by.
-    void setMessageHandler(MessageHandler h, ConflictHandler conflicts = {});
-    void setDetailedMessageHandler(DetailedMessageHandler h, ConflictHandler conflicts = {});
+    // Answers a Question (MessageBoxes.h, ConsoleMessages.h).
+    using QuestionHandler = std::function<Answer(const Question& question)>;
+
+    // The conflict and question handlers go with the message handler they
+    // are set with: without one, a conflict is an error message like any
+    // other and a question a confirmation ("No" is then its "Cancelar"), so
+    // a handler that must never wait on a user (the console) is never passed by.
+    void setMessageHandler(MessageHandler h, ConflictHandler conflicts = {}, QuestionHandler questions = {});
+    void setDetailedMessageHandler(DetailedMessageHandler h, ConflictHandler conflicts = {},
+                                   QuestionHandler questions = {});
     // The handler set last, seeing the text alone.
     const MessageHandler& messageHandler() const { return handler_; }
     bool showMessage(MessageKind kind, const QString& text, const QString& detail = {});
+    Answer ask(const Question& question);
     // An error message; a conflict of a dataset still editing its record
     // goes to the conflict handler when there is one.
     void handleException(const std::exception& e);
@@ -119,6 +138,7 @@ private:
     MessageHandler handler_;
     DetailedMessageHandler detailed_;
     ConflictHandler conflicts_;
+    QuestionHandler questions_;
 };
 
 } // namespace zorvik

@@ -57,6 +57,8 @@ void DBEdit::applyReadOnly()
 {
     link_.setReadOnly(readOnly_ || locked_);
     QLineEdit::setReadOnly(!link_.canModify());
+    // Tab goes only where the user can type; a click still selects text.
+    setFocusPolicy(isReadOnly() ? Qt::ClickFocus : Qt::StrongFocus);
 }
 
 void DBEdit::showValue()
@@ -96,7 +98,14 @@ void DBEdit::onTextEdited()
 
 void DBEdit::commit()
 {
-    link_.updateRecord();
+    try {
+        link_.updateRecord();
+    } catch (...) {
+        // The user corrects the refused value where he typed it.
+        setFocus();
+        selectAll();
+        throw;
+    }
 }
 
 } // namespace zorvik

@@ -31,7 +31,8 @@ public:
 
     // Read-only as the screen sets it. It hides QLineEdit::setReadOnly so
     // that the screen's choice survives the implicit read-only of a closed
-    // dataset or a calculated field; isReadOnly() gives the effect of both.
+    // dataset or a calculated field; isReadOnly() gives the effect of both,
+    // and an edit that is read-only in effect is out of the Tab order.
     void setReadOnly(bool readOnly);
     bool readOnlyBySetting() const { return readOnly_; }
 
@@ -45,7 +46,8 @@ public:
     bool isLocked() const { return locked_; }
 
     // Writes the pending text into the field now; throws when the field
-    // refuses it (the text then shows the field's value again).
+    // refuses it (the text then shows the field's value again, selected,
+    // and the edit has the focus).
     void commit();
 
 private:

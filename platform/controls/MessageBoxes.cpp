@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTranslator>
 #include <QWidget>
+#include <utility>
 
 namespace zorvik {
 
@@ -103,6 +104,30 @@ bool showBox(MessageKind kind, const QString& text, const QString& detail)
     return box.clickedButton() == yes;
 }
 
+// "Sí", "No" and, when it may be cancelled, "Cancelar"; the question's
+// default answers Enter and Esc.
+Answer showQuestion(const Question& question)
+{
+    QMessageBox box(ownerWindow());
+    prepareBox(box, MessageKind::Confirmation, question.text);
+    const std::pair<Answer, QPushButton*> buttons[] = {
+        {Answer::Yes, box.addButton(QStringLiteral("Sí"), QMessageBox::YesRole)},
+        {Answer::No, box.addButton(QStringLiteral("No"), QMessageBox::NoRole)},
+        {Answer::Cancel,
+         question.canCancel ? box.addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole) : nullptr},
+    };
+    for (const auto& [answer, button] : buttons)
+        if (button && answer == question.byDefault) {
+            box.setDefaultButton(button);
+            box.setEscapeButton(button);
+        }
+    box.exec();
+    for (const auto& [answer, button] : buttons)
+        if (button && box.clickedButton() == button)
+            return answer;
+    return question.byDefault;
+}
+
 // The refusal as an error box that also offers "Ver cambios": the record
 // beside what is stored now (ConflictForm.h). "Aceptar" is the default and
 // the escape answer, and leaves the record as it is.
@@ -136,7 +161,7 @@ void showConflict(const RecordConflict& conflict)
 void installMessageBoxes()
 {
     installDetailButtonTexts();
-    Application::instance().setDetailedMessageHandler(&showBox, &showConflict);
+    Application::instance().setDetailedMessageHandler(&showBox, &showConflict, &showQuestion);
 }
 
 void installDefaultMessages()
@@ -145,7 +170,7 @@ void installDefaultMessages()
     if (app.messageHandler())
         return;
     if (qEnvironmentVariable("ZORVIK_MENSAJES").compare(QLatin1String("consola"), Qt::CaseInsensitive) == 0)
-        app.setDetailedMessageHandler(&consoleMessage);
+        app.setDetailedMessageHandler(&consoleMessage, {}, &consoleQuestion);
     else
         installMessageBoxes();
 }

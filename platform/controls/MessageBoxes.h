@@ -1,8 +1,9 @@
 #pragma once
 // The message boxes of the application object: information, error (with
-// its icon) and yes/no confirmation, in Spanish, modal over the window the
-// user is working in. A post refused because someone else changed or
-// deleted the record also offers "Ver cambios" (ConflictForm.h).
+// its icon), yes/no confirmation and questions with "Cancelar", in Spanish,
+// modal over the window the user is working in. A post refused because
+// someone else changed or deleted the record also offers "Ver cambios"
+// (ConflictForm.h).
 #include "controls/ozorvikcontrols_export.h"
 
 namespace zorvik {

@@ -137,16 +137,20 @@ bool ZNavegador::recordChanged() const
     return false;
 }
 
+bool ZNavegador::hasChanges() const
+{
+    // Text typed in the edit with the focus is not in the field yet.
+    const auto* typing = qobject_cast<const DBEdit*>(QApplication::focusWidget());
+    const bool typed = typing && typing->dataSource() == dataSource() && typing->isModified();
+    return typed || recordChanged();
+}
+
 void ZNavegador::cancelAsking()
 {
     if (!button(Button::Cancel)->isEnabled())
         return;
-    // Text typed in the edit with the focus is not in the field yet.
-    const auto* typing = qobject_cast<const DBEdit*>(QApplication::focusWidget());
-    const bool typed = typing && typing->dataSource() == dataSource() && typing->isModified();
-    if ((typed || recordChanged()) &&
-        !Application::instance().showMessage(MessageKind::Confirmation,
-                                             QStringLiteral("¿Descartar los cambios del registro?")))
+    if (hasChanges() && !Application::instance().showMessage(MessageKind::Confirmation,
+                                                             QStringLiteral("¿Descartar los cambios del registro?")))
         return;
     click(Button::Cancel);
 }

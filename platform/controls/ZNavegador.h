@@ -81,6 +81,10 @@ public:
     void cancelAsking();
     // Whether a value of the record differs from when editing began.
     bool recordChanged() const;
+    // Whether the record has changes: a value differs from when editing
+    // began, or text is typed into a data edit of the same source with the
+    // focus and not yet in its field.
+    bool hasChanges() const;
 
     // The current record as the delete question names it; without it, or
     // when it gives an empty text, the question names no record.

@@ -1,5 +1,6 @@
 #include "forms/TfrmFormaMaestro.h"
 
+#include "base/RegistroEnEdicion.h"
 #include "base/Sesion.h"
 #include "base/Ugnnorma.h"
 #include "components/Application.h"
@@ -19,6 +20,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -500,19 +502,65 @@ void TfrmFormaMaestro::onEmpresaElegida(int index)
     Application::guarded([this] { cmbEmpresaChange(cmbEmpresa); });
 }
 
-void TfrmFormaMaestro::cmbEmpresaChange(QObject* sender)
+bool TfrmFormaMaestro::cmbEmpresaChange(QObject* sender)
 {
     (void)sender;
     if (cmbEmpresa->currentIndex() < 0)
-        return;
+        return false;
     try {
-        Sesion->abrirEmpresa(cmbEmpresa->currentData().toInt(), registros());
+        if (Sesion->abrirEmpresa(cmbEmpresa->currentData().toInt(), registros(), registroConCambios()))
+            return true;
     } catch (...) {
         // A refused post keeps the record for a retry and the selector on
         // the company it belongs to.
         mostrarEmpresa(Sesion->empresa());
         throw;
     }
+    mostrarEmpresa(Sesion->empresa());
+    return false;
+}
+
+bool TfrmFormaMaestro::registroConCambios() const
+{
+    return ZNvgdrFrm->hasChanges();
+}
+
+void TfrmFormaMaestro::closeEvent(QCloseEvent* event)
+{
+    bool terminado = false;
+    Application::guarded([&] {
+        ClientDataSet* ds = registros();
+        terminado = !ds || RegistroEnEdicion::terminar(*ds, registroConCambios(), true,
+                                                       QStringLiteral("La pantalla sigue abierta con el registro "
+                                                                      "en edición sin guardar."));
+    });
+    if (terminado)
+        QWidget::closeEvent(event);
+    else
+        event->ignore(); // the user stays with the record (a refused post was shown)
+}
+
+void TfrmFormaMaestro::terminarEdicionAlDescargar() noexcept
+{
+    ClientDataSet* ds = registros();
+    if (!ds || !ds->isEditing())
+        return;
+    try {
+        RegistroEnEdicion::terminar(*ds, registroConCambios(), false,
+                                    QStringLiteral("El registro en edición se guarda antes de descargar el módulo."));
+    } catch (const std::exception& e) {
+        Application::guarded([&] {
+            Application::instance().showMessage(
+                MessageKind::Error,
+                QStringLiteral("El registro no se pudo guardar: %1 El módulo se está descargando y no puede esperar, "
+                               "así que los cambios se pierden; escríbalos de nuevo al abrir la pantalla.")
+                    .arg(messageOf(e)));
+        });
+    }
+    Application::guarded([ds] {
+        if (ds->isEditing())
+            ds->cancel();
+    });
 }
 
 void TfrmFormaMaestro::CambiarTamano(int a, int b)

@@ -53,9 +53,11 @@ public:
     // of the preselected company open. A refused sign-in is shown and leaves
     // the screen empty of data.
     virtual void FormCreate(QObject* sender);
-    // Has the session open the chosen company with the record dataset. A
-    // refused post of a record being typed puts the selector back.
-    virtual void cmbEmpresaChange(QObject* sender);
+    // Has the session open the chosen company with the record dataset,
+    // after asking what becomes of a record being typed. A refused post of
+    // it, or "Cancelar", puts the selector back; false when the user kept
+    // the record ("Cancelar"): nothing changed.
+    virtual bool cmbEmpresaChange(QObject* sender);
     // Resizes the form to width a and height b.
     void CambiarTamano(int a, int b);
     void CambiarAltura(int h);
@@ -125,11 +127,21 @@ public:
 
     // The record dataset of dtsFrm, when it is a client dataset.
     zorvik::ClientDataSet* registros() const;
+    // Whether the record being typed has changes, typed text not yet in
+    // its field included.
+    bool registroConCambios() const;
+    // The module is unloading and cannot wait: a record with changes is
+    // posted when the user says "Sí", discarded on "No"; a refused post is
+    // shown, and the record is lost.
+    void terminarEdicionAlDescargar() noexcept;
 
 protected:
     // Keys a control would keep for itself (Ctrl+Insert copies in an edit)
     // go to the form's commands while they are enabled.
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // A record with changes is saved, discarded or kept (the window stays)
+    // as the user answers.
+    void closeEvent(QCloseEvent* event) override;
 
 signals:
     // Each report command of the frame (toolbar buttons and menu items).

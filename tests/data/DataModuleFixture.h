@@ -40,6 +40,8 @@ struct ScreenDouble : NmECoPrScreenControls {
         variables = vs;
     }
     void setBranchControlsLocked(bool locked) override { branchLocked = locked; }
+    void showRefusedField(const QString& fieldName) override { refusedField = fieldName; }
+    QString refusedField; // the field of the last refused post
 };
 
 // One record of NM_ECOPR as the tests write it straight into the database.

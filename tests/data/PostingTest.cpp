@@ -132,6 +132,7 @@ TEST_P(PostingTest, eachRequiredFieldEmptyRefusesThePostWithItsMessage)
         } catch (const UserError& e) {
             EXPECT_EQ(e.message(), c.message);
         }
+        EXPECT_EQ(screen.refusedField, QString::fromLatin1(c.field)) << "the screen is told which field";
         EXPECT_EQ(dm->QryNmECoPr->state(), DataSetState::Insert);
         EXPECT_EQ(dm->QryNmECoPrACT_ESTA->asString(), QStringLiteral("A"));
         EXPECT_EQ(dm->QryNmECoPrACT_HORA->asDateTime(), kServerTime);

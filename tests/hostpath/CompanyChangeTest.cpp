@@ -1,5 +1,5 @@
 // Changing company while a record is being typed: the record belongs to the
-// company it was started in.
+// company it was started in, and the user decides whether it is saved.
 #include "tests/hostpath/HostPath.h"
 #include "tests/hostpath/LookupPick.h"
 
@@ -14,8 +14,6 @@ namespace {
 
 class CompanyChange : public HostPathTest {
 protected:
-    bool anyRowHolds(const QString& value) const { return anyRowShows(gridTexts(), value); }
-
     // A complete company-1 record typed on the edit panel, not posted.
     void typeNewRecord(const QString& account)
     {
@@ -60,8 +58,10 @@ TEST_P(CompanyChange, aTypedRecordIsWrittenIntoTheCompanyItWasStartedIn)
             click(QStringLiteral("nbEdit"));
             type(QStringLiteral("DBEdit6"), account);
         }
+        boxes.clear();
+        boxes.answer(QStringLiteral("Sí"));
         chooseCompany(2);
-        EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("¿Guardar los cambios del registro?")});
         EXPECT_EQ(companyShown(), 2);
         EXPECT_EQ(rowsShown(), rows2) << "nothing of company 1 in company 2";
         EXPECT_FALSE(anyRowHolds(account));
@@ -81,11 +81,11 @@ TEST_P(CompanyChange, aRefusedPostKeepsTheRecordAndTheCompany)
     click(QStringLiteral("nbInsert"));
     type(QStringLiteral("DBEdit11"), QStringLiteral("Emisor pendiente"));
 
-    boxes.answer(QStringLiteral("Aceptar"));
+    boxes.answer(QStringLiteral("Sí")).answer(QStringLiteral("Aceptar"));
     chooseCompany(2);
-    ASSERT_EQ(boxes.texts().size(), 1);
-    EXPECT_TRUE(boxes.texts().first().contains(QStringLiteral("no puede ser nulo")))
-        << boxes.texts().first().toStdString();
+    ASSERT_EQ(boxes.texts().size(), 2);
+    EXPECT_TRUE(boxes.texts().last().contains(QStringLiteral("no puede ser nulo")))
+        << boxes.texts().last().toStdString();
     EXPECT_EQ(companyShown(), 1) << "the selector goes back";
     EXPECT_EQ(text(QStringLiteral("DBEdit11")), QStringLiteral("Emisor pendiente")) << "the typed values stay";
     EXPECT_TRUE(child<QAbstractButton>(QStringLiteral("nbPost"))->isEnabled()) << "still inserting";
@@ -98,7 +98,7 @@ TEST_P(CompanyChange, aRefusedPostKeepsTheRecordAndTheCompany)
     EXPECT_EQ(rowsShown(), rows1);
     chooseCompany(2);
     EXPECT_EQ(companyShown(), 2);
-    EXPECT_EQ(boxes.texts().size(), 1) << "no further box";
+    EXPECT_EQ(boxes.texts().size(), 2) << "no further box";
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, CompanyChange, ::testing::Values(Backend::SQLite, Backend::PostgreSQL), backendName);

@@ -271,4 +271,12 @@ QStringList HostPathTest::gridTexts() const
     return out;
 }
 
+bool HostPathTest::anyRowHolds(const QString& value) const
+{
+    for (const QString& row : gridTexts())
+        if (row.split(QLatin1Char('|')).contains(value))
+            return true;
+    return false;
+}
+
 } // namespace hostpath

@@ -76,6 +76,8 @@ protected:
     int rowsShown() const;
     // Every cell text of the grid, row by row.
     QStringList gridTexts() const;
+    // Whether a cell of the grid shows `value`.
+    bool anyRowHolds(const QString& value) const;
 
     // A folder of the test's own, for files the user saves.
     QString dataDirectory() const { return dataDir_.path(); }

@@ -69,11 +69,13 @@ TEST_P(Keyboard, eachShortcutRunsItsRecordCommand)
         {Qt::Key_F2, {}, QStringLiteral("Modificando")},
         {Qt::Key_Escape, {}, QStringLiteral("Consulta")},
     };
+    // An insert takes the focus to the header type: each key goes where the focus is.
     for (const Step& s : steps) {
-        press(edit, s.key, s.modifiers);
+        press(QApplication::focusWidget(), s.key, s.modifiers);
         EXPECT_EQ(state(), s.state) << QKeySequence(s.key | s.modifiers).toString().toStdString();
     }
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(QLatin1Char('\n')).toStdString();
+    QTest::mouseClick(edit, Qt::LeftButton);
 
     press(edit, Qt::Key_PageDown, Qt::ControlModifier);
     const QString atEnd = position();
@@ -209,6 +211,7 @@ TEST_P(Keyboard, f4OnTheCodeOpensItsListWhereTypingSearchesAndEnterAccepts)
     QLineEdit* code = focusOn(QStringLiteral("DBECodCont"));
     ASSERT_NE(code, nullptr);
     press(code, Qt::Key_N, Qt::ControlModifier);
+    QTest::mouseClick(code, Qt::LeftButton); // from the header type, back to the code
     ASSERT_EQ(state(), QStringLiteral("Adicionando"));
 
     QString opened, afterTyping, searched, chosen;
@@ -252,6 +255,7 @@ TEST_P(Keyboard, theListCountsWhatASearchByValueMatches)
     QLineEdit* code = focusOn(QStringLiteral("DBECodCont"));
     ASSERT_NE(code, nullptr);
     press(code, Qt::Key_N, Qt::ControlModifier);
+    QTest::mouseClick(code, Qt::LeftButton); // from the header type, back to the code
 
     QString byValue;
     boxes.inDialog(QStringLiteral("Captura"), [&](QWidget* dialog) {
@@ -275,6 +279,7 @@ TEST_P(Keyboard, theListCountsWhatAQueryByExampleMatches)
     QLineEdit* code = focusOn(QStringLiteral("DBECodCont"));
     ASSERT_NE(code, nullptr);
     press(code, Qt::Key_N, Qt::ControlModifier);
+    QTest::mouseClick(code, Qt::LeftButton); // from the header type, back to the code
 
     QString opened, queried, rowsAfterQuery;
     boxes.inDialog(QStringLiteral("Captura"), [&](QWidget* dialog) {

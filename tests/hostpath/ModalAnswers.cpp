@@ -32,6 +32,12 @@ ModalAnswers& ModalAnswers::answer(const QString& button)
     return *this;
 }
 
+ModalAnswers& ModalAnswers::answerEvery(const QString& text, const QString& button)
+{
+    byText_.insert(text, button);
+    return *this;
+}
+
 ModalAnswers& ModalAnswers::saveAs(const QString& path)
 {
     paths_ << path;
@@ -66,7 +72,9 @@ void ModalAnswers::poll()
         titles_ << box->windowTitle();
         details_ << box->detailedText();
         orphans_ += box->parentWidget() == nullptr;
-        const QString wanted = buttons_.isEmpty() ? QString() : buttons_.takeFirst();
+        const QString wanted = byText_.contains(box->text()) ? byText_.value(box->text())
+                               : buttons_.isEmpty()          ? QString()
+                                                             : buttons_.takeFirst();
         if (wanted.isEmpty())
             unplanned_ << box->text();
         for (QAbstractButton* b : box->buttons())

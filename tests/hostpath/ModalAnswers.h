@@ -4,6 +4,7 @@
 // button (by its Spanish text), a file dialog gets the next planned path.
 // A box nobody planned for is recorded and closed with its escape button,
 // so that a failing test never hangs on a modal loop.
+#include <QHash>
 #include <QStringList>
 #include <QTimer>
 
@@ -20,6 +21,9 @@ public:
 
     // The next box is answered with the button showing `button`.
     ModalAnswers& answer(const QString& button);
+    // Every box showing `text`, whenever it comes, is answered with
+    // `button` instead of the next planned one.
+    ModalAnswers& answerEvery(const QString& text, const QString& button);
     // The next file dialog accepts `path`.
     ModalAnswers& saveAs(const QString& path);
     // When the modal dialog named `objectName` is up, `step` works it (and
@@ -43,6 +47,7 @@ private:
 
     QTimer timer_;
     QStringList buttons_;
+    QHash<QString, QString> byText_;
     QStringList paths_;
     std::vector<std::pair<QString, std::function<void(QWidget*)>>> steps_;
     QStringList texts_;

@@ -73,6 +73,7 @@ TEST_P(StoredNames, aPayrollClassAddedAfterTheListWasReadIsNamedWhenTyped)
     EXPECT_EQ(text(QStringLiteral("DBEDtfNmbCamRela")), QString());
     type(QStringLiteral("DBECamRela"), QStringLiteral("77"));
     EXPECT_EQ(text(QStringLiteral("DBEDtfNmbCamRela")), QStringLiteral("Nómina de Vacaciones"));
+    click(QStringLiteral("nbCancel")); // the new record is not kept
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(QLatin1Char('\n')).toStdString();
 }
 
@@ -109,6 +110,7 @@ TEST_P(StoredNames, namesRenamedShowAnewOnceTheirLookupCloses)
     ASSERT_FALSE(gridShows(renamedBank));
     cancelLookup(QStringLiteral("ZPFieldCodEnti"));
     EXPECT_TRUE(gridShows(renamedBank));
+    click(QStringLiteral("nbCancel")); // the new record is not kept
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(QLatin1Char('\n')).toStdString();
 }
 

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <vector>
 
 using namespace zorvik;
 using zorvik::test::FakeServer;
@@ -66,7 +67,9 @@ protected:
         return s;
     }};
     ClientDataSet registros{nullptr, QStringLiteral("QryNmECoPr")};
-    QStringList steps; // what ran during a company change, in order
+    QStringList steps;     // what ran during a company change, in order
+    QList<Answer> answers; // the user's answers to the questions, in order
+    QStringList questions; // the questions asked
 
     void SetUp() override
     {
@@ -87,8 +90,17 @@ protected:
         };
         QObject::connect(&sesion, &TSesion::empresaAbierta, &sesion,
                          [this](int e) { steps << QStringLiteral("señal %1").arg(e); });
+        Application::instance().setMessageHandler([](MessageKind, const QString&) { return false; }, {},
+                                                  [this](const Question& q) {
+                                                      questions << q.text;
+                                                      return answers.isEmpty() ? q.byDefault : answers.takeFirst();
+                                                  });
     }
-    void TearDown() override { Application::instance().setTag(0); }
+    void TearDown() override
+    {
+        Application::instance().setTag(0);
+        Application::instance().setMessageHandler({});
+    }
 
     // The parameters the records were last fetched with.
     ParamList lastRecordParams() const
@@ -175,23 +187,53 @@ TEST_F(SessionTest, opensTheCompanysRecordsBeforeItTellsThatTheCompanyOpened)
     EXPECT_EQ(steps, (QStringList{QStringLiteral("evento 1, registros 1"), QStringLiteral("señal 1")}));
 }
 
-TEST_F(SessionTest, aTypedRecordIsPostedForTheCompanyItWasStartedIn)
+TEST_F(SessionTest, aTypedRecordIsSavedForItsCompanyDiscardedOrKeptAsTheUserAnswers)
 {
     sesion.iniciar();
     sesion.abrirEmpresa(1, &registros);
-    for (const bool inserting : {true, false}) {
-        SCOPED_TRACE(inserting ? "insert" : "edit");
+    struct Case {
+        const char* what;
+        bool inserting;
+        bool changed;
+        std::optional<Answer> answer; // none: the question's default
+        std::vector<int> writes;      // the company current at each write
+        int company;                  // current afterwards
+    };
+    const Case cases[] = {
+        {"insert, Sí", true, true, Answer::Yes, {1}, 2},
+        {"edit, Sí", false, true, Answer::Yes, {1}, 2},
+        {"edit, No", false, true, Answer::No, {}, 2},
+        {"edit, Cancelar", false, true, Answer::Cancel, {}, 1},
+        {"insert, unanswered", true, true, std::nullopt, {}, 1},
+        {"edit without changes", false, false, std::nullopt, {}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         server->companyAtWrite.clear();
-        if (inserting) {
+        questions.clear();
+        steps.clear();
+        if (c.answer)
+            answers = {*c.answer};
+        if (c.inserting) {
             registros.insert();
             registros.fieldByName(QStringLiteral("COD_EMPR")).setValue(1);
         } else {
             registros.edit();
         }
         registros.fieldByName(QStringLiteral("COD_CUEN")).setValue(QStringLiteral("777"));
-        sesion.abrirEmpresa(2, &registros);
-        EXPECT_EQ(server->companyAtWrite, QList<int>{1});
-        EXPECT_EQ(sesion.empresa(), 2);
+        const bool opened = sesion.abrirEmpresa(2, &registros, c.changed);
+        EXPECT_EQ(opened, c.company == 2);
+        EXPECT_EQ(questions,
+                  c.changed ? QStringList{QStringLiteral("¿Guardar los cambios del registro?")} : QStringList{});
+        // As vectors: two empty QList<int> compare through memcmp of null.
+        EXPECT_EQ(std::vector<int>(server->companyAtWrite.cbegin(), server->companyAtWrite.cend()), c.writes);
+        EXPECT_EQ(sesion.empresa(), c.company);
+        if (c.company == 1) {
+            EXPECT_TRUE(steps.isEmpty()) << "nothing of company 2 happened";
+            EXPECT_TRUE(registros.isEditing()) << "the record stays as typed";
+            EXPECT_EQ(registros.fieldByName(QStringLiteral("COD_CUEN")).displayText().trimmed(), QStringLiteral("777"));
+            registros.cancel();
+        }
         sesion.abrirEmpresa(1, &registros);
     }
 }
@@ -205,6 +247,7 @@ TEST_F(SessionTest, aRefusedPostThrowsAndLeavesEverythingOfTheCurrentCompany)
     server->refuseWritesWith = QStringLiteral("El registro cambió desde que se leyó.");
     registros.edit();
     registros.fieldByName(QStringLiteral("COD_CUEN")).setValue(QStringLiteral("777"));
+    answers = {Answer::Yes};
     try {
         sesion.abrirEmpresa(2, &registros);
         FAIL() << "the post was refused";
