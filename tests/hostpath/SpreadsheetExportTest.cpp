@@ -226,9 +226,14 @@ TEST_P(SpreadsheetExport, theSaveDialogsProposeANameAndTheButtonsNameTheirFormat
     proposedIn(QStringLiteral("DlgExportar"), listing);
     xlsx->trigger();
     QApplication::processEvents();
+    QString pages; // the pages saved for later
+    proposedIn(QStringLiteral("DlgGuardarPaginas"), pages);
+    window->findChild<QAction*>(QStringLiteral("ActGuardar"))->trigger();
+    QApplication::processEvents();
     window->close();
     QApplication::processEvents();
     EXPECT_EQ(listing, QStringLiteral("Parametros SIIF2 - Empresa %1 - %2.xlsx").arg(companyShown()).arg(day));
+    EXPECT_EQ(pages, QStringLiteral("Parametros SIIF2 - Empresa %1 - %2.zpg").arg(companyShown()).arg(day));
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(QLatin1Char('\n')).toStdString();
 }
 

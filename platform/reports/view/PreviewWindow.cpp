@@ -586,7 +586,8 @@ void PreviewWindow::saveWithDialog()
 {
     if (const QString path = chooseFileToSave(
             this,
-            {QStringLiteral("DlgGuardarPaginas"), QStringLiteral("Guardar páginas"), kPagesFilter, kPagesSuffix, {}});
+            {QStringLiteral("DlgGuardarPaginas"), QStringLiteral("Guardar páginas"), kPagesFilter, kPagesSuffix,
+             options_.exportName.isEmpty() ? QString() : options_.exportName + QLatin1Char('.') + kPagesSuffix});
         !path.isEmpty())
         savePages(withSuffix(path, kPagesSuffix));
 }
