@@ -207,7 +207,8 @@ void ReadStatement::put(int column, FieldType type, zorvik::TypedColumn& out)
 {
     // The common values straight into the column; value() gives the same.
     sqlite3_stmt* st = st_.get();
-    switch (sqlite3_column_type(st, column)) {
+    const int stored = sqlite3_column_type(st, column);
+    switch (stored) {
     case SQLITE_NULL:
         return out.appendNull();
     case SQLITE_INTEGER:
@@ -226,15 +227,20 @@ void ReadStatement::put(int column, FieldType type, zorvik::TypedColumn& out)
             // sqlite3_column_text before sqlite3_column_bytes, as SQLite asks.
             const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, column));
             int bytes = sqlite3_column_bytes(st, column);
+            budget_.take(bytes); // before the value is copied
             if (type == FieldType::FixedText)
                 bytes = int(zorvik::lengthWithoutTrailingBlanks(text, bytes));
             if (out.appendUtf8(text, bytes))
                 return;
+            return out.append(value(column, type)); // counted already
         }
         break;
     default:
         break;
     }
+    // A text or a blob is counted before value() copies it.
+    if (stored == SQLITE_TEXT || stored == SQLITE_BLOB)
+        budget_.take(sqlite3_column_bytes(st, column));
     out.append(value(column, type));
 }
 
@@ -262,10 +268,9 @@ void ReadStatement::run(const Bindings& bindings, zorvik::PacketSink into)
     budget_.restart();
     try {
         for (; rc == SQLITE_ROW; rc = sqlite3_step(st)) {
-            for (int i = 0; i < n; ++i) {
-                budget_.take(st, i); // before the value is copied
-                put(i, types[i], rows.columnToFill(i));
-            }
+            for (int i = 0; i < n; ++i)
+                put(i, types[i], rows.columnToFill(i)); // counts what it copies
+
             rows.endFilledRow(n);
         }
     } catch (const UserError&) {

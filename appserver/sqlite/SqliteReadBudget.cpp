@@ -18,15 +18,9 @@ QString SqliteReadBudget::refusal()
         .arg(kBytesPerRead >> 20);
 }
 
-void SqliteReadBudget::take(sqlite3_stmt* st, int column)
+void SqliteReadBudget::refuse()
 {
-    const int type = sqlite3_column_type(st, column);
-    if (type != SQLITE_TEXT && type != SQLITE_BLOB)
-        return;
-    // A text of a UTF-8 database and a blob give their size as they are.
-    left_ -= sqlite3_column_bytes(st, column);
-    if (left_ < 0)
-        throw zorvik::UserError(refusal());
+    throw zorvik::UserError(refusal());
 }
 
 } // namespace appsrv

@@ -7,7 +7,6 @@
 #include <QString>
 
 struct sqlite3;
-struct sqlite3_stmt;
 
 namespace appsrv {
 
@@ -24,11 +23,17 @@ public:
     static QString refusal();
 
     void restart() { left_ = kBytesPerRead; }
-    // Counts the value of `column` in the current row when it is a text or
-    // a blob; throws UserError when it passes the budget.
-    void take(sqlite3_stmt* st, int column);
+    // Counts a text or blob value of `bytes` (as SQLite gives its size,
+    // before it is copied); throws UserError when it passes the budget.
+    void take(qint64 bytes)
+    {
+        left_ -= bytes;
+        if (left_ < 0)
+            refuse();
+    }
 
 private:
+    [[noreturn]] static void refuse();
     qint64 left_ = kBytesPerRead;
 };
 
