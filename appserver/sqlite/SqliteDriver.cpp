@@ -195,10 +195,12 @@ SqliteDriver::SqliteDriver(const QString& file, MissingFile missing, const QStri
     const QString readerName = readOnlyFile_.isEmpty() ? file : readOnlyName(file);
     reader_.reset(openReader(readerName, file));
     sqlite3* reader = reader_.get();
-    // Reads of many rows page less through a larger cache. The file is not
-    // mapped: a mapped file costs every single-row read more than it saves
-    // a scan whose pages the cache holds anyway.
-    sqlite3_exec(reader, "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
+    // Reads of many rows page less through a larger cache: the reader's
+    // command text, and the records read on the read-write connection. The
+    // file is not mapped: a mapped file costs every single-row read more
+    // than it saves a scan whose pages the cache holds anyway.
+    for (sqlite3* c : {reader, connectionHandle(rw_->db())})
+        sqlite3_exec(c, "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
     guard_ = std::make_unique<SqliteReaderGuard>(reader, session_.userCode, readerName);
     commands_ = std::make_unique<ReadStatementCache>(*this, reader);
 }
