@@ -5,6 +5,8 @@
 #   scripts/bench.sh [build-dir]        (default: builds the release preset)
 #   BENCH_REPETITIONS=5                 repetitions of every benchmark
 #   BENCH_FILTER=regex                  only the rows whose measure matches
+#   ZORVIK_PG_*                         the PostgreSQL server of its rows;
+#                                       unset: a throwaway one, started here
 #
 # Each binary runs once, with the benchmarks of its rows only, repeated and
 # randomly interleaved so that a slow stretch of the machine falls on ours
@@ -13,7 +15,17 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 if [ $# -ge 1 ]; then build=$1; else build=$("$root/scripts/build.sh" release); fi
 export BENCH_ROOT=$root BENCH_BUILD=$build BENCH_REPETITIONS=${BENCH_REPETITIONS:-5} BENCH_FILTER=${BENCH_FILTER:-}
-exec python3 - <<'PY'
+# Without a PostgreSQL server of its own (ZORVIK_PG_*), the run starts a
+# throwaway one on loopback for its PostgreSQL rows, and stops it at the end.
+pgdir=""
+cleanup() { if [ -n "$pgdir" ]; then "$root/scripts/pg-throwaway.sh" stop "$pgdir" >/dev/null || true; rmdir "$pgdir" 2>/dev/null || true; fi; }
+trap cleanup EXIT
+if [ -z "${ZORVIK_PG_HOST:-}" ]; then
+  pgdir=$(mktemp -d /tmp/zorvik-bench-pg.XXXXXX)
+  "$root/scripts/pg-throwaway.sh" start "$pgdir" >/dev/null
+  set -a; . "$pgdir/env"; set +a
+fi
+python3 - <<'PY'
 import json, os, re, subprocess, sys, tempfile
 
 root, build = os.environ["BENCH_ROOT"], os.environ["BENCH_BUILD"]
