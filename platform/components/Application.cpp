@@ -3,13 +3,12 @@
 #include "components/ConsoleMessages.h"
 #include "components/DataSet.h"
 #include "components/RecordConflict.h"
+#include "components/StandardError.h"
 #include "components/UserError.h"
 
 #include <QCoreApplication>
 #include <QThread>
 #include <QtGlobal>
-
-#include <cstdio>
 
 namespace zorvik {
 
@@ -21,12 +20,7 @@ constexpr char kUnexpected[] = "Se produjo un error inesperado.";
 // handler that failed.
 void printMessage(const QString& text) noexcept
 {
-    try {
-        std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
-    } catch (...) {
-        std::fprintf(stderr, "%s\n", kUnexpected);
-    }
-    std::fflush(stderr);
+    writeErrorLine(text);
 }
 
 } // namespace

@@ -1,16 +1,10 @@
 #include "components/ConsoleMessages.h"
 
-#include <cstdio>
+#include "components/StandardError.h"
 
 namespace zorvik {
 
 namespace {
-
-void writeLine(const QString& line)
-{
-    std::fprintf(stderr, "%s\n", qPrintable(line));
-    std::fflush(stderr);
-}
 
 QString answerText(Answer a)
 {
@@ -32,9 +26,9 @@ bool consoleMessage(MessageKind kind, const QString& text, const QString& detail
     const char* prefix = kind == MessageKind::Confirmation ? "Pregunta (se responde No)"
                          : kind == MessageKind::Error      ? "Error"
                                                            : "Información";
-    writeLine(QString::fromUtf8(prefix) + QStringLiteral(": ") + text);
+    writeErrorLine(QString::fromUtf8(prefix) + QStringLiteral(": ") + text);
     if (!detail.isEmpty())
-        writeLine(QStringLiteral("Detalle: ") + detail);
+        writeErrorLine(QStringLiteral("Detalle: ") + detail);
     return kind != MessageKind::Confirmation;
 }
 
@@ -43,7 +37,7 @@ Answer consoleQuestion(const Question& question)
     QString line = QStringLiteral("Pregunta (se responde %1): %2").arg(answerText(question.byDefault), question.text);
     if (!question.defaultMeans.isEmpty())
         line += QLatin1Char(' ') + question.defaultMeans;
-    writeLine(line);
+    writeErrorLine(line);
     return question.byDefault;
 }
 
