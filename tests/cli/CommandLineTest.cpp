@@ -31,6 +31,12 @@ Output run(const Program& p, const QStringList& arguments)
 {
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
+    // Without a display: a program that would show its error in a box
+    // (zhost on a desktop) prints it instead, so nothing waits on a user.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    process.setProcessEnvironment(env);
     process.start(QString::fromUtf8(p.path), arguments);
     if (!process.waitForFinished(30000)) {
         process.kill();
