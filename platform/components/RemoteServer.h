@@ -29,6 +29,20 @@ struct OZORVIKOPR_EXPORT SessionInfo {
     QString userType;
 };
 
+// A read whose rows come a slice at a time (RemoteServer::openStream): the
+// first slice as soon as the database sends it, the rest as the client asks
+// for it, between its user's actions. Destroying a stream ends its read
+// wherever it is, and frees what the server held for it.
+class OZORVIKOPR_EXPORT RecordStream {
+public:
+    virtual ~RecordStream();
+    // Appends about `maxRows` more rows to `rows`, in the columns the stream
+    // opened with (a stream that cannot stop sooner may append more);
+    // returns false once the last row is in. Throws UserError, after which
+    // the stream is at its end.
+    virtual bool readMore(RowTable& rows, int maxRows) = 0;
+};
+
 class OZORVIKOPR_EXPORT RemoteServer {
 public:
     virtual ~RemoteServer();
@@ -41,6 +55,11 @@ public:
     // storage; by default the packet fetched is moved in.
     virtual void fetchInto(const QString& provider, const QString& commandText, const ParamList& params,
                            PacketSink into);
+    // The same read as a stream; `columns` receives the columns of its rows.
+    // By default the whole read is fetched at once and handed over by the
+    // first readMore.
+    virtual std::unique_ptr<RecordStream> openStream(const QString& provider, const QString& commandText,
+                                                     const ParamList& params, QList<ColumnDef>& columns);
 
     // Writes one change through the provider, in one transaction. A refusal
     // (conflict, duplicate key, missing value) throws and writes nothing.
