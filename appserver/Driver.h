@@ -119,6 +119,10 @@ public:
     virtual void beginWrite() = 0;
     virtual void commitWrite() = 0;
     virtual void rollbackWrite() noexcept = 0;
+    // The batch (an import) that the history records for the changes of the
+    // write transaction under way; it ends with the transaction. Throws
+    // UserError.
+    virtual void setHistoryBatch(const QString& batch) = 0;
 
     virtual Failure classify(const QSqlError& error) const = 0;
 

@@ -54,8 +54,13 @@ QString stepResource(int version, const char* suffix)
 void runScript(QSqlDatabase& db, const QString& resource, Backend backend)
 {
     QString text = scriptText(resource);
-    text.replace(QLatin1String("${BLOB}"),
-                 backend == Backend::PostgreSQL ? QLatin1String("BYTEA") : QLatin1String("BLOB"));
+    const bool postgres = backend == Backend::PostgreSQL;
+    text.replace(QLatin1String("${BLOB}"), postgres ? QLatin1String("BYTEA") : QLatin1String("BLOB"));
+    // A key the database numbers: SQLite's rowid, or an identity that no
+    // insert may give.
+    text.replace(QLatin1String("${IDENTITY}"), postgres
+                                                   ? QLatin1String("BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY")
+                                                   : QLatin1String("INTEGER PRIMARY KEY"));
     static const QRegularExpression separator(QStringLiteral("\\n;[ \\t]*(\\n|$)"));
     for (const QString& statement : text.split(separator, Qt::SkipEmptyParts))
         if (!statement.trimmed().isEmpty())

@@ -14,7 +14,7 @@ namespace appsrv {
 enum class Backend { SQLite, PostgreSQL };
 
 // The version of the schema this program creates and works on.
-inline constexpr int kSchemaVersion = 7;
+inline constexpr int kSchemaVersion = 8;
 
 // Creates every table at `version` (the current one unless an older is
 // asked for), inside the caller's transaction. On PostgreSQL also the roles

@@ -2,6 +2,7 @@
 
 #include "appserver/ColumnTypes.h"
 #include "appserver/Refusals.h"
+#include "appserver/Schema.h"
 #include "appserver/postgresql/PgExchange.h"
 #include "appserver/postgresql/PgPassword.h"
 #include "appserver/postgresql/PgSessionLimits.h"
@@ -363,6 +364,11 @@ PgDriver::CommitOutcome PgDriver::commitOutcome(QString& why)
         why = e.detail().isEmpty() ? e.message() : e.detail();
         return CommitOutcome::Unknown;
     }
+}
+
+void PgDriver::setHistoryBatch(const QString& batch)
+{
+    execOrThrow(rw_->db(), QStringLiteral("SELECT set_config('zorvik.lote', ?, true)"), {batch});
 }
 
 void PgDriver::rollbackWrite() noexcept

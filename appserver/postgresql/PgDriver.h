@@ -50,6 +50,9 @@ public:
     void beginWrite() override;
     void commitWrite() override;
     void rollbackWrite() noexcept override;
+    // The history's trigger reads the batch from zorvik.lote, set for the
+    // transaction only; the user is the session's own.
+    void setHistoryBatch(const QString& batch) override;
     // A connection the server ended while it was idle (a restart, a
     // terminated session) is opened again, with a new reader on it, with
     // the password libpq kept for the connections still held (taken from

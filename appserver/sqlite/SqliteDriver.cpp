@@ -258,11 +258,41 @@ void SqliteDriver::beginWrite()
     // IMMEDIATE takes the write lock at once (waiting for the busy timeout),
     // so that the write cannot fail half-way on a stale read snapshot.
     exec("BEGIN IMMEDIATE");
+    // The history triggers record this user for the transaction's changes.
+    // A row left by another program is replaced; this one is gone before
+    // the commit, and with a rollback.
+    execHistory(historyUser_, "INSERT OR REPLACE INTO GN_HISES (UNI_HISE, USU_HISE, LOT_HISE) VALUES (1, ?, NULL)",
+                {session_.userCode});
+}
+
+void SqliteDriver::setHistoryBatch(const QString& batch)
+{
+    execHistory(historyBatch_, "UPDATE GN_HISES SET LOT_HISE = ? WHERE UNI_HISE = 1", {batch});
 }
 
 void SqliteDriver::commitWrite()
 {
+    execHistory(historyClear_, "DELETE FROM GN_HISES", {});
     exec("COMMIT");
+}
+
+void SqliteDriver::execHistory(QSqlQuery& statement, const char* text, const QVariantList& values)
+{
+    if (statement.lastQuery().isEmpty()) {
+        statement = QSqlQuery(rw_->db());
+        if (!statement.prepare(QString::fromLatin1(text))) {
+            const QSqlError error = statement.lastError();
+            statement = QSqlQuery();
+            throw statementFailure(QStringLiteral("No se pudo preparar el historial de cambios"), error,
+                                   QString::fromLatin1(text));
+        }
+    }
+    for (int i = 0; i < values.size(); ++i)
+        statement.bindValue(i, values[i]);
+    if (!statement.exec())
+        throw statementFailure(QStringLiteral("No se pudo preparar el historial de cambios"), statement.lastError(),
+                               QString::fromLatin1(text));
+    statement.finish();
 }
 
 void SqliteDriver::rollbackWrite() noexcept

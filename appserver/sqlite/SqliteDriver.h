@@ -49,6 +49,7 @@ public:
     void beginWrite() override;
     void commitWrite() override;
     void rollbackWrite() noexcept override;
+    void setHistoryBatch(const QString& batch) override;
     Failure classify(const QSqlError& error) const override;
     QString nullSafeEqual() const override { return QStringLiteral("IS"); }
     QString comparableDateTime(const QString& expression) const override
@@ -65,6 +66,8 @@ public:
 
 private:
     void exec(const char* statement);
+    // Runs one of the statements on GN_HISES, prepared once.
+    void execHistory(QSqlQuery& statement, const char* text, const QVariantList& values);
 
     struct Closer {
         void operator()(sqlite3* db) const;
@@ -79,6 +82,11 @@ private:
     std::unique_ptr<ReadStatementCache> commands_;
     std::unique_ptr<SqliteRecordReader> records_;
     zorvik::SessionInfo session_;
+    // What the history triggers read inside a write transaction
+    // (GN_HISES): the user and the batch set, and the row cleared.
+    QSqlQuery historyUser_;
+    QSqlQuery historyBatch_;
+    QSqlQuery historyClear_;
     // The file as the user names it, when the user may only read it: the
     // screen browses it, and every write is refused before it starts.
     QString readOnlyFile_;

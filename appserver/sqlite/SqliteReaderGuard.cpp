@@ -15,11 +15,11 @@ using zorvik::UserError;
 
 namespace {
 
-// Tables with a COD_EMPR column: rows of one company each. GN_UEMPR is the
-// user's own list.
-constexpr std::array<const char*, 12> kCompanyTables{{"GN_EMPRE", "GN_INFSC", "NM_ENTID", "GN_TERCE", "NM_NCCON",
+// Tables with a COD_EMPR column: rows of one company each, the history of
+// the changes too. GN_UEMPR is the user's own list.
+constexpr std::array<const char*, 14> kCompanyTables{{"GN_EMPRE", "GN_INFSC", "NM_ENTID", "GN_TERCE", "NM_NCCON",
                                                       "nm_tnomi", "nm_gprot", "gn_ccost", "nm_gacon", "NM_ECOPR",
-                                                      "GN_DISRE", "GN_NOTAS"}};
+                                                      "GN_DISRE", "GN_NOTAS", "GN_HISTO", "GN_HISCA"}};
 // Rows of one user each (and of one of the user's companies): the user's
 // own saved filters.
 constexpr char kUserFilters[] = "GN_FILTR";

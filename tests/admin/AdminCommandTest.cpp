@@ -270,8 +270,10 @@ TEST_P(Versions, anOldDatabaseIsRefusedUntilUpgradedAndKeepsEverything)
     const QString current = QString::number(appsrv::kSchemaVersion);
     // The saved filters' table comes with step 3, the companies' report
     // layouts with step 4, the records' identity column with step 7 (their
-    // other columns are compared).
-    const QStringList added{QStringLiteral("GN_FILTR"), QStringLiteral("GN_DISRE"), QStringLiteral("NM_ECOPR")};
+    // other columns are compared), the history with step 8: it begins empty,
+    // with the step.
+    const QStringList added{QStringLiteral("GN_FILTR"), QStringLiteral("GN_DISRE"), QStringLiteral("NM_ECOPR"),
+                            QStringLiteral("GN_HISTO"), QStringLiteral("GN_HISCA")};
     for (const int from : {1, 2, 3, 4, 5}) {
         SCOPED_TRACE(from);
         if (isPostgres())
@@ -306,7 +308,8 @@ TEST_P(Versions, anOldDatabaseIsRefusedUntilUpgradedAndKeepsEverything)
         EXPECT_EQ(otherProgram(QStringLiteral("SELECT MAX(VER_ESQU) FROM GN_VESQU")), QStringList{current});
         EXPECT_EQ(otherProgram(QStringLiteral("SELECT COUNT(DISTINCT IDE_ECPR) FROM NM_ECOPR")),
                   otherProgram(QStringLiteral("SELECT COUNT(*) FROM NM_ECOPR")));
-        for (const QString& table : {QStringLiteral("GN_FILTR"), QStringLiteral("GN_DISRE")})
+        for (const QString& table : {QStringLiteral("GN_FILTR"), QStringLiteral("GN_DISRE"), QStringLiteral("GN_HISTO"),
+                                     QStringLiteral("GN_HISCA")})
             EXPECT_EQ(otherProgram(QStringLiteral("SELECT COUNT(*) FROM ") + table), QStringList{QStringLiteral("0")});
         std::unique_ptr<zorvik::RemoteServer> s = appsrv::createServer(adminSignIn());
         ASSERT_TRUE(s);

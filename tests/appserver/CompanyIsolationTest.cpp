@@ -47,7 +47,7 @@ const Guarded kTables[] = {
     {"GN_EMPRE", "COD_EMPR"},  {"GN_INFSC", "COD_EMPR"},  {"NM_ENTID", "COD_EMPR"}, {"GN_TERCE", "COD_EMPR"},
     {"NM_NCCON", "COD_EMPR"},  {"nm_tnomi", "cod_empr"},  {"nm_gprot", "cod_empr"}, {"gn_ccost", "cod_empr"},
     {"nm_gacon", "cod_empr"},  {"NM_ECOPR", "COD_EMPR"},  {"GN_DISRE", "COD_EMPR"}, {"GN_NOTAS", "COD_EMPR"},
-    {"GN_UEMPR", kOwnCompany}, {"GN_FILTR", kOwnCompany},
+    {"GN_UEMPR", kOwnCompany}, {"GN_FILTR", kOwnCompany}, {"GN_HISTO", "COD_EMPR"}, {"GN_HISCA", "COD_EMPR"},
 };
 
 // {T} the table, {W} whose row it is.
@@ -91,7 +91,7 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         // Rows of every company, and filters of other users, in the tables
-        // the demo leaves empty.
+        // the demo leaves empty (the layouts' history with them).
         for (const int company : {1, 2, 3}) {
             otherProgram(QStringLiteral("INSERT INTO GN_NOTAS (COD_EMPR, NOM_FORM, LLA_NOTA, TXT_NOTA) "
                                         "VALUES (%1, 'FrmNmECoPr', 'k', 'nota')")
