@@ -1,6 +1,7 @@
 #include "apps/zadmin/AdminCommands.h"
 
 #include "apps/zadmin/DatabaseCheck.h"
+#include "apps/zadmin/HistoryPurge.h"
 #include "apps/zadmin/PasswordSource.h"
 #include "apps/zadmin/UserAdmin.h"
 #include "appserver/AppServer.h"
@@ -42,6 +43,8 @@ int AdminCommands::run(const QStringList& words)
     }
     if (command == QLatin1String("usuario"))
         return user(words);
+    if (command == QLatin1String("historial"))
+        return history(words);
     throw UserError(command.isEmpty() ? QStringLiteral("Indique una orden; vea zadmin --help.")
                                       : QStringLiteral("Orden desconocida: %1; vea zadmin --help.").arg(command));
 }
@@ -186,6 +189,26 @@ int AdminCommands::user(const QStringList& words)
         return 0;
     }
     throw UserError(QStringLiteral("Uso: zadmin usuario agregar|empresas|quitar|lista …; vea zadmin --help."));
+}
+
+int AdminCommands::history(const QStringList& words)
+{
+    const QString usage = QStringLiteral("historial depurar --antes-de AAAA-MM-DD");
+    if (words.value(1) != QLatin1String("depurar"))
+        throw UserError(QStringLiteral("Uso: zadmin %1; vea zadmin --help.").arg(usage));
+    operands(words, 2, 0, usage);
+    if (!o_.parser.isSet(o_.before))
+        throw UserError(QStringLiteral("historial depurar necesita --antes-de con la fecha (AAAA-MM-DD) desde la que "
+                                       "se conserva el historial."));
+    const QDate before = purgeDate(o_.parser.value(o_.before), QDate::currentDate());
+    auto d = connect(false);
+    const PurgeCount n = purgeHistory(*d, before);
+    out_ << QStringLiteral("zadmin: se quitaron del historial de %1 %2 cambio(s) y %3 campo(s) anteriores al %4.\n")
+                .arg(d->description())
+                .arg(n.changes)
+                .arg(n.fields)
+                .arg(before.toString(Qt::ISODate));
+    return 0;
 }
 
 } // namespace zadmin

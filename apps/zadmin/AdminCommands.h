@@ -1,5 +1,6 @@
 #pragma once
-// zadmin's commands: instalar, actualizar, usuario …, verificar. Each
+// zadmin's commands: instalar, actualizar, usuario …, historial depurar,
+// verificar. Each
 // connects as the administrator, does its work and says what it did.
 #include "apps/zadmin/AdminDatabase.h"
 #include "apps/zadmin/AdminOptions.h"
@@ -30,6 +31,7 @@ private:
     // The users' tables as this program knows them, or a clear refusal.
     std::unique_ptr<AdminDatabase> connectForUsers();
     int user(const QStringList& words);
+    int history(const QStringList& words);
 
     AdminOptions& o_;
     QTextStream& out_;

@@ -17,6 +17,9 @@ const QString kUsage =
                    "  usuario empresas CODIGO 1,3  Cambia las empresas del usuario.\n"
                    "  usuario quitar CODIGO        Quita el usuario; pierde el acceso en el acto.\n"
                    "  usuario lista                Muestra los usuarios y sus empresas.\n"
+                   "  historial depurar --antes-de AAAA-MM-DD\n"
+                   "                               Quita del historial de cambios los anteriores a esa fecha\n"
+                   "                               y dice cuántos; es la única forma de quitarlos.\n"
                    "  verificar                    Revisa que el módulo pueda usar la base de datos.\n"
                    "\n"
                    "PostgreSQL: conéctese como el superusuario que instala (instalar crea roles y retira\n"
@@ -33,9 +36,13 @@ AdminOptions::AdminOptions()
     : help(zcli::helpOption())
 {
     parser.setApplicationDescription(
-        QStringLiteral("Administra la base de datos de Zorvik: esquema, versiones y usuarios.\n\n") + kUsage);
-    parser.addOptions({help, protocol, server, alias, user, passwordEnv, demo, name, companies, type, userPasswordEnv});
-    parser.addPositionalArgument(QStringLiteral("orden"), QStringLiteral("instalar, actualizar, usuario o verificar."));
+        QStringLiteral(
+            "Administra la base de datos de Zorvik: esquema, versiones, usuarios e historial de cambios.\n\n") +
+        kUsage);
+    parser.addOptions(
+        {help, protocol, server, alias, user, passwordEnv, demo, name, companies, type, userPasswordEnv, before});
+    parser.addPositionalArgument(QStringLiteral("orden"),
+                                 QStringLiteral("instalar, actualizar, usuario, historial o verificar."));
 }
 
 zorvik::ConnectionParams AdminOptions::connection() const

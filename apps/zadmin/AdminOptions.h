@@ -37,6 +37,10 @@ struct AdminOptions {
                                                       "variable de entorno VAR."),
                                        QStringLiteral("VAR")};
 
+    QCommandLineOption before{QStringLiteral("antes-de"),
+                              QStringLiteral("Con historial depurar: quita los cambios anteriores a esta fecha."),
+                              QStringLiteral("AAAA-MM-DD")};
+
     AdminOptions();
 
     // What the connection options say; no password.

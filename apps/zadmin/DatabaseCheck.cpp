@@ -13,16 +13,23 @@ namespace {
 constexpr char kReader[] = "zorvik_lector";
 constexpr char kWriter[] = "zorvik_usuario";
 constexpr int kIdentityVersion = 7; // the step that gives the parameter records their identity
+constexpr int kHistoryVersion = 8;  // the step that keeps the history of changes
+
+// The tables whose changes the history keeps, and the history's own.
+const QStringList kHistoryOf{QStringLiteral("NM_ECOPR"), QStringLiteral("GN_DISRE")};
+const QStringList kHistoryTables{QStringLiteral("GN_HISTO"), QStringLiteral("GN_HISCA")};
+// SQLite: one trigger a table and operation (migrations/008-sqlite.sql).
+const QStringList kSqliteHistoryTriggers{QStringLiteral("ALTA"), QStringLiteral("CAMBIO"), QStringLiteral("BAJA")};
 
 // What sql/access-postgresql.sql gives beyond SELECT on every table; a fresh
 // installation passes these checks (tests/admin), so the two stay in step.
 const QStringList kWrittenTables{QStringLiteral("NM_ECOPR"), QStringLiteral("GN_NOTAS"), QStringLiteral("GN_FILTR"),
                                  QStringLiteral("GN_DISRE")};
-const QStringList kCompanyTables{QStringLiteral("GN_EMPRE"), QStringLiteral("GN_INFSC"), QStringLiteral("NM_ENTID"),
-                                 QStringLiteral("GN_TERCE"), QStringLiteral("NM_NCCON"), QStringLiteral("nm_tnomi"),
-                                 QStringLiteral("nm_gprot"), QStringLiteral("gn_ccost"), QStringLiteral("nm_gacon"),
-                                 QStringLiteral("NM_ECOPR"), QStringLiteral("GN_UEMPR"), QStringLiteral("GN_FILTR"),
-                                 QStringLiteral("GN_DISRE"), QStringLiteral("GN_NOTAS")};
+const QStringList kCompanyTables{
+    QStringLiteral("GN_EMPRE"), QStringLiteral("GN_INFSC"), QStringLiteral("NM_ENTID"), QStringLiteral("GN_TERCE"),
+    QStringLiteral("NM_NCCON"), QStringLiteral("nm_tnomi"), QStringLiteral("nm_gprot"), QStringLiteral("gn_ccost"),
+    QStringLiteral("nm_gacon"), QStringLiteral("NM_ECOPR"), QStringLiteral("GN_UEMPR"), QStringLiteral("GN_FILTR"),
+    QStringLiteral("GN_DISRE"), QStringLiteral("GN_NOTAS"), QStringLiteral("GN_HISTO"), QStringLiteral("GN_HISCA")};
 const QStringList kPasswordColumns{QStringLiteral("sal_usua"), QStringLiteral("has_usua"), QStringLiteral("ite_usua")};
 
 // The volatile functions of pg_catalog that step 6 of the schema
@@ -64,6 +71,12 @@ public:
         identified_ = present.contains(QLatin1String("NM_ECOPR")) && version >= kIdentityVersion;
         if (identified_)
             identities(appsrv::parameterTable());
+        if (version >= kHistoryVersion) {
+            if (database_.isPostgres())
+                postgresHistory(present);
+            else
+                sqliteHistory(present);
+        }
         if (database_.isPostgres())
             postgresRights(present);
         if (present.contains(QLatin1String("GN_USUAR")) && present.contains(QLatin1String("GN_UEMPR")))
@@ -124,6 +137,99 @@ private:
             problem(QStringLiteral("Falta el disparador %1_IDENTIDAD que da la identidad a cada registro nuevo de %1: "
                                    "restáurelo como lo crea la versión 7 del esquema.")
                         .arg(table.name));
+    }
+
+    // Every write of the tables is recorded by a trigger that reads the
+    // server's session row, which holds nothing outside its transaction.
+    void sqliteHistory(const QStringList& present)
+    {
+        for (const QString& table : kHistoryOf) {
+            if (!present.contains(table))
+                continue;
+            for (const QString& operation : kSqliteHistoryTriggers) {
+                const QString trigger = table + QStringLiteral("_HISTORIA_") + operation;
+                if (!yes(QStringLiteral("SELECT COUNT(*) > 0 FROM sqlite_master WHERE type = 'trigger' AND name = ? "
+                                        "AND tbl_name = ?"),
+                         {trigger, table}))
+                    problem(QStringLiteral("Falta el disparador %1 del historial de cambios de %2: esas escrituras no "
+                                           "quedan en el historial; restáurelo como lo crea la versión 8 del esquema.")
+                                .arg(trigger, table));
+            }
+        }
+        if (!appsrv::hasTable(db_, QStringLiteral("GN_HISES"))) {
+            problem(QStringLiteral("Falta la tabla GN_HISES, de la que el historial de cambios toma el usuario: "
+                                   "restáurela como la crea la versión 8 del esquema."));
+            return;
+        }
+        const int left = selectValue(db_, QStringLiteral("SELECT COUNT(*) FROM GN_HISES")).toInt();
+        if (left > 0)
+            problem(QStringLiteral("La tabla GN_HISES tiene %1 fila(s) fuera de una escritura del servidor: el "
+                                   "historial atribuiría a ese usuario lo que escriban otros programas; vacíela "
+                                   "(DELETE FROM GN_HISES).")
+                        .arg(left));
+    }
+
+    // The trigger of each table, enabled, runs the function as the tables'
+    // owner with a pinned search_path; nobody else writes the history.
+    void postgresHistory(const QStringList& present)
+    {
+        for (const QString& table : kHistoryOf) {
+            if (!present.contains(table))
+                continue;
+            const QString trigger = table.toLower() + QStringLiteral("_historia");
+            const QVariant enabled =
+                selectValue(db_,
+                            QStringLiteral("SELECT t.tgenabled <> 'D' FROM pg_trigger t JOIN pg_proc p ON p.oid = "
+                                           "t.tgfoid WHERE t.tgrelid = CAST(to_regclass(?) AS oid) AND t.tgname = ? "
+                                           "AND p.proname = 'gn_historia'"),
+                            {table.toLower(), trigger});
+            if (!enabled.isValid())
+                problem(QStringLiteral("Falta el disparador %1 del historial de cambios de %2: esas escrituras no "
+                                       "quedan en el historial; restáurelo como lo crea la versión 8 del esquema.")
+                            .arg(trigger, table));
+            else if (!enabled.toBool())
+                problem(QStringLiteral("El disparador %1 del historial de cambios de %2 está desactivado: actívelo "
+                                       "(ALTER TABLE %2 ENABLE TRIGGER %1).")
+                            .arg(trigger, table));
+        }
+        const Rows function = selectRows(
+            db_, QStringLiteral("SELECT p.prosecdef, p.proowner = c.relowner, "
+                                "EXISTS (SELECT 1 FROM unnest(p.proconfig) AS s WHERE left(s, 12) = 'search_path='), "
+                                "pg_get_userbyid(p.proowner), pg_get_userbyid(c.relowner) "
+                                "FROM pg_proc p, pg_class c WHERE p.proname = 'gn_historia' "
+                                "AND p.pronamespace = CAST(current_schema() AS regnamespace) "
+                                "AND c.oid = CAST(to_regclass('gn_histo') AS oid)"));
+        if (function.isEmpty()) {
+            if (present.contains(kHistoryTables[0]))
+                problem(QStringLiteral("Falta la función gn_historia() que escribe el historial de cambios: "
+                                       "restáurela como la crea la versión 8 del esquema."));
+        } else {
+            const QVariantList& f = function[0];
+            if (!f.value(0).toBool())
+                problem(
+                    QStringLiteral("La función gn_historia() no es SECURITY DEFINER: los usuarios, que no "
+                                   "pueden escribir el historial, no podrán guardar; devuélvale SECURITY DEFINER."));
+            if (!f.value(1).toBool())
+                problem(QStringLiteral("La función gn_historia() pertenece a %1 y no a %2, el dueño de las tablas: "
+                                       "devuélvasela (ALTER FUNCTION gn_historia() OWNER TO %2).")
+                            .arg(f.value(3).toString(), f.value(4).toString()));
+            if (!f.value(2).toBool())
+                problem(QStringLiteral("La función gn_historia() no fija su search_path: quien la llame podría "
+                                       "cambiar lo que escribe; fíjelo como lo hace la versión 8 del esquema."));
+        }
+        for (const QString& t : kHistoryTables) {
+            if (!present.contains(t))
+                continue;
+            for (const char* role : {kReader, kWriter})
+                for (const char* privilege : {"INSERT", "UPDATE", "DELETE", "TRUNCATE"})
+                    if (yes(QStringLiteral("SELECT COUNT(*) > 0 FROM pg_roles WHERE rolname = ?"),
+                            {QLatin1String(role)}) &&
+                        yes(QStringLiteral("SELECT has_table_privilege(?, CAST(to_regclass(?) AS oid), ?)"),
+                            {QLatin1String(role), t.toLower(), QLatin1String(privilege)}))
+                        problem(QStringLiteral("El rol %1 tiene %2 sobre la tabla %3 del historial, que solo escribe "
+                                               "la base de datos: retírele ese permiso.")
+                                    .arg(QLatin1String(role), QLatin1String(privilege), t));
+        }
     }
 
     // The identity is the database's: the users' role may not write it, and

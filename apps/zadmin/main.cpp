@@ -6,6 +6,7 @@
 //   zadmin [conexión] usuario empresas CODIGO 1,3
 //   zadmin [conexión] usuario quitar CODIGO
 //   zadmin [conexión] usuario lista
+//   zadmin [conexión] historial depurar --antes-de AAAA-MM-DD
 //   zadmin [conexión] verificar
 //
 // The connection options are zhost's. Passwords come from environment

@@ -490,6 +490,27 @@ TEST_P(Check, verificarNamesWhatIsBroken)
          "El rol zorvik_usuario tiene UPDATE sobre la columna IDE_ECPR de NM_ECOPR"},
         {"the reader may draw identities", true, "GRANT USAGE ON SEQUENCE nm_ecopr_ide_ecpr_seq TO zorvik_lector",
          "El rol zorvik_lector tiene USAGE sobre la secuencia"},
+        {"changes of the records no longer recorded", false, "DROP TRIGGER NM_ECOPR_HISTORIA_CAMBIO",
+         "del historial de cambios de NM_ECOPR: esas escrituras no quedan en el historial",
+         "DROP TRIGGER nm_ecopr_historia ON NM_ECOPR"},
+        {"the history's function missing", true, "DROP FUNCTION gn_historia() CASCADE",
+         "Falta la función gn_historia() que escribe el historial de cambios"},
+        {"the layouts' history switched off", true, "ALTER TABLE GN_DISRE DISABLE TRIGGER gn_disre_historia",
+         "El disparador gn_disre_historia del historial de cambios de GN_DISRE está desactivado"},
+        {"the history's function runs as its caller", true, "ALTER FUNCTION gn_historia() SECURITY INVOKER",
+         "La función gn_historia() no es SECURITY DEFINER"},
+        {"the history's function searches the caller's path", true, "ALTER FUNCTION gn_historia() RESET search_path",
+         "La función gn_historia() no fija su search_path"},
+        {"the history's function owned by another role", true,
+         "DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'zx_dueno') THEN CREATE ROLE zx_dueno; "
+         "END IF; END $$; ALTER FUNCTION gn_historia() OWNER TO zx_dueno",
+         "La función gn_historia() pertenece a zx_dueno"},
+        {"users may write the history", true, "GRANT INSERT ON GN_HISTO TO zorvik_usuario",
+         "El rol zorvik_usuario tiene INSERT sobre la tabla GN_HISTO del historial"},
+        {"the reader may empty the history", true, "GRANT TRUNCATE ON GN_HISCA TO zorvik_lector",
+         "El rol zorvik_lector tiene TRUNCATE sobre la tabla GN_HISCA del historial"},
+        {"the history open to other companies", true, "ALTER TABLE GN_HISCA DISABLE ROW LEVEL SECURITY",
+         "La tabla GN_HISCA no tiene la seguridad por filas"},
     };
     for (const Breakage& c : cases) {
         if (c.postgresOnly && !isPostgres())
@@ -505,15 +526,93 @@ TEST_P(Check, verificarNamesWhatIsBroken)
         const ZadminResult r = admin({QStringLiteral("verificar")});
         EXPECT_EQ(r.exitCode, 2) << c.what << ": " << r.all().toStdString();
         EXPECT_TRUE(reportsError(r.out, QString::fromUtf8(c.finding))) << c.what << ": " << r.all().toStdString();
-        if (isPostgres())
+        if (isPostgres()) {
             otherProgram(QStringLiteral("GRANT zorvik_lector TO zorvik_usuario")); // roles outlive the database
+            otherProgram(QStringLiteral("DO $$ BEGIN IF EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'zx_dueno') "
+                                        "THEN REASSIGN OWNED BY zx_dueno TO CURRENT_USER; DROP ROLE zx_dueno; END IF; "
+                                        "END $$"));
+        }
     }
+}
+
+// What the triggers write while the server's transaction is open, nobody
+// else may find: a row left behind would lend its user to other programs;
+// without the table the server cannot write.
+TEST_P(Check, verificarFindsTheSessionRowOfTheHistoryLeftBehindOrMissing)
+{
+    if (isPostgres())
+        GTEST_SKIP() << "the session row is SQLite's";
+    const Breakage cases[] = {
+        {"a row left behind", false, "INSERT INTO GN_HISES (UNI_HISE, USU_HISE) VALUES (1, 'CARLOS')",
+         "La tabla GN_HISES tiene 1 fila(s)"},
+        {"the table missing", false, "DROP TABLE GN_HISES", "Falta la tabla GN_HISES"},
+    };
+    for (const Breakage& c : cases) {
+        for (const char* suffix : {"", "-wal", "-shm"})
+            QFile::remove(sqliteFile() + QLatin1String(suffix));
+        ASSERT_EQ(admin({QStringLiteral("instalar"), QStringLiteral("--demo")}).exitCode, 0) << c.what;
+        EXPECT_EQ(admin({QStringLiteral("verificar")}).exitCode, 0) << c.what;
+        otherProgram(QString::fromLatin1(c.sql));
+        const ZadminResult r = admin({QStringLiteral("verificar")});
+        EXPECT_EQ(r.exitCode, 2) << c.what;
+        EXPECT_TRUE(reportsError(r.out, QString::fromUtf8(c.finding))) << c.what << ": " << r.all().toStdString();
+    }
+}
+
+using History = AdminTest;
+
+// The demo data's inserts are the history; the first three are made older.
+TEST_P(History, depurarRemovesTheChangesBeforeTheDateWithTheirFieldsAndSaysHowMany)
+{
+    ASSERT_EQ(admin({QStringLiteral("instalar"), QStringLiteral("--demo")}).exitCode, 0);
+    otherProgram(QStringLiteral("UPDATE GN_HISTO SET HOR_HIST = '2020-03-01 10:00:00.000' WHERE IDE_HIST <= 3"));
+    otherProgram(QStringLiteral("UPDATE GN_HISTO SET HOR_HIST = '2021-01-01 00:00:00.000' WHERE IDE_HIST = 4"));
+    const QString changes = QStringLiteral("SELECT COUNT(*) FROM GN_HISTO");
+    const QString fields = QStringLiteral("SELECT COUNT(*) FROM GN_HISCA");
+    const int allChanges = otherProgram(changes).value(0).toInt();
+    const int allFields = otherProgram(fields).value(0).toInt();
+    const int oldFields =
+        otherProgram(QStringLiteral("SELECT COUNT(*) FROM GN_HISCA WHERE IDE_HIST <= 3")).value(0).toInt();
+    ASSERT_GT(allChanges, 4);
+    ASSERT_GT(oldFields, 3);
+
+    struct Run {
+        const char* before;
+        int exitCode;
+        const char* says;
+        int changesLeft;
+        int fieldsLeft;
+    };
+    // The day itself is kept: 2021-01-01 00:00 is not before it.
+    const QString tomorrow = QDate::currentDate().addDays(1).toString(Qt::ISODate);
+    const Run runs[] = {
+        {"2021-13-01", 1, "escríbala como AAAA-MM-DD", allChanges, allFields},
+        {"1/3/2021", 1, "escríbala como AAAA-MM-DD", allChanges, allFields},
+        {nullptr, 1, "es posterior a hoy", allChanges, allFields},
+        {"2021-01-01", 0, "3 cambio(s) y %1 campo(s) anteriores al 2021-01-01", allChanges - 3, allFields - oldFields},
+        {"2021-01-01", 0, "0 cambio(s) y 0 campo(s)", allChanges - 3, allFields - oldFields},
+    };
+    for (const Run& run : runs) {
+        const QString before = run.before ? QString::fromLatin1(run.before) : tomorrow;
+        SCOPED_TRACE(before.toStdString());
+        const ZadminResult r =
+            admin({QStringLiteral("historial"), QStringLiteral("depurar"), QStringLiteral("--antes-de"), before});
+        EXPECT_EQ(r.exitCode, run.exitCode) << r.all().toStdString();
+        EXPECT_TRUE(r.all().contains(QString::fromUtf8(run.says).arg(oldFields))) << r.all().toStdString();
+        EXPECT_EQ(otherProgram(changes).value(0).toInt(), run.changesLeft);
+        EXPECT_EQ(otherProgram(fields).value(0).toInt(), run.fieldsLeft);
+    }
+    EXPECT_EQ(otherProgram(QStringLiteral("SELECT COUNT(*) FROM GN_HISCA WHERE IDE_HIST <= 3")),
+              QStringList{QStringLiteral("0")});
+    EXPECT_EQ(otherProgram(QStringLiteral("SELECT COUNT(*) FROM GN_HISTO WHERE IDE_HIST = 4")),
+              QStringList{QStringLiteral("1")});
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, Install, ::testing::Values(Backend::SQLite, Backend::PostgreSQL), backendName);
 INSTANTIATE_TEST_SUITE_P(Backends, Users, ::testing::Values(Backend::SQLite, Backend::PostgreSQL), backendName);
 INSTANTIATE_TEST_SUITE_P(Backends, Versions, ::testing::Values(Backend::SQLite, Backend::PostgreSQL), backendName);
 INSTANTIATE_TEST_SUITE_P(Backends, Check, ::testing::Values(Backend::SQLite, Backend::PostgreSQL), backendName);
+INSTANTIATE_TEST_SUITE_P(Backends, History, ::testing::Values(Backend::SQLite, Backend::PostgreSQL), backendName);
 
 } // namespace
 } // namespace admintest
