@@ -24,7 +24,9 @@ public:
     bool installed() const { return translator_ != nullptr; }
 
 private:
+    class Gaps;
     std::unique_ptr<QTranslator> translator_;
+    std::unique_ptr<QTranslator> gaps_;
 };
 
 } // namespace zorvik

@@ -3,11 +3,13 @@
 // own translation stays when it has one.
 #include "tests/hostpath/HostPath.h"
 
+#include <QAbstractFileIconProvider>
 #include <QAction>
 #include <QCoreApplication>
 #include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMenu>
+#include <QTemporaryDir>
 #include <QTranslator>
 
 #include <memory>
@@ -44,8 +46,12 @@ TEST_P(QtTexts, areSpanishWhileTheModuleIsLoaded)
     const QStringList menu = editMenuTexts(edit);
     EXPECT_TRUE(menu.contains(QStringLiteral("Copiar"))) << menu.join(QStringLiteral(", ")).toStdString();
     EXPECT_TRUE(menu.contains(QStringLiteral("Seleccionar todo"))) << menu.join(QStringLiteral(", ")).toStdString();
+    // The kind of a folder in a file dialog's list, a word Qt's catalogue lacks.
+    const QTemporaryDir folder;
+    EXPECT_EQ(QAbstractFileIconProvider().type(QFileInfo(folder.path())), QStringLiteral("Carpeta"));
     unload();
     EXPECT_EQ(qtCancel(), QStringLiteral("Cancel")) << "the host gets its application back as it was";
+    EXPECT_EQ(QAbstractFileIconProvider().type(QFileInfo(folder.path())), QStringLiteral("Folder"));
 }
 
 TEST_P(QtTexts, keepTheHostsOwnTranslation)
