@@ -153,17 +153,18 @@ private:
             columnIndex_.insert(columns_[i].name.toUpper(), i);
     }
 
-    // The company's records, as the screen's dataset holds them; the load
-    // rows among them replace what the client knew of the load rows.
-    DataPacket readRecords()
+    // The company's records, read into the packet kept from read to read as
+    // the screen's dataset reads into its own; the load rows among them
+    // replace what the client knew of the load rows.
+    const DataPacket& readRecords()
     {
-        const DataPacket p = server_->fetch(kRecords, QStringLiteral("SELECT * FROM NM_ECOPR"), companyFilter());
-        takeColumns(p);
+        server_->fetchInto(kRecords, QStringLiteral("SELECT * FROM NM_ECOPR"), companyFilter(), records_);
+        takeColumns(records_);
         view_.clear();
-        for (const Row& row : p.rows)
-            if (isLoadAccount(value(row, QStringLiteral("COD_CUEN")).toString()))
+        for (qsizetype i = 0; i < records_.rows.size(); ++i)
+            if (const Row row = records_.rows.row(i); isLoadAccount(value(row, QStringLiteral("COD_CUEN")).toString()))
                 remember(row);
-        return p;
+        return records_;
     }
 
     // One row again, after a refusal: what the client knows of it is stale.
@@ -180,13 +181,14 @@ private:
     void readPage()
     {
         timed(kOpRead, [this] {
-            const DataPacket p = readRecords();
+            const DataPacket& p = readRecords();
             if (p.rows.isEmpty())
                 return;
             const int first = int(rng_() % p.rows.size());
             for (int i = first; i < std::min<int>(first + s_.pageSize, p.rows.size()); ++i) {
-                const Row& row = p.rows[i];
-                const DisplayNames names = lookups_->namesOf([&](const QString& c) { return value(row, c); });
+                const DisplayNames names =
+                    lookups_->namesOf([&](const QString& c) { return p.rows.value(i, packetIndex(c)); });
+                const Row row = p.rows.row(i);
                 const QString account = value(row, QStringLiteral("COD_CUEN")).toString().trimmed();
                 if (isLoadAccount(account) && (names.entity.isEmpty() || names.branch.isEmpty()))
                     log_.failures
@@ -376,6 +378,7 @@ private:
     int sequence_ = 0;
     QList<ColumnDef> columns_;
     QHash<QString, int> columnIndex_;
+    DataPacket records_;          // the company's records as last read
     std::map<QString, Row> view_; // account -> the load row as this client last knew it
     mutable QVariantList noArgs_;
 };
