@@ -2,6 +2,7 @@
 
 #include "apps/zload/LoadRows.h"
 #include "apps/zload/LookupReader.h"
+#include "apps/zload/PageRead.h"
 #include "appserver/AppServer.h"
 #include "components/UserError.h"
 
@@ -158,12 +159,13 @@ private:
     // replace what the client knew of the load rows.
     const DataPacket& readRecords()
     {
-        server_->fetchInto(kRecords, QStringLiteral("SELECT * FROM NM_ECOPR"), companyFilter(), records_);
+        readCompanyRecords(*server_, company_, records_);
         takeColumns(records_);
         view_.clear();
+        const int account = packetIndex(QStringLiteral("COD_CUEN"));
         for (qsizetype i = 0; i < records_.rows.size(); ++i)
-            if (const Row row = records_.rows.row(i); isLoadAccount(value(row, QStringLiteral("COD_CUEN")).toString()))
-                remember(row);
+            if (isLoadAccount(records_.rows.value(i, account).toString())) // a whole row only for the load's own
+                remember(records_.rows.row(i));
         return records_;
     }
 
@@ -185,12 +187,11 @@ private:
             if (p.rows.isEmpty())
                 return;
             const int first = int(rng_() % p.rows.size());
-            for (int i = first; i < std::min<int>(first + s_.pageSize, p.rows.size()); ++i) {
-                const DisplayNames names =
-                    lookups_->namesOf([&](const QString& c) { return p.rows.value(i, packetIndex(c)); });
-                const Row row = p.rows.row(i);
-                const QString account = value(row, QStringLiteral("COD_CUEN")).toString().trimmed();
-                if (isLoadAccount(account) && (names.entity.isEmpty() || names.branch.isEmpty()))
+            const std::vector<DisplayNames> names = readPageNames(*lookups_, p, first, s_.pageSize);
+            for (int i = 0; i < int(names.size()); ++i) {
+                const QString account =
+                    p.rows.value(first + i, packetIndex(QStringLiteral("COD_CUEN"))).toString().trimmed();
+                if (isLoadAccount(account) && (names[size_t(i)].entity.isEmpty() || names[size_t(i)].branch.isEmpty()))
                     log_.failures
                         << QStringLiteral("los nombres de la fila %1 llegaron vacíos").arg(rowKey(company_, account));
             }

@@ -58,14 +58,14 @@ QString LookupReader::nameText(RecordNameColumn column) const
     return names_.rows.isEmpty() || at < 0 ? QString() : shownText(names_.rows.value(0, at));
 }
 
-DisplayNames LookupReader::namesOf(const std::function<QVariant(const QString&)>& column)
+DisplayNames LookupReader::namesOf(const RecordCodes& codes)
 {
-    const QVariant entity = column(QStringLiteral("COD_ENTI"));
-    const QVariant entityType = column(QStringLiteral("TIP_ENTI"));
-    const QVariant pila = column(QStringLiteral("COD_PILA"));
-    const QVariant branch = column(QStringLiteral("COD_SECC"));
-    const QVariant code = column(QStringLiteral("COD_CONT"));
-    const QString level = shownText(column(QStringLiteral("TIP_ECPR")));
+    const QVariant& entity = codes.entity;
+    const QVariant& entityType = codes.entityType;
+    const QVariant& pila = codes.pila;
+    const QVariant& branch = codes.branch;
+    const QVariant& code = codes.accounting;
+    const QString level = shownText(codes.level);
     // A code left empty binds null: its join finds nothing, its name stays empty.
     const auto set = [this](RecordNameParam at, bool present, const QVariant& value) {
         nameParams_[at].value = present ? value : QVariant();
@@ -102,8 +102,8 @@ DisplayNames LookupReader::namesOf(const std::function<QVariant(const QString&)>
     if (!kind)
         return n;
     n.accounting = nameText(NomCont);
-    if (const QVariant related = column(QStringLiteral("COD_CCOS")); !related.isNull())
-        n.related = relatedName(*kind, related.toInt());
+    if (!codes.related.isNull())
+        n.related = relatedName(*kind, codes.related.toInt());
     return n;
 }
 

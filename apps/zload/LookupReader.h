@@ -16,7 +16,6 @@
 #include <QString>
 
 #include <array>
-#include <functional>
 #include <map>
 
 struct RelatedFieldKind;
@@ -32,6 +31,18 @@ struct DisplayNames {
     bool operator==(const DisplayNames&) const = default;
 };
 
+// The codes of a parameter record that its names are found by, as the
+// record holds them (null where it holds none).
+struct RecordCodes {
+    QVariant entityType; // TIP_ENTI
+    QVariant entity;     // COD_ENTI
+    QVariant pila;       // COD_PILA
+    QVariant level;      // TIP_ECPR
+    QVariant branch;     // COD_SECC
+    QVariant accounting; // COD_CONT
+    QVariant related;    // COD_CCOS
+};
+
 class LookupReader {
 public:
     explicit LookupReader(zorvik::RemoteServer& server)
@@ -41,9 +52,9 @@ public:
     // Reads the company row and the lists the edits choose from.
     void openCompany(int company);
 
-    // The names the screen shows beside the record's codes; `column` gives
-    // the record's value of a column. Throws UserError when a read fails.
-    DisplayNames namesOf(const std::function<QVariant(const QString&)>& column);
+    // The names the screen shows beside the record's codes. Throws
+    // UserError when a read fails.
+    DisplayNames namesOf(const RecordCodes& codes);
 
     const QList<double>& thirdParties() const { return thirdParties_; }
     const QList<int>& accountingCodes() const { return accountingCodes_; }

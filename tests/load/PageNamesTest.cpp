@@ -1,6 +1,6 @@
 // The names zload reads for a page of records are the names the screen's
 // data module shows for the same records, found or not, on each backend.
-#include "apps/zload/LookupReader.h"
+#include "apps/zload/PageRead.h"
 #include "tests/data/DataModuleFixture.h"
 
 #include <map>
@@ -87,22 +87,23 @@ TEST_P(PageNamesTest, namesOfAPageAreTheScreens)
     }
     ASSERT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
 
-    // The same page as zload reads it, on a server of its own.
+    // The same records as one page, as zload reads them, on a server of its own.
     const std::shared_ptr<RemoteServer> server = db->server();
     zload::LookupReader reader(*server);
     reader.openCompany(71);
-    const DataPacket page = server->fetch(QStringLiteral("DtsPNmECoPr"), QStringLiteral("SELECT * FROM NM_ECOPR"),
-                                          {{QStringLiteral("COD_EMPR"), FieldType::SmallInt, 71}});
-    ASSERT_EQ(page.rows.size(), qsizetype(std::size(cases)));
-    for (qsizetype row = 0; row < page.rows.size(); ++row) {
-        const QString account = page.rows.value(row, page.columnIndex(QStringLiteral("COD_CUEN"))).toString().trimmed();
+    DataPacket page;
+    zload::readCompanyRecords(*server, 71, page);
+    const std::vector<zload::DisplayNames> read = zload::readPageNames(reader, page, 0, int(std::size(cases)));
+    ASSERT_EQ(read.size(), std::size(cases));
+    for (size_t row = 0; row < read.size(); ++row) {
+        const QString account =
+            page.rows.value(qsizetype(row), page.columnIndex(QStringLiteral("COD_CUEN"))).toString().trimmed();
         SCOPED_TRACE(cases[account.toInt()].what);
-        const zload::DisplayNames read =
-            reader.namesOf([&](const QString& column) { return page.rows.value(row, page.columnIndex(column)); });
-        EXPECT_EQ(read, shown.at(account));
+        EXPECT_EQ(read[row], shown.at(account));
+        const zload::DisplayNames& n = read[row];
         if (account == QLatin1String("0")) { // everything found: the comparison is not between empty names
-            for (const QString& name : {read.entity, read.pila, read.branch, read.accounting, read.related})
-                EXPECT_FALSE(name.trimmed().isEmpty()) << ::testing::PrintToString(read);
+            for (const QString& name : {n.entity, n.pila, n.branch, n.accounting, n.related})
+                EXPECT_FALSE(name.trimmed().isEmpty()) << ::testing::PrintToString(n);
         }
     }
 }
