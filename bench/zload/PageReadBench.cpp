@@ -5,10 +5,12 @@
 // each prepared once: the records' statement as the record reader sends it,
 // and the names' statement, run for the same ten records with their values
 // as text, every value copied out. The replay runs the names as the
-// connecting role (the tables' owner, not held by row-level security), and
+// connecting role (the tables' owner, not held by row-level security), or
 // as the server runs them, as the reader's role, to show what of the
-// distance is the database's checking of the user's companies. PostgreSQL runs against ZORVIK_PG_*
-// (scripts/bench.sh starts a throwaway server); without it they are skipped.
+// distance is the database's checking of the user's companies; and once
+// more with the records in the record reader's own transaction. PostgreSQL
+// runs against ZORVIK_PG_* (scripts/bench.sh starts a throwaway server);
+// without it they are skipped.
 #include "apps/zload/PageRead.h"
 #include "appserver/AppServer.h"
 #include "appserver/LoadGenerator.h"
