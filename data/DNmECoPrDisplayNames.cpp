@@ -28,8 +28,6 @@ int currentCompany()
 {
     return zorvik::Application::instance().tag();
 }
-// The params of the names statement, in the order they are added.
-enum NameParam { PCodEmpr, PTipEnti, PCodEnti, PCodTerc, PTipEcpr, PCodSecc, PCodCont };
 } // namespace
 
 void TDtmNmECoPr::QryNmECoPrCalcFields(zorvik::DataSet& dataSet)
@@ -58,19 +56,11 @@ void TDtmNmECoPr::calcRecordNames()
 {
     // The packet is read as it comes, without a dataset to open and close
     // for every record: the params are kept and only their values change.
-    if (recordNameParams_.isEmpty()) {
-        using zorvik::FieldType;
-        // In the order of NameParam.
-        const std::pair<const char*, FieldType> params[] = {
-            {"P_COD_EMPR", FieldType::SmallInt}, {"P_TIP_ENTI", FieldType::Text}, {"P_COD_ENTI", FieldType::SmallInt},
-            {"P_COD_TERC", FieldType::Double},   {"P_TIP_ECPR", FieldType::Text}, {"P_COD_SECC", FieldType::Text},
-            {"P_COD_CONT", FieldType::SmallInt}};
-        for (const auto& [name, type] : params)
-            recordNameParams_.append(zorvik::ParamValue{QLatin1String(name), type, QVariant()});
-    }
+    if (recordNameParams_.isEmpty())
+        recordNameParams_ = recordNameParams();
     // A code left empty binds null: its join finds nothing, its name stays
     // empty. Values convert as a param of their type converts them.
-    const auto set = [this](NameParam at, const zorvik::Field& from, const QVariant& value) {
+    const auto set = [this](RecordNameParam at, const zorvik::Field& from, const QVariant& value) {
         zorvik::ParamValue& param = recordNameParams_[at];
         param.value = from.isNull() ? QVariant() : zorvik::convertForField(value, param.type, param.name);
     };
@@ -92,10 +82,8 @@ void TDtmNmECoPr::calcRecordNames()
     const zorvik::DataPacket& names = recordNames_;
     if (names.columns != recordNameColumns_) {
         // Found by name once for as long as the server sends the same columns.
-        static constexpr const char* kColumns[] = {"NOM_ENTI", "NOM_TERC", "APE_TERC", "NOM_EMPR",
-                                                   "NOM_SECC", "NOM_CONT", "CAM_RELA"};
-        for (int c = 0; c < int(std::size(kColumns)); ++c)
-            recordNameAt_[size_t(c)] = names.columnIndex(QLatin1String(kColumns[c]));
+        for (int c = 0; c < kRecordNameColumns; ++c)
+            recordNameAt_[size_t(c)] = names.columnIndex(recordNameColumn(RecordNameColumn(c)));
         recordNameColumns_ = names.columns;
     }
     // The first row's value, as a fixed-width name shows: without its padding.

@@ -1,5 +1,7 @@
 #include "data/RecordNamesStatement.h"
 
+#include <iterator>
+
 const QString& recordNamesStatement()
 {
     static const QString text = QStringLiteral(
@@ -13,4 +15,26 @@ const QString& recordNamesStatement()
         "LEFT JOIN NM_NCCON c ON c.COD_EMPR = :P_COD_EMPR AND c.COD_CONT = :P_COD_CONT AND (c.CAM_RELA = 'COD_TNOM' "
         "OR c.CAM_RELA = 'COD_GAST' OR c.CAM_RELA = 'COD_CCOS' OR c.CAM_RELA = 'COD_GPRO')\n");
     return text;
+}
+
+zorvik::ParamList recordNameParams()
+{
+    using zorvik::FieldType;
+    // In the order of RecordNameParam.
+    static const std::pair<const char*, FieldType> params[] = {
+        {"P_COD_EMPR", FieldType::SmallInt}, {"P_TIP_ENTI", FieldType::Text}, {"P_COD_ENTI", FieldType::SmallInt},
+        {"P_COD_TERC", FieldType::Double},   {"P_TIP_ECPR", FieldType::Text}, {"P_COD_SECC", FieldType::Text},
+        {"P_COD_CONT", FieldType::SmallInt}};
+    zorvik::ParamList list;
+    for (const auto& [name, type] : params)
+        list.append(zorvik::ParamValue{QLatin1String(name), type, QVariant()});
+    return list;
+}
+
+QString recordNameColumn(RecordNameColumn column)
+{
+    static constexpr const char* kColumns[] = {"NOM_ENTI", "NOM_TERC", "APE_TERC", "NOM_EMPR",
+                                               "NOM_SECC", "NOM_CONT", "CAM_RELA"};
+    static_assert(std::size(kColumns) == size_t(kRecordNameColumns));
+    return QLatin1String(kColumns[column]);
 }

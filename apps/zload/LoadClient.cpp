@@ -2,6 +2,7 @@
 
 #include "apps/zload/LoadRows.h"
 #include "apps/zload/LookupReader.h"
+#include "apps/zload/PageRead.h"
 #include "appserver/AppServer.h"
 #include "components/UserError.h"
 
@@ -153,17 +154,19 @@ private:
             columnIndex_.insert(columns_[i].name.toUpper(), i);
     }
 
-    // The company's records, as the screen's dataset holds them; the load
-    // rows among them replace what the client knew of the load rows.
-    DataPacket readRecords()
+    // The company's records, read into the packet kept from read to read as
+    // the screen's dataset reads into its own; the load rows among them
+    // replace what the client knew of the load rows.
+    const DataPacket& readRecords()
     {
-        const DataPacket p = server_->fetch(kRecords, QStringLiteral("SELECT * FROM NM_ECOPR"), companyFilter());
-        takeColumns(p);
+        readCompanyRecords(*server_, company_, records_);
+        takeColumns(records_);
         view_.clear();
-        for (const Row& row : p.rows)
-            if (isLoadAccount(value(row, QStringLiteral("COD_CUEN")).toString()))
-                remember(row);
-        return p;
+        const int account = packetIndex(QStringLiteral("COD_CUEN"));
+        for (qsizetype i = 0; i < records_.rows.size(); ++i)
+            if (isLoadAccount(records_.rows.value(i, account).toString())) // a whole row only for the load's own
+                remember(records_.rows.row(i));
+        return records_;
     }
 
     // One row again, after a refusal: what the client knows of it is stale.
@@ -180,15 +183,15 @@ private:
     void readPage()
     {
         timed(kOpRead, [this] {
-            const DataPacket p = readRecords();
+            const DataPacket& p = readRecords();
             if (p.rows.isEmpty())
                 return;
             const int first = int(rng_() % p.rows.size());
-            for (int i = first; i < std::min<int>(first + s_.pageSize, p.rows.size()); ++i) {
-                const Row& row = p.rows[i];
-                const DisplayNames names = lookups_->namesOf([&](const QString& c) { return value(row, c); });
-                const QString account = value(row, QStringLiteral("COD_CUEN")).toString().trimmed();
-                if (isLoadAccount(account) && (names.entity.isEmpty() || names.branch.isEmpty()))
+            const std::vector<DisplayNames> names = readPageNames(*lookups_, p, first, s_.pageSize);
+            for (int i = 0; i < int(names.size()); ++i) {
+                const QString account =
+                    p.rows.value(first + i, packetIndex(QStringLiteral("COD_CUEN"))).toString().trimmed();
+                if (isLoadAccount(account) && (names[size_t(i)].entity.isEmpty() || names[size_t(i)].branch.isEmpty()))
                     log_.failures
                         << QStringLiteral("los nombres de la fila %1 llegaron vacíos").arg(rowKey(company_, account));
             }
@@ -376,6 +379,7 @@ private:
     int sequence_ = 0;
     QList<ColumnDef> columns_;
     QHash<QString, int> columnIndex_;
+    DataPacket records_;          // the company's records as last read
     std::map<QString, Row> view_; // account -> the load row as this client last knew it
     mutable QVariantList noArgs_;
 };

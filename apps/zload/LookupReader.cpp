@@ -1,5 +1,6 @@
 #include "apps/zload/LookupReader.h"
 
+#include "components/FieldType.h"
 #include "components/UserError.h"
 #include "data/RelatedFieldKind.h"
 
@@ -11,18 +12,11 @@ using zorvik::ParamValue;
 
 namespace {
 
-const QString kEntity =
-    QStringLiteral("SELECT NIT_ENTI, NOM_ENTI FROM NM_ENTID WHERE (COD_EMPR = :P_COD_EMPR) AND (COD_SUCU = 0) AND "
-                   "(TIP_ENTI = :P_TIP_ENTI) AND (COD_ENTI = :P_COD_ENTI)");
-const QString kThirdParty = QStringLiteral(
-    "SELECT COD_TERC, NOM_TERC, APE_TERC FROM GN_TERCE WHERE (COD_EMPR = :P_COD_EMPR) AND (COD_TERC = :P_COD_TERC)");
+// The providers the data module reads these through.
+const QString kNamesProvider = QStringLiteral("DtsPNmEntid");
+const QString kRelatedProvider = QStringLiteral("DtsPCamRela");
+
 const QString kThirdParties = QStringLiteral("SELECT COD_TERC FROM GN_TERCE WHERE COD_EMPR = :P_COD_EMPR");
-const QString kCompany = QStringLiteral("SELECT COD_EMPR, NOM_EMPR FROM GN_EMPRE WHERE (COD_EMPR = :P_COD_EMPR)");
-const QString kBranch = QStringLiteral(
-    "SELECT COD_SECC, NOM_SECC FROM GN_INFSC WHERE (COD_EMPR = :P_COD_EMPR) AND (COD_SECC = :P_COD_SECC)");
-const QString kAccounting =
-    QStringLiteral("SELECT COD_CONT, NOM_CONT, CAM_RELA FROM NM_NCCON WHERE (COD_EMPR = :P_COD_EMPR) AND "
-                   "CAM_RELA IN('COD_TNOM','COD_GAST','COD_CCOS','COD_GPRO') AND (COD_CONT = :P_COD_CONT)");
 const QString kAccountingCodes = QStringLiteral("SELECT COD_CONT FROM NM_NCCON WHERE (COD_EMPR = :P_COD_EMPR) AND "
                                                 "CAM_RELA IN('COD_TNOM','COD_GAST','COD_CCOS','COD_GPRO')");
 
@@ -31,15 +25,15 @@ ParamValue companyParam(const QString& name, int company)
     return {name, FieldType::SmallInt, company};
 }
 
-} // namespace
-
-QString LookupReader::firstText(const DataPacket& p, const QString& column) const
+// A fixed-width value as the screen shows it: without its padding.
+QString shownText(const QVariant& v)
 {
-    const int i = p.columnIndex(column);
-    if (p.rows.isEmpty() || i < 0)
-        return {};
-    return p.rows.front()[i].toString().trimmed();
+    QString s = v.toString();
+    s.truncate(zorvik::withoutTrailingBlanks(s).size());
+    return s;
 }
+
+} // namespace
 
 void LookupReader::openCompany(int company)
 {
@@ -58,63 +52,77 @@ void LookupReader::openCompany(int company)
         accountingCodes_ << r[0].toInt();
 }
 
-DisplayNames LookupReader::namesOf(const std::function<QVariant(const QString&)>& column)
+QString LookupReader::nameText(RecordNameColumn column) const
 {
-    DisplayNames n;
-    const ParamValue company = companyParam(QStringLiteral("P_COD_EMPR"), company_);
-    const QVariant entity = column(QStringLiteral("COD_ENTI"));
-    const QVariant entityType = column(QStringLiteral("TIP_ENTI"));
-    if (!entity.isNull() && !entityType.isNull())
-        n.entity =
-            firstText(server_.fetch(QStringLiteral("DtsPNmEntid"), kEntity,
-                                    {company,
-                                     {QStringLiteral("P_TIP_ENTI"), FieldType::Text, entityType.toString().trimmed()},
-                                     {QStringLiteral("P_COD_ENTI"), FieldType::SmallInt, entity.toInt()}}),
-                      QStringLiteral("NOM_ENTI"));
+    const int at = nameAt_[size_t(column)];
+    return names_.rows.isEmpty() || at < 0 ? QString() : shownText(names_.rows.value(0, at));
+}
 
-    if (const QVariant pila = column(QStringLiteral("COD_PILA")); !pila.isNull()) {
-        const DataPacket p =
-            server_.fetch(QStringLiteral("DtsPGnTerce"), kThirdParty,
-                          {company, {QStringLiteral("P_COD_TERC"), FieldType::Double, pila.toDouble()}});
-        n.pila =
-            (firstText(p, QStringLiteral("NOM_TERC")) + QLatin1Char(' ') + firstText(p, QStringLiteral("APE_TERC")))
-                .trimmed();
+DisplayNames LookupReader::namesOf(const RecordCodes& codes)
+{
+    const QVariant& entity = codes.entity;
+    const QVariant& entityType = codes.entityType;
+    const QVariant& pila = codes.pila;
+    const QVariant& branch = codes.branch;
+    const QVariant& code = codes.accounting;
+    const QString level = shownText(codes.level);
+    // A code left empty binds null: its join finds nothing, its name stays empty.
+    const auto set = [this](RecordNameParam at, bool present, const QVariant& value) {
+        nameParams_[at].value = present ? value : QVariant();
+    };
+    const bool hasEntity = !entity.isNull() && !entityType.isNull();
+    set(PCodEmpr, true, company_);
+    set(PTipEnti, hasEntity, shownText(entityType));
+    set(PCodEnti, hasEntity, entity.toInt());
+    set(PCodTerc, !pila.isNull(), pila.toDouble());
+    set(PTipEcpr, !branch.isNull(), level);
+    set(PCodSecc, !branch.isNull(), shownText(branch));
+    set(PCodCont, !code.isNull(), code.toInt());
+    server_.fetchInto(kNamesProvider, recordNamesStatement(), nameParams_, names_);
+    if (names_.columns != nameColumns_) {
+        for (int c = 0; c < kRecordNameColumns; ++c)
+            nameAt_[size_t(c)] = names_.columnIndex(recordNameColumn(RecordNameColumn(c)));
+        nameColumns_ = names_.columns;
     }
 
-    const QString level = column(QStringLiteral("TIP_ECPR")).toString().trimmed();
-    if (level == QLatin1String("E"))
-        n.branch =
-            firstText(server_.fetch(QStringLiteral("DtsPGnEmpre"), kCompany, {company}), QStringLiteral("NOM_EMPR"));
-    else if (level == QLatin1String("S"))
-        n.branch = firstText(server_.fetch(QStringLiteral("DtsPGnInfsc"), kBranch,
-                                           {company,
-                                            {QStringLiteral("P_COD_SECC"), FieldType::Text,
-                                             column(QStringLiteral("COD_SECC")).toString().trimmed()}}),
-                             QStringLiteral("NOM_SECC"));
-
-    const QVariant code = column(QStringLiteral("COD_CONT"));
+    DisplayNames n;
+    if (hasEntity)
+        n.entity = nameText(NomEnti);
+    if (!pila.isNull())
+        n.pila = nameText(NomTerc).trimmed() + QLatin1Char(' ') + nameText(ApeTerc).trimmed();
+    if (!branch.isNull())
+        n.branch = level == QLatin1String("E")   ? nameText(NomEmpr)
+                   : level == QLatin1String("S") ? nameText(NomSecc)
+                                                 : QString();
     if (code.isNull())
         return n;
-    const DataPacket accounting =
-        server_.fetch(QStringLiteral("DtsPNmNccon"), kAccounting,
-                      {company, {QStringLiteral("P_COD_CONT"), FieldType::SmallInt, code.toInt()}});
-    n.accounting = firstText(accounting, QStringLiteral("NOM_CONT"));
-    const RelatedFieldKind* kind = findRelatedFieldKind(firstText(accounting, QStringLiteral("CAM_RELA")));
-    const QVariant related = column(QStringLiteral("COD_CCOS"));
-    if (!kind || related.isNull())
+    // An accounting code outside the four kinds comes without a kind, and
+    // then neither its name nor its related code's is shown.
+    const RelatedFieldKind* kind = findRelatedFieldKind(nameText(CamRela));
+    if (!kind)
         return n;
-    auto list = relatedLists_.find(kind->camRela);
-    if (list == relatedLists_.end())
-        list = relatedLists_
-                   .emplace(kind->camRela, server_.fetch(QStringLiteral("DtsPCamRela"), kind->statement,
-                                                         {companyParam(QStringLiteral("codempr"), company_)}))
-                   .first;
-    const int codeAt = list->second.columnIndex(kind->codeColumn);
-    const int nameAt = list->second.columnIndex(kind->nameColumn);
-    for (const zorvik::Row& r : list->second.rows)
-        if (codeAt >= 0 && nameAt >= 0 && r[codeAt].toInt() == related.toInt())
-            n.related = r[nameAt].toString().trimmed();
+    n.accounting = nameText(NomCont);
+    if (!codes.related.isNull())
+        n.related = relatedName(*kind, codes.related.toInt());
     return n;
+}
+
+QString LookupReader::relatedName(const RelatedFieldKind& kind, int code)
+{
+    auto list = relatedLists_.find(kind.camRela);
+    if (list == relatedLists_.end()) {
+        const DataPacket p =
+            server_.fetch(kRelatedProvider, kind.statement, {companyParam(QStringLiteral("codempr"), company_)});
+        const int codeAt = p.columnIndex(kind.codeColumn);
+        const int nameAt = p.columnIndex(kind.nameColumn);
+        std::map<int, QString> names;
+        for (int r = 0; r < p.rows.size() && codeAt >= 0 && nameAt >= 0; ++r)
+            names.emplace(p.rows.value(r, codeAt).toInt(),
+                          shownText(p.rows.value(r, nameAt))); // the first row names a code
+        list = relatedLists_.emplace(kind.camRela, std::move(names)).first;
+    }
+    const auto name = list->second.find(code);
+    return name == list->second.end() ? QString() : name->second;
 }
 
 } // namespace zload

@@ -74,8 +74,13 @@ QByteArray PgCommandReader::sessionSettings()
     const int ms = readTimeoutSeconds() * 1000;
     const int sessionLock = PgSessionLimits::fromEnvironment().lockMs;
     const int lock = sessionLock > 0 ? std::min(ms * 4 / 5, sessionLock) : ms * 4 / 5;
+    // The reader's statements are lookups by key and a company's lists, run
+    // again and again with other values, under the tables' row-level
+    // security: planned anew on every run (PostgreSQL's custom plans, which
+    // it keeps choosing where a value folds a join away) a record's names
+    // cost twice their execution in planning. A generic plan is made once.
     return "SET default_transaction_read_only = on; SET statement_timeout = " + QByteArray::number(ms) +
-           "; SET lock_timeout = " + QByteArray::number(lock);
+           "; SET lock_timeout = " + QByteArray::number(lock) + "; SET plan_cache_mode = force_generic_plan";
 }
 
 PgCommandReader::PgCommandReader(PGconn* connection)

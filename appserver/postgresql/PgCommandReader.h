@@ -9,7 +9,7 @@
 // refused should a transaction stay open after it.
 // The connection's role (zorvik_lector) may only read, and only the rows of
 // the signed-in user's companies. Statements stay prepared on the connection,
-// by text, for the next run.
+// by text, for the next run, with the plan made for them once.
 #include "appserver/DateTimeReader.h"
 #include "appserver/Driver.h"
 #include "appserver/TextCache.h"
@@ -32,7 +32,7 @@ public:
     zorvik::DataPacket run(const QString& text, const QVariantList& values);
 
     // What the reader sets on its session: read-only transactions, the
-    // statement and lock timeouts.
+    // statement and lock timeouts, generic plans.
     static QByteArray sessionSettings();
 
 private:
