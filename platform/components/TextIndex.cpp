@@ -84,7 +84,6 @@ bool TextIndex::less(const Entry& a, const Entry& b) const
 void TextIndex::mergeSome(Merge& m, size_t n) const
 {
     for (; n > 0 && !m.done(); --n) {
-        // Ties take the left run first: the order stays stable.
         if (m.right == m.rightEnd || (m.left != m.leftEnd && !less(*m.right, *m.left)))
             *m.out++ = *m.left++;
         else
@@ -95,7 +94,7 @@ void TextIndex::mergeSome(Merge& m, size_t n) const
 std::uint32_t TextIndex::leastRow(size_t from, size_t to) const
 {
     std::uint32_t least = UINT32_MAX;
-    const size_t n = sorted_.size();
+    const size_t n = order_.size();
     for (size_t l = from + n, r = to + n; l < r; l >>= 1, r >>= 1) {
         if (l & 1)
             least = std::min(least, minima_[l++]);
@@ -107,21 +106,21 @@ std::uint32_t TextIndex::leastRow(size_t from, size_t to) const
 
 void TextIndex::findRange(QStringView prefix)
 {
-    size_t from = 0, to = sorted_.size();
+    size_t from = 0, to = order_.size();
     if (searched_ && prefix.startsWith(lastPrefix_, cs_)) {
         from = lastFrom_;
         to = lastTo_;
     }
     // Texts cut to the key's length: those equal to it are the range.
-    const auto headVersusKey = [&](const Entry& e) {
+    const auto headVersusKey = [&](std::uint32_t row) {
         return column_.withText(
-            e.row, [&](auto t) { return compare(t.first(std::min(t.size(), prefix.size())), prefix, cs_); });
+            row, [&](auto t) { return compare(t.first(std::min(t.size(), prefix.size())), prefix, cs_); });
     };
-    const auto begin = sorted_.begin();
+    const auto begin = order_.begin();
     const auto first = std::lower_bound(begin + ptrdiff_t(from), begin + ptrdiff_t(to), prefix,
-                                        [&](const Entry& e, QStringView) { return headVersusKey(e) < 0; });
+                                        [&](std::uint32_t row, QStringView) { return headVersusKey(row) < 0; });
     const auto last = std::upper_bound(first, begin + ptrdiff_t(to), prefix,
-                                       [&](QStringView, const Entry& e) { return headVersusKey(e) > 0; });
+                                       [&](QStringView, std::uint32_t row) { return headVersusKey(row) > 0; });
     lastPrefix_ = prefix.toString();
     lastFrom_ = size_t(first - begin);
     lastTo_ = size_t(last - begin);
@@ -188,7 +187,7 @@ const TextIndex::Walked& TextIndex::walk(QStringView prefix)
 qsizetype TextIndex::firstWithPrefix(QStringView prefix)
 {
     // Sorted rows come before the walked ones.
-    if (!sorted_.empty()) {
+    if (!order_.empty()) {
         findRange(prefix);
         if (lastFrom_ != lastTo_)
             return qsizetype(leastRow(lastFrom_, lastTo_));
@@ -199,7 +198,7 @@ qsizetype TextIndex::firstWithPrefix(QStringView prefix)
 qsizetype TextIndex::countWithPrefix(QStringView prefix)
 {
     qsizetype n = 0;
-    if (!sorted_.empty()) {
+    if (!order_.empty()) {
         findRange(prefix);
         n = qsizetype(lastTo_ - lastFrom_);
     }
@@ -209,12 +208,13 @@ qsizetype TextIndex::countWithPrefix(QStringView prefix)
 void TextIndex::restart()
 {
     covered_ = 0;
-    sorted_ = {};
+    order_ = {};
     minima_ = {};
     searched_ = false;
     stage_ = Stage::Idle;
     entries_ = {};
     spare_ = {};
+    nextOrder_ = {};
     nextMinima_ = {};
 }
 
@@ -243,12 +243,14 @@ bool TextIndex::build(std::chrono::nanoseconds budget)
     if (!column_.holdsText())
         return true;
     for (;;) {
+        // A column of Latin-1 texts that takes one beyond it holds them all
+        // as UTF-16 from then on: heads made before are of the other form.
+        const bool wide = column_.size() > 0 && column_.withText(0, [](auto t) { return !isLatin1<decltype(t)>; });
+        if (stage_ != Stage::Idle && wide != wideHeads_)
+            stage_ = Stage::Idle;
         if (stage_ == Stage::Idle) {
             if (covered_ >= column_.size())
                 return true;
-            const bool wide = column_.withText(0, [](auto t) { return !isLatin1<decltype(t)>; });
-            if (wide != wideHeads_ && !sorted_.empty())
-                restart(); // the heads sorted so far are of the other form
             wideHeads_ = wide;
             target_ = column_.size();
             cursor_ = size_t(covered_);
@@ -319,32 +321,41 @@ void TextIndex::stepOnce()
             }
         }
         stage_ = Stage::Combine;
-        spare_.resize(sorted_.size() + n);
-        merge_ = {sorted_.data(), sorted_.data() + sorted_.size(), entries_.data(), entries_.data() + n, spare_.data()};
+        cursor_ = 0;
+        taken_ = 0;
+        nextOrder_.resize(order_.size() + n);
         [[fallthrough]];
-    case Stage::Combine:
-        // The new rows all come after the sorted ones: a tie keeps them after.
-        mergeSome(merge_, step_);
-        if (!merge_.done())
+    case Stage::Combine: {
+        // The new rows all come after the sorted ones, whose heads are made
+        // again as the merge reaches them rather than kept.
+        size_t& i = cursor_;
+        size_t& j = taken_;
+        for (size_t left = step_; left > 0 && (i < order_.size() || j < n); --left) {
+            const bool older = j == n || (i < order_.size() && !less(entries_[j], {headOf(order_[i]), order_[i]}));
+            nextOrder_[i + j] = older ? order_[i] : entries_[j].row;
+            ++(older ? i : j);
+        }
+        if (i < order_.size() || j < n)
             return;
         stage_ = Stage::Tree;
         cursor_ = 0;
-        nextMinima_.assign(2 * spare_.size(), 0);
+        nextMinima_.assign(2 * nextOrder_.size(), 0);
         [[fallthrough]];
+    }
     case Stage::Tree: {
         // Leaves first, then each node from the last one up to the root.
-        const size_t m = spare_.size();
+        const size_t m = nextOrder_.size();
         const size_t end = std::min(cursor_ + step_, 2 * m);
         for (; cursor_ < end; ++cursor_) {
             if (cursor_ < m) {
-                nextMinima_[m + cursor_] = spare_[cursor_].row;
+                nextMinima_[m + cursor_] = nextOrder_[cursor_];
             } else if (const size_t node = 2 * m - 1 - cursor_; node >= 1) {
                 nextMinima_[node] = std::min(nextMinima_[2 * node], nextMinima_[2 * node + 1]);
             }
         }
         if (cursor_ < 2 * m)
             return;
-        sorted_.swap(spare_);
+        order_.swap(nextOrder_);
         minima_.swap(nextMinima_);
         covered_ = target_;
         searched_ = false;
@@ -352,6 +363,7 @@ void TextIndex::stepOnce()
         stage_ = Stage::Idle;
         entries_ = {};
         spare_ = {};
+        nextOrder_ = {};
         nextMinima_ = {};
         return;
     }

@@ -95,21 +95,22 @@ private:
 
     // The order of rows [0, covered_), with its tree of minima.
     qsizetype covered_ = 0;
-    std::vector<Entry> sorted_;
-    std::vector<std::uint32_t> minima_;
+    std::vector<std::uint32_t> order_;  // non-null rows sorted by text
+    std::vector<std::uint32_t> minima_; // tree over order_: least row of each range
     QString lastPrefix_;
-    size_t lastFrom_ = 0, lastTo_ = 0; // range of sorted_ that matched lastPrefix_
+    size_t lastFrom_ = 0, lastTo_ = 0; // range of order_ that matched lastPrefix_
     bool searched_ = false;
     Walked walked_;
 
     // The build of rows [covered_, target_).
     Stage stage_ = Stage::Idle;
-    bool wideHeads_ = false; // heads made from UTF-16 units rather than Latin-1 ranks
+    bool wideHeads_ = false; // entries_'s heads made from UTF-16 units rather than Latin-1 ranks
     qsizetype target_ = 0;
-    size_t cursor_ = 0, width_ = 0;
-    std::vector<Entry> entries_, spare_;
+    size_t cursor_ = 0, width_ = 0;      // the stage's place, and the length of the runs merged
+    size_t taken_ = 0;                   // new rows the combine has placed
+    std::vector<Entry> entries_, spare_; // the new rows, and the output of a merge pass
     Merge merge_;
-    std::vector<std::uint32_t> nextMinima_;
+    std::vector<std::uint32_t> nextOrder_, nextMinima_;
     QTimer slices_;
     bool slicing_ = false; // built between events, also after rows are appended
 };

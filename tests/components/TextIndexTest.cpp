@@ -203,18 +203,25 @@ TEST(TextIndexChanges, aRowChangedOrRemovedIsAnsweredAnew)
 }
 
 // A column of Latin-1 texts that takes one beyond it holds every text as
-// UTF-16 from then on: what was sorted is sorted again in that form.
-TEST(TextIndexChanges, aColumnTurningToUtf16IsSortedAgain)
+// UTF-16 from then on, after its rows were sorted or while they are.
+TEST(TextIndexChanges, aColumnTurningToUtf16IsSortedInThatForm)
 {
-    Texts t;
-    fill(t, 120, 3u);
-    TextIndex index(t.column, Qt::CaseInsensitive, 4);
-    index.build();
-    const auto from = t.texts.size();
-    t.append(QStringLiteral("Ωmega sur"));
-    fill(t, 60, 9u);
-    index.append(from);
-    buildCheckingEachSlice(index, t, "wide");
+    for (const int slicesBefore : {-1, 3, 40}) {
+        const std::string when = "wide after " + std::to_string(slicesBefore) + " slices";
+        Texts t;
+        fill(t, 120, 3u);
+        TextIndex index(t.column, Qt::CaseInsensitive, 4);
+        if (slicesBefore < 0)
+            index.build();
+        for (int i = 0; i < slicesBefore; ++i)
+            index.build(std::chrono::nanoseconds(0));
+        const auto from = t.texts.size();
+        t.append(QStringLiteral("Ωmega sur"));
+        fill(t, 60, 9u);
+        index.append(from);
+        expectAnswers(index, t, when);
+        buildCheckingEachSlice(index, t, when);
+    }
 }
 
 } // namespace
