@@ -168,6 +168,18 @@ INSTANTIATE_TEST_SUITE_P(TextIndex, TextIndexAnswers,
                                            IndexCase{"oneSlice", 300, 4096, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A walk that matched too many rows to keep them walks again, from its
+// first match, for the keys typed on after it (the empty key here).
+TEST(TextIndexWalk, keysTypedOnAfterManyMatchesWalkFromTheFirstMatch)
+{
+    Texts t;
+    t.append(QString());
+    t.append(QStringLiteral("Ñuñoa")); // the first match of the empty key, and of those after it
+    fill(t, 80000, 19u);
+    TextIndex index(t.column, Qt::CaseInsensitive);
+    expectAnswers(index, t, "unsorted");
+}
+
 // A row changed or removed before the end: the index hears of it as rows
 // appended from there, and orders them again.
 TEST(TextIndexChanges, aRowChangedOrRemovedIsAnsweredAnew)
