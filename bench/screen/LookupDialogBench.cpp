@@ -1,8 +1,9 @@
 // The lookup dialog over a company's third parties (10 000 to 1 000 000):
 // its open until the grid's first page is painted, against the statement
 // stepped with the sqlite3 C API into typed columns and a bare QPainter
-// page; and one keystroke of its incremental search that matches nothing,
-// which must cost the same whatever the number of rows.
+// page; one keystroke of its incremental search that matches nothing,
+// which must cost the same whatever the number of rows; and the first
+// keystroke after an open.
 #include "appserver/AppServer.h"
 #include "appserver/LoadGenerator.h"
 #include "bench/screen/RawRead.h"
@@ -99,20 +100,33 @@ void BM_RawLookupOpen(benchmark::State& state)
 }
 BENCHMARK(BM_RawLookupOpen)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The search by the name column, as the user picks it, and the name of
+// the record the open left current.
+QString searchByName(TCaptura& d)
+{
+    d.CmbCampos->setCurrentIndex(d.CmbCampos->codes().indexOf(QStringLiteral("NOM_TERC")));
+    return d.CdsTmp->fieldByName(QStringLiteral("NOM_TERC")).asString().trimmed();
+}
+
 // Typing on after a name that exists: each key (alternately a letter and
-// its backspace) leaves a text no name begins with.
+// its backspace) leaves a text no name begins with. The user's pause after
+// the first key lets the events build the sorted index.
 void BM_IncrementalSearchKeystrokeNoMatch(benchmark::State& state)
 {
     ThirdParties& t = ThirdParties::get(int(state.range(0)));
     t.open();
     TCaptura& d = *t.dialog;
-    d.CmbCampos->setCurrentIndex(d.CmbCampos->codes().indexOf(QStringLiteral("NOM_TERC")));
-    const QString name = d.CdsTmp->fieldByName(QStringLiteral("NOM_TERC")).asString().trimmed();
+    const QString name = searchByName(d);
     const QString texts[2] = {name + QStringLiteral("z"), name + QStringLiteral("zq")};
     QElapsedTimer first;
     first.start();
-    d.edtBusqueda->setText(texts[0]); // the first key of an open builds the index
+    d.edtBusqueda->setText(texts[0]);
     state.counters["first_key_ms"] = double(first.nsecsElapsed()) / 1e6;
+    QElapsedTimer built;
+    built.start();
+    while (d.CdsTmp->buildsSearchIndex())
+        QCoreApplication::processEvents();
+    state.counters["index_built_ms"] = double(built.nsecsElapsed()) / 1e6;
     int i = 1;
     for (auto _ : state)
         d.edtBusqueda->setText(texts[i++ & 1]);
@@ -123,6 +137,30 @@ BENCHMARK(BM_IncrementalSearchKeystrokeNoMatch)
     ->Arg(100000)
     ->Arg(1000000)
     ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
+
+// The first key typed after an open (its first letter of the current
+// name), before any event has run: nothing of the rows is sorted yet.
+void BM_IncrementalSearchFirstKeystroke(benchmark::State& state)
+{
+    ThirdParties& t = ThirdParties::get(int(state.range(0)));
+    TCaptura& d = *t.dialog;
+    for (auto _ : state) {
+        state.PauseTiming();
+        t.open();
+        d.edtBusqueda->clear();
+        const QString key = searchByName(d).left(1);
+        state.ResumeTiming();
+        d.edtBusqueda->setText(key);
+    }
+    state.counters["rows"] = d.CdsTmp->recordCount();
+}
+// An open of a million rows takes a third of a second: a few keys are enough.
+BENCHMARK(BM_IncrementalSearchFirstKeystroke)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Iterations(8)
+    ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
 } // namespace

@@ -7,6 +7,8 @@
 #include "components/TextIndex.h"
 #include "components/UserError.h"
 
+#include <QCoreApplication>
+
 namespace zorvik {
 
 namespace {
@@ -930,14 +932,34 @@ TextIndex& DataSet::textIndex(const Field& field, Qt::CaseSensitivity cs) const
     if (textIndexes_.size() <= at)
         textIndexes_.resize(at + 1);
     std::unique_ptr<TextIndex>& index = textIndexes_[at];
-    if (!index)
+    if (!index) {
         index = std::make_unique<TextIndex>(rows_.column(field.slot_), cs);
+        // Searches walk the rows until the order is built; a program
+        // without an event loop sorts them at once.
+        if (QCoreApplication::instance())
+            index->buildBetweenEvents();
+        else
+            index->build();
+    }
     return *index;
+}
+
+bool DataSet::buildsSearchIndex() const
+{
+    return std::any_of(textIndexes_.begin(), textIndexes_.end(),
+                       [](const std::unique_ptr<TextIndex>& index) { return index && !index->isComplete(); });
 }
 
 void DataSet::rowsChanged()
 {
     textIndexes_.clear();
+}
+
+void DataSet::rowsAppended(int from)
+{
+    for (const std::unique_ptr<TextIndex>& index : textIndexes_)
+        if (index)
+            index->append(from);
 }
 
 } // namespace zorvik

@@ -115,6 +115,9 @@ public:
     // Value of `resultField` in the first record whose key fields equal the
     // key values; the cursor does not move. Null when none matches.
     QVariant lookup(const QString& keyFields, const QVariantList& keyValues, const QString& resultField) const;
+    // Whether a search's sorted index is still being built between events
+    // (searches meanwhile walk the rows it does not hold yet).
+    bool buildsSearchIndex() const;
 
     // Rows as a grid shows them, with the record being inserted in its place.
     int rowCount() const;
@@ -212,10 +215,13 @@ private:
     // A search the field's sorted index answers: one stored text field
     // searched by the beginning of its text.
     bool searchesByIndex(const Search& search) const;
-    // The field's sorted index (built on the first search after the rows
-    // change).
+    // The field's sorted index, made on the first search after the rows
+    // change and built in slices between events.
     TextIndex& textIndex(const Field& field, Qt::CaseSensitivity cs) const;
     void rowsChanged(); // drops what was derived from the stored rows
+    // Rows from `from` on were appended: the indexes walk them until they
+    // sort them in.
+    void rowsAppended(int from);
     void recalcEditRecord();
     bool hasCalcFields() const { return calcFieldCount_ > 0 && OnCalcFields; }
 

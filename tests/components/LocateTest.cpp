@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
 using namespace zorvik;
 
 namespace {
@@ -61,9 +63,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 namespace {
 
-// The incremental search through the sorted index finds, and counts, what a
-// walk from the first record finds, for keys typed a letter at a time, in
-// either case rule, and after the records change.
+// The incremental search, by a walk before the sorted index is built and by
+// the index after, finds and counts what a walk from the first record
+// finds, for keys typed a letter at a time, in either case rule, and after
+// the records change.
 TEST(LocateByIndex, findsWhatAWalkFromTheStartFinds)
 {
     MemDataSet ds(nullptr, QStringLiteral("Cds"));
@@ -95,7 +98,7 @@ TEST(LocateByIndex, findsWhatAWalkFromTheStartFinds)
             n += matches(r, key, cs) ? 1 : 0;
         return n;
     };
-    const auto check = [&](const QString& typed) {
+    const auto typeKeys = [&](const QString& typed) {
         for (const bool insensitive : {true, false}) {
             const Qt::CaseSensitivity cs = insensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
             for (qsizetype n = 1; n <= typed.size(); ++n) { // letter by letter, then back
@@ -108,6 +111,16 @@ TEST(LocateByIndex, findsWhatAWalkFromTheStartFinds)
                     << key.toStdString() << " " << insensitive;
             }
         }
+    };
+    // Keys typed at once after a change, then again once the events have
+    // built the sorted index.
+    const auto check = [&](const QString& typed) {
+        typeKeys(typed);
+        for (int slices = 0; ds.buildsSearchIndex(); ++slices) {
+            ASSERT_LT(slices, 10000) << "the index is never built";
+            QCoreApplication::processEvents();
+        }
+        typeKeys(typed);
     };
     for (const QString& typed : {QStringLiteral("BOGOTÁ N"), QStringLiteral("barrx"), QStringLiteral("ñu"),
                                  QStringLiteral("ΩMEGA"), QStringLiteral("Calix")})
