@@ -1,7 +1,9 @@
 #include "controls/DataSetTableModel.h"
 #include "controls/GridColumn.h"
+#include "controls/ZNavegador.h"
 #include "controls/ZorvikDBGrid.h"
 #include "tests/controls/ControlFixtures.h"
+#include "tests/support/FakeClient.h"
 #include "tests/support/MessageCapture.h"
 
 #include <QAbstractItemModelTester>
@@ -10,7 +12,10 @@
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 using namespace zorvik;
@@ -264,4 +269,54 @@ TEST(ZorvikDBGrid, exportsTheVisibleColumnsAsQuotedCsv)
     EXPECT_EQ(QString::fromUtf8(out.data()), QStringLiteral("Código;Nombre;Número\r\n"
                                                             "AHR;\"Pérez; Ana\";1\r\n"
                                                             "CRR;\"Dice \"\"hola\"\"\";-2\r\n"));
+}
+
+// Rows of a read in slices come in under the grid: no reset, the current
+// row and the scroll position stay, and the navigator's "next" and "last"
+// stay enabled on the last row read while more are coming.
+TEST(ZorvikDBGrid, rowsArrivingKeepTheCurrentRowAndTheScrollPosition)
+{
+    DataPacket packet;
+    packet.columns = {{QStringLiteral("COD"), FieldType::Integer, 0, true},
+                      {QStringLiteral("NOMBRE"), FieldType::Text, 40, false}};
+    for (int i = 0; i < 3000; ++i)
+        packet.rows.append(Row{i, QStringLiteral("Registro %1").arg(i)});
+    FakeClient c(QStringLiteral("QryRegistros"), QStringLiteral("DtsPRegistros"), packet);
+    c.server->sliceRows = 2;
+    *c.server->rowsArrived = 400;
+    DataSource src(nullptr, QStringLiteral("DtsRegistros"));
+    src.setDataSet(&c.ds);
+    ZorvikDBGrid grid(nullptr, QStringLiteral("DBGFrm"));
+    grid.setDataSource(&src);
+    grid.resize(400, 300);
+    ZNavegador nav(nullptr, QStringLiteral("ZNvgdrFrm"));
+    nav.setDataSource(&src);
+    QAbstractItemModelTester tester(&grid.tableModel(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    grid.show();
+    c.ds.open();
+    ASSERT_EQ(grid.tableModel().rowCount(), 256);
+
+    c.ds.moveTo(255);
+    auto* next = nav.findChild<QToolButton*>(QStringLiteral("nbNext"));
+    auto* last = nav.findChild<QToolButton*>(QStringLiteral("nbLast"));
+    EXPECT_TRUE(next->isEnabled() && last->isEnabled()) << "more records are coming";
+    c.ds.moveTo(120);
+    QCoreApplication::processEvents();
+    const int scrolled = grid.verticalScrollBar()->value();
+    ASSERT_GT(scrolled, 0);
+    QSignalSpy resets(&grid.tableModel(), &QAbstractItemModel::modelReset);
+    while (c.ds.recordsRead() < 400)
+        QCoreApplication::processEvents();
+    *c.server->rowsArrived = -1;
+    while (c.ds.isReading())
+        QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid.tableModel().rowCount(), 3000);
+    EXPECT_EQ(resets.count(), 0);
+    EXPECT_EQ(grid.currentIndex().row(), 120);
+    EXPECT_EQ(c.ds.recNo(), 121);
+    EXPECT_EQ(grid.verticalScrollBar()->value(), scrolled);
+    EXPECT_EQ(grid.tableModel().displayText(2999, 1), QStringLiteral("Registro 2999"));
+    c.ds.last();
+    EXPECT_FALSE(next->isEnabled() || last->isEnabled()) << "the last record, all read";
 }
