@@ -57,7 +57,7 @@ struct Streamed : FakeClient {
     explicit Streamed(int slice, int n = kRecords)
         : FakeClient(QStringLiteral("QryRegistros"), QStringLiteral("DtsPRegistros"), records(n))
     {
-        server->sliceRows = slice;
+        server->stream.sliceRows = slice;
         cod = ds.addField(QStringLiteral("COD"), FieldType::Integer);
         cod->setKey(true);
         nombre = ds.addField(QStringLiteral("NOMBRE"), FieldType::Text, 40);
@@ -71,7 +71,7 @@ struct Streamed : FakeClient {
         while (ds.isReading())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     }
-    int streams() const { return *server->streamsAlive; }
+    int streams() const { return *server->stream.streamsAlive; }
     // Every row as held, in the fields' order.
     QStringList held() const
     {
@@ -273,13 +273,13 @@ TEST(StreamedRead, theWaitCountsUpAndItsCancelKeepsTheRowsRead)
 TEST(StreamedRead, aFailingStreamKeepsTheRowsReadAndTheEdit)
 {
     Streamed t(2);
-    t.server->failAfterRows = 300;
+    t.server->stream.failAfterRows = 300;
     MessageCapture messages;
     t.ds.open();
     t.ds.edit();
     t.nombre->setValue(QStringLiteral("Cambiado"));
     t.readOnEventLoop();
-    EXPECT_EQ(messages.texts(), QStringList{t.server->failureText});
+    EXPECT_EQ(messages.texts(), QStringList{t.server->stream.failureText});
     EXPECT_EQ(t.ds.recordsRead(), 300);
     EXPECT_EQ(t.streams(), 0);
     ASSERT_EQ(t.ds.state(), DataSetState::Edit);
@@ -292,13 +292,13 @@ TEST(StreamedRead, aFailingStreamKeepsTheRowsReadAndTheEdit)
 
     // The same failure while something waits reaches whoever waited.
     Streamed w(2);
-    w.server->failAfterRows = 300;
+    w.server->stream.failAfterRows = 300;
     w.ds.open();
     try {
         (void)w.ds.recordCount();
         ADD_FAILURE() << "the failure was not told";
     } catch (const UserError& e) {
-        EXPECT_EQ(e.message(), w.server->failureText);
+        EXPECT_EQ(e.message(), w.server->stream.failureText);
     }
     EXPECT_EQ(w.ds.recordsRead(), 300);
     EXPECT_FALSE(w.ds.isReading());
@@ -309,7 +309,7 @@ TEST(StreamedRead, aFailingStreamKeepsTheRowsReadAndTheEdit)
 TEST(StreamedRead, editsWhileRowsArriveKeepTheirRecord)
 {
     Streamed t(2);
-    *t.server->rowsArrived = 600;
+    *t.server->stream.rowsArrived = 600;
     t.ds.open();
     t.ds.moveTo(10);
     t.ds.remove();
@@ -323,7 +323,7 @@ TEST(StreamedRead, editsWhileRowsArriveKeepTheirRecord)
     const int at = t.ds.currentRow();
     EXPECT_EQ(at, 255) << "the new record goes after the rows read when it began";
     EXPECT_EQ(t.cod->asInteger(), 5000);
-    *t.server->rowsArrived = -1;
+    *t.server->stream.rowsArrived = -1;
     t.readOnEventLoop();
     EXPECT_EQ(t.ds.currentRow(), at);
     EXPECT_EQ(t.cod->asInteger(), 5000) << "the new record stays current";

@@ -282,8 +282,8 @@ TEST(ZorvikDBGrid, rowsArrivingKeepTheCurrentRowAndTheScrollPosition)
     for (int i = 0; i < 3000; ++i)
         packet.rows.append(Row{i, QStringLiteral("Registro %1").arg(i)});
     FakeClient c(QStringLiteral("QryRegistros"), QStringLiteral("DtsPRegistros"), packet);
-    c.server->sliceRows = 2;
-    *c.server->rowsArrived = 400;
+    c.server->stream.sliceRows = 2;
+    *c.server->stream.rowsArrived = 400;
     DataSource src(nullptr, QStringLiteral("DtsRegistros"));
     src.setDataSet(&c.ds);
     ZorvikDBGrid grid(nullptr, QStringLiteral("DBGFrm"));
@@ -307,7 +307,7 @@ TEST(ZorvikDBGrid, rowsArrivingKeepTheCurrentRowAndTheScrollPosition)
     QSignalSpy resets(&grid.tableModel(), &QAbstractItemModel::modelReset);
     while (c.ds.recordsRead() < 400)
         QCoreApplication::processEvents();
-    *c.server->rowsArrived = -1;
+    *c.server->stream.rowsArrived = -1;
     while (c.ds.isReading())
         QCoreApplication::processEvents();
     QCoreApplication::processEvents();
