@@ -1,20 +1,25 @@
 #include "controls/DataSetTableModel.h"
 #include "controls/GridColumn.h"
+#include "controls/ReadWaitDialog.h"
 #include "controls/ZNavegador.h"
 #include "controls/ZorvikDBGrid.h"
 #include "tests/controls/ControlFixtures.h"
 #include "tests/support/FakeClient.h"
 #include "tests/support/MessageCapture.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemModelTester>
+#include <QApplication>
 #include <QBuffer>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -319,4 +324,66 @@ TEST(ZorvikDBGrid, rowsArrivingKeepTheCurrentRowAndTheScrollPosition)
     EXPECT_EQ(grid.tableModel().displayText(2999, 1), QStringLiteral("Registro 2999"));
     c.ds.last();
     EXPECT_FALSE(next->isEnabled() || last->isEnabled()) << "the last record, all read";
+}
+
+// The wait for every record, as the user sees it: a modal window over the
+// owner counting the records read, whose "Cancelar" ends the read with them.
+TEST(ReadWaitDialog, countsTheRecordsAndItsCancelEndsTheRead)
+{
+    DataPacket packet;
+    packet.columns = {{QStringLiteral("COD"), FieldType::Integer, 0, true}};
+    for (int i = 0; i < 5000; ++i)
+        packet.rows.append(Row{i});
+    struct Case {
+        const char* what;
+        bool cancel;
+    };
+    for (const Case c : {Case{"left to run", false}, Case{"cancelled", true}}) {
+        SCOPED_TRACE(c.what);
+        FakeClient client(QStringLiteral("QryRegistros"), QStringLiteral("DtsPRegistros"), packet);
+        client.server->stream.sliceRows = 100;
+        QWidget owner;
+        owner.show();
+        ReadWaitDialog wait(&owner);
+        wait.watch(client.ds);
+        client.ds.open();
+        QStringList labels;
+        bool modal = false;
+        QTimer poll;
+        poll.setInterval(0);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            QWidget* top = QApplication::activeModalWidget();
+            if (!top || top->objectName() != QLatin1String("DlgLeyendoRegistros"))
+                return;
+            modal = top->isModal() && top->parentWidget() == &owner;
+            labels << top->findChild<QLabel*>()->text();
+            if (c.cancel)
+                for (QAbstractButton* b : top->findChildren<QAbstractButton*>())
+                    if (b->text() == QLatin1String("Cancelar"))
+                        b->click();
+        });
+        poll.start();
+        QString refused;
+        try {
+            client.ds.last();
+        } catch (const UserError& e) {
+            refused = e.message();
+        }
+        poll.stop();
+        ASSERT_FALSE(labels.isEmpty());
+        EXPECT_TRUE(modal);
+        EXPECT_TRUE(labels.front().startsWith(QStringLiteral("Leyendo registros… ")));
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the window goes with the wait";
+        EXPECT_FALSE(client.ds.isReading());
+        if (c.cancel) {
+            const int kept = client.ds.recordsRead();
+            EXPECT_LT(kept, 5000);
+            EXPECT_EQ(labels.back(), QStringLiteral("Leyendo registros… %1").arg(kept));
+            EXPECT_TRUE(refused.startsWith(QStringLiteral("Lectura cancelada: quedan los %1 registros").arg(kept)));
+            EXPECT_EQ(client.ds.recNo(), 1);
+        } else {
+            EXPECT_TRUE(refused.isEmpty()) << refused.toStdString();
+            EXPECT_EQ(client.ds.recNo(), 5000);
+        }
+    }
 }
