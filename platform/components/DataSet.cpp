@@ -385,11 +385,6 @@ void DataSet::endRead()
     notify(DataEvent::ReadEnded);
 }
 
-void DataSet::stopReading()
-{
-    endRead();
-}
-
 void DataSet::readToEnd() const
 {
     if (!reading_)

@@ -98,8 +98,6 @@ public:
     // read so far and UserError says so: the operation that waited is not
     // done. A failing read ends likewise, with the server's error.
     void readToEnd() const;
-    // Ends the read where it is; the records read so far stay.
-    void stopReading();
     void setReadWait(ReadWaitHook hook) { readWait_ = std::move(hook); }
     // Computes the calculated fields of every record again as it is next
     // read, and tells the views: what they are computed from changed.

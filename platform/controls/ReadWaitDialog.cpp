@@ -46,8 +46,10 @@ bool ReadWaitDialog::step(int rowsRead, bool finished)
         dialog_->show();
     }
     dialog_->setLabelText(text(rowsRead));
+    const QPointer<ReadWaitDialog> alive(this);
     QCoreApplication::processEvents();
-    return dialog_ && !dialog_->wasCanceled();
+    // A screen gone while it waited has no one left to wait for the rest.
+    return alive && dialog_ && !dialog_->wasCanceled();
 }
 
 } // namespace zorvik

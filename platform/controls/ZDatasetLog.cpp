@@ -47,6 +47,9 @@ void ZDatasetLog::dataEvent(DataEvent event, const DataEventInfo& info)
     case DataEvent::StateChanged:
         onStateChanged();
         break;
+    case DataEvent::RowsAppended:
+        recordsAtEdit_ += info.count; // records read meanwhile are not the one inserted
+        break;
     default:
         break;
     }
