@@ -327,6 +327,10 @@ void DataSet::startReading()
 
 void DataSet::readOnEventLoop()
 {
+    // A calculation that waits on a box of its own reads the record it
+    // was given: the rows stay as they are until it is done.
+    if (state_ == DataSetState::CalcFields)
+        return;
     QElapsedTimer turn;
     turn.start();
     // A read that fails is over; the rows read so far stay, and the
