@@ -10,7 +10,6 @@
 #include "components/Field.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <gtest/gtest.h>
 
 using namespace zorvik;
@@ -196,13 +195,16 @@ TEST(StreamedRead, closeAndRefreshEndTheReadAtOnce)
     QCoreApplication::processEvents();
     EXPECT_EQ(t.ds.recordsRead(), 0);
 
+    *t.server->stream.rowsArrived = 500;
     t.ds.open();
     t.ds.moveTo(100);
     QCoreApplication::processEvents(); // a few slices
+    ASSERT_TRUE(t.ds.isReading());
     t.ds.refresh();
     EXPECT_EQ(t.streams(), 1) << "the old stream went, the new one reads";
     EXPECT_EQ(t.server->fetches.size(), 3);
     EXPECT_EQ(t.ds.recNo(), 101) << "refresh keeps the position";
+    *t.server->stream.rowsArrived = -1;
     t.readOnEventLoop();
     EXPECT_EQ(t.held(), expected());
 }
