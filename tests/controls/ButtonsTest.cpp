@@ -234,11 +234,7 @@ TEST(ZDatasetLog, recordsStateChangesPostsAndCancels)
 // cancelled meanwhile is logged as cancelled.
 TEST(ZDatasetLog, anInsertCancelledWhileRecordsArriveIsACancel)
 {
-    DataPacket packet;
-    packet.columns = {{QStringLiteral("COD"), FieldType::Integer, 0, true}};
-    for (int i = 0; i < 1000; ++i)
-        packet.rows.append(Row{i});
-    FakeClient c(QStringLiteral("QryRegistros"), QStringLiteral("DtsPRegistros"), packet);
+    FakeClient c(QStringLiteral("QryRegistros"), QStringLiteral("DtsPRegistros"), numberedRecords(1000));
     c.server->stream.sliceRows = 10;
     DataSource src(nullptr, QStringLiteral("DtsRegistros"));
     src.setDataSet(&c.ds);

@@ -281,11 +281,7 @@ TEST(ZorvikDBGrid, exportsTheVisibleColumnsAsQuotedCsv)
 // stay enabled on the last row read while more are coming.
 TEST(ZorvikDBGrid, rowsArrivingKeepTheCurrentRowAndTheScrollPosition)
 {
-    DataPacket packet;
-    packet.columns = {{QStringLiteral("COD"), FieldType::Integer, 0, true},
-                      {QStringLiteral("NOMBRE"), FieldType::Text, 40, false}};
-    for (int i = 0; i < 3000; ++i)
-        packet.rows.append(Row{i, QStringLiteral("Registro %1").arg(i)});
+    const DataPacket packet = numberedRecords(3000);
     FakeClient c(QStringLiteral("QryRegistros"), QStringLiteral("DtsPRegistros"), packet);
     c.server->stream.sliceRows = 2;
     *c.server->stream.rowsArrived = 400;
@@ -330,10 +326,7 @@ TEST(ZorvikDBGrid, rowsArrivingKeepTheCurrentRowAndTheScrollPosition)
 // owner counting the records read, whose "Cancelar" ends the read with them.
 TEST(ReadWaitDialog, countsTheRecordsAndItsCancelEndsTheRead)
 {
-    DataPacket packet;
-    packet.columns = {{QStringLiteral("COD"), FieldType::Integer, 0, true}};
-    for (int i = 0; i < 5000; ++i)
-        packet.rows.append(Row{i});
+    const DataPacket packet = numberedRecords(5000);
     struct Case {
         const char* what;
         bool cancel;

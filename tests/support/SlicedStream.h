@@ -2,6 +2,7 @@
 // A stream of rows for server doubles: a fixed number of rows a slice,
 // whatever the client asks for, rows held back until the test lets them
 // "arrive", and a failure midway, as a lost link gives.
+#include "components/DataPacket.h"
 #include "components/RemoteServer.h"
 #include "components/RowTable.h"
 #include "components/UserError.h"
@@ -50,5 +51,16 @@ private:
     StreamPlan plan_;
     qsizetype next_ = 0;
 };
+
+// `n` records numbered from 0: COD, the key, and NOMBRE "Registro <COD>".
+inline DataPacket numberedRecords(int n)
+{
+    DataPacket packet;
+    packet.columns = {{QStringLiteral("COD"), FieldType::Integer, 0, true},
+                      {QStringLiteral("NOMBRE"), FieldType::Text, 40, false}};
+    for (int i = 0; i < n; ++i)
+        packet.rows.append(Row{i, QStringLiteral("Registro %1").arg(i)});
+    return packet;
+}
 
 } // namespace zorvik::test
