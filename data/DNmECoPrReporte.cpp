@@ -294,8 +294,10 @@ void TDtmNmECoPrReporte::MasterData1OnBeforePrint(zreport::BandContext& context)
                                 .simplified());
 }
 
-void TDtmNmECoPrReporte::tomarFormatoFecha()
+void TDtmNmECoPrReporte::tomarRegistrosYFormato()
 {
+    // The listing holds every record: a read still arriving is waited for.
+    dtm_.QryNmECoPr->readToEnd();
     // The export dialog proposes a name with the company and the day of the run.
     frxRptNmEcopr->previewOptions().exportName =
         zorvik::exportFileName(kNombreArchivos, zorvik::Application::instance().tag(), QDate::currentDate());
@@ -350,14 +352,14 @@ zreport::ReportTemplate TDtmNmECoPrReporte::restablecerDiseno()
 
 const zreport::PreparedReport& TDtmNmECoPrReporte::prepararListado(zreport::PrepareProgress* progress)
 {
-    tomarFormatoFecha();
+    tomarRegistrosYFormato();
     tomarDiseno();
     return frxRptNmEcopr->prepareReport(progress);
 }
 
 const zreport::PreparedReport& TDtmNmECoPrReporte::prepararConDiseno(const zreport::ReportTemplate& layout)
 {
-    tomarFormatoFecha();
+    tomarRegistrosYFormato();
     if (const std::optional<QString> refused = layout.applyTo(frxRptNmEcopr->definition()))
         throw zorvik::UserError(*refused);
     return frxRptNmEcopr->prepareReport();
@@ -365,7 +367,7 @@ const zreport::PreparedReport& TDtmNmECoPrReporte::prepararConDiseno(const zrepo
 
 zreport::ExportResult TDtmNmECoPrReporte::exportarPdf(const QString& path)
 {
-    tomarFormatoFecha();
+    tomarRegistrosYFormato();
     tomarDiseno();
     return frxRptNmEcopr->prepareToPdf(frxPDFExport1, path);
 }

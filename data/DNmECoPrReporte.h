@@ -71,8 +71,9 @@ public:
     const zreport::XlsxExporter frxXLSXExport1; // one row per parameter record
 
 private:
-    // The date format of [DATE], the application's as it is now.
-    void tomarFormatoFecha();
+    // Every record read, and the date format of [DATE], the application's
+    // as it is now.
+    void tomarRegistrosYFormato();
     // The company's layout, or the built-in one, onto the definition.
     void tomarDiseno();
     void definirReporte();

@@ -6,6 +6,7 @@
 #include "components/Field.h"
 #include "components/UserError.h"
 #include "controls/Glyphs.h"
+#include "controls/ReadWaitDialog.h"
 #include "controls/WindowPlacement.h"
 #include "controls/ZNavegador.h"
 #include "controls/ZPField.h"
@@ -168,7 +169,7 @@ TCaptura::TCaptura(QWidget* parent)
         Application::guarded([this] {
             consulta_ = !ZSDBQbe1->criteria().isEmpty();
             if (!consulta_)
-                total_ = CdsTmp->recordCount();
+                tomarTotal();
             coincidenValor_ = -1;
             actualizarConteo();
         });
@@ -185,6 +186,17 @@ TCaptura::TCaptura(QWidget* parent)
         accept();
     });
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+
+    // The records show as they arrive, counted; a search waits for all of
+    // them with the count and "Cancelar".
+    (new ReadWaitDialog(this))->watch(*CdsTmp);
+    connect(Datos1, &DataSource::readProgress, this, [this] {
+        Application::guarded([this] {
+            if (!consulta_)
+                tomarTotal();
+            actualizarConteo();
+        });
+    });
 
     Datos1DataChange();
     estadoCaptura().captura = this;
@@ -246,11 +258,18 @@ bool TCaptura::teclaDeBusqueda(QObject* watched, QKeyEvent* key)
     return true;
 }
 
+void TCaptura::tomarTotal()
+{
+    total_ = CdsTmp->isReading() ? -1 : CdsTmp->recordsRead();
+}
+
 void TCaptura::actualizarConteo()
 {
-    const int n = CdsTmp->isActive() ? CdsTmp->recordCount() : 0;
+    const int n = CdsTmp->recordsRead();
     QStringList partes;
-    if (!consulta_)
+    if (CdsTmp->isReading())
+        partes << ReadWaitDialog::text(n);
+    else if (!consulta_)
         partes << registros(n);
     else if (total_ >= 0)
         partes << QStringLiteral("%1 de %2 coinciden con la consulta").arg(miles(n), registros(total_));
@@ -274,7 +293,7 @@ void TCaptura::FormShow()
         // whatever columns the dataset holds.
         Application::guarded([this] {
             ZSDBQbe1->Zquery(QString());
-            total_ = CdsTmp->recordCount();
+            tomarTotal();
         });
     } else {
         // The criteria form opens once the dialog is on screen.

@@ -81,6 +81,8 @@ private:
     void writeLine(int i, const zorvik::Field& source);
     void ajustarColumnas();
     void actualizarConteo();
+    // The list's rows, once they are all read.
+    void tomarTotal();
     // Keys typed on the grid search; Up/Down typed in the search move the grid.
     bool teclaDeBusqueda(QObject* watched, QKeyEvent* key);
 

@@ -26,6 +26,8 @@ public:
     // The row list changed: a row inserted with its values, one removed.
     void insert(qsizetype at, Row values);
     void remove(qsizetype at);
+    // `count` rows came in at the end, none computed.
+    void append(qsizetype count) { rows_.resize(rows_.size() + size_t(count)); }
     // The row's stored values changed: it is computed again when read.
     void forget(qsizetype row);
 

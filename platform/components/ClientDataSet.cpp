@@ -8,6 +8,11 @@
 
 namespace zorvik {
 
+namespace {
+// What open reads before it returns: more than a grid's page.
+constexpr int kFirstSlice = 256;
+} // namespace
+
 ClientDataSet::~ClientDataSet() = default;
 
 void ClientDataSet::internalOpen(RowTable& rows)
@@ -16,10 +21,10 @@ void ClientDataSet::internalOpen(RowTable& rows)
         throw UserError(QStringLiteral("%1 no tiene asignado un servidor de aplicaciones.").arg(objectName()));
     if (provider_.isEmpty())
         throw UserError(QStringLiteral("%1 no tiene asignado un proveedor.").arg(objectName()));
-    // The server fills the dataset's own rows in place: no packet is built
-    // to be moved over.
+    stream_.reset();
     QList<ColumnDef> columns;
-    connection_->server().fetchInto(provider_, commandText_, params_.toList(), {columns, rows});
+    std::unique_ptr<RecordStream> stream =
+        connection_->server().openStream(provider_, commandText_, params_.toList(), columns);
 
     // Persistent fields keep their binding while the server sends the same
     // columns to the same fields: a re-opened single-row lookup does not
@@ -31,14 +36,45 @@ void ClientDataSet::internalOpen(RowTable& rows)
     }
     const QList<int>& binding = lastBinding_;
     Q_ASSERT(binding.size() == dataFieldCount()); // one column for every data field
+    identityBinding_ = binding.size() == columns.size();
+    for (int i = 0; identityBinding_ && i < binding.size(); ++i)
+        identityBinding_ = binding.at(i) == i;
 
-    bool identity = binding.size() == columns.size();
-    for (int i = 0; identity && i < binding.size(); ++i)
-        identity = binding.at(i) == i;
-    // Otherwise the columns move into the fields' order; the server's note
-    // of a row (DataPacket.h) stays with its row.
-    if (!identity)
-        rows = std::move(rows).takeColumns(binding, int(columns.size()));
+    // The first page, read into the dataset's own rows; a stream that hands
+    // out less at a time is asked again.
+    bool more = true;
+    while (more && rows.size() < kFirstSlice)
+        more = stream->readMore(rows, kFirstSlice - int(rows.size()));
+    if (!identityBinding_)
+        rows = std::move(rows).takeColumns(binding, int(lastColumns_.size()));
+    if (more)
+        stream_ = std::move(stream);
+}
+
+bool ClientDataSet::internalReadMore(RowTable& rows, int maxRows)
+{
+    if (!stream_)
+        return false;
+    bool more = false;
+    try {
+        if (identityBinding_) {
+            more = stream_->readMore(rows, maxRows);
+        } else {
+            // The columns move into the fields' order; the server's note of
+            // a row (DataPacket.h) stays with its row.
+            RowTable slice;
+            more = stream_->readMore(slice, maxRows);
+            slice = std::move(slice).takeColumns(lastBinding_, int(lastColumns_.size()));
+            for (qsizetype i = 0; i < slice.size(); ++i)
+                rows.append(slice.row(i));
+        }
+    } catch (...) {
+        stream_.reset(); // a stream that threw is at its end
+        throw;
+    }
+    if (!more)
+        stream_.reset();
+    return more;
 }
 
 std::optional<Row> ClientDataSet::readStoredRecord() const

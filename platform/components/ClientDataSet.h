@@ -1,14 +1,17 @@
 #pragma once
 // A dataset that works through a provider of the application server
-// (SClientDataSet): it fetches a data packet when it opens and sends each
+// (SClientDataSet): it reads the provider's records as a stream when it
+// opens, the first page at once and the rest in slices, and sends each
 // posted or deleted record back through the same provider.
 #include "components/Connection.h"
 #include "components/DataSet.h"
 #include "components/Params.h"
+#include "components/RemoteServer.h"
 
 #include <QPointer>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 namespace zorvik {
 
@@ -43,6 +46,9 @@ public:
 
 protected:
     void internalOpen(RowTable& rows) override;
+    bool internalHasMore() const override { return stream_ != nullptr; }
+    bool internalReadMore(RowTable& rows, int maxRows) override;
+    void internalEndRead() override { stream_.reset(); }
     void internalPost(const RecordChange& change) override;
     // A record with audit fields, which the server stamps itself, and a
     // record inserted with an identity field, which the database fills, are
@@ -60,6 +66,10 @@ private:
     QList<ColumnDef> lastColumns_;
     quint64 lastFieldsVersion_ = 0;
     QList<int> lastBinding_;
+    // The columns of the stream come in the fields' order as they are.
+    bool identityBinding_ = true;
+    // The read still arriving; none once its last row is in.
+    std::unique_ptr<RecordStream> stream_;
 };
 
 } // namespace zorvik

@@ -19,11 +19,14 @@ enum class DataEvent {
     RowRemoved,           // ... and is gone
     RowChanged,           // the values shown in `row` changed
     UpdateRecord,         // a post begins: controls hand over what they hold (may throw)
+    RowsAppended,         // `count` rows of a read in slices came in at the end, from `row` as a view counts
+    ReadEnded,            // a read in slices is over: every row is in, or it stopped
 };
 
 struct DataEventInfo {
     Field* field = nullptr;
     int row = -1;
+    int count = 0; // RowsAppended
 };
 
 } // namespace zorvik

@@ -8,10 +8,20 @@
 #include "components/UserError.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QScopedValueRollback>
+#include <QTimer>
 
 namespace zorvik {
 
 namespace {
+// A slice read on the event loop: rows enough to be worth a turn, and a turn
+// short enough that keys and clicks between two wait for no one.
+constexpr int kSliceRows = 2048;
+constexpr qint64 kTurnMs = 8;
+// A wait reads bigger slices; its hook shows progress between them.
+constexpr int kWaitSliceRows = 8192;
+
 QStringList splitNames(const QString& names)
 {
     QStringList out;
@@ -187,7 +197,8 @@ bool DataSet::isEmpty() const
 
 int DataSet::recordCount() const
 {
-    return isActive() ? int(rows_.size()) : 0;
+    readToEnd();
+    return recordsRead();
 }
 
 int DataSet::recNo() const
@@ -221,6 +232,7 @@ void DataSet::open()
         internalOpen(rows_);
     } catch (...) {
         rows_.clear();
+        internalEndRead();
         throw;
     }
     rowsChanged();
@@ -228,6 +240,7 @@ void DataSet::open()
     cur_ = rows_.isEmpty() ? -1 : 0;
     bof_ = true;
     eof_ = rows_.isEmpty();
+    reading_ = internalHasMore();
     setState(DataSetState::Browse);
     announceReset();
     if (AfterOpen)
@@ -235,6 +248,7 @@ void DataSet::open()
     primeCurrent();
     if (AfterScroll)
         AfterScroll(*this);
+    startReading();
 }
 
 void DataSet::close()
@@ -244,6 +258,7 @@ void DataSet::close()
     checkBrowseMode();
     if (BeforeClose)
         BeforeClose(*this);
+    endRead();
     internalClose();
     rows_.clear();
     rowsChanged();
@@ -265,9 +280,26 @@ void DataSet::refresh()
     if (BeforeRefresh)
         BeforeRefresh(*this);
     const int keep = cur_;
+    endRead();
     RowTable rows;
-    internalOpen(rows);
+    try {
+        internalOpen(rows);
+    } catch (...) {
+        internalEndRead();
+        throw;
+    }
     rows_ = std::move(rows);
+    reading_ = internalHasMore();
+    // The record kept current is read before the views are told.
+    std::exception_ptr failed;
+    try {
+        while (reading_ && rows_.size() <= keep)
+            if (!internalReadMore(rows_, kWaitSliceRows))
+                endRead();
+    } catch (...) {
+        failed = std::current_exception();
+        endRead();
+    }
     rowsChanged();
     calc_.reset(rows_.size());
     cur_ = rows_.isEmpty() ? -1 : std::clamp(keep, 0, int(rows_.size()) - 1);
@@ -275,6 +307,119 @@ void DataSet::refresh()
     eof_ = rows_.isEmpty();
     announceReset();
     primeCurrent();
+    if (failed)
+        std::rethrow_exception(failed);
+    startReading();
+}
+
+// ---- reading in slices --------------------------------------------------------
+
+void DataSet::startReading()
+{
+    if (!reading_)
+        return;
+    if (!readTimer_) {
+        readTimer_ = new QTimer(this); // a child: it goes with the dataset
+        readTimer_->setInterval(0);
+        connect(readTimer_, &QTimer::timeout, this, [this] { readOnEventLoop(); });
+    }
+    readTimer_->start();
+}
+
+void DataSet::readOnEventLoop()
+{
+    // A calculation that waits on a box of its own reads the record it
+    // was given: the rows stay as they are until it is done.
+    if (state_ == DataSetState::CalcFields)
+        return;
+    QElapsedTimer turn;
+    turn.start();
+    // A read that fails is over; the rows read so far stay, and the
+    // server's message is shown as any other error.
+    Application::guarded([&] {
+        while (reading_ && readSlice(kSliceRows) && turn.elapsed() < kTurnMs) {}
+    });
+}
+
+bool DataSet::readSlice(int maxRows)
+{
+    const qsizetype from = rows_.size();
+    const int viewFrom = rowCount();
+    const auto announce = [&] {
+        const auto count = int(rows_.size() - from);
+        if (count <= 0)
+            return;
+        calc_.append(count);
+        rowsAppended(int(from));
+        notify(DataEvent::RowsAppended, {.row = viewFrom, .count = count});
+        // An open that found no row yet shows the first one that comes.
+        if (cur_ < 0 && state_ == DataSetState::Browse) {
+            bof_ = true;
+            eof_ = false;
+            doScroll(0);
+        }
+    };
+    bool more = false;
+    try {
+        more = internalReadMore(rows_, maxRows);
+    } catch (...) {
+        announce();
+        endRead();
+        throw;
+    }
+    announce();
+    if (!more)
+        endRead();
+    return more;
+}
+
+void DataSet::readThrough(int row)
+{
+    while (reading_ && rows_.size() <= row)
+        readSlice(kWaitSliceRows);
+}
+
+void DataSet::endRead()
+{
+    if (!reading_)
+        return;
+    reading_ = false;
+    if (readTimer_)
+        readTimer_->stop();
+    internalEndRead();
+    notify(DataEvent::ReadEnded);
+}
+
+void DataSet::readToEnd() const
+{
+    if (!reading_)
+        return;
+    // Reading the rest changes no answer a reader gets: the rows of the read
+    // were the dataset's already, only not yet held.
+    auto& self = const_cast<DataSet&>(*this);
+    if (waiting_ || !readWait_) {
+        while (self.reading_)
+            self.readSlice(kWaitSliceRows);
+        return;
+    }
+    QScopedValueRollback waiting(self.waiting_, true);
+    if (readTimer_)
+        readTimer_->stop(); // the wait reads the rest itself
+    bool go = readWait_(recordsRead(), false);
+    try {
+        while (go && self.reading_)
+            go = self.readSlice(kWaitSliceRows) ? readWait_(recordsRead(), false) : true;
+    } catch (...) {
+        readWait_(recordsRead(), true);
+        throw;
+    }
+    readWait_(recordsRead(), true);
+    if (!self.reading_)
+        return;
+    self.endRead();
+    throw UserError(QStringLiteral("Lectura cancelada: quedan los %1 registros leídos hasta ahora y la operación "
+                                   "pedida no se hizo; use Refrescar para leerlos todos.")
+                        .arg(recordsRead()));
 }
 
 void DataSet::recalculate()
@@ -337,6 +482,7 @@ void DataSet::last()
 {
     requireActive("ir al último registro");
     checkBrowseMode();
+    readToEnd();
     const int lastRow = int(rows_.size()) - 1;
     if (lastRow >= 0 && cur_ != lastRow)
         scrollTo(lastRow);
@@ -348,6 +494,7 @@ void DataSet::next()
 {
     requireActive("avanzar");
     checkBrowseMode();
+    readThrough(cur_ + 1);
     if (cur_ + 1 >= rows_.size()) {
         eof_ = true;
         return;
@@ -372,6 +519,7 @@ void DataSet::moveTo(int row)
     if (isEditing() && row == cur_)
         return;
     checkBrowseMode();
+    readThrough(row);
     if (rows_.isEmpty())
         return;
     row = std::clamp(row, 0, int(rows_.size()) - 1);
@@ -852,6 +1000,7 @@ int DataSet::countMatches(const QString& fieldNames, const QVariantList& values,
     if (!isActive())
         return 0;
     const Search s = prepareSearch(fieldNames, values, options);
+    readToEnd();
     if (searchesByIndex(s))
         return int(textIndex(*s.keys[0], s.cs).countWithPrefix(s.wantedText[0]));
     int n = 0;
@@ -865,6 +1014,7 @@ bool DataSet::locate(const QString& fieldNames, const QVariantList& values, Loca
     requireActive("buscar");
     checkBrowseMode();
     const Search search = prepareSearch(fieldNames, values, options);
+    readToEnd();
     if (searchesByIndex(search)) {
         const auto r = int(textIndex(*search.keys[0], search.cs).firstWithPrefix(search.wantedText[0]));
         if (r < 0)
@@ -900,6 +1050,7 @@ QVariant DataSet::lookup(const QString& keyFields, const QVariantList& keyValues
     const Field* result = findField(resultField);
     if (!result || result->kind() != FieldKind::Data)
         return {};
+    readToEnd();
     for (qsizetype r = 0; r < rows_.size(); ++r) {
         bool all = true;
         for (int i = 0; i < keySlots.size() && all; ++i)

@@ -18,10 +18,17 @@
 #include <optional>
 #include <vector>
 
+class QTimer;
+
 namespace zorvik {
 
 class DataSource;
 class TextIndex;
+
+// How a wait for the rest of a read (DataSet::readToEnd) looks to the user:
+// called as the wait begins, after every slice and once at its end
+// (`finished`); answering false cancels the read.
+using ReadWaitHook = std::function<bool(int rowsRead, bool finished)>;
 
 enum class DataSetState { Inactive, Browse, Edit, Insert, CalcFields };
 
@@ -61,7 +68,10 @@ public:
     bool bof() const { return bof_; }
     bool eof() const { return eof_; }
     bool isEmpty() const;
+    // Every record: a read still arriving is waited for (readToEnd).
     int recordCount() const;
+    // The records read so far, without waiting.
+    int recordsRead() const { return isActive() ? int(rows_.size()) : 0; }
     int recNo() const; // 1-based number of the current record; 0 when there is none
 
     Q_INVOKABLE void open();
@@ -78,6 +88,17 @@ public:
     Q_INVOKABLE void cancel();
     Q_INVOKABLE void remove();  // deletes the current record
     Q_INVOKABLE void refresh(); // re-reads the records, keeping the position
+
+    // A dataset that reads its records as a stream (ClientDataSet) opens
+    // with the first of them, enough for a page, and reads the rest in
+    // short slices on the event loop, between the user's actions.
+    bool isReading() const { return reading_; }
+    // Reads the rest now, for what needs every record. The wait hook shows
+    // the wait; when the user cancels it, the read ends with the records
+    // read so far and UserError says so: the operation that waited is not
+    // done. A failing read ends likewise, with the server's error.
+    void readToEnd() const;
+    void setReadWait(ReadWaitHook hook) { readWait_ = std::move(hook); }
     // Computes the calculated fields of every record again as it is next
     // read, and tells the views: what they are computed from changed.
     void recalculate();
@@ -143,6 +164,21 @@ protected:
     // dataset without persistent fields may first define its fields.
     virtual void internalOpen(RowTable& rows) = 0;
     virtual void internalClose() {}
+    // A read in slices: whether internalOpen left rows to read, the next
+    // slice of about `maxRows` appended to `rows` (false once the last is
+    // in; throws UserError, after which the read is over), and the end of
+    // the read before its last row.
+    virtual bool internalHasMore() const { return false; }
+    virtual bool internalReadMore(RowTable& rows, int maxRows)
+    {
+        (void)rows;
+        (void)maxRows;
+        return false;
+    }
+    virtual void internalEndRead() {}
+    // Rows [from, end) of the stored rows came in by a slice: the search
+    // indexes walk them until they sort them in.
+    virtual void rowsAppended(int from);
     // Send the write of one record; throwing refuses it.
     virtual void internalPost(const RecordChange& change) { (void)change; }
     // The record as stored by the write just sent, where the store sets
@@ -219,9 +255,13 @@ private:
     // change and built in slices between events.
     TextIndex& textIndex(const Field& field, Qt::CaseSensitivity cs) const;
     void rowsChanged(); // drops what was derived from the stored rows
-    // Rows from `from` on were appended: the indexes walk them until they
-    // sort them in.
-    void rowsAppended(int from);
+    void startReading();
+    void endRead();
+    // Reads one slice into the stored rows and tells the views; false at the end.
+    bool readSlice(int maxRows);
+    void readOnEventLoop();
+    // Reads until `row` is among the rows read, or the read is over.
+    void readThrough(int row);
     void recalcEditRecord();
     bool hasCalcFields() const { return calcFieldCount_ > 0 && OnCalcFields; }
 
@@ -249,6 +289,11 @@ private:
 
     QList<DataSource*> sources_;
     QString dateFormat_;
+
+    bool reading_ = false;
+    bool waiting_ = false;
+    QTimer* readTimer_ = nullptr; // a child, made for the first read in slices
+    ReadWaitHook readWait_;
 };
 
 } // namespace zorvik

@@ -59,6 +59,10 @@ void DataSource::processEvent(DataEvent event, const DataEventInfo& info)
     case DataEvent::RecordChanged:
         Application::guarded([&] { emit dataChanged(info.field); });
         break;
+    case DataEvent::RowsAppended:
+    case DataEvent::ReadEnded:
+        Application::guarded([this] { emit readProgress(); });
+        break;
     default:
         break;
     }

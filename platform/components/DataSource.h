@@ -29,6 +29,8 @@ public:
 signals:
     void stateChanged();
     void dataChanged(zorvik::Field* field); // null: the whole record
+    // Rows of a read in slices came in, or the read is over.
+    void readProgress();
 
 private:
     friend class DataLink;

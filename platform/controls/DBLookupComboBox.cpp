@@ -94,6 +94,7 @@ void DBLookupComboBox::reloadList()
     if (shown.isEmpty())
         shown.append(key);
     // Code lists are short: every row is an item.
+    list->readToEnd();
     auto text = [list](int row, const Field& f) {
         return valueToText(list->valueAt(row, f), f.dataType(), list->dateFormat()).trimmed();
     };

@@ -41,6 +41,9 @@ void DataSetTableModel::dataEvent(DataEvent event, const DataEventInfo& info)
     case DataEvent::RowRemoved:
         endRowChange();
         break;
+    case DataEvent::RowsAppended:
+        appendRows(info.row, info.count);
+        break;
     case DataEvent::RowChanged:
         if (info.row >= 0 && info.row < rows_ && !columns_.isEmpty())
             emit dataChanged(index(info.row, 0), index(info.row, int(columns_.size()) - 1));
@@ -93,6 +96,21 @@ void DataSetTableModel::endRowChange()
         break;
     }
     restructuring_ = false;
+}
+
+// Rows of a read in slices come in after those the views have: the views
+// keep their current row and scroll position.
+void DataSetTableModel::appendRows(int from, int count)
+{
+    const DataSet* ds = dataSet();
+    if (!ds || from != rows_ || count <= 0) {
+        reset(); // rows the views never saw
+        return;
+    }
+    QScopedValueRollback guard(restructuring_, true);
+    beginInsertRows({}, from, from + count - 1);
+    rows_ = ds->rowCount();
+    endInsertRows();
 }
 
 void DataSetTableModel::setDataSource(DataSource* source)

@@ -71,6 +71,7 @@ private:
     void editingChanged() override { updateIndicator(); }
     void beginRowChange(DataEvent event, int row);
     void endRowChange();
+    void appendRows(int from, int count);
     void reset();
     bool syncAutoColumns();
     GridColumn* makeColumn(const QString& fieldName);

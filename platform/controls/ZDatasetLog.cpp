@@ -47,6 +47,9 @@ void ZDatasetLog::dataEvent(DataEvent event, const DataEventInfo& info)
     case DataEvent::StateChanged:
         onStateChanged();
         break;
+    case DataEvent::RowsAppended:
+        recordsAtEdit_ += info.count; // records read meanwhile are not the one inserted
+        break;
     default:
         break;
     }
@@ -78,13 +81,13 @@ void ZDatasetLog::onStateChanged()
     if (wasEditing && DataSetState(now) == DataSetState::Browse) {
         // An insert that was posted added a record; an edit was posted when
         // its post began and nothing refused it.
-        const bool posted = before == DataSetState::Insert ? ds->recordCount() > recordsAtEdit_ : postStarted_;
+        const bool posted = before == DataSetState::Insert ? ds->recordsRead() > recordsAtEdit_ : postStarted_;
         record(posted ? Event::Post : Event::Cancel);
     }
     record(Event::State);
     postStarted_ = false;
     if (ds && ds->isEditing())
-        recordsAtEdit_ = ds->recordCount();
+        recordsAtEdit_ = ds->recordsRead();
 }
 
 void ZDatasetLog::record(Event e)

@@ -69,6 +69,8 @@ void ZNavegador::dataEvent(DataEvent event, const DataEventInfo& info)
     case DataEvent::Scrolled:
     case DataEvent::RowInserted:
     case DataEvent::RowRemoved:
+    case DataEvent::RowsAppended:
+    case DataEvent::ReadEnded:
         updateButtons();
         break;
     case DataEvent::RecordChanged:
@@ -198,7 +200,8 @@ void ZNavegador::updateButtons()
     const int row = active ? ds->currentRow() : -1;
     const int rows = active ? ds->rowCount() : 0;
     const bool canBack = active && row > 0;
-    const bool canForward = active && row >= 0 && row < rows - 1;
+    // Records still arriving are ahead of the last one read.
+    const bool canForward = active && row >= 0 && (row < rows - 1 || ds->isReading());
     const std::array<bool, kButtonCount> enabled{
         canBack,
         canBack,

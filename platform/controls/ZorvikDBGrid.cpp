@@ -216,6 +216,8 @@ void ZorvikDBGrid::mouseDoubleClickEvent(QMouseEvent* event)
 
 void ZorvikDBGrid::exportCsv(QIODevice& device) const
 {
+    if (const DataSet* ds = model_->dataSet())
+        ds->readToEnd(); // the file holds every record
     CsvWriter csv(device);
     QList<int> shown;
     QStringList titles;

@@ -10,6 +10,7 @@
 #include "components/UserError.h"
 #include "controls/DBEdit.h"
 #include "controls/KeyNames.h"
+#include "controls/ReadWaitDialog.h"
 #include "controls/XlsxWriter.h"
 #include "controls/ZDatasetLog.h"
 #include "controls/ZFiltrosGuardados.h"
@@ -338,6 +339,16 @@ void TfrmFormaMaestro::construirMarco()
     };
     connect(dtsFrm, &DataSource::stateChanged, this, mostrarRegistro);
     connect(dtsFrm, &DataSource::dataChanged, this, mostrarRegistro);
+    // While the records arrive the status counts them; what waits for all
+    // of them shows the same count, with "Cancelar".
+    esperaLectura_ = new ReadWaitDialog(this);
+    connect(dtsFrm, &DataSource::readProgress, this, [this] { Application::guarded([this] { actualizarEstado(); }); });
+    connect(dtsFrm, &DataSource::stateChanged, this, [this] {
+        if (DataSet* ds = dtsFrm->dataSet(); ds && ds != conEspera_) {
+            esperaLectura_->watch(*ds);
+            conEspera_ = ds;
+        }
+    });
     DBGFrm->OnDblClick = [this] { mostrarGrilla(false); };
     construirTeclado();
     mostrarGrilla(true);
@@ -604,16 +615,19 @@ void TfrmFormaMaestro::actualizarEstado()
     if (!TBtnFiltrosGuardados->activo().isEmpty())
         filtro << QStringLiteral("Filtro: ") + TBtnFiltrosGuardados->activo();
     if (ds && ds->isActive() && totalEmpresa_ >= 0)
-        filtro << QStringLiteral("%1 de %2 registros").arg(ds->recordCount()).arg(totalEmpresa_);
+        filtro << QStringLiteral("%1 de %2 registros").arg(ds->recordsRead()).arg(totalEmpresa_);
     lblFiltro_->setText(filtro.join(QStringLiteral(" · ")));
     if (!ds || !ds->isActive()) {
         lblRegistro_->setText(QStringLiteral("Sin registros"));
         return;
     }
-    if (ds->state() == DataSetState::Insert)
-        lblRegistro_->setText(QStringLiteral("Registro nuevo de %1").arg(ds->recordCount()));
+    // The count is of the records read: while they arrive it is not the end.
+    if (ds->isReading())
+        lblRegistro_->setText(ReadWaitDialog::text(ds->recordsRead()));
+    else if (ds->state() == DataSetState::Insert)
+        lblRegistro_->setText(QStringLiteral("Registro nuevo de %1").arg(ds->recordsRead()));
     else
-        lblRegistro_->setText(QStringLiteral("Registro %1 de %2").arg(ds->recNo()).arg(ds->recordCount()));
+        lblRegistro_->setText(QStringLiteral("Registro %1 de %2").arg(ds->recNo()).arg(ds->recordsRead()));
 }
 
 void TfrmFormaMaestro::actualizarAuditoria()
@@ -631,6 +645,8 @@ void TfrmFormaMaestro::actualizarAuditoria()
 
 void TfrmFormaMaestro::exportarGrilla()
 {
+    if (const DataSet* ds = dtsFrm->dataSet())
+        ds->readToEnd(); // the file holds every record
     const QString xlsx = QStringLiteral("Libros de Excel (*.xlsx)");
     const QString csv = QStringLiteral("Archivos CSV (*.csv)");
     const auto suffixOf = [&](const QString& filter) {

@@ -34,6 +34,8 @@ class DataSource;
 class DBEdit;
 class ZDatasetLog;
 class ZFiltrosGuardados;
+class DataSet;
+class ReadWaitDialog;
 class ZNavegador;
 class ZNotas;
 class ZorvikDBGrid;
@@ -166,7 +168,9 @@ private:
     QLabel* lblFecha_;
     QLabel* lblOperacion_;
     QLabel* lblFiltro_;
-    int totalEmpresa_ = -1; // the company's records while a filter is applied; -1 without one
+    zorvik::ReadWaitDialog* esperaLectura_ = nullptr; // a child
+    QPointer<zorvik::DataSet> conEspera_;             // the dataset it watches
+    int totalEmpresa_ = -1;                           // the company's records while a filter is applied; -1 without one
     bool llenandoEmpresas_ = false;
     QString nombreExportacion_;
     std::vector<zorvik::SheetColumn> columnasExportacion_;

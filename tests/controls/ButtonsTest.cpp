@@ -8,6 +8,7 @@
 #include "controls/ZNotas.h"
 #include "controls/ZPField.h"
 #include "tests/controls/ControlFixtures.h"
+#include "tests/support/FakeClient.h"
 #include "tests/support/FakeServer.h"
 #include "tests/support/MessageCapture.h"
 
@@ -227,6 +228,25 @@ TEST(ZDatasetLog, recordsStateChangesPostsAndCancels)
     EXPECT_EQ(got, expected);
     EXPECT_EQ(log.entries()[1].recNo, 2);
     EXPECT_TRUE(log.text().contains(QStringLiteral("grabación")));
+}
+
+// Records read while a new one is typed are not the new one: an insert
+// cancelled meanwhile is logged as cancelled.
+TEST(ZDatasetLog, anInsertCancelledWhileRecordsArriveIsACancel)
+{
+    FakeClient c(QStringLiteral("QryRegistros"), QStringLiteral("DtsPRegistros"), numberedRecords(1000));
+    c.server->stream.sliceRows = 10;
+    DataSource src(nullptr, QStringLiteral("DtsRegistros"));
+    src.setDataSet(&c.ds);
+    ZDatasetLog log(nullptr, QStringLiteral("ZDtstLgFrm"));
+    log.setDataSource(&src);
+    c.ds.open();
+    c.ds.append();
+    while (c.ds.isReading())
+        QApplication::processEvents();
+    c.ds.cancel();
+    ASSERT_GE(log.entries().size(), 2);
+    EXPECT_EQ(log.entries()[log.entries().size() - 2].event, ZDatasetLog::Event::Cancel);
 }
 
 TEST(MessageCapture, restoresTheHandlerItReplaced)

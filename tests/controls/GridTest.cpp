@@ -1,16 +1,26 @@
 #include "controls/DataSetTableModel.h"
 #include "controls/GridColumn.h"
+#include "controls/ReadWaitDialog.h"
+#include "controls/ZNavegador.h"
 #include "controls/ZorvikDBGrid.h"
 #include "tests/controls/ControlFixtures.h"
+#include "tests/support/FakeClient.h"
 #include "tests/support/MessageCapture.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemModelTester>
+#include <QApplication>
 #include <QBuffer>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 using namespace zorvik;
@@ -264,4 +274,109 @@ TEST(ZorvikDBGrid, exportsTheVisibleColumnsAsQuotedCsv)
     EXPECT_EQ(QString::fromUtf8(out.data()), QStringLiteral("Código;Nombre;Número\r\n"
                                                             "AHR;\"Pérez; Ana\";1\r\n"
                                                             "CRR;\"Dice \"\"hola\"\"\";-2\r\n"));
+}
+
+// Rows of a read in slices come in under the grid: no reset, the current
+// row and the scroll position stay, and the navigator's "next" and "last"
+// stay enabled on the last row read while more are coming.
+TEST(ZorvikDBGrid, rowsArrivingKeepTheCurrentRowAndTheScrollPosition)
+{
+    const DataPacket packet = numberedRecords(3000);
+    FakeClient c(QStringLiteral("QryRegistros"), QStringLiteral("DtsPRegistros"), packet);
+    c.server->stream.sliceRows = 2;
+    *c.server->stream.rowsArrived = 400;
+    DataSource src(nullptr, QStringLiteral("DtsRegistros"));
+    src.setDataSet(&c.ds);
+    ZorvikDBGrid grid(nullptr, QStringLiteral("DBGFrm"));
+    grid.setDataSource(&src);
+    grid.resize(400, 300);
+    ZNavegador nav(nullptr, QStringLiteral("ZNvgdrFrm"));
+    nav.setDataSource(&src);
+    QAbstractItemModelTester tester(&grid.tableModel(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    grid.show();
+    c.ds.open();
+    ASSERT_EQ(grid.tableModel().rowCount(), 256);
+
+    c.ds.moveTo(255);
+    auto* next = nav.findChild<QToolButton*>(QStringLiteral("nbNext"));
+    auto* last = nav.findChild<QToolButton*>(QStringLiteral("nbLast"));
+    EXPECT_TRUE(next->isEnabled() && last->isEnabled()) << "more records are coming";
+    c.ds.moveTo(120);
+    QCoreApplication::processEvents();
+    const int scrolled = grid.verticalScrollBar()->value();
+    ASSERT_GT(scrolled, 0);
+    QSignalSpy resets(&grid.tableModel(), &QAbstractItemModel::modelReset);
+    while (c.ds.recordsRead() < 400)
+        QCoreApplication::processEvents();
+    *c.server->stream.rowsArrived = -1;
+    while (c.ds.isReading())
+        QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid.tableModel().rowCount(), 3000);
+    EXPECT_EQ(resets.count(), 0);
+    EXPECT_EQ(grid.currentIndex().row(), 120);
+    EXPECT_EQ(c.ds.recNo(), 121);
+    EXPECT_EQ(grid.verticalScrollBar()->value(), scrolled);
+    EXPECT_EQ(grid.tableModel().displayText(2999, 1), QStringLiteral("Registro 2999"));
+    c.ds.last();
+    EXPECT_FALSE(next->isEnabled() || last->isEnabled()) << "the last record, all read";
+}
+
+// The wait for every record, as the user sees it: a modal window over the
+// owner counting the records read, whose "Cancelar" ends the read with them.
+TEST(ReadWaitDialog, countsTheRecordsAndItsCancelEndsTheRead)
+{
+    const DataPacket packet = numberedRecords(5000);
+    struct Case {
+        const char* what;
+        bool cancel;
+    };
+    for (const Case c : {Case{"left to run", false}, Case{"cancelled", true}}) {
+        SCOPED_TRACE(c.what);
+        FakeClient client(QStringLiteral("QryRegistros"), QStringLiteral("DtsPRegistros"), packet);
+        client.server->stream.sliceRows = 100;
+        QWidget owner;
+        owner.show();
+        ReadWaitDialog wait(&owner);
+        wait.watch(client.ds);
+        client.ds.open();
+        QStringList labels;
+        bool modal = false;
+        QTimer poll;
+        poll.setInterval(0);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            QWidget* top = QApplication::activeModalWidget();
+            if (!top || top->objectName() != QLatin1String("DlgLeyendoRegistros"))
+                return;
+            modal = top->isModal() && top->parentWidget() == &owner;
+            labels << top->findChild<QLabel*>()->text();
+            if (c.cancel)
+                for (QAbstractButton* b : top->findChildren<QAbstractButton*>())
+                    if (b->text() == QLatin1String("Cancelar"))
+                        b->click();
+        });
+        poll.start();
+        QString refused;
+        try {
+            client.ds.last();
+        } catch (const UserError& e) {
+            refused = e.message();
+        }
+        poll.stop();
+        ASSERT_FALSE(labels.isEmpty());
+        EXPECT_TRUE(modal);
+        EXPECT_TRUE(labels.front().startsWith(QStringLiteral("Leyendo registros… ")));
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the window goes with the wait";
+        EXPECT_FALSE(client.ds.isReading());
+        if (c.cancel) {
+            const int kept = client.ds.recordsRead();
+            EXPECT_LT(kept, 5000);
+            EXPECT_EQ(labels.back(), QStringLiteral("Leyendo registros… %1").arg(kept));
+            EXPECT_TRUE(refused.startsWith(QStringLiteral("Lectura cancelada: quedan los %1 registros").arg(kept)));
+            EXPECT_EQ(client.ds.recNo(), 1);
+        } else {
+            EXPECT_TRUE(refused.isEmpty()) << refused.toStdString();
+            EXPECT_EQ(client.ds.recNo(), 5000);
+        }
+    }
 }

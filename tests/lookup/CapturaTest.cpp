@@ -474,3 +474,36 @@ TEST(Captura, cancelAndEscapeGiveFalseAndKeepTheButtonsValues)
         EXPECT_TRUE(t.field("COD").isNull());
     }
 }
+
+// A long list comes in slices: the dialog shows its first page at once and
+// counts the rows as they arrive; the incremental search waits for them all
+// and accept writes the row found, one that came late.
+TEST(Captura, aListArrivingInSlicesShowsAtOnceAndSearchesEveryRow)
+{
+    Lookup t;
+    t.server->table.rows.clear();
+    for (int i = 0; i < 1000; ++i)
+        t.server->table.rows.append(Row{QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0')).right(3),
+                                        QStringLiteral("Cuenta %1").arg(i), i % 100, QDateTime()});
+    t.server->stream.sliceRows = 3;
+    *t.server->stream.rowsArrived = 400;
+    t.destino.insert();
+    int shownAtOnce = -1;
+    QString countAtOnce, countAfterSearch;
+    const bool accepted = t.run([&](TCaptura& d) {
+        shownAtOnce = d.DBGrid1->model()->rowCount();
+        countAtOnce = d.LblRegistros->text();
+        *t.server->stream.rowsArrived = -1;
+        choose(d, QStringLiteral("NOMBRE"));
+        QTest::keyClicks(d.edtBusqueda, QStringLiteral("cuenta 987"));
+        countAfterSearch = d.LblRegistros->text();
+        d.BitBtnAceptar->click();
+    });
+    EXPECT_GE(shownAtOnce, 256);
+    EXPECT_LE(shownAtOnce, 400);
+    EXPECT_EQ(countAtOnce, QStringLiteral("Leyendo registros… %1").arg(shownAtOnce));
+    EXPECT_EQ(countAfterSearch, QStringLiteral("1\u00A0000 registros · 1 coincide con la búsqueda"));
+    EXPECT_TRUE(accepted);
+    EXPECT_EQ(t.field("NOMBRE").displayText(), QStringLiteral("Cuenta 987"));
+    EXPECT_TRUE(t.messages.isEmpty()) << t.messages.texts().join(QLatin1Char('|')).toStdString();
+}

@@ -15,6 +15,7 @@
 #include "lookup/TCaptura.h"
 #include "tests/lookup/ModalStep.h"
 #include "tests/support/MessageCapture.h"
+#include "tests/support/SlicedStream.h"
 
 #include <QDateTime>
 #include <memory>
@@ -25,6 +26,7 @@ class TablaServer : public RemoteServer {
 public:
     DataPacket table;
     QStringList statements; // command texts, in the order they ran
+    StreamPlan stream;      // sliceRows > 0: the table comes as such a stream
 
     TablaServer()
     {
@@ -47,6 +49,15 @@ public:
         if (commandText.contains(QStringLiteral("1=0")))
             p.rows.clear();
         return p;
+    }
+    std::unique_ptr<RecordStream> openStream(const QString& provider, const QString& commandText,
+                                             const ParamList& params, QList<ColumnDef>& columns) override
+    {
+        if (stream.sliceRows <= 0)
+            return RemoteServer::openStream(provider, commandText, params, columns);
+        DataPacket p = fetch(provider, commandText, params);
+        columns = p.columns;
+        return std::make_unique<SlicedStream>(std::move(p.rows), stream);
     }
     void applyChange(const QString&, const RecordChange&) override {}
     QVariant call(const QString& name, QVariantList&) override

@@ -5,8 +5,11 @@
 #include "components/RecordConflict.h"
 #include "components/RemoteServer.h"
 #include "components/UserError.h"
+#include "tests/support/SlicedStream.h"
 
 #include <QHash>
+
+#include <memory>
 
 namespace zorvik::test {
 
@@ -23,6 +26,8 @@ public:
     QString refuseWritesWith;                        // non-empty: every write is refused
     bool refuseAsConflict = false;                   // ... as a record someone else changed
     QVariant (*method)(const QString&, QVariantList&) = nullptr;
+    // sliceRows > 0 or failAfterRows >= 0: reads come as such a stream.
+    StreamPlan stream;
 
     DataPacket fetch(const QString& provider, const QString& commandText, const ParamList& params) override
     {
@@ -30,6 +35,15 @@ public:
         if (!packets.contains(provider))
             throw UserError(QStringLiteral("Proveedor desconocido: %1").arg(provider));
         return packets.value(provider);
+    }
+    std::unique_ptr<RecordStream> openStream(const QString& provider, const QString& commandText,
+                                             const ParamList& params, QList<ColumnDef>& columns) override
+    {
+        if (stream.sliceRows <= 0 && stream.failAfterRows < 0)
+            return RemoteServer::openStream(provider, commandText, params, columns);
+        DataPacket packet = fetch(provider, commandText, params);
+        columns = packet.columns;
+        return std::make_unique<SlicedStream>(std::move(packet.rows), stream);
     }
     void applyChange(const QString& provider, const RecordChange& change) override
     {
