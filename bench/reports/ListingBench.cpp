@@ -1,7 +1,7 @@
-// The parameter listing to PDF as the print command writes it, over 1 000
-// and 10 000 records of the demo company, and the raw baseline drawing the
-// same sheet (RawListing): sqlite3 reading every text in one joined
-// statement, QPainter on QPdfWriter. Each reports the peak memory of the
+// The parameter listing to PDF as the print command writes it, over 1 000,
+// 10 000 and 50 000 records of the demo company, and the raw baseline
+// drawing the same sheet (RawListing): sqlite3 reading every text in one
+// joined statement, QPainter on QPdfWriter. Each reports the peak memory of the
 // export above what the process held before it, and the PDF's bytes a page.
 #include "bench/reports/PeakMemory.h"
 #include "bench/reports/RawListing.h"
@@ -139,9 +139,9 @@ void BM_RawListingToPdf(benchmark::State& state)
     report(state, peak, pages);
 }
 
-BENCHMARK(BM_ListingToPdf)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ListingToPdf)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ListingToPdfFirstPrint)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_RawListingToPdf)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RawListingToPdf)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

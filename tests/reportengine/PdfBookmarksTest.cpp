@@ -6,6 +6,7 @@
 #include "tests/support/PdfReadBack.h"
 
 #include "reports/core/BandContext.h"
+#include "reports/core/OutlineSpool.h"
 #include "reports/core/PdfExporter.h"
 #include "reports/core/PdfOutline.h"
 #include "reports/core/Report.h"
@@ -160,6 +161,96 @@ TEST(PdfBookmarks, aFileItCannotReadIsRefusedAndLeftUntouched)
     EXPECT_FALSE(PdfOutline::append(pdf, prepared.outline, heights));
     zorvik::test::expectSoundPdf(pdf);
     EXPECT_EQ(zorvik::test::bookmarksOf(pdf).size(), prepared.outline.size());
+}
+
+// The outline of a report streamed to PDF waits in a file until the last
+// page: every pass over it gives back the entries as they came, and a
+// spool that has no file says so rather than lose entries.
+TEST(OutlineSpool, givesBackEveryEntryOnEveryPassAndTellsWhenItCannotKeepThem)
+{
+    const QTemporaryDir dir;
+    struct Case {
+        const char* what;
+        QString folder;
+        bool kept;
+    } const cases[] = {
+        {"in a folder that takes it", dir.path(), true},
+        {"in a folder that does not exist", dir.filePath(QStringLiteral("falta/aqui")), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OutlineSpool spool(c.folder);
+        std::vector<OutlineEntry> added;
+        for (int i = 0; i < kTitles.size(); ++i) {
+            added.push_back({kTitles[i], i / 2, 12.5 * i});
+            spool.add(added.back());
+        }
+        EXPECT_EQ(spool.size(), added.size());
+        EXPECT_EQ(spool.failed(), !c.kept);
+        for (int pass = 0; pass < 2; ++pass) {
+            std::vector<OutlineEntry> read;
+            EXPECT_EQ(spool.forEach([&](const OutlineEntry& e) { read.push_back(e); }), c.kept);
+            if (!c.kept)
+                continue;
+            ASSERT_EQ(read.size(), added.size());
+            for (std::size_t i = 0; i < read.size(); ++i) {
+                EXPECT_EQ(read[i].title, added[i].title);
+                EXPECT_EQ(read[i].page, added[i].page);
+                EXPECT_EQ(read[i].topMm, added[i].topMm);
+            }
+        }
+    }
+}
+
+// Where a bookmark measures from: each page's own height, kept as runs of
+// pages of one paper.
+TEST(PageHeights, givesEachPageItsOwnHeightAcrossRunsOfOnePaper)
+{
+    const std::vector<double> cases[] = {
+        {792.0},
+        {792.0, 792.0, 792.0},
+        {792.0, 612.0},
+        {792.0, 792.0, 612.0, 612.0, 612.0, 792.0, 1008.0, 1008.0},
+    };
+    for (const std::vector<double>& heights : cases) {
+        SCOPED_TRACE(heights.size());
+        PageHeights added;
+        for (const double h : heights)
+            added.add(h);
+        for (const PageHeights& kept : {added, PageHeights(heights)}) {
+            ASSERT_EQ(kept.size(), int(heights.size()));
+            for (int page = 0; page < kept.size(); ++page)
+                EXPECT_EQ(kept.at(page), heights[std::size_t(page)]) << "page " << page;
+        }
+    }
+}
+
+// A listing of tens of thousands of records names as many blocks: each
+// stays a bookmark, in its place, past what a 16-bit index counts.
+TEST(PdfBookmarks, anOutlineOfMoreEntriesThanA16BitIndexKeepsEveryBookmark)
+{
+    TitledListing listing({QStringLiteral("uno")});
+    const PreparedReport& prepared = listing.report.prepareReport();
+    const QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("largo.pdf"));
+    ASSERT_TRUE(PdfExporter().exportReport(PreparedReport{prepared.pages, {}}, pdf).ok);
+    std::vector<OutlineEntry> outline;
+    for (int i = 0; i < 70000; ++i)
+        outline.push_back({QStringLiteral("Registro %1").arg(i + 1), 0, double(i % 200)});
+    const double height = pageHeightPt(prepared.pages.front().setup);
+    ASSERT_TRUE(PdfOutline::append(pdf, outline, std::vector<double>{height}));
+    zorvik::test::expectSoundPdf(pdf);
+    const std::vector<Bookmark> marks = zorvik::test::bookmarksOf(pdf);
+    ASSERT_EQ(marks.size(), outline.size());
+    const QStringList poppler = zorvik::test::popplerBookmarkTitles(pdf);
+    ASSERT_EQ(std::size_t(poppler.size()), outline.size());
+    for (const std::size_t i : {std::size_t(0), std::size_t(65535), std::size_t(65536), outline.size() - 1}) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(marks[i].title, outline[i].title);
+        EXPECT_EQ(poppler[qsizetype(i)], outline[i].title);
+        EXPECT_EQ(marks[i].page, 1);
+        EXPECT_NEAR(marks[i].top, height - outline[i].topMm * 72.0 / 25.4, 0.01);
+    }
 }
 
 TEST(PreparationProgress, countsPagesAndRecordsAndACancelLeavesNoPages)

@@ -1,7 +1,8 @@
 #pragma once
 // What a reader finds in a PDF, read back with the poppler and qpdf tools
-// (scripts/setup.sh installs both): its bookmarks as qpdf lists them,
-// whether qpdf finds the file sound, and the pages poppler renders.
+// (scripts/setup.sh installs both): its bookmarks as qpdf and as poppler
+// list them, whether qpdf finds the file sound, and the pages poppler
+// renders.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -10,6 +11,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 
 namespace zorvik::test {
 
@@ -54,6 +56,28 @@ inline std::vector<Bookmark> bookmarksOf(const QString& path)
                                int(o.value(QStringLiteral("kids")).toArray().size())});
     }
     return out;
+}
+
+// The titles of the bookmarks of the PDF at `path` as poppler reads them
+// (pdftohtml's outline), in order. Poppler follows each object to its
+// place in an object stream by the index the cross-reference gives, where
+// qpdf reads the whole stream.
+inline QStringList popplerBookmarkTitles(const QString& path)
+{
+    const ToolRun r = runTool(QStringLiteral("pdftohtml"), {QStringLiteral("-xml"), QStringLiteral("-stdout"),
+                                                            QStringLiteral("-i"), QStringLiteral("-q"), path});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    QStringList titles;
+    QXmlStreamReader xml(r.out);
+    for (bool inOutline = false; !xml.atEnd();) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.name() == QLatin1String("outline"))
+            inOutline = true;
+        else if (inOutline && xml.isStartElement() && xml.name() == QLatin1String("item"))
+            titles << xml.readElementText();
+    }
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    return titles;
 }
 
 // qpdf --check finds no fault in the file's structure (its cross-reference

@@ -12,7 +12,7 @@ ExportResult PdfExporter::write(const PreparedReport& report, const QString& pat
             return ExportResult::cancel();
         out.add(report.pages[std::size_t(p)]);
     }
-    return out.finish(report.outline);
+    return out.finish(OutlineList(report.outline));
 }
 
 } // namespace zreport

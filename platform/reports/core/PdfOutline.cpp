@@ -3,7 +3,12 @@
 #include "reports/core/Units.h"
 
 #include <QFile>
+#include <QIODevice>
 #include <QRegularExpression>
+#include <algorithm>
+#include <cctype>
+#include <functional>
+#include <limits>
 #include <optional>
 
 #include <zlib.h>
@@ -121,16 +126,36 @@ std::optional<QByteArray> objectAt(QFile& file, qint64 offset, int number)
     return text.mid(head.size(), end - head.size()).trimmed();
 }
 
+// The page objects of the tree's /Kids, "n 0 R" each, read in place: a
+// long listing has many thousand pages. Empty when the array is not one
+// of references.
 std::vector<int> pageObjects(const QByteArray& pages)
 {
-    std::vector<int> out;
     const qsizetype kids = pages.indexOf("/Kids");
     const qsizetype open = pages.indexOf('[', kids), close = pages.indexOf(']', open);
     if (kids < 0 || open < 0 || close < 0)
-        return out;
-    static const QRegularExpression ref(QStringLiteral("(\\d+)\\s+0\\s+R"));
-    for (const QRegularExpressionMatch& m : ref.globalMatch(QString::fromLatin1(pages.mid(open + 1, close - open - 1))))
-        out.push_back(m.captured(1).toInt());
+        return {};
+    const char* at = pages.constData() + open + 1;
+    const char* const end = pages.constData() + close;
+    const auto skipSpace = [&] {
+        while (at < end && std::isspace(static_cast<unsigned char>(*at)))
+            ++at;
+    };
+    const auto expect = [&](char c) {
+        skipSpace();
+        return at < end && *at++ == c;
+    };
+    std::vector<int> out;
+    out.reserve(std::size_t(std::count(at, end, 'R')));
+    for (skipSpace(); at < end; skipSpace()) {
+        qint64 number = 0;
+        const char* const digits = at;
+        while (at < end && std::isdigit(static_cast<unsigned char>(*at)) && number <= std::numeric_limits<int>::max())
+            number = number * 10 + (*at++ - '0');
+        if (at == digits || number > std::numeric_limits<int>::max() || !expect('0') || !expect('R'))
+            return {};
+        out.push_back(int(number));
+    }
     return out;
 }
 
@@ -139,68 +164,102 @@ QByteArray reference(int number)
     return QByteArray::number(number) + " 0 R";
 }
 
-// zlib's deflate over pieces as they come, so that the outline's text is
-// never held whole.
+// zlib's deflate over pieces as they come, written to a device as it
+// compresses, so that neither the text nor its compressed form is held
+// whole. Small pieces are gathered before zlib sees them.
 class Deflater {
 public:
-    Deflater() { ok_ = deflateInit(&stream_, Z_DEFAULT_COMPRESSION) == Z_OK; }
+    explicit Deflater(QIODevice& out)
+        : out_(out)
+    {
+        ok_ = deflateInit(&stream_, Z_DEFAULT_COMPRESSION) == Z_OK;
+    }
     ~Deflater() { deflateEnd(&stream_); }
     Deflater(const Deflater&) = delete;
     Deflater& operator=(const Deflater&) = delete;
 
-    static QByteArray compress(const QByteArray& bytes)
+    void add(const QByteArray& bytes)
     {
-        Deflater deflater;
-        deflater.add(bytes);
-        return deflater.finish();
+        pending_ += bytes;
+        if (pending_.size() >= kGathered)
+            run(Z_NO_FLUSH);
     }
-
-    void add(const QByteArray& bytes) { run(bytes, Z_NO_FLUSH); }
-    // The compressed stream, ended; empty when zlib failed.
-    QByteArray finish()
+    // Ends the stream; false when zlib or the device failed.
+    bool finish()
     {
-        run({}, Z_FINISH);
-        return ok_ ? out_ : QByteArray();
+        run(Z_FINISH);
+        return ok_;
     }
+    // Compressed bytes written so far.
+    qint64 written() const { return written_; }
 
 private:
-    void run(const QByteArray& bytes, int flush)
+    static constexpr qsizetype kGathered = 64 * 1024;
+
+    void run(int flush)
     {
         if (!ok_)
             return;
-        stream_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.constData()));
-        stream_.avail_in = uInt(bytes.size());
+        stream_.next_in = reinterpret_cast<Bytef*>(pending_.data());
+        stream_.avail_in = uInt(pending_.size());
         int result = Z_OK;
         do {
             char chunk[16384];
             stream_.next_out = reinterpret_cast<Bytef*>(chunk);
             stream_.avail_out = sizeof chunk;
             result = deflate(&stream_, flush);
-            ok_ = ok_ && result != Z_STREAM_ERROR;
-            out_.append(chunk, qsizetype(sizeof chunk - stream_.avail_out));
+            const qint64 size = qint64(sizeof chunk - stream_.avail_out);
+            ok_ = ok_ && result != Z_STREAM_ERROR && out_.write(chunk, size) == size;
+            written_ += size;
         } while (ok_ && (stream_.avail_out == 0 || (flush == Z_FINISH && result != Z_STREAM_END)));
+        pending_.clear(); // keeps its capacity for the next pieces
     }
 
+    QIODevice& out_;
     z_stream stream_{};
-    QByteArray out_;
+    QByteArray pending_;
+    qint64 written_ = 0;
     bool ok_ = false;
 };
 
-// A stream object: `dictionary` (without /Length), then the data.
-QByteArray streamObject(int number, const QByteArray& dictionary, const QByteArray& data)
+bool write(QIODevice& file, const QByteArray& bytes)
 {
-    return QByteArray::number(number) + " 0 obj\n<<\n" + dictionary + "/Filter /FlateDecode\n/Length " +
-           QByteArray::number(data.size()) + "\n>>\nstream\n" + data + "\nendstream\nendobj\n";
+    return file.write(bytes) == bytes.size();
 }
 
-// One cross-reference stream entry of the widths [1 4 2].
-void xrefEntry(QByteArray& to, int type, qint64 field2, int field3)
+// A stream object at the file's position: `dictionary` (without /Length),
+// then what `fill` gives the deflater, compressed as it comes. /Length is
+// written afterwards into room kept for it, the spaces after its digits
+// being white space to a reader.
+bool writeStreamObject(QIODevice& file, int number, const QByteArray& dictionary,
+                       const std::function<bool(Deflater&)>& fill)
 {
+    constexpr qsizetype kLengthRoom = 12;
+    if (!write(file, QByteArray::number(number) + " 0 obj\n<<\n" + dictionary + "/Filter /FlateDecode\n/Length "))
+        return false;
+    const qint64 lengthAt = file.pos();
+    if (!write(file, QByteArray(kLengthRoom, ' ') + "\n>>\nstream\n"))
+        return false;
+    Deflater deflater(file);
+    if (!fill(deflater) || !deflater.finish())
+        return false;
+    const qint64 end = file.pos();
+    const QByteArray length = QByteArray::number(deflater.written());
+    return length.size() <= kLengthRoom && file.seek(lengthAt) && write(file, length) && file.seek(end) &&
+           write(file, "\nendstream\nendobj\n");
+}
+
+// One cross-reference stream entry of the widths [1 4 4]: an object's
+// index in its object stream takes four bytes, as a listing may name more
+// blocks than two bytes count.
+QByteArray xrefEntry(int type, qint64 field2, qint64 field3)
+{
+    QByteArray to;
     to += char(type);
-    for (int shift = 24; shift >= 0; shift -= 8)
-        to += char((field2 >> shift) & 0xFF);
-    to += char((field3 >> 8) & 0xFF);
-    to += char(field3 & 0xFF);
+    for (const qint64 field : {field2, field3})
+        for (int shift = 24; shift >= 0; shift -= 8)
+            to += char((field >> shift) & 0xFF);
+    return to;
 }
 
 } // namespace
@@ -215,8 +274,7 @@ QByteArray PdfOutline::textString(const QString& text)
     return '<' + utf16be.toHex().toUpper() + '>';
 }
 
-bool PdfOutline::append(const QString& path, const std::vector<OutlineEntry>& outline,
-                        const std::vector<double>& pageHeightsPt)
+bool PdfOutline::append(const QString& path, const OutlineEntries& outline, const PageHeights& pageHeightsPt)
 {
     QFile file(path);
     if (outline.empty() || !file.open(QIODevice::ReadWrite))
@@ -232,22 +290,18 @@ bool PdfOutline::append(const QString& path, const std::vector<OutlineEntry>& ou
     const std::optional<qint64> pagesAt = offsetOf(file, trailer->xrefOffset, *pagesRoot);
     const std::optional<QByteArray> pages = pagesAt ? objectAt(file, *pagesAt, *pagesRoot) : std::nullopt;
     const std::vector<int> pageRefs = pages ? pageObjects(*pages) : std::vector<int>();
-    if (pageRefs.empty() || pageRefs.size() != pageHeightsPt.size())
+    if (pageRefs.empty() || pageRefs.size() != std::size_t(pageHeightsPt.size()))
         return false;
-    for (const OutlineEntry& e : outline)
-        if (e.page < 0 || std::size_t(e.page) >= pageRefs.size())
-            return false;
 
     // Numbers after the file's own: the outline's root, one item per
     // entry, the object stream holding them, the cross-reference stream.
     const int root = trailer->size;
     const int count = int(outline.size());
     const int objects = root + count + 1, xrefStream = objects + 1;
-    const auto item = [&](int i) {
-        const OutlineEntry& e = outline[std::size_t(i)];
+    const auto item = [&](int i, const OutlineEntry& e) {
         const int number = root + 1 + i;
         // PDF measures up from the page's bottom edge.
-        const double top = pageHeightsPt[std::size_t(e.page)] - units::mmToPixels(e.topMm, units::kPointsPerInch);
+        const double top = pageHeightsPt.at(e.page) - units::mmToPixels(e.topMm, units::kPointsPerInch);
         QByteArray out = "<</Title " + textString(e.title) + "/Parent " + reference(root);
         if (i > 0)
             out += "/Prev " + reference(number - 1);
@@ -258,55 +312,76 @@ bool PdfOutline::append(const QString& path, const std::vector<OutlineEntry>& ou
     };
     const QByteArray outlines = "<</Type/Outlines/First " + reference(root + 1) + "/Last " + reference(root + count) +
                                 "/Count " + QByteArray::number(count) + ">>\n";
-    // The object stream opens with each object's number and place; the
-    // items are laid out twice, once to measure and once to compress.
-    QByteArray header = QByteArray::number(root) + " 0";
-    qint64 at = outlines.size();
-    for (int i = 0; i < count; ++i) {
-        header += ' ' + QByteArray::number(root + 1 + i) + ' ' + QByteArray::number(at);
-        at += item(i).size();
-    }
-    header += '\n';
-    Deflater deflater;
-    deflater.add(header);
-    deflater.add(outlines);
-    for (int i = 0; i < count; ++i)
-        deflater.add(item(i));
-    const QByteArray compressed = deflater.finish();
-    if (compressed.isEmpty())
+    // The object stream opens with each object's number and place. The
+    // entries are gone through three times: to check their pages and
+    // measure that header, to compress it, and to compress the items.
+    const QByteArray headerStart = QByteArray::number(root) + " 0";
+    const auto eachHeaderPiece = [&](const std::function<void(const QByteArray&)>& take) {
+        int i = 0;
+        qint64 at = outlines.size();
+        bool pagesKnown = true;
+        const bool read = outline.forEach([&](const OutlineEntry& e) {
+            pagesKnown = pagesKnown && e.page >= 0 && std::size_t(e.page) < pageRefs.size();
+            if (!pagesKnown)
+                return;
+            take(' ' + QByteArray::number(root + 1 + i) + ' ' + QByteArray::number(at));
+            at += item(i, e).size();
+            ++i;
+        });
+        return read && pagesKnown && i == count;
+    };
+    qint64 headerSize = headerStart.size() + 1;
+    if (!eachHeaderPiece([&](const QByteArray& piece) { headerSize += piece.size(); }))
         return false;
 
     const qint64 original = file.size();
     if (!file.seek(original - 1))
         return false;
-    QByteArray update = file.read(1) == "\n" ? QByteArray() : QByteArray("\n");
-    // The catalog again, under its own number, now naming the outline;
-    // streams of objects and cross-references are of PDF 1.5.
-    const qint64 catalogOffset = original + update.size();
-    update += QByteArray::number(trailer->root) + " 0 obj\n" + catalog->chopped(2).trimmed() + "\n/Outlines " +
-              reference(root) + '\n' + (catalog->contains("/Version") ? QByteArray() : QByteArray("/Version /1.5\n")) +
-              (catalog->contains("/PageMode") ? QByteArray() : QByteArray("/PageMode /UseOutlines\n")) + ">>\nendobj\n";
-    const qint64 objectsOffset = original + update.size();
-    update += streamObject(objects,
-                           "/Type /ObjStm\n/N " + QByteArray::number(count + 1) + "\n/First " +
-                               QByteArray::number(header.size()) + '\n',
-                           compressed);
-    const qint64 xrefOffset = original + update.size();
-    QByteArray xref;
-    xrefEntry(xref, 1, catalogOffset, 0);
-    for (int i = 0; i <= count; ++i)
-        xrefEntry(xref, 2, objects, i);
-    xrefEntry(xref, 1, objectsOffset, 0);
-    xrefEntry(xref, 1, xrefOffset, 0);
-    update += streamObject(xrefStream,
-                           "/Type /XRef\n/Size " + QByteArray::number(xrefStream + 1) + "\n/Index [" +
-                               QByteArray::number(trailer->root) + " 1 " + QByteArray::number(root) + ' ' +
-                               QByteArray::number(count + 3) + "]\n/W [1 4 2]\n/Root " + reference(trailer->root) +
-                               '\n' + trailer->kept + "/Prev " + QByteArray::number(trailer->xrefOffset) + '\n',
-                           Deflater::compress(xref)) +
-              "startxref\n" + QByteArray::number(xrefOffset) + "\n%%EOF\n";
-
-    if (!file.seek(original) || file.write(update) != update.size() || !file.flush()) {
+    const bool newline = file.read(1) != "\n";
+    const auto writeUpdate = [&] {
+        if (!file.seek(original) || (newline && !write(file, "\n")))
+            return false;
+        // The catalog again, under its own number, now naming the outline;
+        // streams of objects and cross-references are of PDF 1.5.
+        const qint64 catalogOffset = file.pos();
+        if (!write(file, QByteArray::number(trailer->root) + " 0 obj\n" + catalog->chopped(2).trimmed() +
+                             "\n/Outlines " + reference(root) + '\n' +
+                             (catalog->contains("/Version") ? QByteArray() : QByteArray("/Version /1.5\n")) +
+                             (catalog->contains("/PageMode") ? QByteArray() : QByteArray("/PageMode /UseOutlines\n")) +
+                             ">>\nendobj\n"))
+            return false;
+        const qint64 objectsOffset = file.pos();
+        const bool objectsWritten = writeStreamObject(
+            file, objects,
+            "/Type /ObjStm\n/N " + QByteArray::number(count + 1) + "\n/First " + QByteArray::number(headerSize) + '\n',
+            [&](Deflater& deflater) {
+                deflater.add(headerStart);
+                if (!eachHeaderPiece([&](const QByteArray& piece) { deflater.add(piece); }))
+                    return false;
+                deflater.add("\n");
+                deflater.add(outlines);
+                int i = 0;
+                return outline.forEach([&](const OutlineEntry& e) { deflater.add(item(i++, e)); });
+            });
+        if (!objectsWritten)
+            return false;
+        const qint64 xrefOffset = file.pos();
+        const QByteArray xrefDictionary = "/Type /XRef\n/Size " + QByteArray::number(xrefStream + 1) + "\n/Index [" +
+                                          QByteArray::number(trailer->root) + " 1 " + QByteArray::number(root) + ' ' +
+                                          QByteArray::number(count + 3) + "]\n/W [1 4 4]\n/Root " +
+                                          reference(trailer->root) + '\n' + trailer->kept + "/Prev " +
+                                          QByteArray::number(trailer->xrefOffset) + '\n';
+        const bool xrefWritten = writeStreamObject(file, xrefStream, xrefDictionary, [&](Deflater& deflater) {
+            deflater.add(xrefEntry(1, catalogOffset, 0));
+            for (int i = 0; i <= count; ++i)
+                deflater.add(xrefEntry(2, objects, i));
+            deflater.add(xrefEntry(1, objectsOffset, 0));
+            deflater.add(xrefEntry(1, xrefOffset, 0));
+            return true;
+        });
+        return xrefWritten && write(file, "startxref\n" + QByteArray::number(xrefOffset) + "\n%%EOF\n") && file.flush();
+    };
+    if (!writeUpdate()) {
         file.resize(original); // the file as QPdfWriter left it
         return false;
     }

@@ -51,11 +51,29 @@ void PdfPageStream::add(const PreparedPage& page)
         writer_->newPage();
     }
     pagePainter_.paint(page, painter_);
-    pageHeightsPt_.push_back(page.setup.pageLayout().fullRect(QPageLayout::Point).height());
+    pageHeightsPt_.add(page.setup.pageLayout().fullRect(QPageLayout::Point).height());
     ++pages_;
 }
 
-ExportResult PdfPageStream::finish(const std::vector<OutlineEntry>& outline)
+void PdfPageStream::addOutlineEntry(const OutlineEntry& entry)
+{
+    if (!spool_)
+        spool_ = std::make_unique<OutlineSpool>(QFileInfo(target_.path()).absolutePath());
+    spool_->add(entry);
+}
+
+ExportResult PdfPageStream::finish()
+{
+    if (!spool_) {
+        const std::vector<OutlineEntry> none;
+        return finish(OutlineList(none));
+    }
+    if (spool_->failed())
+        failed_ = true; // a PDF without all its bookmarks is not the report's
+    return finish(*spool_);
+}
+
+ExportResult PdfPageStream::finish(const OutlineEntries& outline)
 {
     const QString cannotWrite = ExportTarget::cannotWrite(target_.path());
     if (failed_)

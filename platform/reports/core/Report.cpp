@@ -31,10 +31,10 @@ ExportResult Report::exportTo(const Exporter& exporter, const QString& path) con
 ExportResult Report::prepareToPdf(const PdfExporter& exporter, const QString& path) const
 {
     PdfPageStream out(exporter.settings(), path);
-    std::vector<OutlineEntry> outline;
     ReportRenderer(definition_)
-        .prepare([&out](PreparedPage&& page) { out.add(page); }, QDateTime::currentDateTime(), &outline);
-    return out.finish(outline);
+        .prepare([&out](PreparedPage&& page) { out.add(page); }, QDateTime::currentDateTime(),
+                 [&out](OutlineEntry&& entry) { out.addOutlineEntry(entry); });
+    return out.finish();
 }
 
 } // namespace zreport

@@ -151,8 +151,8 @@ ReportRenderer::LaidOutBand ReportRenderer::layout(RunState& state, const Band& 
 
 void ReportRenderer::place(Cursor& cursor, const LaidOutBand& band) const
 {
-    if (band.outlineEntry && cursor.outline)
-        cursor.outline->push_back(OutlineEntry{*band.outlineEntry, cursor.pageCount - 1, cursor.y});
+    if (band.outlineEntry && cursor.outline && *cursor.outline)
+        (*cursor.outline)(OutlineEntry{*band.outlineEntry, cursor.pageCount - 1, cursor.y});
     PreparedPage& page = cursor.page;
     const double left = page.setup.marginsMm.left();
     for (PreparedItem item : band.items) {
@@ -199,14 +199,14 @@ void ReportRenderer::endPage(RunState& state, Cursor& cursor) const
 PreparedReport ReportRenderer::prepare(const QDateTime& started, PrepareProgress* progress) const
 {
     PreparedReport report;
-    prepare([&report](PreparedPage&& page) { report.pages.push_back(std::move(page)); }, started, &report.outline,
-            progress);
+    prepare([&report](PreparedPage&& page) { report.pages.push_back(std::move(page)); }, started,
+            [&report](OutlineEntry&& entry) { report.outline.push_back(std::move(entry)); }, progress);
     if (progress && progress->cancelled())
         return {}; // the pages made so far go at once
     return report;
 }
 
-void ReportRenderer::prepare(const PageSink& sink, const QDateTime& started, std::vector<OutlineEntry>* outline,
+void ReportRenderer::prepare(const PageSink& sink, const QDateTime& started, const OutlineSink& outline,
                              PrepareProgress* progress) const
 {
     RunState state(definition_, started);
@@ -218,7 +218,7 @@ void ReportRenderer::prepare(const PageSink& sink, const QDateTime& started, std
 
     Cursor cursor;
     cursor.sink = &sink;
-    cursor.outline = outline;
+    cursor.outline = &outline;
     cursor.progress = progress;
     cursor.totalRecords = rows;
     startPage(state, cursor);

@@ -24,6 +24,8 @@ public:
 
     // Takes each page as soon as it is complete.
     using PageSink = std::function<void(PreparedPage&& page)>;
+    // Takes each outline entry as its block is placed.
+    using OutlineSink = std::function<void(OutlineEntry&& entry)>;
 
     // `started` is the date and time that [DATE] and [TIME] show.
     // `progress` hears of every page made; once it is cancelled no more
@@ -32,9 +34,9 @@ public:
                            PrepareProgress* progress = nullptr) const;
     // The same pages, handed over one by one rather than kept: memory
     // stays that of one page whatever the page count. The outline of the
-    // record blocks goes to `outline` when one is given.
+    // record blocks goes to `outline`, entry by entry, when one is given.
     void prepare(const PageSink& sink, const QDateTime& started = QDateTime::currentDateTime(),
-                 std::vector<OutlineEntry>* outline = nullptr, PrepareProgress* progress = nullptr) const;
+                 const OutlineSink& outline = {}, PrepareProgress* progress = nullptr) const;
 
 private:
     struct LaidOutBand {
@@ -44,7 +46,7 @@ private:
     };
     struct Cursor {
         const PageSink* sink = nullptr;
-        std::vector<OutlineEntry>* outline = nullptr;
+        const OutlineSink* outline = nullptr;
         PrepareProgress* progress = nullptr;
         int records = 0; // rows of the data band done, of `totalRecords`
         int totalRecords = 0;
