@@ -7,6 +7,7 @@
 #include "appserver/DbConnection.h"
 #include "appserver/postgresql/PgDriver.h"
 #include "appserver/sqlite/SqliteDriver.h"
+#include "components/RecordConflict.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -267,6 +268,53 @@ TEST_P(HistoryTest, theUsersRoleMayNotWriteTheHistory)
         EXPECT_EQ(q.lastError().nativeErrorCode(), QStringLiteral("42501")) << q.lastError().text().toStdString();
     }
     EXPECT_EQ(otherProgram(QStringLiteral("SELECT COUNT(*) FROM GN_HISTO")).value(0).toInt(), total);
+}
+
+// A refused write carries who changed the record since the values it was
+// based on were read, oldest first, back to the change that left them.
+TEST_P(HistoryTest, aRefusedWriteNamesTheChangesSinceItsRead)
+{
+    auto s = connect();
+    auto carlos = connectAs(QStringLiteral("CARLOS"));
+    ASSERT_TRUE(carlos);
+    const auto stale = [&](const DataPacket& read, int row) {
+        try {
+            s->applyChange(QStringLiteral("DtsPNmECoPr"), updateOf(read, row, {{QStringLiteral("TIP_EXDR"), 9}}));
+        } catch (const zorvik::RecordConflict& conflict) {
+            QStringList said;
+            for (const zorvik::ChangeNote& n : conflict.history())
+                said << QStringLiteral("%1 %2 %3")
+                            .arg(n.kind == zorvik::ChangeNote::Kind::Deleted ? QStringLiteral("B")
+                                                                             : QStringLiteral("M"),
+                                 n.user, n.columns.join(QLatin1Char(',')));
+            return said;
+        }
+        ADD_FAILURE() << "the write was not refused";
+        return QStringList{};
+    };
+    const QString other = isPostgres() ? s->session().userCode : QStringLiteral("(otro programa)");
+    const DataPacket first = fetchRecords(*s);
+    const int row = first.rows.isEmpty() ? -1 : 0;
+    ASSERT_EQ(row, 0);
+    const int identity = rowOf(first, row)[QStringLiteral("IDE_ECPR")].toInt();
+    const DataPacket carlosRead = fetchRecords(*carlos);
+    carlos->applyChange(
+        QStringLiteral("DtsPNmECoPr"),
+        updateOf(carlosRead, rowWithAccount(carlosRead, rowOf(first, row)[QStringLiteral("COD_CUEN")].toString()),
+                 {{QStringLiteral("CAR_GORD"), QStringLiteral("Revisor")}, {QStringLiteral("MED_PAGO"), QVariant()}}));
+    otherProgram(QStringLiteral("UPDATE NM_ECOPR SET COD_CUEN = 'NUEVA-1' WHERE IDE_ECPR = %1").arg(identity));
+    EXPECT_EQ(stale(first, row),
+              (QStringList{QStringLiteral("M CARLOS CAR_GORD,MED_PAGO"), QStringLiteral("M %1 COD_CUEN").arg(other)}));
+
+    // Read again: only what came after.
+    const DataPacket second = fetchRecords(*s);
+    const int again = rowWithAccount(second, QStringLiteral("NUEVA-1"));
+    ASSERT_GE(again, 0);
+    otherProgram(QStringLiteral("UPDATE NM_ECOPR SET COD_CUEN = 'NUEVA-2' WHERE IDE_ECPR = %1").arg(identity));
+    EXPECT_EQ(stale(second, again), QStringList{QStringLiteral("M %1 COD_CUEN").arg(other)});
+    otherProgram(QStringLiteral("DELETE FROM NM_ECOPR WHERE IDE_ECPR = %1").arg(identity));
+    EXPECT_EQ(stale(second, again),
+              (QStringList{QStringLiteral("M %1 COD_CUEN").arg(other), QStringLiteral("B %1 ").arg(other)}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, HistoryTest, ::testing::Values(Backend::SQLite, Backend::PostgreSQL), backendName);
