@@ -107,9 +107,11 @@ QStringList deletedFields(QStringList inserted)
     return inserted;
 }
 
+// The key of newRecord(account) as the history writes it; `account` as a
+// JSON string's text.
 QString key(const QString& account)
 {
-    return QStringLiteral("1|02|S|200|BAN|3|") + account + QStringLiteral("|AHR");
+    return QStringLiteral("[1,\"02\",\"S\",200,\"BAN\",3,\"%1\",\"AHR\"]").arg(account);
 }
 
 TEST_P(HistoryTest, theServersWritesAreRecordedAsTheirUsersAndARecordIsFollowedAcrossItsKey)
@@ -117,7 +119,7 @@ TEST_P(HistoryTest, theServersWritesAreRecordedAsTheirUsersAndARecordIsFollowedA
     const int since = lastChange();
     auto first = connect();
     const QString firstUser = first->session().userCode;
-    const QString account = QStringLiteral("555-HIST|01\\");
+    const QString account = QStringLiteral("555-HIST\"01\\");
     first->applyChange(QStringLiteral("DtsPNmECoPr"), insertOf(newRecord(account)));
     expectNoSessionRow();
     const int identity = identityOf(account);
@@ -140,9 +142,9 @@ TEST_P(HistoryTest, theServersWritesAreRecordedAsTheirUsersAndARecordIsFollowedA
     first->applyChange(QStringLiteral("DtsPNmECoPr"), deleteOf(again, rowWithAccount(again, renamed)));
     expectNoSessionRow();
 
-    // The key's bar and backslash are escaped; the identity stays.
+    // The key's quote and backslash are escaped; the identity stays.
     const QString id = QString::number(identity);
-    const QString escaped = QStringLiteral("555-HIST\\|01\\\\");
+    const QString escaped = QStringLiteral("555-HIST\\\"01\\\\");
     EXPECT_EQ(changesSince(since),
               (QStringList{QStringLiteral("NM_ECOPR A %1 %2 - %3 -").arg(firstUser, id, key(escaped)),
                            QStringLiteral("NM_ECOPR M CARLOS %1 %2 %3 -").arg(id, key(escaped), key(renamed)),
@@ -190,7 +192,7 @@ TEST_P(HistoryTest, plainSqlOfAnotherProgramIsRecorded)
     ASSERT_EQ(changes.size(), 2);
     EXPECT_TRUE(changes[0].startsWith(QStringLiteral("NM_ECOPR M %1 1 ").arg(expected))) << changes[0].toStdString();
     EXPECT_TRUE(changes[1].startsWith(QStringLiteral("GN_DISRE A "))) << changes[1].toStdString();
-    EXPECT_TRUE(changes[1].endsWith(QStringLiteral(" - - 2|Listado -"))) << changes[1].toStdString();
+    EXPECT_TRUE(changes[1].endsWith(QStringLiteral(" - - [2,\"Listado\"] -"))) << changes[1].toStdString();
     const QList<int> ids = changeIds(since);
     const QStringList fields = fieldsOf(ids[0]);
     ASSERT_EQ(fields.size(), 2);
@@ -235,8 +237,8 @@ TEST_P(HistoryTest, aRolledBackWriteLeavesNoHistoryAndABatchLastsOneTransaction)
     expectNoSessionRow();
     const QStringList changes = changesSince(since);
     ASSERT_EQ(changes.size(), 2);
-    EXPECT_TRUE(changes[0].endsWith(QStringLiteral("|CON-LOTE|CRR lote-2"))) << changes[0].toStdString();
-    EXPECT_TRUE(changes[1].endsWith(QStringLiteral("|SIN-LOTE|CRR -"))) << changes[1].toStdString();
+    EXPECT_TRUE(changes[0].endsWith(QStringLiteral(",\"CON-LOTE\",\"CRR\"] lote-2"))) << changes[0].toStdString();
+    EXPECT_TRUE(changes[1].endsWith(QStringLiteral(",\"SIN-LOTE\",\"CRR\"] -"))) << changes[1].toStdString();
 }
 
 // The users' role reads its companies' history and may not write it.

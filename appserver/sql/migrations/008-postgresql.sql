@@ -6,56 +6,96 @@
 -- suite's user of that name, or else the role's own name. The batch is the
 -- transaction's zorvik.lote (set_config(..., true)), which an import sets.
 --
--- A value in the history's text form (008.sql); a number goes through
--- DOUBLE PRECISION to NUMERIC, which keeps 15 significant digits.
-CREATE FUNCTION gn_historia_texto(valor jsonb) RETURNS text
-  LANGUAGE sql IMMUTABLE PARALLEL SAFE
-  RETURN CASE jsonb_typeof(valor)
-           WHEN 'number' THEN CAST(CAST(CAST(CAST(valor AS text) AS double precision) AS numeric) AS text)
-           WHEN 'string' THEN rtrim(valor #>> '{}', ' ')
-           ELSE valor #>> '{}'
-         END
-;
--- The key of a row (jsonb) as LLA_ANTE and LLA_DESP hold it.
-CREATE FUNCTION gn_historia_llave(fila jsonb, llaves text[]) RETURNS text
-  LANGUAGE sql IMMUTABLE PARALLEL SAFE
-  RETURN (SELECT string_agg(replace(replace(COALESCE(gn_historia_texto(fila -> l.k), ''), '\', '\\'), '|', '\|'), '|'
-                            ORDER BY l.n)
-            FROM unnest(llaves) WITH ORDINALITY AS l(k, n)
-           WHERE fila IS NOT NULL)
-;
--- The trigger's arguments: the identity column (empty: none), then the key
--- columns in the order of the primary key, all in lower case.
+-- One branch a table, each with its columns: a value in the history's
+-- text form (008.sql), where a DOUBLE PRECISION goes to NUMERIC, which keeps
+-- 15 significant digits; the key as the JSON text SQLite's json_array
+-- writes (no blanks between the elements). A
+-- change of nothing but the stamp or the identity writes nothing.
 CREATE FUNCTION gn_historia() RETURNS trigger
   LANGUAGE plpgsql SECURITY DEFINER
 AS $$
 DECLARE
-  antes jsonb := CASE WHEN TG_OP <> 'INSERT' THEN to_jsonb(OLD) END;
-  despues jsonb := CASE WHEN TG_OP <> 'DELETE' THEN to_jsonb(NEW) END;
-  fila jsonb := COALESCE(despues, antes);
-  propias text[] := ARRAY['act_usua', 'act_hora', 'act_esta', TG_ARGV[0]];
-  llaves text[] := TG_ARGV[1:];
+  o_ecopr nm_ecopr;
+  n_ecopr nm_ecopr;
+  o_disre gn_disre;
+  n_disre gn_disre;
+  operacion char(1) := CASE TG_OP WHEN 'INSERT' THEN 'A' WHEN 'UPDATE' THEN 'M' ELSE 'B' END;
+  usuario text := COALESCE((SELECT rtrim(u.COD_USUA) FROM GN_USUAR u WHERE UPPER(u.COD_USUA) = UPPER(session_user)
+                            LIMIT 1), session_user);
+  lote text := NULLIF(current_setting('zorvik.lote', true), '');
 BEGIN
-  WITH campos AS (
-    SELECT upper(k) AS campo, gn_historia_texto(antes -> k) AS ante, gn_historia_texto(despues -> k) AS desp
-      FROM jsonb_object_keys(fila) AS k
-     WHERE k <> ALL (propias)
-  ), cambiados AS (
-    SELECT campo, ante, desp FROM campos WHERE ante IS DISTINCT FROM desp
-  ), nuevo AS (
-    INSERT INTO GN_HISTO (TAB_HIST, COD_EMPR, IDE_REGI, LLA_ANTE, LLA_DESP, OPE_HIST, USU_HIST, HOR_HIST, LOT_HIST)
-    SELECT upper(TG_TABLE_NAME), CAST(fila ->> 'cod_empr' AS smallint),
-           CASE WHEN TG_ARGV[0] <> '' THEN CAST(fila ->> TG_ARGV[0] AS bigint) END,
-           gn_historia_llave(antes, llaves), gn_historia_llave(despues, llaves),
-           CASE TG_OP WHEN 'INSERT' THEN 'A' WHEN 'UPDATE' THEN 'M' ELSE 'B' END,
-           COALESCE((SELECT rtrim(u.COD_USUA) FROM GN_USUAR u WHERE UPPER(u.COD_USUA) = UPPER(session_user) LIMIT 1),
-                    session_user),
-           LOCALTIMESTAMP(3), NULLIF(current_setting('zorvik.lote', true), '')
-     WHERE EXISTS (SELECT 1 FROM cambiados)
-    RETURNING IDE_HIST, COD_EMPR
-  )
-  INSERT INTO GN_HISCA (IDE_HIST, COD_EMPR, CAM_HISC, ANT_HISC, DES_HISC)
-  SELECT n.IDE_HIST, n.COD_EMPR, c.campo, c.ante, c.desp FROM nuevo n, cambiados c;
+  IF TG_TABLE_NAME = 'nm_ecopr' THEN
+    IF TG_OP <> 'INSERT' THEN o_ecopr := OLD; END IF;
+    IF TG_OP <> 'DELETE' THEN n_ecopr := NEW; END IF;
+    WITH campos (campo, ante, desp) AS (
+      VALUES ('COD_EMPR', CAST(o_ecopr.cod_empr AS text), CAST(n_ecopr.cod_empr AS text)),
+                     ('COD_SECC', rtrim(o_ecopr.cod_secc), rtrim(n_ecopr.cod_secc)),
+                     ('TIP_ECPR', rtrim(o_ecopr.tip_ecpr), rtrim(n_ecopr.tip_ecpr)),
+                     ('COD_CCOS', CAST(o_ecopr.cod_ccos AS text), CAST(n_ecopr.cod_ccos AS text)),
+                     ('TIP_ENTI', rtrim(o_ecopr.tip_enti), rtrim(n_ecopr.tip_enti)),
+                     ('COD_ENTI', CAST(o_ecopr.cod_enti AS text), CAST(n_ecopr.cod_enti AS text)),
+                     ('NIT_ENTI', CAST(CAST(o_ecopr.nit_enti AS numeric) AS text), CAST(CAST(n_ecopr.nit_enti AS numeric) AS text)),
+                     ('COD_CUEN', rtrim(o_ecopr.cod_cuen), rtrim(n_ecopr.cod_cuen)),
+                     ('TIP_CUEN', rtrim(o_ecopr.tip_cuen), rtrim(n_ecopr.tip_cuen)),
+                     ('POS_CINS', rtrim(o_ecopr.pos_cins), rtrim(n_ecopr.pos_cins)),
+                     ('CAR_GORD', rtrim(o_ecopr.car_gord), rtrim(n_ecopr.car_gord)),
+                     ('MED_PAGO', rtrim(o_ecopr.med_pago), rtrim(n_ecopr.med_pago)),
+                     ('NOM_EXDR', rtrim(o_ecopr.nom_exdr), rtrim(n_ecopr.nom_exdr)),
+                     ('TIP_EXDR', CAST(o_ecopr.tip_exdr AS text), CAST(n_ecopr.tip_exdr AS text)),
+                     ('CAR_GXDR', rtrim(o_ecopr.car_gxdr), rtrim(n_ecopr.car_gxdr)),
+                     ('COD_PILA', CAST(CAST(o_ecopr.cod_pila AS numeric) AS text), CAST(CAST(n_ecopr.cod_pila AS numeric) AS text)),
+                     ('COD_CONT', CAST(o_ecopr.cod_cont AS text), CAST(n_ecopr.cod_cont AS text))
+    ), cambiados AS (
+      SELECT campo, ante, desp FROM campos WHERE ante IS DISTINCT FROM desp
+    ), nuevo AS (
+      INSERT INTO GN_HISTO (TAB_HIST, COD_EMPR, IDE_REGI, LLA_ANTE, LLA_DESP, OPE_HIST, USU_HIST, HOR_HIST, LOT_HIST)
+      SELECT 'NM_ECOPR', COALESCE(n_ecopr.cod_empr, o_ecopr.cod_empr), CAST(COALESCE(n_ecopr.ide_ecpr, o_ecopr.ide_ecpr) AS bigint),
+             CASE WHEN TG_OP <> 'INSERT' THEN '[' || COALESCE(CAST(o_ecopr.cod_empr AS text), 'null')
+             || ',' || COALESCE(CAST(to_json(rtrim(o_ecopr.cod_secc)) AS text), 'null')
+             || ',' || COALESCE(CAST(to_json(rtrim(o_ecopr.tip_ecpr)) AS text), 'null')
+             || ',' || COALESCE(CAST(o_ecopr.cod_ccos AS text), 'null')
+             || ',' || COALESCE(CAST(to_json(rtrim(o_ecopr.tip_enti)) AS text), 'null')
+             || ',' || COALESCE(CAST(o_ecopr.cod_enti AS text), 'null')
+             || ',' || COALESCE(CAST(to_json(rtrim(o_ecopr.cod_cuen)) AS text), 'null')
+             || ',' || COALESCE(CAST(to_json(rtrim(o_ecopr.tip_cuen)) AS text), 'null') || ']' END,
+             CASE WHEN TG_OP <> 'DELETE' THEN '[' || COALESCE(CAST(n_ecopr.cod_empr AS text), 'null')
+             || ',' || COALESCE(CAST(to_json(rtrim(n_ecopr.cod_secc)) AS text), 'null')
+             || ',' || COALESCE(CAST(to_json(rtrim(n_ecopr.tip_ecpr)) AS text), 'null')
+             || ',' || COALESCE(CAST(n_ecopr.cod_ccos AS text), 'null')
+             || ',' || COALESCE(CAST(to_json(rtrim(n_ecopr.tip_enti)) AS text), 'null')
+             || ',' || COALESCE(CAST(n_ecopr.cod_enti AS text), 'null')
+             || ',' || COALESCE(CAST(to_json(rtrim(n_ecopr.cod_cuen)) AS text), 'null')
+             || ',' || COALESCE(CAST(to_json(rtrim(n_ecopr.tip_cuen)) AS text), 'null') || ']' END,
+             operacion, usuario, LOCALTIMESTAMP(3), lote
+       WHERE EXISTS (SELECT 1 FROM cambiados)
+      RETURNING IDE_HIST, COD_EMPR
+    )
+    INSERT INTO GN_HISCA (IDE_HIST, COD_EMPR, CAM_HISC, ANT_HISC, DES_HISC)
+    SELECT h.IDE_HIST, h.COD_EMPR, c.campo, c.ante, c.desp FROM nuevo h, cambiados c;
+  END IF;
+  IF TG_TABLE_NAME = 'gn_disre' THEN
+    IF TG_OP <> 'INSERT' THEN o_disre := OLD; END IF;
+    IF TG_OP <> 'DELETE' THEN n_disre := NEW; END IF;
+    WITH campos (campo, ante, desp) AS (
+      VALUES ('COD_EMPR', CAST(o_disre.cod_empr AS text), CAST(n_disre.cod_empr AS text)),
+                     ('NOM_REPO', rtrim(o_disre.nom_repo), rtrim(n_disre.nom_repo)),
+                     ('DIS_REPO', rtrim(o_disre.dis_repo), rtrim(n_disre.dis_repo))
+    ), cambiados AS (
+      SELECT campo, ante, desp FROM campos WHERE ante IS DISTINCT FROM desp
+    ), nuevo AS (
+      INSERT INTO GN_HISTO (TAB_HIST, COD_EMPR, IDE_REGI, LLA_ANTE, LLA_DESP, OPE_HIST, USU_HIST, HOR_HIST, LOT_HIST)
+      SELECT 'GN_DISRE', COALESCE(n_disre.cod_empr, o_disre.cod_empr), NULL,
+             CASE WHEN TG_OP <> 'INSERT' THEN '[' || COALESCE(CAST(o_disre.cod_empr AS text), 'null')
+             || ',' || COALESCE(CAST(to_json(rtrim(o_disre.nom_repo)) AS text), 'null') || ']' END,
+             CASE WHEN TG_OP <> 'DELETE' THEN '[' || COALESCE(CAST(n_disre.cod_empr AS text), 'null')
+             || ',' || COALESCE(CAST(to_json(rtrim(n_disre.nom_repo)) AS text), 'null') || ']' END,
+             operacion, usuario, LOCALTIMESTAMP(3), lote
+       WHERE EXISTS (SELECT 1 FROM cambiados)
+      RETURNING IDE_HIST, COD_EMPR
+    )
+    INSERT INTO GN_HISCA (IDE_HIST, COD_EMPR, CAM_HISC, ANT_HISC, DES_HISC)
+    SELECT h.IDE_HIST, h.COD_EMPR, c.campo, c.ante, c.desp FROM nuevo h, cambiados c;
+  END IF;
   RETURN NULL;
 END
 $$
@@ -68,8 +108,6 @@ DECLARE
 BEGIN
   EXECUTE format('ALTER FUNCTION gn_historia() OWNER TO %I', dueno);
   EXECUTE format('ALTER FUNCTION gn_historia() SET search_path = pg_catalog, %I, pg_temp', current_schema());
-  EXECUTE format('ALTER FUNCTION gn_historia_texto(jsonb) OWNER TO %I', dueno);
-  EXECUTE format('ALTER FUNCTION gn_historia_llave(jsonb, text[]) OWNER TO %I', dueno);
 END
 $$
 ;
@@ -78,11 +116,10 @@ $$
 REVOKE EXECUTE ON FUNCTION gn_historia() FROM PUBLIC
 ;
 CREATE TRIGGER nm_ecopr_historia AFTER INSERT OR UPDATE OR DELETE ON NM_ECOPR
-  FOR EACH ROW EXECUTE FUNCTION gn_historia('ide_ecpr', 'cod_empr', 'cod_secc', 'tip_ecpr', 'cod_ccos', 'tip_enti',
-                                             'cod_enti', 'cod_cuen', 'tip_cuen')
+  FOR EACH ROW EXECUTE FUNCTION gn_historia()
 ;
 CREATE TRIGGER gn_disre_historia AFTER INSERT OR UPDATE OR DELETE ON GN_DISRE
-  FOR EACH ROW EXECUTE FUNCTION gn_historia('', 'cod_empr', 'nom_repo')
+  FOR EACH ROW EXECUTE FUNCTION gn_historia()
 ;
 -- The users of a company read its history; nobody but the function writes it.
 GRANT SELECT ON GN_HISTO, GN_HISCA TO zorvik_lector

@@ -8,11 +8,11 @@
 -- outlives the company and the record it describes. IDE_REGI is the
 -- record's identity (IDE_ECPR; null for GN_DISRE), which follows a record
 -- across changes of its key. LLA_ANTE and LLA_DESP are the key before and
--- after (null for an insert and for a delete): the key columns in the order
--- of the primary key, each in the text form of GN_HISCA (empty for a null),
--- a backslash and a bar within a value preceded by a backslash, joined by
--- bars. OPE_HIST: 'A' insert, 'M' change, 'B' delete. USU_HIST: the user's
--- code, on PostgreSQL the role that signed in when it is no user of the
+-- after (null for an insert and for a delete): a JSON array of the key
+-- columns in the order of the primary key, without blanks between the
+-- elements, numbers as numbers and text as JSON strings without its
+-- trailing blanks: [1,"01","S",100,"BAN",3,"0570-0012-3456","AHR"].
+-- OPE_HIST: 'A' insert, 'M' change, 'B' delete. USU_HIST: the user's code, on PostgreSQL the role that signed in when it is no user of the
 -- suite, on SQLite "(otro programa)" for a write of another program.
 -- HOR_HIST: the database's clock, in the writer's time zone. LOT_HIST: the
 -- import that made the change, null outside one.
@@ -47,4 +47,4 @@ CREATE TABLE GN_HISCA (
   ANT_HISC TEXT,
   DES_HISC TEXT,
   PRIMARY KEY (IDE_HIST, CAM_HISC)
-)
+) ${WITHOUT_ROWID}
