@@ -8,6 +8,7 @@
 #include "appserver/AppServer.h"
 #include "appserver/DbConnection.h"
 #include "appserver/postgresql/PgDriver.h"
+#include "bench/support/DemoPostgres.h"
 #include "components/UserError.h"
 
 #include <benchmark/benchmark.h>
@@ -22,13 +23,6 @@ using namespace zorvik;
 namespace {
 
 const QString kProvider = QStringLiteral("DtsPNmECoPr");
-
-ConnectionParams postgresParams()
-{
-    return {QStringLiteral("PostgreSQL"), qEnvironmentVariable("ZORVIK_PG_DB"),
-            qEnvironmentVariable("ZORVIK_PG_HOST") + QLatin1Char(':') + qEnvironmentVariable("ZORVIK_PG_PORT"),
-            qEnvironmentVariable("ZORVIK_PG_USER"), qEnvironmentVariable("ZORVIK_PG_PASSWORD")};
-}
 
 // Runs `statements` on a connection of their own to `params`' database.
 bool runOn(const ConnectionParams& params, const QStringList& statements)
@@ -77,21 +71,11 @@ struct SqliteFiles {
 
 bool postgresReady(benchmark::State& state, bool history)
 {
-    if (qEnvironmentVariableIsEmpty("ZORVIK_PG_HOST")) {
-        state.SkipWithError("ZORVIK_PG_HOST is not set");
+    if (!demoPostgresReady(state))
         return false;
-    }
-    static const bool installed = [] {
-        try {
-            appsrv::installDemoDatabase(postgresParams());
-        } catch (const UserError&) {
-            // Already installed.
-        }
-        return true;
-    }();
     const bool set =
-        installed && runOn(postgresParams(), {QStringLiteral("ALTER TABLE NM_ECOPR %1 TRIGGER nm_ecopr_historia")
-                                                  .arg(history ? QLatin1String("ENABLE") : QLatin1String("DISABLE"))});
+        runOn(demoPostgresParams(), {QStringLiteral("ALTER TABLE NM_ECOPR %1 TRIGGER nm_ecopr_historia")
+                                         .arg(history ? QLatin1String("ENABLE") : QLatin1String("DISABLE"))});
     if (!set)
         state.SkipWithError("the history's trigger could not be set");
     return set;
@@ -147,14 +131,14 @@ BENCHMARK(BM_SqliteWriteWithoutHistory)->UseRealTime();
 void BM_PostgresWriteWithHistory(benchmark::State& state)
 {
     if (postgresReady(state, true))
-        changeOneRecord(state, postgresParams());
+        changeOneRecord(state, demoPostgresParams());
 }
 BENCHMARK(BM_PostgresWriteWithHistory)->UseRealTime();
 
 void BM_PostgresWriteWithoutHistory(benchmark::State& state)
 {
     if (postgresReady(state, false))
-        changeOneRecord(state, postgresParams());
+        changeOneRecord(state, demoPostgresParams());
 }
 BENCHMARK(BM_PostgresWriteWithoutHistory)->UseRealTime();
 

@@ -6,11 +6,55 @@
 -- suite's user of that name, or else the role's own name. The batch is the
 -- transaction's zorvik.lote (set_config(..., true)), which an import sets.
 --
--- One branch a table, each with its columns: a value in the history's
--- text form (008.sql), where a DOUBLE PRECISION goes to NUMERIC, which keeps
--- 15 significant digits; the key as the JSON text SQLite's json_array
--- writes (no blanks between the elements). A
--- change of nothing but the stamp or the identity writes nothing.
+-- The key of a row as LLA_ANTE and LLA_DESP hold it (008.sql): the JSON
+-- text SQLite's json_array writes, without blanks between the elements.
+CREATE FUNCTION gn_historia_llave(fila nm_ecopr) RETURNS text
+  LANGUAGE sql STABLE PARALLEL SAFE
+  RETURN '[' || COALESCE(CAST(fila.cod_empr AS text), 'null')
+             || ',' || COALESCE(CAST(to_json(rtrim(fila.cod_secc)) AS text), 'null')
+             || ',' || COALESCE(CAST(to_json(rtrim(fila.tip_ecpr)) AS text), 'null')
+             || ',' || COALESCE(CAST(fila.cod_ccos AS text), 'null')
+             || ',' || COALESCE(CAST(to_json(rtrim(fila.tip_enti)) AS text), 'null')
+             || ',' || COALESCE(CAST(fila.cod_enti AS text), 'null')
+             || ',' || COALESCE(CAST(to_json(rtrim(fila.cod_cuen)) AS text), 'null')
+             || ',' || COALESCE(CAST(to_json(rtrim(fila.tip_cuen)) AS text), 'null') || ']'
+;
+CREATE FUNCTION gn_historia_llave(fila gn_disre) RETURNS text
+  LANGUAGE sql STABLE PARALLEL SAFE
+  RETURN '[' || COALESCE(CAST(fila.cod_empr AS text), 'null')
+             || ',' || COALESCE(CAST(to_json(rtrim(fila.nom_repo)) AS text), 'null') || ']'
+;
+-- The fields of a row in the text form of GN_HISCA (008.sql), in the order
+-- the trigger names them: a DOUBLE PRECISION goes to NUMERIC, which keeps 15
+-- significant digits.
+CREATE FUNCTION gn_historia_valores(fila nm_ecopr) RETURNS text[]
+  LANGUAGE sql IMMUTABLE PARALLEL SAFE
+  RETURN ARRAY[CAST(fila.cod_empr AS text),
+               rtrim(fila.cod_secc),
+               rtrim(fila.tip_ecpr),
+               CAST(fila.cod_ccos AS text),
+               rtrim(fila.tip_enti),
+               CAST(fila.cod_enti AS text),
+               CAST(CAST(fila.nit_enti AS numeric) AS text),
+               rtrim(fila.cod_cuen),
+               rtrim(fila.tip_cuen),
+               rtrim(fila.pos_cins),
+               rtrim(fila.car_gord),
+               rtrim(fila.med_pago),
+               rtrim(fila.nom_exdr),
+               CAST(fila.tip_exdr AS text),
+               rtrim(fila.car_gxdr),
+               CAST(CAST(fila.cod_pila AS numeric) AS text),
+               CAST(fila.cod_cont AS text)]
+;
+CREATE FUNCTION gn_historia_valores(fila gn_disre) RETURNS text[]
+  LANGUAGE sql IMMUTABLE PARALLEL SAFE
+  RETURN ARRAY[CAST(fila.cod_empr AS text),
+               rtrim(fila.nom_repo),
+               rtrim(fila.dis_repo)]
+;
+-- One branch a table takes its row's fields; a change of nothing but the
+-- stamp or the identity writes nothing.
 CREATE FUNCTION gn_historia() RETURNS trigger
   LANGUAGE plpgsql SECURITY DEFINER
 AS $$
@@ -23,79 +67,46 @@ DECLARE
   usuario text := COALESCE((SELECT rtrim(u.COD_USUA) FROM GN_USUAR u WHERE UPPER(u.COD_USUA) = UPPER(session_user)
                             LIMIT 1), session_user);
   lote text := NULLIF(current_setting('zorvik.lote', true), '');
+  tabla text;
+  empresa smallint;
+  registro bigint;
+  llave_ante text;
+  llave_desp text;
+  campos text[];
+  antes text[];
+  despues text[];
 BEGIN
   IF TG_TABLE_NAME = 'nm_ecopr' THEN
-    IF TG_OP <> 'INSERT' THEN o_ecopr := OLD; END IF;
-    IF TG_OP <> 'DELETE' THEN n_ecopr := NEW; END IF;
-    WITH campos (campo, ante, desp) AS (
-      VALUES ('COD_EMPR', CAST(o_ecopr.cod_empr AS text), CAST(n_ecopr.cod_empr AS text)),
-                     ('COD_SECC', rtrim(o_ecopr.cod_secc), rtrim(n_ecopr.cod_secc)),
-                     ('TIP_ECPR', rtrim(o_ecopr.tip_ecpr), rtrim(n_ecopr.tip_ecpr)),
-                     ('COD_CCOS', CAST(o_ecopr.cod_ccos AS text), CAST(n_ecopr.cod_ccos AS text)),
-                     ('TIP_ENTI', rtrim(o_ecopr.tip_enti), rtrim(n_ecopr.tip_enti)),
-                     ('COD_ENTI', CAST(o_ecopr.cod_enti AS text), CAST(n_ecopr.cod_enti AS text)),
-                     ('NIT_ENTI', CAST(CAST(o_ecopr.nit_enti AS numeric) AS text), CAST(CAST(n_ecopr.nit_enti AS numeric) AS text)),
-                     ('COD_CUEN', rtrim(o_ecopr.cod_cuen), rtrim(n_ecopr.cod_cuen)),
-                     ('TIP_CUEN', rtrim(o_ecopr.tip_cuen), rtrim(n_ecopr.tip_cuen)),
-                     ('POS_CINS', rtrim(o_ecopr.pos_cins), rtrim(n_ecopr.pos_cins)),
-                     ('CAR_GORD', rtrim(o_ecopr.car_gord), rtrim(n_ecopr.car_gord)),
-                     ('MED_PAGO', rtrim(o_ecopr.med_pago), rtrim(n_ecopr.med_pago)),
-                     ('NOM_EXDR', rtrim(o_ecopr.nom_exdr), rtrim(n_ecopr.nom_exdr)),
-                     ('TIP_EXDR', CAST(o_ecopr.tip_exdr AS text), CAST(n_ecopr.tip_exdr AS text)),
-                     ('CAR_GXDR', rtrim(o_ecopr.car_gxdr), rtrim(n_ecopr.car_gxdr)),
-                     ('COD_PILA', CAST(CAST(o_ecopr.cod_pila AS numeric) AS text), CAST(CAST(n_ecopr.cod_pila AS numeric) AS text)),
-                     ('COD_CONT', CAST(o_ecopr.cod_cont AS text), CAST(n_ecopr.cod_cont AS text))
-    ), cambiados AS (
-      SELECT campo, ante, desp FROM campos WHERE ante IS DISTINCT FROM desp
-    ), nuevo AS (
-      INSERT INTO GN_HISTO (TAB_HIST, COD_EMPR, IDE_REGI, LLA_ANTE, LLA_DESP, OPE_HIST, USU_HIST, HOR_HIST, LOT_HIST)
-      SELECT 'NM_ECOPR', COALESCE(n_ecopr.cod_empr, o_ecopr.cod_empr), CAST(COALESCE(n_ecopr.ide_ecpr, o_ecopr.ide_ecpr) AS bigint),
-             CASE WHEN TG_OP <> 'INSERT' THEN '[' || COALESCE(CAST(o_ecopr.cod_empr AS text), 'null')
-             || ',' || COALESCE(CAST(to_json(rtrim(o_ecopr.cod_secc)) AS text), 'null')
-             || ',' || COALESCE(CAST(to_json(rtrim(o_ecopr.tip_ecpr)) AS text), 'null')
-             || ',' || COALESCE(CAST(o_ecopr.cod_ccos AS text), 'null')
-             || ',' || COALESCE(CAST(to_json(rtrim(o_ecopr.tip_enti)) AS text), 'null')
-             || ',' || COALESCE(CAST(o_ecopr.cod_enti AS text), 'null')
-             || ',' || COALESCE(CAST(to_json(rtrim(o_ecopr.cod_cuen)) AS text), 'null')
-             || ',' || COALESCE(CAST(to_json(rtrim(o_ecopr.tip_cuen)) AS text), 'null') || ']' END,
-             CASE WHEN TG_OP <> 'DELETE' THEN '[' || COALESCE(CAST(n_ecopr.cod_empr AS text), 'null')
-             || ',' || COALESCE(CAST(to_json(rtrim(n_ecopr.cod_secc)) AS text), 'null')
-             || ',' || COALESCE(CAST(to_json(rtrim(n_ecopr.tip_ecpr)) AS text), 'null')
-             || ',' || COALESCE(CAST(n_ecopr.cod_ccos AS text), 'null')
-             || ',' || COALESCE(CAST(to_json(rtrim(n_ecopr.tip_enti)) AS text), 'null')
-             || ',' || COALESCE(CAST(n_ecopr.cod_enti AS text), 'null')
-             || ',' || COALESCE(CAST(to_json(rtrim(n_ecopr.cod_cuen)) AS text), 'null')
-             || ',' || COALESCE(CAST(to_json(rtrim(n_ecopr.tip_cuen)) AS text), 'null') || ']' END,
-             operacion, usuario, LOCALTIMESTAMP(3), lote
-       WHERE EXISTS (SELECT 1 FROM cambiados)
-      RETURNING IDE_HIST, COD_EMPR
-    )
-    INSERT INTO GN_HISCA (IDE_HIST, COD_EMPR, CAM_HISC, ANT_HISC, DES_HISC)
-    SELECT h.IDE_HIST, h.COD_EMPR, c.campo, c.ante, c.desp FROM nuevo h, cambiados c;
+    IF TG_OP <> 'INSERT' THEN o_ecopr := OLD; llave_ante := gn_historia_llave(o_ecopr); END IF;
+    IF TG_OP <> 'DELETE' THEN n_ecopr := NEW; llave_desp := gn_historia_llave(n_ecopr); END IF;
+    tabla := 'NM_ECOPR';
+    empresa := COALESCE(n_ecopr.cod_empr, o_ecopr.cod_empr);
+    registro := COALESCE(n_ecopr.ide_ecpr, o_ecopr.ide_ecpr);
+    campos := ARRAY['COD_EMPR', 'COD_SECC', 'TIP_ECPR', 'COD_CCOS', 'TIP_ENTI', 'COD_ENTI', 'NIT_ENTI', 'COD_CUEN', 'TIP_CUEN', 'POS_CINS', 'CAR_GORD', 'MED_PAGO', 'NOM_EXDR', 'TIP_EXDR', 'CAR_GXDR', 'COD_PILA', 'COD_CONT'];
+    antes := gn_historia_valores(o_ecopr);
+    despues := gn_historia_valores(n_ecopr);
   END IF;
   IF TG_TABLE_NAME = 'gn_disre' THEN
-    IF TG_OP <> 'INSERT' THEN o_disre := OLD; END IF;
-    IF TG_OP <> 'DELETE' THEN n_disre := NEW; END IF;
-    WITH campos (campo, ante, desp) AS (
-      VALUES ('COD_EMPR', CAST(o_disre.cod_empr AS text), CAST(n_disre.cod_empr AS text)),
-                     ('NOM_REPO', rtrim(o_disre.nom_repo), rtrim(n_disre.nom_repo)),
-                     ('DIS_REPO', rtrim(o_disre.dis_repo), rtrim(n_disre.dis_repo))
-    ), cambiados AS (
-      SELECT campo, ante, desp FROM campos WHERE ante IS DISTINCT FROM desp
-    ), nuevo AS (
-      INSERT INTO GN_HISTO (TAB_HIST, COD_EMPR, IDE_REGI, LLA_ANTE, LLA_DESP, OPE_HIST, USU_HIST, HOR_HIST, LOT_HIST)
-      SELECT 'GN_DISRE', COALESCE(n_disre.cod_empr, o_disre.cod_empr), NULL,
-             CASE WHEN TG_OP <> 'INSERT' THEN '[' || COALESCE(CAST(o_disre.cod_empr AS text), 'null')
-             || ',' || COALESCE(CAST(to_json(rtrim(o_disre.nom_repo)) AS text), 'null') || ']' END,
-             CASE WHEN TG_OP <> 'DELETE' THEN '[' || COALESCE(CAST(n_disre.cod_empr AS text), 'null')
-             || ',' || COALESCE(CAST(to_json(rtrim(n_disre.nom_repo)) AS text), 'null') || ']' END,
-             operacion, usuario, LOCALTIMESTAMP(3), lote
-       WHERE EXISTS (SELECT 1 FROM cambiados)
-      RETURNING IDE_HIST, COD_EMPR
-    )
-    INSERT INTO GN_HISCA (IDE_HIST, COD_EMPR, CAM_HISC, ANT_HISC, DES_HISC)
-    SELECT h.IDE_HIST, h.COD_EMPR, c.campo, c.ante, c.desp FROM nuevo h, cambiados c;
+    IF TG_OP <> 'INSERT' THEN o_disre := OLD; llave_ante := gn_historia_llave(o_disre); END IF;
+    IF TG_OP <> 'DELETE' THEN n_disre := NEW; llave_desp := gn_historia_llave(n_disre); END IF;
+    tabla := 'GN_DISRE';
+    empresa := COALESCE(n_disre.cod_empr, o_disre.cod_empr);
+    registro := NULL;
+    campos := ARRAY['COD_EMPR', 'NOM_REPO', 'DIS_REPO'];
+    antes := gn_historia_valores(o_disre);
+    despues := gn_historia_valores(n_disre);
   END IF;
+  WITH cambiados AS (
+    SELECT c.campo, c.ante, c.desp FROM unnest(campos, antes, despues) AS c(campo, ante, desp)
+     WHERE c.ante IS DISTINCT FROM c.desp
+  ), nuevo AS (
+    INSERT INTO GN_HISTO (TAB_HIST, COD_EMPR, IDE_REGI, LLA_ANTE, LLA_DESP, OPE_HIST, USU_HIST, HOR_HIST, LOT_HIST)
+    SELECT tabla, empresa, registro, llave_ante, llave_desp, operacion, usuario, LOCALTIMESTAMP(3), lote
+     WHERE EXISTS (SELECT 1 FROM cambiados)
+    RETURNING IDE_HIST
+  )
+  INSERT INTO GN_HISCA (IDE_HIST, COD_EMPR, CAM_HISC, ANT_HISC, DES_HISC)
+  SELECT h.IDE_HIST, empresa, c.campo, c.ante, c.desp FROM nuevo h, cambiados c;
   RETURN NULL;
 END
 $$
@@ -108,6 +119,10 @@ DECLARE
 BEGIN
   EXECUTE format('ALTER FUNCTION gn_historia() OWNER TO %I', dueno);
   EXECUTE format('ALTER FUNCTION gn_historia() SET search_path = pg_catalog, %I, pg_temp', current_schema());
+  EXECUTE format('ALTER FUNCTION gn_historia_llave(nm_ecopr) OWNER TO %I', dueno);
+  EXECUTE format('ALTER FUNCTION gn_historia_llave(gn_disre) OWNER TO %I', dueno);
+  EXECUTE format('ALTER FUNCTION gn_historia_valores(nm_ecopr) OWNER TO %I', dueno);
+  EXECUTE format('ALTER FUNCTION gn_historia_valores(gn_disre) OWNER TO %I', dueno);
 END
 $$
 ;
