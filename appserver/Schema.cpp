@@ -61,6 +61,8 @@ void runScript(QSqlDatabase& db, const QString& resource, Backend backend)
     text.replace(QLatin1String("${IDENTITY}"), postgres
                                                    ? QLatin1String("BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY")
                                                    : QLatin1String("INTEGER PRIMARY KEY"));
+    // A table read only by its key keeps its rows in the key's own tree.
+    text.replace(QLatin1String("${WITHOUT_ROWID}"), postgres ? QLatin1String() : QLatin1String("WITHOUT ROWID"));
     static const QRegularExpression separator(QStringLiteral("\\n;[ \\t]*(\\n|$)"));
     for (const QString& statement : text.split(separator, Qt::SkipEmptyParts))
         if (!statement.trimmed().isEmpty())

@@ -1,6 +1,7 @@
 #include "appserver/TableProvider.h"
 
 #include "appserver/ColumnTypes.h"
+#include "appserver/ConflictHistory.h"
 #include "appserver/Refusals.h"
 #include "appserver/StoredForm.h"
 #include "appserver/StoredRowWriter.h"
@@ -359,6 +360,22 @@ void TableProvider::identityCondition(const RecordChange& change, qsizetype i, B
     conditions << QStringLiteral("%1 = :%2").arg(col.name, ph);
 }
 
+// Who changed the record since it was read, where the history follows it
+// by its identity.
+QList<zorvik::ChangeNote> TableProvider::historySinceRead(const RecordChange& change, const QList<int>& idx) const
+{
+    const int identity = table_.identityIndex();
+    const qsizetype at = idx.indexOf(identity);
+    if (identity < 0 || at < 0 || change.oldValues.value(at).isNull())
+        return {};
+    QHash<QString, QString> read;
+    for (qsizetype i = 0; i < idx.size(); ++i) {
+        const ColumnSpec& col = table_.columns[idx[i]];
+        read.insert(col.name.toUpper(), historyText(change.oldValues.value(i), col.type));
+    }
+    return changesSinceRead(driver_, table_, change.oldValues.value(at).toLongLong(), read);
+}
+
 void TableProvider::applyChange(const RecordChange& change)
 {
     const QList<int> idx = tableIndexes(change.columns);
@@ -477,7 +494,8 @@ void TableProvider::applyChange(const RecordChange& change)
             access_.requireNow(oldCompany); // revoked since the check above
         throw zorvik::RecordConflict(
             QStringLiteral("Otro usuario modificó o borró este registro después de que usted lo leyó; "
-                           "no se guardó ningún cambio. Vuelva a consultar el registro e intente de nuevo."));
+                           "no se guardó ningún cambio. Vuelva a consultar el registro e intente de nuevo."),
+            historySinceRead(change, idx));
     }
     tx.commit();
 }

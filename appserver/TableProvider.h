@@ -31,6 +31,7 @@
 #include "appserver/Provider.h"
 #include "appserver/TableDef.h"
 #include "appserver/TextCache.h"
+#include "components/RecordConflict.h"
 
 #include <QSqlQuery>
 #include <QStringList>
@@ -60,6 +61,7 @@ private:
                     Bindings& bindings) const;
     void identityCondition(const zorvik::RecordChange& change, qsizetype i, Bindings& bindings,
                            QStringList& conditions) const;
+    QList<zorvik::ChangeNote> historySinceRead(const zorvik::RecordChange& change, const QList<int>& idx) const;
     [[noreturn]] void refuseFailedWrite(const QSqlError& error, const QString& text) const;
 
     static constexpr size_t kMaxStatements = 64;
@@ -72,7 +74,7 @@ private:
     const int user_;    // index of the user column; -1 without one
     DateTimeReader dates_;
     TextCache<QSqlQuery> statements_{kMaxStatements}; // each combination of filters is one
-    unsigned generation_ = 0; // the driver's, when statements_ was filled
+    unsigned generation_ = 0;                         // the driver's, when statements_ was filled
 };
 
 } // namespace appsrv

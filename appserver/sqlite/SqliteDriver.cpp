@@ -261,38 +261,51 @@ void SqliteDriver::beginWrite()
     // The history triggers record this user for the transaction's changes.
     // A row left by another program is replaced; this one is gone before
     // the commit, and with a rollback.
-    execHistory(historyUser_, "INSERT OR REPLACE INTO GN_HISES (UNI_HISE, USU_HISE, LOT_HISE) VALUES (1, ?, NULL)",
-                {session_.userCode});
+    execHistory(historyUser_, "INSERT OR REPLACE INTO GN_HISES (UNI_HISE, USU_HISE, LOT_HISE) VALUES (1, ?1, NULL)",
+                session_.userCode);
 }
 
 void SqliteDriver::setHistoryBatch(const QString& batch)
 {
-    execHistory(historyBatch_, "UPDATE GN_HISES SET LOT_HISE = ? WHERE UNI_HISE = 1", {batch});
+    execHistory(historyBatch_, "UPDATE GN_HISES SET LOT_HISE = ?1 WHERE UNI_HISE = 1", batch);
 }
 
 void SqliteDriver::commitWrite()
 {
-    execHistory(historyClear_, "DELETE FROM GN_HISES", {});
+    execHistory(historyClear_, "DELETE FROM GN_HISES");
     exec("COMMIT");
 }
 
-void SqliteDriver::execHistory(QSqlQuery& statement, const char* text, const QVariantList& values)
+void SqliteDriver::Finalizer::operator()(sqlite3_stmt* st) const
 {
-    if (statement.lastQuery().isEmpty()) {
-        statement = QSqlQuery(rw_->db());
-        if (!statement.prepare(QString::fromLatin1(text))) {
-            const QSqlError error = statement.lastError();
-            statement = QSqlQuery();
-            throw statementFailure(QStringLiteral("No se pudo preparar el historial de cambios"), error,
-                                   QString::fromLatin1(text));
-        }
+    sqlite3_finalize(st);
+}
+
+void SqliteDriver::execHistory(Statement& statement, const char* text, const QString& value)
+{
+    sqlite3* db = connectionHandle(rw_->db());
+    const auto failure = [&] {
+        const int code = sqlite3_extended_errcode(db);
+        return statementFailure(QStringLiteral("No se pudo anotar el usuario en el historial de cambios"),
+                                QSqlError(QStringLiteral("SQLite"), QString::fromUtf8(sqlite3_errmsg(db)),
+                                          QSqlError::StatementError, QString::number(code)),
+                                QString::fromLatin1(text));
+    };
+    if (!statement) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v3(db, text, -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK)
+            throw failure();
+        statement.reset(st);
     }
-    for (int i = 0; i < values.size(); ++i)
-        statement.bindValue(i, values[i]);
-    if (!statement.exec())
-        throw statementFailure(QStringLiteral("No se pudo preparar el historial de cambios"), statement.lastError(),
-                               QString::fromLatin1(text));
-    statement.finish();
+    sqlite3_stmt* st = statement.get();
+    const QByteArray utf8 = value.toUtf8();
+    if (!value.isNull())
+        sqlite3_bind_text(st, 1, utf8.constData(), int(utf8.size()), SQLITE_STATIC);
+    const int rc = sqlite3_step(st);
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    if (rc != SQLITE_DONE)
+        throw failure();
 }
 
 void SqliteDriver::rollbackWrite() noexcept

@@ -16,6 +16,7 @@
 #include <memory>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace appsrv {
 
@@ -66,8 +67,13 @@ public:
 
 private:
     void exec(const char* statement);
-    // Runs one of the statements on GN_HISES, prepared once.
-    void execHistory(QSqlQuery& statement, const char* text, const QVariantList& values);
+    struct Finalizer {
+        void operator()(sqlite3_stmt* st) const;
+    };
+    using Statement = std::unique_ptr<sqlite3_stmt, Finalizer>;
+    // Runs one of the statements on GN_HISES, prepared once, with `value`
+    // bound when it is not null.
+    void execHistory(Statement& statement, const char* text, const QString& value = {});
 
     struct Closer {
         void operator()(sqlite3* db) const;
@@ -83,10 +89,11 @@ private:
     std::unique_ptr<SqliteRecordReader> records_;
     zorvik::SessionInfo session_;
     // What the history triggers read inside a write transaction
-    // (GN_HISES): the user and the batch set, and the row cleared.
-    QSqlQuery historyUser_;
-    QSqlQuery historyBatch_;
-    QSqlQuery historyClear_;
+    // (GN_HISES): the user and the batch set, and the row cleared. After
+    // the connection: they are finalized before it closes.
+    Statement historyUser_;
+    Statement historyBatch_;
+    Statement historyClear_;
     // The file as the user names it, when the user may only read it: the
     // screen browses it, and every write is refused before it starts.
     QString readOnlyFile_;

@@ -10,6 +10,7 @@
 // (scripts/pg-throwaway.sh); without it those benchmarks are skipped.
 #include "appserver/AppServer.h"
 #include "appserver/LoadGenerator.h"
+#include "bench/support/DemoPostgres.h"
 #include "components/ClientDataSet.h"
 #include "components/Connection.h"
 #include "components/UserError.h"
@@ -60,27 +61,12 @@ struct SqliteFile {
 
 ConnectionParams postgresParams()
 {
-    return {QStringLiteral("PostgreSQL"), qEnvironmentVariable("ZORVIK_PG_DB"),
-            qEnvironmentVariable("ZORVIK_PG_HOST") + QLatin1Char(':') + qEnvironmentVariable("ZORVIK_PG_PORT"),
-            qEnvironmentVariable("ZORVIK_PG_USER"), qEnvironmentVariable("ZORVIK_PG_PASSWORD")};
+    return demoPostgresParams();
 }
 
-// The demo database in ZORVIK_PG_DB, installed when it has none yet.
 bool postgresReady(benchmark::State& state)
 {
-    if (qEnvironmentVariableIsEmpty("ZORVIK_PG_HOST")) {
-        state.SkipWithError("ZORVIK_PG_HOST is not set");
-        return false;
-    }
-    static const bool installed = [] {
-        try {
-            appsrv::installDemoDatabase(postgresParams());
-        } catch (const UserError&) {
-            // Already installed.
-        }
-        return true;
-    }();
-    return installed;
+    return demoPostgresReady(state);
 }
 
 void readerLookup(benchmark::State& state, const ConnectionParams& params)

@@ -614,7 +614,7 @@ void DataSet::post()
         postedFrom_ = std::move(typed);
         if (conflict.dataSet())
             throw;
-        throw RecordConflict(conflict.message(), this); // the one who shows it may compare the record
+        throw RecordConflict(conflict.message(), conflict.history(), this); // the one who shows it may compare it
     }
     std::optional<Row> stored = storedAfterPost(change);
     if (stored)

@@ -5,8 +5,13 @@
 namespace zorvik {
 
 RecordConflict::RecordConflict(const QString& message, DataSet* dataSet)
+    : RecordConflict(message, {}, dataSet)
+{}
+
+RecordConflict::RecordConflict(const QString& message, QList<ChangeNote> history, DataSet* dataSet)
     : UserError(message),
-      dataSet_(dataSet)
+      dataSet_(dataSet),
+      history_(std::move(history))
 {}
 
 RecordConflict::~RecordConflict() = default;

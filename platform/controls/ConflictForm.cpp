@@ -14,6 +14,7 @@
 #include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace zorvik {
 
@@ -129,13 +130,70 @@ QString ConflictForm::otherChanges(const DataSet& ds, const Row& stored)
     return text;
 }
 
+QString ConflictForm::historyChanges(const DataSet& ds, const QList<ChangeNote>& history, const QDate& today)
+{
+    // One sentence a writer and minute: the changes a user saved one after
+    // the other read as one.
+    struct Sentence {
+        ChangeNote::Kind kind;
+        QString who, when;
+        QStringList labels;
+    };
+    QList<Sentence> sentences;
+    for (const ChangeNote& n : history) {
+        // The history's own word for a write of another program.
+        const QString who = n.user == QLatin1String("(otro programa)") ? QStringLiteral("otro programa") : n.user;
+        const QString time = n.time.toString(QStringLiteral("HH:mm"));
+        const QString when =
+            n.time.date() == today
+                ? QStringLiteral("a las %1").arg(time)
+                : QStringLiteral("el %1 a las %2").arg(n.time.toString(QStringLiteral("dd/MM/yyyy")), time);
+        // In the order of the fields on the record, the unknown last.
+        QList<std::pair<qsizetype, QString>> ordered;
+        for (const QString& column : n.columns) {
+            const Field* f = ds.findField(column);
+            ordered.append({f ? ds.fields().indexOf(f) : ds.fields().size(), f ? f->displayLabel() : column});
+        }
+        std::stable_sort(ordered.begin(), ordered.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        QStringList labels;
+        for (const auto& [at, label] : ordered)
+            labels << label;
+        if (!sentences.isEmpty() && sentences.last().kind == ChangeNote::Kind::Changed &&
+            n.kind == ChangeNote::Kind::Changed && sentences.last().who == who && sentences.last().when == when) {
+            for (const QString& label : labels)
+                if (!sentences.last().labels.contains(label))
+                    sentences.last().labels << label;
+            continue;
+        }
+        sentences.append({n.kind, who, when, labels});
+    }
+    QStringList said;
+    for (const Sentence& s : sentences) {
+        if (s.kind == ChangeNote::Kind::Deleted) {
+            said << QStringLiteral("%1 borró el registro %2").arg(s.who, s.when);
+            continue;
+        }
+        const QString fields = s.labels.size() > 1 ? s.labels.mid(0, s.labels.size() - 1).join(QStringLiteral(", ")) +
+                                                         QStringLiteral(" y ") + s.labels.last()
+                                                   : s.labels.value(0);
+        said << QStringLiteral("%1 cambió %2 %3").arg(s.who, fields, s.when);
+    }
+    if (said.isEmpty())
+        return {};
+    QString text = said.join(QStringLiteral("; ")) + QLatin1Char('.');
+    text[0] = text[0].toUpper();
+    return text;
+}
+
 QString ConflictForm::shownText(const Field& f, const QVariant& v)
 {
     const QString text = v.isNull() ? QString() : f.displayTextOf(v);
     return text.isEmpty() ? QStringLiteral("(vacío)") : text;
 }
 
-ConflictForm::ConflictForm(const DataSet& ds, const std::optional<Row>& stored, QWidget* parent)
+ConflictForm::ConflictForm(const DataSet& ds, const std::optional<Row>& stored, const QList<ChangeNote>& history,
+                           QWidget* parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("FrmConflicto"));
@@ -160,15 +218,16 @@ ConflictForm::ConflictForm(const DataSet& ds, const std::optional<Row>& stored, 
     bold.setBold(true);
     heading->setFont(bold);
     words->addWidget(heading);
-    if (!gone) {
-        const QString changes = otherChanges(ds, *stored);
-        if (!changes.isEmpty()) {
-            auto* what = new QLabel(changes, this);
-            what->setObjectName(QStringLiteral("lblCambiosOtro"));
-            what->setWordWrap(true);
-            what->setTextFormat(Qt::PlainText);
-            words->addWidget(what);
-        }
+    // The history says who; without it, the values say what.
+    QString changes = historyChanges(ds, history, QDate::currentDate());
+    if (changes.isEmpty() && !gone)
+        changes = otherChanges(ds, *stored);
+    if (!changes.isEmpty()) {
+        auto* what = new QLabel(changes, this);
+        what->setObjectName(QStringLiteral("lblCambiosOtro"));
+        what->setWordWrap(true);
+        what->setTextFormat(Qt::PlainText);
+        words->addWidget(what);
     }
     auto* advice = new QLabel(
         gone ? QStringLiteral("Puede insertar sus valores como un registro nuevo o seguir editando. "
@@ -284,10 +343,10 @@ void ConflictForm::showOnlyChanged(bool only)
         table_->setRowHidden(r, only && changes_.value(r) == Change::None);
 }
 
-void ConflictForm::resolve(DataSet& ds, QWidget* parent)
+void ConflictForm::resolve(DataSet& ds, QWidget* parent, const QList<ChangeNote>& history)
 {
     const std::optional<Row> stored = ds.readStoredRecord();
-    ConflictForm form(ds, stored, parent);
+    ConflictForm form(ds, stored, history, parent);
     const QPointer<DataSet> guard(&ds);
     if (form.exec() != QDialog::Accepted || !guard)
         return;

@@ -150,7 +150,7 @@ void showConflict(const RecordConflict& conflict)
     if (!ds || !ds->isEditing())
         return;
     try {
-        ConflictForm::resolve(*ds, ownerWindow());
+        ConflictForm::resolve(*ds, ownerWindow(), conflict.history());
     } catch (const std::exception& e) {
         showBox(MessageKind::Error, messageOf(e), detailOf(e));
     }

@@ -7,6 +7,7 @@
 #include "appserver/DbConnection.h"
 #include "appserver/postgresql/PgDriver.h"
 #include "appserver/sqlite/SqliteDriver.h"
+#include "components/RecordConflict.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -106,9 +107,11 @@ QStringList deletedFields(QStringList inserted)
     return inserted;
 }
 
+// The key of newRecord(account) as the history writes it; `account` as a
+// JSON string's text.
 QString key(const QString& account)
 {
-    return QStringLiteral("1|02|S|200|BAN|3|") + account + QStringLiteral("|AHR");
+    return QStringLiteral("[1,\"02\",\"S\",200,\"BAN\",3,\"%1\",\"AHR\"]").arg(account);
 }
 
 TEST_P(HistoryTest, theServersWritesAreRecordedAsTheirUsersAndARecordIsFollowedAcrossItsKey)
@@ -116,7 +119,7 @@ TEST_P(HistoryTest, theServersWritesAreRecordedAsTheirUsersAndARecordIsFollowedA
     const int since = lastChange();
     auto first = connect();
     const QString firstUser = first->session().userCode;
-    const QString account = QStringLiteral("555-HIST|01\\");
+    const QString account = QStringLiteral("555-HIST\"01\\");
     first->applyChange(QStringLiteral("DtsPNmECoPr"), insertOf(newRecord(account)));
     expectNoSessionRow();
     const int identity = identityOf(account);
@@ -139,9 +142,9 @@ TEST_P(HistoryTest, theServersWritesAreRecordedAsTheirUsersAndARecordIsFollowedA
     first->applyChange(QStringLiteral("DtsPNmECoPr"), deleteOf(again, rowWithAccount(again, renamed)));
     expectNoSessionRow();
 
-    // The key's bar and backslash are escaped; the identity stays.
+    // The key's quote and backslash are escaped; the identity stays.
     const QString id = QString::number(identity);
-    const QString escaped = QStringLiteral("555-HIST\\|01\\\\");
+    const QString escaped = QStringLiteral("555-HIST\\\"01\\\\");
     EXPECT_EQ(changesSince(since),
               (QStringList{QStringLiteral("NM_ECOPR A %1 %2 - %3 -").arg(firstUser, id, key(escaped)),
                            QStringLiteral("NM_ECOPR M CARLOS %1 %2 %3 -").arg(id, key(escaped), key(renamed)),
@@ -189,7 +192,7 @@ TEST_P(HistoryTest, plainSqlOfAnotherProgramIsRecorded)
     ASSERT_EQ(changes.size(), 2);
     EXPECT_TRUE(changes[0].startsWith(QStringLiteral("NM_ECOPR M %1 1 ").arg(expected))) << changes[0].toStdString();
     EXPECT_TRUE(changes[1].startsWith(QStringLiteral("GN_DISRE A "))) << changes[1].toStdString();
-    EXPECT_TRUE(changes[1].endsWith(QStringLiteral(" - - 2|Listado -"))) << changes[1].toStdString();
+    EXPECT_TRUE(changes[1].endsWith(QStringLiteral(" - - [2,\"Listado\"] -"))) << changes[1].toStdString();
     const QList<int> ids = changeIds(since);
     const QStringList fields = fieldsOf(ids[0]);
     ASSERT_EQ(fields.size(), 2);
@@ -234,8 +237,8 @@ TEST_P(HistoryTest, aRolledBackWriteLeavesNoHistoryAndABatchLastsOneTransaction)
     expectNoSessionRow();
     const QStringList changes = changesSince(since);
     ASSERT_EQ(changes.size(), 2);
-    EXPECT_TRUE(changes[0].endsWith(QStringLiteral("|CON-LOTE|CRR lote-2"))) << changes[0].toStdString();
-    EXPECT_TRUE(changes[1].endsWith(QStringLiteral("|SIN-LOTE|CRR -"))) << changes[1].toStdString();
+    EXPECT_TRUE(changes[0].endsWith(QStringLiteral(",\"CON-LOTE\",\"CRR\"] lote-2"))) << changes[0].toStdString();
+    EXPECT_TRUE(changes[1].endsWith(QStringLiteral(",\"SIN-LOTE\",\"CRR\"] -"))) << changes[1].toStdString();
 }
 
 // The users' role reads its companies' history and may not write it.
@@ -267,6 +270,53 @@ TEST_P(HistoryTest, theUsersRoleMayNotWriteTheHistory)
         EXPECT_EQ(q.lastError().nativeErrorCode(), QStringLiteral("42501")) << q.lastError().text().toStdString();
     }
     EXPECT_EQ(otherProgram(QStringLiteral("SELECT COUNT(*) FROM GN_HISTO")).value(0).toInt(), total);
+}
+
+// A refused write carries who changed the record since the values it was
+// based on were read, oldest first, back to the change that left them.
+TEST_P(HistoryTest, aRefusedWriteNamesTheChangesSinceItsRead)
+{
+    auto s = connect();
+    auto carlos = connectAs(QStringLiteral("CARLOS"));
+    ASSERT_TRUE(carlos);
+    const auto stale = [&](const DataPacket& read, int row) {
+        try {
+            s->applyChange(QStringLiteral("DtsPNmECoPr"), updateOf(read, row, {{QStringLiteral("TIP_EXDR"), 9}}));
+        } catch (const zorvik::RecordConflict& conflict) {
+            QStringList said;
+            for (const zorvik::ChangeNote& n : conflict.history())
+                said << QStringLiteral("%1 %2 %3")
+                            .arg(n.kind == zorvik::ChangeNote::Kind::Deleted ? QStringLiteral("B")
+                                                                             : QStringLiteral("M"),
+                                 n.user, n.columns.join(QLatin1Char(',')));
+            return said;
+        }
+        ADD_FAILURE() << "the write was not refused";
+        return QStringList{};
+    };
+    const QString other = isPostgres() ? s->session().userCode : QStringLiteral("(otro programa)");
+    const DataPacket first = fetchRecords(*s);
+    const int row = first.rows.isEmpty() ? -1 : 0;
+    ASSERT_EQ(row, 0);
+    const int identity = rowOf(first, row)[QStringLiteral("IDE_ECPR")].toInt();
+    const DataPacket carlosRead = fetchRecords(*carlos);
+    carlos->applyChange(
+        QStringLiteral("DtsPNmECoPr"),
+        updateOf(carlosRead, rowWithAccount(carlosRead, rowOf(first, row)[QStringLiteral("COD_CUEN")].toString()),
+                 {{QStringLiteral("CAR_GORD"), QStringLiteral("Revisor")}, {QStringLiteral("MED_PAGO"), QVariant()}}));
+    otherProgram(QStringLiteral("UPDATE NM_ECOPR SET COD_CUEN = 'NUEVA-1' WHERE IDE_ECPR = %1").arg(identity));
+    EXPECT_EQ(stale(first, row),
+              (QStringList{QStringLiteral("M CARLOS CAR_GORD,MED_PAGO"), QStringLiteral("M %1 COD_CUEN").arg(other)}));
+
+    // Read again: only what came after.
+    const DataPacket second = fetchRecords(*s);
+    const int again = rowWithAccount(second, QStringLiteral("NUEVA-1"));
+    ASSERT_GE(again, 0);
+    otherProgram(QStringLiteral("UPDATE NM_ECOPR SET COD_CUEN = 'NUEVA-2' WHERE IDE_ECPR = %1").arg(identity));
+    EXPECT_EQ(stale(second, again), QStringList{QStringLiteral("M %1 COD_CUEN").arg(other)});
+    otherProgram(QStringLiteral("DELETE FROM NM_ECOPR WHERE IDE_ECPR = %1").arg(identity));
+    EXPECT_EQ(stale(second, again),
+              (QStringList{QStringLiteral("M %1 COD_CUEN").arg(other), QStringLiteral("B %1 ").arg(other)}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, HistoryTest, ::testing::Values(Backend::SQLite, Backend::PostgreSQL), backendName);

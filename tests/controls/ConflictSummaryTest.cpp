@@ -69,3 +69,47 @@ TEST(ConflictSummary, namesEachFieldAnotherUserChangedAndWhoSavedIt)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ConflictSummary, saysFromTheHistoryWhoChangedWhichFieldsAndWhen)
+{
+    const QDate today(2027, 1, 3);
+    const QDateTime morning(today, QTime(10, 42, 7));
+    const QDateTime later(today, QTime(11, 5));
+    const QDateTime yesterday(today.addDays(-1), QTime(17, 30));
+    using K = ChangeNote::Kind;
+    const struct {
+        const char* what;
+        QList<ChangeNote> history;
+        QString said;
+    } cases[] = {
+        {"one field",
+         {{K::Changed, QStringLiteral("CARLOS"), morning, {QStringLiteral("COD_CUEN")}}},
+         QStringLiteral("CARLOS cambió Nro. Cuenta a las 10:42.")},
+        {"two saves of one user in the same minute read as one",
+         {{K::Changed, QStringLiteral("CARLOS"), morning, {QStringLiteral("COD_CUEN")}},
+          {K::Changed,
+           QStringLiteral("CARLOS"),
+           morning.addSecs(20),
+           {QStringLiteral("CAR_GORD"), QStringLiteral("COD_CUEN"), QStringLiteral("NOM_EXDR")}}},
+         QStringLiteral("CARLOS cambió Nro. Cuenta, Cargo Ordenador y NOM_EXDR a las 10:42.")},
+        {"another program, then a user who deleted the record, on another day",
+         {{K::Changed, QStringLiteral("(otro programa)"), yesterday, {QStringLiteral("CAR_GORD")}},
+          {K::Deleted, QStringLiteral("LUCIA"), later, {}}},
+         QStringLiteral("Otro programa cambió Cargo Ordenador el 02/01/2027 a las 17:30; LUCIA borró el registro a "
+                        "las 11:05.")},
+        {"two users",
+         {{K::Changed, QStringLiteral("ANA"), morning, {QStringLiteral("CAR_GORD")}},
+          {K::Changed, QStringLiteral("CARLOS"), morning, {QStringLiteral("COD_CUEN")}}},
+         QStringLiteral("ANA cambió Cargo Ordenador a las 10:42; CARLOS cambió Nro. Cuenta a las 10:42.")},
+        {"no history", {}, QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Record r;
+        EXPECT_EQ(ConflictForm::historyChanges(r.ds, c.history, today).toStdString(), c.said.toStdString());
+    }
+}
+
+} // namespace

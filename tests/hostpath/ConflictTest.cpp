@@ -57,6 +57,45 @@ protected:
             {{QStringLiteral("v"), value}, {QStringLiteral("c"), account_}});
         ASSERT_EQ(changed, 1) << other_->error().toStdString();
     }
+    // The same write as CARLOS through the module's server: on SQLite with
+    // the session row the server fills for the history, on PostgreSQL as
+    // CARLOS's role.
+    void carlosSets(const QString& column, const QString& value)
+    {
+        const QStringList before =
+            isPostgres()
+                ? QStringList{QStringLiteral("DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = "
+                                             "'carlos') THEN CREATE ROLE carlos; END IF; END $$"),
+                              QStringLiteral("GRANT zorvik_usuario TO carlos"),
+                              QStringLiteral("SET SESSION AUTHORIZATION carlos")}
+                : QStringList{QStringLiteral("BEGIN IMMEDIATE"),
+                              QStringLiteral("INSERT INTO GN_HISES (UNI_HISE, USU_HISE) VALUES (1, 'CARLOS')")};
+        for (const QString& statement : before)
+            ASSERT_TRUE(other_->runAsIs(statement)) << other_->error().toStdString();
+        otherSets(column, value);
+        const QStringList after = isPostgres()
+                                      ? QStringList{QStringLiteral("RESET SESSION AUTHORIZATION")}
+                                      : QStringList{QStringLiteral("DELETE FROM GN_HISES"), QStringLiteral("COMMIT")};
+        for (const QString& statement : after)
+            ASSERT_TRUE(other_->runAsIs(statement)) << other_->error().toStdString();
+    }
+    // The history of changes emptied, as zadmin historial depurar leaves it.
+    void purgeHistory()
+    {
+        for (const char* statement : {"DELETE FROM GN_HISCA", "DELETE FROM GN_HISTO"})
+            ASSERT_GE(other_->run(QString::fromLatin1(statement)), 0) << other_->error().toStdString();
+    }
+    // The time of the newest change the history recorded, as the
+    // comparison says it ("HH:mm").
+    QString lastChangeTime()
+    {
+        return other_->value(QStringLiteral("SELECT MAX(HOR_HIST) FROM GN_HISTO")).toString().mid(11, 5);
+    }
+    // Who the history names for the other writer's plain SQL.
+    QString otherWriterName() const
+    {
+        return isPostgres() ? qEnvironmentVariable("ZORVIK_PG_USER").toUpper() : QStringLiteral("Otro programa");
+    }
     void otherDeletes()
     {
         ASSERT_EQ(other_->run(QStringLiteral("DELETE FROM NM_ECOPR WHERE COD_EMPR = 1 AND COD_CUEN = :c"),
@@ -180,15 +219,16 @@ TEST_P(Conflict, anotherUsersNewAccountIsAChangeAndTheUsersCargoGoesOnTopOfIt)
     const QString newAccount = QStringLiteral("0570-0012-9999");
     startEditing();
     const int records = companyRecords();
-    otherSets(QStringLiteral("COD_CUEN"), newAccount);
+    carlosSets(QStringLiteral("COD_CUEN"), newAccount);
+    const QString at = lastChangeTime();
     viewChangesAndPress(QStringLiteral("btnAplicarCambios"));
     click(QStringLiteral("nbPost"));
 
     ASSERT_EQ(boxes.texts().size(), 1);
     EXPECT_TRUE(boxes.texts().first().startsWith(kRefusal)) << boxes.texts().first().toStdString();
     EXPECT_EQ(heading_, QStringLiteral("Otro usuario modificó este registro después de que usted lo leyó."));
-    EXPECT_EQ(otherChanges_,
-              QStringLiteral("Otro usuario cambió Nro. Cuenta: %1 → %2. Lo guardó CARLOS.").arg(account_, newAccount));
+    // The history follows the record across its new key.
+    EXPECT_EQ(otherChanges_, QStringLiteral("CARLOS cambió Nro. Cuenta a las %1.").arg(at));
     EXPECT_FALSE(offered_.contains(QStringLiteral("btnInsertarNuevo"))) << offered_.join(u' ').toStdString();
     const Shown account = shown_[QStringLiteral("Nro. Cuenta")];
     EXPECT_EQ(account.read, account_);
@@ -207,6 +247,22 @@ TEST_P(Conflict, anotherUsersNewAccountIsAChangeAndTheUsersCargoGoesOnTopOfIt)
     EXPECT_EQ(storedCount(), 0);
     EXPECT_EQ(storedCount(newAccount), 1);
     EXPECT_EQ(stored(QStringLiteral("CAR_GORD"), newAccount), kTyped);
+}
+
+// Without the history of the change (purged), the comparison says what
+// changed from the values, and who saved it from the stamp.
+TEST_P(Conflict, aChangeThePurgedHistoryNoLongerHoldsIsToldByItsValues)
+{
+    const QString newAccount = QStringLiteral("0570-0012-9999");
+    startEditing();
+    carlosSets(QStringLiteral("COD_CUEN"), newAccount);
+    purgeHistory();
+    viewChangesAndPress(QStringLiteral("btnSeguirEditando"));
+    click(QStringLiteral("nbPost"));
+    ASSERT_EQ(boxes.texts().size(), 1);
+    EXPECT_EQ(otherChanges_,
+              QStringLiteral("Otro usuario cambió Nro. Cuenta: %1 → %2. Lo guardó CARLOS.").arg(account_, newAccount));
+    click(QStringLiteral("nbCancel"));
 }
 
 // Where both changed the account, the user's stays, on the one record.
@@ -253,6 +309,7 @@ TEST_P(Conflict, aDeletedRecordIsOfferedAsANewOneAndInsertedOnlyByThePost)
 {
     startEditing();
     otherDeletes();
+    const QString at = lastChangeTime();
     const int rows = rowsShown();
     viewChangesAndPress(QStringLiteral("btnInsertarNuevo"));
     click(QStringLiteral("nbPost"));
@@ -260,7 +317,7 @@ TEST_P(Conflict, aDeletedRecordIsOfferedAsANewOneAndInsertedOnlyByThePost)
     ASSERT_EQ(boxes.texts().size(), 1);
     EXPECT_TRUE(boxes.texts().first().startsWith(kRefusal)) << boxes.texts().first().toStdString();
     EXPECT_EQ(heading_, QStringLiteral("Otro usuario borró este registro después de que usted lo leyó."));
-    EXPECT_TRUE(otherChanges_.isEmpty()) << otherChanges_.toStdString();
+    EXPECT_EQ(otherChanges_, QStringLiteral("%1 borró el registro a las %2.").arg(otherWriterName(), at));
     const Shown cargo = shown_[QStringLiteral("Cargo Ordenador")];
     EXPECT_EQ(cargo.stored, QStringLiteral("(borrado)"));
     EXPECT_EQ(cargo.own, kTyped);
@@ -302,8 +359,8 @@ TEST_P(Conflict, aRecordInsertedOnTheScreenIsFoundAgainAfterAnotherUserChangesIt
     click(QStringLiteral("nbPost"));
     ASSERT_EQ(boxes.texts().size(), 2);
     EXPECT_EQ(heading_, QStringLiteral("Otro usuario modificó este registro después de que usted lo leyó."));
-    EXPECT_TRUE(otherChanges_.contains(QStringLiteral("Nro. Cuenta: %1 → %2").arg(account_, newAccount)))
-        << otherChanges_.toStdString();
+    EXPECT_EQ(otherChanges_,
+              QStringLiteral("%1 cambió Nro. Cuenta a las %2.").arg(otherWriterName(), lastChangeTime()));
     EXPECT_FALSE(offered_.contains(QStringLiteral("btnInsertarNuevo")));
 
     click(QStringLiteral("nbPost"));

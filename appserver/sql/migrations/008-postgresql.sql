@@ -6,56 +6,107 @@
 -- suite's user of that name, or else the role's own name. The batch is the
 -- transaction's zorvik.lote (set_config(..., true)), which an import sets.
 --
--- A value in the history's text form (008.sql); a number goes through
--- DOUBLE PRECISION to NUMERIC, which keeps 15 significant digits.
-CREATE FUNCTION gn_historia_texto(valor jsonb) RETURNS text
-  LANGUAGE sql IMMUTABLE PARALLEL SAFE
-  RETURN CASE jsonb_typeof(valor)
-           WHEN 'number' THEN CAST(CAST(CAST(CAST(valor AS text) AS double precision) AS numeric) AS text)
-           WHEN 'string' THEN rtrim(valor #>> '{}', ' ')
-           ELSE valor #>> '{}'
-         END
+-- The key of a row as LLA_ANTE and LLA_DESP hold it (008.sql): the JSON
+-- text SQLite's json_array writes, without blanks between the elements.
+CREATE FUNCTION gn_historia_llave(fila nm_ecopr) RETURNS text
+  LANGUAGE sql STABLE PARALLEL SAFE
+  RETURN '[' || COALESCE(CAST(fila.cod_empr AS text), 'null')
+             || ',' || COALESCE(CAST(to_json(rtrim(fila.cod_secc)) AS text), 'null')
+             || ',' || COALESCE(CAST(to_json(rtrim(fila.tip_ecpr)) AS text), 'null')
+             || ',' || COALESCE(CAST(fila.cod_ccos AS text), 'null')
+             || ',' || COALESCE(CAST(to_json(rtrim(fila.tip_enti)) AS text), 'null')
+             || ',' || COALESCE(CAST(fila.cod_enti AS text), 'null')
+             || ',' || COALESCE(CAST(to_json(rtrim(fila.cod_cuen)) AS text), 'null')
+             || ',' || COALESCE(CAST(to_json(rtrim(fila.tip_cuen)) AS text), 'null') || ']'
 ;
--- The key of a row (jsonb) as LLA_ANTE and LLA_DESP hold it.
-CREATE FUNCTION gn_historia_llave(fila jsonb, llaves text[]) RETURNS text
-  LANGUAGE sql IMMUTABLE PARALLEL SAFE
-  RETURN (SELECT string_agg(replace(replace(COALESCE(gn_historia_texto(fila -> l.k), ''), '\', '\\'), '|', '\|'), '|'
-                            ORDER BY l.n)
-            FROM unnest(llaves) WITH ORDINALITY AS l(k, n)
-           WHERE fila IS NOT NULL)
+CREATE FUNCTION gn_historia_llave(fila gn_disre) RETURNS text
+  LANGUAGE sql STABLE PARALLEL SAFE
+  RETURN '[' || COALESCE(CAST(fila.cod_empr AS text), 'null')
+             || ',' || COALESCE(CAST(to_json(rtrim(fila.nom_repo)) AS text), 'null') || ']'
 ;
--- The trigger's arguments: the identity column (empty: none), then the key
--- columns in the order of the primary key, all in lower case.
+-- The fields of a row in the text form of GN_HISCA (008.sql), in the order
+-- the trigger names them: a DOUBLE PRECISION goes to NUMERIC, which keeps 15
+-- significant digits.
+CREATE FUNCTION gn_historia_valores(fila nm_ecopr) RETURNS text[]
+  LANGUAGE sql IMMUTABLE PARALLEL SAFE
+  RETURN ARRAY[CAST(fila.cod_empr AS text),
+               rtrim(fila.cod_secc),
+               rtrim(fila.tip_ecpr),
+               CAST(fila.cod_ccos AS text),
+               rtrim(fila.tip_enti),
+               CAST(fila.cod_enti AS text),
+               CAST(CAST(fila.nit_enti AS numeric) AS text),
+               rtrim(fila.cod_cuen),
+               rtrim(fila.tip_cuen),
+               rtrim(fila.pos_cins),
+               rtrim(fila.car_gord),
+               rtrim(fila.med_pago),
+               rtrim(fila.nom_exdr),
+               CAST(fila.tip_exdr AS text),
+               rtrim(fila.car_gxdr),
+               CAST(CAST(fila.cod_pila AS numeric) AS text),
+               CAST(fila.cod_cont AS text)]
+;
+CREATE FUNCTION gn_historia_valores(fila gn_disre) RETURNS text[]
+  LANGUAGE sql IMMUTABLE PARALLEL SAFE
+  RETURN ARRAY[CAST(fila.cod_empr AS text),
+               rtrim(fila.nom_repo),
+               rtrim(fila.dis_repo)]
+;
+-- One branch a table takes its row's fields; a change of nothing but the
+-- stamp or the identity writes nothing.
 CREATE FUNCTION gn_historia() RETURNS trigger
   LANGUAGE plpgsql SECURITY DEFINER
 AS $$
 DECLARE
-  antes jsonb := CASE WHEN TG_OP <> 'INSERT' THEN to_jsonb(OLD) END;
-  despues jsonb := CASE WHEN TG_OP <> 'DELETE' THEN to_jsonb(NEW) END;
-  fila jsonb := COALESCE(despues, antes);
-  propias text[] := ARRAY['act_usua', 'act_hora', 'act_esta', TG_ARGV[0]];
-  llaves text[] := TG_ARGV[1:];
+  o_ecopr nm_ecopr;
+  n_ecopr nm_ecopr;
+  o_disre gn_disre;
+  n_disre gn_disre;
+  operacion char(1) := CASE TG_OP WHEN 'INSERT' THEN 'A' WHEN 'UPDATE' THEN 'M' ELSE 'B' END;
+  usuario text := COALESCE((SELECT rtrim(u.COD_USUA) FROM GN_USUAR u WHERE UPPER(u.COD_USUA) = UPPER(session_user)
+                            LIMIT 1), session_user);
+  lote text := NULLIF(current_setting('zorvik.lote', true), '');
+  tabla text;
+  empresa smallint;
+  registro bigint;
+  llave_ante text;
+  llave_desp text;
+  campos text[];
+  antes text[];
+  despues text[];
 BEGIN
-  WITH campos AS (
-    SELECT upper(k) AS campo, gn_historia_texto(antes -> k) AS ante, gn_historia_texto(despues -> k) AS desp
-      FROM jsonb_object_keys(fila) AS k
-     WHERE k <> ALL (propias)
-  ), cambiados AS (
-    SELECT campo, ante, desp FROM campos WHERE ante IS DISTINCT FROM desp
+  IF TG_TABLE_NAME = 'nm_ecopr' THEN
+    IF TG_OP <> 'INSERT' THEN o_ecopr := OLD; llave_ante := gn_historia_llave(o_ecopr); END IF;
+    IF TG_OP <> 'DELETE' THEN n_ecopr := NEW; llave_desp := gn_historia_llave(n_ecopr); END IF;
+    tabla := 'NM_ECOPR';
+    empresa := COALESCE(n_ecopr.cod_empr, o_ecopr.cod_empr);
+    registro := COALESCE(n_ecopr.ide_ecpr, o_ecopr.ide_ecpr);
+    campos := ARRAY['COD_EMPR', 'COD_SECC', 'TIP_ECPR', 'COD_CCOS', 'TIP_ENTI', 'COD_ENTI', 'NIT_ENTI', 'COD_CUEN', 'TIP_CUEN', 'POS_CINS', 'CAR_GORD', 'MED_PAGO', 'NOM_EXDR', 'TIP_EXDR', 'CAR_GXDR', 'COD_PILA', 'COD_CONT'];
+    antes := gn_historia_valores(o_ecopr);
+    despues := gn_historia_valores(n_ecopr);
+  END IF;
+  IF TG_TABLE_NAME = 'gn_disre' THEN
+    IF TG_OP <> 'INSERT' THEN o_disre := OLD; llave_ante := gn_historia_llave(o_disre); END IF;
+    IF TG_OP <> 'DELETE' THEN n_disre := NEW; llave_desp := gn_historia_llave(n_disre); END IF;
+    tabla := 'GN_DISRE';
+    empresa := COALESCE(n_disre.cod_empr, o_disre.cod_empr);
+    registro := NULL;
+    campos := ARRAY['COD_EMPR', 'NOM_REPO', 'DIS_REPO'];
+    antes := gn_historia_valores(o_disre);
+    despues := gn_historia_valores(n_disre);
+  END IF;
+  WITH cambiados AS (
+    SELECT c.campo, c.ante, c.desp FROM unnest(campos, antes, despues) AS c(campo, ante, desp)
+     WHERE c.ante IS DISTINCT FROM c.desp
   ), nuevo AS (
     INSERT INTO GN_HISTO (TAB_HIST, COD_EMPR, IDE_REGI, LLA_ANTE, LLA_DESP, OPE_HIST, USU_HIST, HOR_HIST, LOT_HIST)
-    SELECT upper(TG_TABLE_NAME), CAST(fila ->> 'cod_empr' AS smallint),
-           CASE WHEN TG_ARGV[0] <> '' THEN CAST(fila ->> TG_ARGV[0] AS bigint) END,
-           gn_historia_llave(antes, llaves), gn_historia_llave(despues, llaves),
-           CASE TG_OP WHEN 'INSERT' THEN 'A' WHEN 'UPDATE' THEN 'M' ELSE 'B' END,
-           COALESCE((SELECT rtrim(u.COD_USUA) FROM GN_USUAR u WHERE UPPER(u.COD_USUA) = UPPER(session_user) LIMIT 1),
-                    session_user),
-           LOCALTIMESTAMP(3), NULLIF(current_setting('zorvik.lote', true), '')
+    SELECT tabla, empresa, registro, llave_ante, llave_desp, operacion, usuario, LOCALTIMESTAMP(3), lote
      WHERE EXISTS (SELECT 1 FROM cambiados)
-    RETURNING IDE_HIST, COD_EMPR
+    RETURNING IDE_HIST
   )
   INSERT INTO GN_HISCA (IDE_HIST, COD_EMPR, CAM_HISC, ANT_HISC, DES_HISC)
-  SELECT n.IDE_HIST, n.COD_EMPR, c.campo, c.ante, c.desp FROM nuevo n, cambiados c;
+  SELECT h.IDE_HIST, empresa, c.campo, c.ante, c.desp FROM nuevo h, cambiados c;
   RETURN NULL;
 END
 $$
@@ -68,8 +119,10 @@ DECLARE
 BEGIN
   EXECUTE format('ALTER FUNCTION gn_historia() OWNER TO %I', dueno);
   EXECUTE format('ALTER FUNCTION gn_historia() SET search_path = pg_catalog, %I, pg_temp', current_schema());
-  EXECUTE format('ALTER FUNCTION gn_historia_texto(jsonb) OWNER TO %I', dueno);
-  EXECUTE format('ALTER FUNCTION gn_historia_llave(jsonb, text[]) OWNER TO %I', dueno);
+  EXECUTE format('ALTER FUNCTION gn_historia_llave(nm_ecopr) OWNER TO %I', dueno);
+  EXECUTE format('ALTER FUNCTION gn_historia_llave(gn_disre) OWNER TO %I', dueno);
+  EXECUTE format('ALTER FUNCTION gn_historia_valores(nm_ecopr) OWNER TO %I', dueno);
+  EXECUTE format('ALTER FUNCTION gn_historia_valores(gn_disre) OWNER TO %I', dueno);
 END
 $$
 ;
@@ -78,11 +131,10 @@ $$
 REVOKE EXECUTE ON FUNCTION gn_historia() FROM PUBLIC
 ;
 CREATE TRIGGER nm_ecopr_historia AFTER INSERT OR UPDATE OR DELETE ON NM_ECOPR
-  FOR EACH ROW EXECUTE FUNCTION gn_historia('ide_ecpr', 'cod_empr', 'cod_secc', 'tip_ecpr', 'cod_ccos', 'tip_enti',
-                                             'cod_enti', 'cod_cuen', 'tip_cuen')
+  FOR EACH ROW EXECUTE FUNCTION gn_historia()
 ;
 CREATE TRIGGER gn_disre_historia AFTER INSERT OR UPDATE OR DELETE ON GN_DISRE
-  FOR EACH ROW EXECUTE FUNCTION gn_historia('', 'cod_empr', 'nom_repo')
+  FOR EACH ROW EXECUTE FUNCTION gn_historia()
 ;
 -- The users of a company read its history; nobody but the function writes it.
 GRANT SELECT ON GN_HISTO, GN_HISCA TO zorvik_lector

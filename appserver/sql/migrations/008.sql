@@ -8,11 +8,12 @@
 -- outlives the company and the record it describes. IDE_REGI is the
 -- record's identity (IDE_ECPR; null for GN_DISRE), which follows a record
 -- across changes of its key. LLA_ANTE and LLA_DESP are the key before and
--- after (null for an insert and for a delete): the key columns in the order
--- of the primary key, each in the text form of GN_HISCA (empty for a null),
--- a backslash and a bar within a value preceded by a backslash, joined by
--- bars. OPE_HIST: 'A' insert, 'M' change, 'B' delete. USU_HIST: the user's
--- code, on PostgreSQL the role that signed in when it is no user of the
+-- after (null for an insert and for a delete): a JSON array of the key
+-- columns in the order of the primary key, without blanks between the
+-- elements, numbers as numbers and text as JSON strings without its
+-- trailing blanks: [1,"01","S",100,"BAN",3,"0570-0012-3456","AHR"].
+-- OPE_HIST: 'A' insert, 'M' change, 'B' delete. USU_HIST: the user's
+-- code; on PostgreSQL the role that signed in when it is no user of the
 -- suite, on SQLite "(otro programa)" for a write of another program.
 -- HOR_HIST: the database's clock, in the writer's time zone. LOT_HIST: the
 -- import that made the change, null outside one.
@@ -32,14 +33,16 @@ CREATE TABLE GN_HISTO (
 -- The conflict dialog follows one record's changes.
 CREATE INDEX GN_HISTO_REGISTRO ON GN_HISTO (IDE_REGI)
 ;
--- GN_HISCA, one row a field a change set, changed or cleared: an insert
+-- GN_HISCA, one row for each field a change set or cleared: an insert
 -- lists every field it gives a value, a delete every field that had one, a
 -- change every field whose value it changed. The audit columns (ACT_USUA,
 -- ACT_HORA, ACT_ESTA) and the identity are the history's own and never
 -- listed; a change of nothing else leaves no history. Values as text, null
 -- for a null: text without its trailing blanks; a whole number as its
 -- digits; a DOUBLE PRECISION that is a whole number below 10^15 in
--- magnitude as its digits too, any other with 15 significant digits.
+-- magnitude as its digits too, any other with 15 significant digits (in
+-- plain decimals on PostgreSQL; SQLite writes an exponent beyond 10^15 and
+-- below 10^-4, which the values of these tables never reach).
 CREATE TABLE GN_HISCA (
   IDE_HIST BIGINT NOT NULL,
   COD_EMPR SMALLINT NOT NULL,
@@ -47,4 +50,4 @@ CREATE TABLE GN_HISCA (
   ANT_HISC TEXT,
   DES_HISC TEXT,
   PRIMARY KEY (IDE_HIST, CAM_HISC)
-)
+) ${WITHOUT_ROWID}
