@@ -5,9 +5,56 @@
 #include "components/RecordConflict.h"
 #include "components/UserError.h"
 
+#include <algorithm>
+
 namespace appsrv {
 
 using zorvik::UserError;
+
+namespace {
+
+// A provider's stream as the client holds it: each slice steps the cursor,
+// unless the server opened its connection again since the stream began
+// (what the cursor stepped is gone with the session it belonged to) or the
+// server itself has gone.
+class ServerStream final : public zorvik::RecordStream {
+public:
+    ServerStream(const std::shared_ptr<Driver>& driver, std::unique_ptr<RowCursor> cursor)
+        : driver_(driver),
+          generation_(driver->generation()),
+          cursor_(std::move(cursor))
+    {}
+
+    bool readMore(zorvik::RowTable& rows, int maxRows) override
+    {
+        if (!cursor_)
+            return false;
+        const std::shared_ptr<Driver> driver = driver_.lock();
+        if (!driver || driver->generation() != generation_) {
+            cursor_.reset();
+            throw UserError(lostConnectionRefusal(),
+                            QStringLiteral("La conexión con la base de datos se abrió de nuevo después de empezar "
+                                           "la lectura; vuelva a consultar los registros."));
+        }
+        bool more = false;
+        try {
+            more = cursor_->step(rows, std::max(maxRows, 1));
+        } catch (const UserError&) {
+            cursor_.reset(); // at its end
+            throw;
+        }
+        if (!more)
+            cursor_.reset(); // its connection free for the next stream at once
+        return more;
+    }
+
+private:
+    std::weak_ptr<Driver> driver_;
+    const unsigned generation_;
+    std::unique_ptr<RowCursor> cursor_;
+};
+
+} // namespace
 
 Server::Server(std::unique_ptr<Driver> driver)
     : driver_(std::move(driver)),
@@ -53,6 +100,17 @@ void Server::fetchInto(const QString& provider, const QString& commandText, cons
                        zorvik::PacketSink into)
 {
     act([&] { providers_.get(provider).fetchInto(commandText, params, into); }, Retry::Once);
+}
+
+std::unique_ptr<zorvik::RecordStream> Server::openStream(const QString& provider, const QString& commandText,
+                                                         const zorvik::ParamList& params,
+                                                         QList<zorvik::ColumnDef>& columns)
+{
+    std::unique_ptr<RowCursor> cursor =
+        act([&] { return providers_.get(provider).openStream(commandText, params, columns); }, Retry::Once);
+    if (!cursor)
+        return RemoteServer::openStream(provider, commandText, params, columns);
+    return std::make_unique<ServerStream>(driver_, std::move(cursor));
 }
 
 void Server::applyChange(const QString& provider, const zorvik::RecordChange& change)

@@ -1,0 +1,126 @@
+#include "appserver/postgresql/PgStreams.h"
+
+#include "appserver/StoredRowCursor.h"
+#include "appserver/postgresql/PgConnect.h"
+#include "appserver/postgresql/PgDriver.h"
+#include "appserver/postgresql/PgExchange.h"
+#include "appserver/postgresql/PgSessionLimits.h"
+
+#include <libpq-fe.h>
+
+namespace appsrv {
+
+namespace {
+
+QString sessionOption()
+{
+    // Read only either way; the statement limit is the stream's own.
+    const QString own = QStringLiteral("-c default_transaction_read_only=on -c statement_timeout=0");
+    return PgSessionLimits::fromEnvironment().connectOption(own);
+}
+
+class CommandCursor final : public RowCursor {
+public:
+    explicit CommandCursor(PgStreamConnections::Lease connection)
+        : connection_(std::move(connection))
+    {}
+    ~CommandCursor() override { connection_->commands().stop(); }
+
+    void start(const QString& numbered, const QVariantList& values, QList<zorvik::ColumnDef>& columns)
+    {
+        connection_->commands().start(numbered, values, columns, pgStreamRowLimit());
+    }
+    bool step(zorvik::RowTable& rows, int maxRows) override
+    {
+        try {
+            return connection_->commands().step(rows, maxRows);
+        } catch (...) {
+            dropUnendedRow(rows);
+            connection_->commands().stop();
+            throw;
+        }
+    }
+
+private:
+    PgStreamConnections::Lease connection_;
+};
+
+class RecordCursor final : public StoredRowCursor {
+public:
+    RecordCursor(PgStreamConnections::Lease connection, const TableDef& table)
+        : StoredRowCursor(table, true), // CHAR compares without its padding
+          connection_(std::move(connection))
+    {}
+    ~RecordCursor() override { connection_->records().stop(); }
+
+    void start(const QString& text, const Bindings& bindings)
+    {
+        connection_->records().start(text, bindings, pgStreamRowLimit());
+    }
+
+private:
+    bool stepRows(StoredRowWriter& rows, int maxRows) override
+    {
+        try {
+            return connection_->records().step(rows, maxRows);
+        } catch (...) {
+            connection_->records().stop();
+            throw;
+        }
+    }
+
+    PgStreamConnections::Lease connection_;
+};
+
+} // namespace
+
+PgStreamConnection::PgStreamConnection(StreamKind kind, const zorvik::ConnectionParams& params, const QString& userCode)
+    : connection_(QStringLiteral("QPSQL"))
+{
+    pgConnect(connection_, params, sessionOption());
+    pgUseClientTimeZone(connection_.db());
+    conn_ = libpqConnection(connection_.db());
+    if (kind == StreamKind::Records) {
+        records_ = std::make_unique<PgRecordReader>(conn_);
+        return;
+    }
+    pgBecomeReader(conn_, userCode);
+    commands_ = std::make_unique<PgCommandReader>(conn_);
+    // The reader's session settings put its statement limit back.
+    pgExec(conn_, "SET statement_timeout = 0");
+}
+
+PgStreamConnection::~PgStreamConnection()
+{
+    commands_.reset();
+    records_.reset();
+}
+
+bool PgStreamConnection::fit() const
+{
+    return !pgGoneWhileIdle(conn_) && PQtransactionStatus(conn_) == PQTRANS_IDLE;
+}
+
+std::chrono::milliseconds pgStreamRowLimit()
+{
+    const int ms = PgSessionLimits::fromEnvironment().statementMs;
+    return ms > 0 ? std::chrono::milliseconds(ms) : pgProgressTimeout();
+}
+
+std::unique_ptr<RowCursor> pgCommandStream(PgStreamConnections::Lease connection, const QString& numbered,
+                                           const QVariantList& values, QList<zorvik::ColumnDef>& columns)
+{
+    auto cursor = std::make_unique<CommandCursor>(std::move(connection));
+    cursor->start(numbered, values, columns);
+    return cursor;
+}
+
+std::unique_ptr<RowCursor> pgRecordStream(PgStreamConnections::Lease connection, const QString& text,
+                                          const Bindings& bindings, const TableDef& table)
+{
+    auto cursor = std::make_unique<RecordCursor>(std::move(connection), table);
+    cursor->start(text, bindings);
+    return cursor;
+}
+
+} // namespace appsrv
