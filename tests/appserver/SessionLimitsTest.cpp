@@ -2,6 +2,7 @@
 // connections, refused when they are no time, and a record read that keeps
 // its rows coming past the statement limit while a write does not.
 #include "tests/appserver/ServerFixture.h"
+#include "tests/appserver/TableHolder.h"
 
 #include "appserver/AppServer.h"
 #include "appserver/postgresql/PgDriver.h"
@@ -73,38 +74,6 @@ TEST_P(SessionLimitsTest, aValueThatIsNoTimeIsRefusedNamingItsVariable)
         }
     }
 }
-
-// Another user's session holding the parameter table for `holdSeconds`,
-// sent and left running while the test goes on.
-class TableHolder {
-public:
-    explicit TableHolder(double holdSeconds)
-    {
-        const QByteArray info = QStringLiteral("host=%1 port=%2 dbname=%3 user=%4 password=%5")
-                                    .arg(qEnvironmentVariable("ZORVIK_PG_HOST"), qEnvironmentVariable("ZORVIK_PG_PORT"),
-                                         qEnvironmentVariable("ZORVIK_PG_DB"), qEnvironmentVariable("ZORVIK_PG_USER"),
-                                         qEnvironmentVariable("ZORVIK_PG_PASSWORD"))
-                                    .toUtf8();
-        conn_ = PQconnectdb(info.constData());
-        const QByteArray hold = "BEGIN; LOCK TABLE nm_ecopr IN ACCESS EXCLUSIVE MODE; SELECT pg_sleep(" +
-                                QByteArray::number(holdSeconds) + "); COMMIT";
-        sent_ = PQstatus(conn_) == CONNECTION_OK && PQsendQuery(conn_, hold.constData()) == 1;
-    }
-    ~TableHolder()
-    {
-        while (PGresult* r = PQgetResult(conn_))
-            PQclear(r);
-        PQfinish(conn_);
-    }
-    TableHolder(const TableHolder&) = delete;
-    TableHolder& operator=(const TableHolder&) = delete;
-
-    bool sent() const { return sent_; }
-
-private:
-    PGconn* conn_ = nullptr;
-    bool sent_ = false;
-};
 
 TEST_P(SessionLimitsTest, aRecordReadOutlastsTheStatementLimitWhereAWriteIsRefused)
 {
