@@ -104,7 +104,8 @@ private:
     std::unique_ptr<PgRecordReader> records_;
     // After the connections: it stops watching before they close.
     PgWatchdog watchdog_;
-    std::shared_ptr<PgStreamConnections> streams_ = std::make_shared<PgStreamConnections>();
+    // Made from a unique_ptr: make_shared would keep the module from unloading.
+    std::shared_ptr<PgStreamConnections> streams_{std::make_unique<PgStreamConnections>()};
     zorvik::ConnectionParams params_; // without the password
     zorvik::SessionInfo session_;
     QByteArray transaction_; // id of the open write transaction

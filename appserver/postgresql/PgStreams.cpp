@@ -21,15 +21,13 @@ QString sessionOption()
 
 class CommandCursor final : public RowCursor {
 public:
-    explicit CommandCursor(PgStreamConnections::Lease connection)
+    CommandCursor(PgStreamConnections::Lease connection, const QString& numbered, const QVariantList& values,
+                  QList<zorvik::ColumnDef>& columns)
         : connection_(std::move(connection))
-    {}
-    ~CommandCursor() override { connection_->commands().stop(); }
-
-    void start(const QString& numbered, const QVariantList& values, QList<zorvik::ColumnDef>& columns)
     {
         connection_->commands().start(numbered, values, columns, pgStreamRowLimit());
     }
+    ~CommandCursor() override { connection_->commands().stop(); }
     bool step(zorvik::RowTable& rows, int maxRows) override
     {
         try {
@@ -47,16 +45,14 @@ private:
 
 class RecordCursor final : public StoredRowCursor {
 public:
-    RecordCursor(PgStreamConnections::Lease connection, const TableDef& table)
+    RecordCursor(PgStreamConnections::Lease connection, const TableDef& table, const QString& text,
+                 const Bindings& bindings)
         : StoredRowCursor(table, true), // CHAR compares without its padding
           connection_(std::move(connection))
-    {}
-    ~RecordCursor() override { connection_->records().stop(); }
-
-    void start(const QString& text, const Bindings& bindings)
     {
         connection_->records().start(text, bindings, pgStreamRowLimit());
     }
+    ~RecordCursor() override { connection_->records().stop(); }
 
 private:
     bool stepRows(StoredRowWriter& rows, int maxRows) override
@@ -110,17 +106,13 @@ std::chrono::milliseconds pgStreamRowLimit()
 std::unique_ptr<RowCursor> pgCommandStream(PgStreamConnections::Lease connection, const QString& numbered,
                                            const QVariantList& values, QList<zorvik::ColumnDef>& columns)
 {
-    auto cursor = std::make_unique<CommandCursor>(std::move(connection));
-    cursor->start(numbered, values, columns);
-    return cursor;
+    return std::make_unique<CommandCursor>(std::move(connection), numbered, values, columns);
 }
 
 std::unique_ptr<RowCursor> pgRecordStream(PgStreamConnections::Lease connection, const QString& text,
                                           const Bindings& bindings, const TableDef& table)
 {
-    auto cursor = std::make_unique<RecordCursor>(std::move(connection), table);
-    cursor->start(text, bindings);
-    return cursor;
+    return std::make_unique<RecordCursor>(std::move(connection), table, text, bindings);
 }
 
 } // namespace appsrv

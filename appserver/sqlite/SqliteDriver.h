@@ -74,7 +74,8 @@ private:
     std::unique_ptr<DbConnection> rw_;
     std::unique_ptr<SqliteReadConnection> reader_; // of client command text
     std::unique_ptr<SqliteRecordReader> records_;  // on rw_
-    std::shared_ptr<SqliteStreamConnections> streams_ = std::make_shared<SqliteStreamConnections>();
+    // Made from a unique_ptr: make_shared would keep the module from unloading.
+    std::shared_ptr<SqliteStreamConnections> streams_{std::make_unique<SqliteStreamConnections>()};
     QString file_;     // as opened by the connections
     QString openName_; // the file's name, or its read-only URI
     zorvik::SessionInfo session_;

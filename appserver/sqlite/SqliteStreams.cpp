@@ -9,24 +9,17 @@ namespace {
 
 class CommandCursor final : public RowCursor {
 public:
-    CommandCursor(SqliteStreamConnections::Lease connection, const QString& statement)
+    CommandCursor(SqliteStreamConnections::Lease connection, const QString& statement, const Bindings& bindings,
+                  QList<zorvik::ColumnDef>& columns)
         : connection_(std::move(connection)),
           text_(statement)
-    {}
+    {
+        start(bindings, columns);
+    }
     ~CommandCursor() override
     {
         if (statement_)
             statement_->finish();
-    }
-
-    void start(const Bindings& bindings, QList<zorvik::ColumnDef>& columns)
-    {
-        // The guard admits the text while it is compiled, and compiled again
-        // should the schema change between two slices.
-        const SqliteReaderGuard::Compiling compiling(connection_->guard(), text_);
-        ReadStatement& statement = connection_->commands().get(text_);
-        statement.start(bindings, columns);
-        statement_ = &statement; // the connection's alone while this cursor lives
     }
 
     bool step(zorvik::RowTable& rows, int maxRows) override
@@ -49,6 +42,16 @@ public:
     }
 
 private:
+    void start(const Bindings& bindings, QList<zorvik::ColumnDef>& columns)
+    {
+        // The guard admits the text while it is compiled, and compiled again
+        // should the schema change between two slices.
+        const SqliteReaderGuard::Compiling compiling(connection_->guard(), text_);
+        ReadStatement& statement = connection_->commands().get(text_);
+        statement.start(bindings, columns);
+        statement_ = &statement; // the connection's alone while this cursor lives
+    }
+
     SqliteStreamConnections::Lease connection_;
     const QString text_;
     ReadStatement* statement_ = nullptr; // while it runs
@@ -72,17 +75,15 @@ private:
 
 class RecordCursor final : public StoredRowCursor {
 public:
-    RecordCursor(SqliteStreamConnections::Lease connection, const TableDef& table)
+    RecordCursor(SqliteStreamConnections::Lease connection, const TableDef& table, const QString& text,
+                 const Bindings& bindings)
         : StoredRowCursor(table, false),
           connection_(std::move(connection))
-    {}
-    ~RecordCursor() override { connection_->records().finish(); }
-
-    void start(const QString& text, const Bindings& bindings)
     {
         const Slice slice(*connection_);
-        connection_->records().start(text, bindings);
+        connection_->records().start(text, bindings); // finished should it throw
     }
+    ~RecordCursor() override { connection_->records().finish(); }
 
 private:
     bool stepRows(StoredRowWriter& rows, int maxRows) override
@@ -99,17 +100,13 @@ private:
 std::unique_ptr<RowCursor> sqliteCommandStream(SqliteStreamConnections::Lease connection, const QString& statement,
                                                const Bindings& bindings, QList<zorvik::ColumnDef>& columns)
 {
-    auto cursor = std::make_unique<CommandCursor>(std::move(connection), statement);
-    cursor->start(bindings, columns);
-    return cursor;
+    return std::make_unique<CommandCursor>(std::move(connection), statement, bindings, columns);
 }
 
 std::unique_ptr<RowCursor> sqliteRecordStream(SqliteStreamConnections::Lease connection, const QString& text,
                                               const Bindings& bindings, const TableDef& table)
 {
-    auto cursor = std::make_unique<RecordCursor>(std::move(connection), table);
-    cursor->start(text, bindings);
-    return cursor;
+    return std::make_unique<RecordCursor>(std::move(connection), table, text, bindings);
 }
 
 } // namespace appsrv

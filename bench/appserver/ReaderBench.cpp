@@ -6,10 +6,13 @@
 // statement, alone, inside a READ ONLY transaction and as the reader's role
 // (the tables' row-level security applied). Then the open of
 // many parameter records on PostgreSQL through a client dataset, beside
-// libpq reading the same rows. PostgreSQL runs against ZORVIK_PG_*
+// libpq reading the same rows, and the same open read to its end and
+// streamed through the server, beside libpq in single-row mode, with the
+// peak of the resident size. PostgreSQL runs against ZORVIK_PG_*
 // (scripts/pg-throwaway.sh); without it those benchmarks are skipped.
 #include "appserver/AppServer.h"
 #include "appserver/LoadGenerator.h"
+#include "bench/screen/BenchMemory.h"
 #include "components/ClientDataSet.h"
 #include "components/Connection.h"
 #include "components/UserError.h"
@@ -17,7 +20,11 @@
 #include <benchmark/benchmark.h>
 
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cstring>
+#include <deque>
 #include <libpq-fe.h>
+#include <memory>
 #include <sqlite3.h>
 #include <string>
 #include <vector>
@@ -315,6 +322,132 @@ void BM_PostgresOpenRecordsRawLibpq(benchmark::State& state)
     PQfinish(conn);
 }
 BENCHMARK(BM_PostgresOpenRecordsRawLibpq)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Company 4 holds 1 000 000 generated parameter records (made once, on the
+// first run against the database).
+bool millionReady(benchmark::State& state)
+{
+    if (!postgresReady(state))
+        return false;
+    static const bool loaded = [] {
+        appsrv::generateLoad(postgresParams(), appsrv::LoadSpec{4, 1000000, 1000});
+        return true;
+    }();
+    return loaded;
+}
+
+ParamList companyFilter(int company)
+{
+    return {ParamValue{QStringLiteral("COD_EMPR"), FieldType::SmallInt, company}};
+}
+
+// 100 000 and 1 000 000 records, three opens each.
+void openSizes(benchmark::internal::Benchmark* b)
+{
+    b->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+}
+
+// The open of a company's records through the server, a read to the end
+// (fetchInto) or a stream read in slices of 10 000 rows, all of them kept;
+// peak_MiB is how far the resident size rose meanwhile.
+enum class OurRead { Fetch, Stream };
+
+void postgresOpenOurs(benchmark::State& state, OurRead how)
+{
+    const int records = int(state.range(0));
+    if (!(records >= 1000000 ? millionReady(state) : recordsReady(state)))
+        return;
+    const int company = records >= 1000000 ? 4 : companyOf(records);
+    auto server = appsrv::createServer(postgresParams());
+    qsizetype rows = 0;
+    double peak = 0;
+    for (auto _ : state) {
+        const auto [held, peakMiB] = bench::measureMemory([&] {
+            QList<ColumnDef> columns;
+            RowTable table;
+            if (how == OurRead::Fetch) {
+                server->fetchInto(QStringLiteral("DtsPNmECoPr"), {}, companyFilter(company), {columns, table});
+            } else {
+                const auto stream =
+                    server->openStream(QStringLiteral("DtsPNmECoPr"), {}, companyFilter(company), columns);
+                while (stream->readMore(table, 10000)) {}
+            }
+            rows = table.size();
+            benchmark::DoNotOptimize(table);
+        });
+        peak = std::max(peak, peakMiB);
+    }
+    state.counters["rows"] = double(rows);
+    state.counters["peak_MiB"] = peak;
+}
+
+void BM_PostgresFetchRecordsThroughServer(benchmark::State& state)
+{
+    postgresOpenOurs(state, OurRead::Fetch);
+}
+BENCHMARK(BM_PostgresFetchRecordsThroughServer)->Apply(openSizes);
+
+void BM_PostgresStreamRecordsThroughServer(benchmark::State& state)
+{
+    postgresOpenOurs(state, OurRead::Stream);
+}
+BENCHMARK(BM_PostgresStreamRecordsThroughServer)->Apply(openSizes);
+
+// The same rows with libpq in single-row mode, as the server's own user
+// (the company condition of the server's read left out), every value
+// copied into blocks of bytes that never move, with its length: a tuned
+// holder of the rows.
+void BM_PostgresOpenRecordsRawLibpqSingleRow(benchmark::State& state)
+{
+    const int records = int(state.range(0));
+    if (!(records >= 1000000 ? millionReady(state) : recordsReady(state)))
+        return;
+    PGconn* conn = rawConnection(state);
+    if (!conn)
+        return;
+    PQclear(PQprepare(conn, "records",
+                      "SELECT * FROM NM_ECOPR WHERE COD_EMPR = $1 ORDER BY COD_EMPR, COD_SECC, TIP_ECPR, COD_CCOS, "
+                      "TIP_ENTI, COD_ENTI, COD_CUEN, TIP_CUEN",
+                      0, nullptr));
+    const QByteArray company = QByteArray::number(records >= 1000000 ? 4 : companyOf(records));
+    const char* params[] = {company.constData()};
+    size_t rows = 0;
+    double peak = 0;
+    for (auto _ : state) {
+        const auto [held, peakMiB] = bench::measureMemory([&] {
+            constexpr size_t kBlock = size_t(1) << 20;
+            std::vector<std::unique_ptr<char[]>> blocks;
+            size_t used = kBlock;
+            std::deque<uint32_t> lengths;
+            rows = 0;
+            PQsendQueryPrepared(conn, "records", 1, params, nullptr, nullptr, 0);
+            PQsetSingleRowMode(conn);
+            while (PGresult* r = PQgetResult(conn)) {
+                if (PQresultStatus(r) == PGRES_SINGLE_TUPLE) {
+                    ++rows;
+                    for (int c = 0, n = PQnfields(r); c < n; ++c) {
+                        const size_t length = size_t(PQgetlength(r, 0, c));
+                        if (used + length > kBlock) {
+                            blocks.push_back(std::make_unique<char[]>(std::max(kBlock, length)));
+                            used = 0;
+                        }
+                        std::memcpy(blocks.back().get() + used, PQgetvalue(r, 0, c), length);
+                        used += length;
+                        lengths.push_back(uint32_t(length));
+                    }
+                }
+                PQclear(r);
+            }
+            benchmark::DoNotOptimize(blocks.data());
+            benchmark::DoNotOptimize(lengths.size());
+        });
+        peak = std::max(peak, peakMiB);
+    }
+    state.counters["rows"] = double(rows);
+    state.counters["peak_MiB"] = peak;
+    PQfinish(conn);
+}
+BENCHMARK(BM_PostgresOpenRecordsRawLibpqSingleRow)->Apply(openSizes);
 
 } // namespace
 

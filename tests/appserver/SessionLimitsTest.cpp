@@ -82,22 +82,10 @@ TEST_P(SessionLimitsTest, aRecordReadOutlastsTheStatementLimitWhereAWriteIsRefus
     std::unique_ptr<zorvik::RemoteServer> s = connect();
     const zorvik::DataPacket before = fetchRecords(*s);
     ASSERT_FALSE(before.rows.isEmpty());
-    const auto held = [&] {
-        return otherProgram(
-                   QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE relation = CAST('nm_ecopr' AS regclass) "
-                                  "AND mode = 'AccessExclusiveLock' AND granted"))
-                   .value(0)
-                   .toInt() == 1;
-    };
-    const auto waitUntilHeld = [&] {
-        for (int i = 0; i < 200 && !held(); ++i)
-            QThread::msleep(10);
-        return held();
-    };
     {
         const TableHolder other(1.0);
         ASSERT_TRUE(other.sent());
-        ASSERT_TRUE(waitUntilHeld());
+        ASSERT_TRUE(TableHolder::waitUntilHeld());
         QElapsedTimer waited;
         waited.start();
         // A new text, prepared under the lock too.
@@ -108,7 +96,7 @@ TEST_P(SessionLimitsTest, aRecordReadOutlastsTheStatementLimitWhereAWriteIsRefus
     {
         const TableHolder other(1.0);
         ASSERT_TRUE(other.sent());
-        ASSERT_TRUE(waitUntilHeld());
+        ASSERT_TRUE(TableHolder::waitUntilHeld());
         const QString message = refusal([&] {
             s->applyChange(QStringLiteral("DtsPNmECoPr"),
                            updateOf(before, 0, {{QStringLiteral("CAR_GORD"), QStringLiteral("Tesorero")}}));

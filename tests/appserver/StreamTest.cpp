@@ -289,19 +289,10 @@ TEST_P(PgStreamTest, aStreamStalledByAnotherSessionsLockIsRefusedAtTheStatementL
         RowTable rows;
         readToEnd(*first.stream, rows, 100);
     }
-    const auto held = [&] {
-        return otherProgram(
-                   QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE relation = CAST('nm_ecopr' AS regclass) "
-                                  "AND mode = 'AccessExclusiveLock' AND granted"))
-                   .value(0)
-                   .toInt() == 1;
-    };
     {
         const TableHolder other(3.0);
         ASSERT_TRUE(other.sent());
-        for (int i = 0; i < 200 && !held(); ++i)
-            QThread::msleep(10);
-        ASSERT_TRUE(held());
+        ASSERT_TRUE(TableHolder::waitUntilHeld());
         Opened stalled = openRecords(*s);
         RowTable rows;
         QElapsedTimer waited;
