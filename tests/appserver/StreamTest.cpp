@@ -246,6 +246,35 @@ TEST_P(StreamTest, theUsersCompaniesHoldOnTheStreamsConnection)
     }
 }
 
+TEST_P(StreamTest, aSliceThatGetsNoRowWithinTheLimitIsRefusedAndTheNextStreamReads)
+{
+    const ScopedEnv readTimeout("ZORVIK_READ_TIMEOUT", "1");
+    const ScopedEnv statement("ZORVIK_PG_STATEMENT_TIMEOUT", "500ms");
+    auto s = connect();
+    // The first row at once, the next one only after a long search.
+    const QString slow = isPostgres()
+                             ? QStringLiteral("SELECT n FROM (SELECT generate_series(1, 2000000000) AS n) AS g "
+                                              "WHERE n = 1 OR n = 2000000000")
+                             : QStringLiteral("WITH RECURSIVE g(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM g "
+                                              "WHERE n < 2000000000) SELECT n FROM g WHERE n = 1 OR n = 2000000000");
+    Opened o = open(*s, kCommand, slow);
+    RowTable rows;
+    QElapsedTimer waited;
+    waited.start();
+    const QString message = refusal([&] { readToEnd(*o.stream, rows, 1); });
+    EXPECT_EQ(message, timeoutRefusal());
+    EXPECT_LT(waited.elapsed(), 4000) << "refused at the limit set, not at a default one (5 s, 15 s)";
+    EXPECT_LE(rows.size(), 1);
+    EXPECT_FALSE(o.stream->readMore(rows, 1)) << "the stream is at its end";
+
+    const DataPacket records = fetchRecords(*s);
+    Opened next = open(*s, kCommand, endlessRows(isPostgres()));
+    RowTable more;
+    ASSERT_TRUE(slice(*next.stream, more, 3));
+    EXPECT_EQ(more.value(2, 0).toInt(), 3);
+    EXPECT_EQ(records.rows.size(), fetchRecords(*s).rows.size());
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, StreamTest, ::testing::Values(Backend::SQLite, Backend::PostgreSQL), backendName);
 
 // What ends a PostgreSQL stream before its last row.
