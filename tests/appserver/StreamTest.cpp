@@ -282,8 +282,18 @@ class PgStreamTest : public StreamTest {};
 
 TEST_P(PgStreamTest, aStreamAcrossAKilledBackendOrAReconnectIsRefusedAsALostConnection)
 {
-    for (const bool actBetween : {false, true}) {
-        SCOPED_TRACE(actBetween ? "after the server reconnected" : "on the killed connection");
+    struct Case {
+        const char* what;
+        bool streamKilled; // or only the session's own connections
+        bool actBetween;   // an action of the client, which reconnects
+    };
+    const Case cases[] = {
+        {"the stream's own connection killed", true, false},
+        {"every connection killed, then an action", true, true},
+        {"the session reconnected, the stream's connection alive", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         auto s = connect();
         const DataPacket records = fetchRecords(*s);
         // Still under way when its session ends.
@@ -291,8 +301,9 @@ TEST_P(PgStreamTest, aStreamAcrossAKilledBackendOrAReconnectIsRefusedAsALostConn
         RowTable rows;
         ASSERT_TRUE(slice(*o.stream, rows, 2));
         otherProgram(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE pid <> "
-                                    "pg_backend_pid() AND usename = CURRENT_USER AND datname = CURRENT_DATABASE()"));
-        if (actBetween) {
+                                    "pg_backend_pid() AND usename = CURRENT_USER AND datname = CURRENT_DATABASE()") +
+                     (c.streamKilled ? QString() : QStringLiteral(" AND query NOT LIKE '%generate_series%'")));
+        if (c.actBetween) {
             EXPECT_EQ(fetchRecords(*s).rows, records.rows) << "the next action reconnects";
         }
         const QString message = refusal([&] { readToEnd(*o.stream, rows, 1000); });
