@@ -5,6 +5,7 @@
 namespace appsrv {
 
 Driver::~Driver() = default;
+RowCursor::~RowCursor() = default;
 
 QString Driver::readFailure(const QSqlError& error) const
 {

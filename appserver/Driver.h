@@ -2,6 +2,7 @@
 // One database backend of the application server: its two connections, the
 // few points where the SQL dialects differ, how failures are told apart and
 // who signed in. Providers and methods work only through this interface.
+#include "appserver/RowCursor.h"
 #include "appserver/SqlText.h"
 #include "components/DataPacket.h"
 #include "components/RemoteServer.h"
@@ -13,6 +14,7 @@
 #include <QSqlQuery>
 #include <QVarLengthArray>
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 namespace appsrv {
@@ -81,6 +83,7 @@ private:
 };
 
 class StoredRowWriter;
+struct TableDef;
 
 class Driver {
 public:
@@ -98,6 +101,17 @@ public:
     // row to `rows`, in the order of the statement's columns. Throws
     // UserError naming the step that failed.
     virtual void readRecords(const QString& text, const Bindings& bindings, StoredRowWriter& rows) = 0;
+
+    // The same reads as a stream (RowCursor), each on a connection of its
+    // own kind: command text as the reader reads it, with the same checks
+    // of what the user may see, its columns put in `columns` at once; a
+    // record provider's read as the read-write connection's user reads it,
+    // into the typed columns of `table`'s rows. The values are bound before
+    // they return. Throws UserError.
+    virtual std::unique_ptr<RowCursor> streamCommand(const StatementScan& scan, const Bindings& bindings,
+                                                     QList<zorvik::ColumnDef>& columns) = 0;
+    virtual std::unique_ptr<RowCursor> streamRecords(const QString& text, const Bindings& bindings,
+                                                     const TableDef& table) = 0;
 
     // A clear message for a read the database refused (a write, a busy
     // database, a timeout, data the reader may not see); empty when the
@@ -136,6 +150,13 @@ public:
     // Changes whenever the read-write connection is opened again: what was
     // prepared on it before is gone.
     virtual unsigned generation() const { return 0; }
+    // The connections kept for the next stream are closed: one of them was
+    // found lost, and those kept beside it likely went the same way.
+    virtual void forgetStreamConnections() noexcept {}
+    // Before the server's statements are freed: what Qt's driver left unread
+    // on a connection is read within the limit, or the connection dropped,
+    // so that freeing them cannot wait on a network gone silent.
+    virtual void beforeClose() noexcept {}
 
     // Comparison that treats two nulls as equal.
     virtual QString nullSafeEqual() const = 0;

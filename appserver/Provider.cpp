@@ -11,6 +11,11 @@ void Provider::fetchInto(const QString& commandText, const zorvik::ParamList& pa
     into.take(fetch(commandText, params));
 }
 
+std::unique_ptr<RowCursor> Provider::openStream(const QString&, const zorvik::ParamList&, QList<zorvik::ColumnDef>&)
+{
+    return nullptr;
+}
+
 void Provider::applyChange(const zorvik::RecordChange&)
 {
     throw zorvik::UserError(QStringLiteral("El proveedor \"%1\" es de solo lectura: no acepta cambios.").arg(name_));

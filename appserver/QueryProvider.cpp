@@ -89,7 +89,8 @@ DataPacket QueryProvider::fetch(const QString& commandText, const ParamList& par
     return packet;
 }
 
-void QueryProvider::fetchInto(const QString& commandText, const ParamList& params, zorvik::PacketSink into)
+template <class Read>
+auto QueryProvider::withBindings(const QString& commandText, const ParamList& params, Read&& read)
 {
     const QString& text = statement_.isEmpty() ? commandText : statement_;
     const Scanned& known = scanned_.get(text, [&] { return scan(text); });
@@ -128,7 +129,21 @@ void QueryProvider::fetchInto(const QString& commandText, const ParamList& param
             clientName = p->name;
         bindParam(loans, i, b, *p);
     }
-    driver_.readCommand(known.scan, bindings, into);
+    return read(known.scan, std::as_const(bindings));
+}
+
+void QueryProvider::fetchInto(const QString& commandText, const ParamList& params, zorvik::PacketSink into)
+{
+    withBindings(commandText, params,
+                 [&](const StatementScan& scan, const Bindings& b) { driver_.readCommand(scan, b, into); });
+}
+
+std::unique_ptr<RowCursor> QueryProvider::openStream(const QString& commandText, const ParamList& params,
+                                                     QList<zorvik::ColumnDef>& columns)
+{
+    return withBindings(commandText, params, [&](const StatementScan& scan, const Bindings& b) {
+        return driver_.streamCommand(scan, b, columns);
+    });
 }
 
 } // namespace appsrv

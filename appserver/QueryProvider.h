@@ -22,6 +22,8 @@ public:
 
     zorvik::DataPacket fetch(const QString& commandText, const zorvik::ParamList& params) override;
     void fetchInto(const QString& commandText, const zorvik::ParamList& params, zorvik::PacketSink into) override;
+    std::unique_ptr<RowCursor> openStream(const QString& commandText, const zorvik::ParamList& params,
+                                          QList<zorvik::ColumnDef>& columns) override;
 
 private:
     Driver& driver_;
@@ -37,6 +39,11 @@ private:
     };
     // The scan of `text`, made and checked on its first read; throws UserError.
     Scanned scan(const QString& text) const;
+    // Runs `read(scan, bindings)` with the bindings of the text (the
+    // provider's own statement or the client's) filled from `params`; the
+    // values they borrow are theirs for that call only.
+    template <class Read>
+    auto withBindings(const QString& commandText, const zorvik::ParamList& params, Read&& read);
     TextCache<const Scanned> scanned_{256};
     // Of the last read, refilled by the next; between reads they borrow
     // nothing (BindingLoans).

@@ -3,6 +3,7 @@
 #include "appserver/ColumnTypes.h"
 #include "appserver/Refusals.h"
 #include "appserver/sqlite/SqliteBinding.h"
+#include "appserver/sqlite/SqliteReaderGuard.h"
 #include "components/SameValue.h"
 #include "components/UserError.h"
 
@@ -16,30 +17,20 @@ using zorvik::UserError;
 
 namespace {
 
-// Ends the read bracket of the driver on every way out of a run, and
-// resets the statement (which ends its read and releases the file's lock).
-// The bound values stay until the next run binds every parameter again:
-// the statement keeps their buffers instead of allocating them anew (the
-// rules of ReadStatement::bound_).
-class RunScope {
+// Times a stretch of a run (the guard's deadline), on every way out.
+class Timed {
 public:
-    RunScope(Driver& d, sqlite3_stmt* st)
-        : d_(d),
-          st_(st)
+    explicit Timed(SqliteReaderGuard& guard)
+        : guard_(guard)
     {
-        d_.beginRead();
+        guard_.startRead();
     }
-    ~RunScope()
-    {
-        sqlite3_reset(st_);
-        d_.endRead();
-    }
-    RunScope(const RunScope&) = delete;
-    RunScope& operator=(const RunScope&) = delete;
+    ~Timed() { guard_.endRead(); }
+    Timed(const Timed&) = delete;
+    Timed& operator=(const Timed&) = delete;
 
 private:
-    Driver& d_;
-    sqlite3_stmt* st_;
+    SqliteReaderGuard& guard_;
 };
 
 QString utf8(const unsigned char* text, int bytes)
@@ -96,8 +87,9 @@ void ReadStatement::Finalizer::operator()(sqlite3_stmt* st) const
     sqlite3_finalize(st);
 }
 
-ReadStatement::ReadStatement(Driver& driver, sqlite3* db, const QString& text)
+ReadStatement::ReadStatement(Driver& driver, SqliteReaderGuard& guard, sqlite3* db, const QString& text)
     : driver_(driver),
+      guard_(guard),
       db_(db),
       text_(text)
 {
@@ -124,6 +116,11 @@ void ReadStatement::fail(const QString& what) const
         throw UserError(SqliteReadBudget::refusal());
     const QSqlError error(QStringLiteral("SQLite"), QString::fromUtf8(sqlite3_errmsg(db_)), QSqlError::StatementError,
                           QString::number(sqlite3_extended_errcode(db_)));
+    const int code = sqlite3_errcode(db_);
+    if (guard_.takeRefusal() || code == SQLITE_AUTH)
+        throw UserError(accessRefusal(), statementDetail(error, text_));
+    if (code == SQLITE_INTERRUPT)
+        throw UserError(timeoutRefusal(), statementDetail(error, text_));
     const QString clear = driver_.readFailure(error);
     if (!clear.isEmpty())
         throw UserError(clear, statementDetail(error, text_));
@@ -244,47 +241,91 @@ void ReadStatement::put(int column, FieldType type, zorvik::TypedColumn& out)
     out.append(value(column, type));
 }
 
-void ReadStatement::run(const Bindings& bindings, zorvik::PacketSink into)
+void ReadStatement::begin(const Bindings& bindings, QList<zorvik::ColumnDef>& columns)
 {
     sqlite3_stmt* st = st_.get();
-    into.rows.clear(); // a failed run leaves no rows
-    const RunScope scope(driver_, st);
     for (qsizetype i = 0; i < bindings.size(); ++i)
         bind(i, bindings[i]);
-    int rc = sqlite3_step(st);
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+    rc_ = sqlite3_step(st);
+    if (rc_ != SQLITE_ROW && rc_ != SQLITE_DONE)
         fail(QStringLiteral("No se pudo ejecutar la consulta"));
     if (!described_ || !described_->settled)
-        described_ = describe(st, rc == SQLITE_ROW);
+        described_ = describe(st, rc_ == SQLITE_ROW);
     // Shared with the description, not copied: read only through const.
-    const QList<zorvik::ColumnDef>& columns = described_->columns;
-    into.columns = columns;
+    columns = std::as_const(described_)->columns;
     const int n = int(columns.size());
-    QVarLengthArray<FieldType, 32> types(n);
+    types_.resize(n);
     for (int i = 0; i < n; ++i)
-        types[i] = columns[i].type;
-    zorvik::RowTable& rows = into.rows;
-    rows.reserveColumns(n);
+        types_[i] = columns[i].type;
     budget_.restart();
-    try {
-        for (; rc == SQLITE_ROW; rc = sqlite3_step(st)) {
-            for (int i = 0; i < n; ++i)
-                put(i, types[i], rows.columnToFill(i)); // counts what it copies
+}
 
-            rows.endFilledRow(n);
-        }
+bool ReadStatement::stepRows(zorvik::RowTable& rows, int maxRows)
+{
+    sqlite3_stmt* st = st_.get();
+    const int n = int(types_.size());
+    rows.reserveColumns(n);
+    for (int read = 0; rc_ == SQLITE_ROW && read < maxRows; ++read) {
+        for (int i = 0; i < n; ++i)
+            put(i, types_[i], rows.columnToFill(i)); // counts what it copies
+        rows.endFilledRow(n);
+        rc_ = sqlite3_step(st);
+    }
+    if (rc_ != SQLITE_ROW && rc_ != SQLITE_DONE)
+        fail(QStringLiteral("No se pudo leer el resultado de la consulta"));
+    return rc_ == SQLITE_ROW;
+}
+
+void ReadStatement::finish() noexcept
+{
+    // Ends the read and releases the file's lock; the bound values stay
+    // until the next run binds every parameter again: the statement keeps
+    // their buffers instead of allocating them anew (the rules of bound_).
+    sqlite3_reset(st_.get());
+    rc_ = SQLITE_DONE;
+}
+
+void ReadStatement::run(const Bindings& bindings, zorvik::PacketSink into)
+{
+    into.rows.clear(); // a failed run leaves no rows
+    const Timed timed(guard_);
+    try {
+        begin(bindings, into.columns);
+        stepRows(into.rows, kAllRows);
     } catch (const UserError&) {
-        rows.clear(); // nothing half read
+        into.rows.clear(); // nothing half read
+        finish();
         throw;
     }
-    if (rc != SQLITE_DONE) {
-        rows.clear(); // nothing half read
-        fail(QStringLiteral("No se pudo leer el resultado de la consulta"));
+    finish();
+}
+
+void ReadStatement::start(const Bindings& bindings, QList<zorvik::ColumnDef>& columns)
+{
+    const Timed timed(guard_);
+    try {
+        begin(bindings, columns);
+    } catch (const UserError&) {
+        finish();
+        throw;
     }
 }
 
-ReadStatementCache::ReadStatementCache(Driver& driver, sqlite3* db)
+bool ReadStatement::step(zorvik::RowTable& rows, int maxRows)
+{
+    const Timed timed(guard_);
+    try {
+        return stepRows(rows, maxRows);
+    } catch (const UserError&) {
+        dropUnendedRow(rows);
+        finish();
+        throw;
+    }
+}
+
+ReadStatementCache::ReadStatementCache(Driver& driver, SqliteReaderGuard& guard, sqlite3* db)
     : driver_(driver),
+      guard_(guard),
       db_(db)
 {
     SqliteReadBudget::limit(db);
@@ -292,7 +333,7 @@ ReadStatementCache::ReadStatementCache(Driver& driver, sqlite3* db)
 
 ReadStatement& ReadStatementCache::get(const QString& text)
 {
-    return entries_.get(text, [&] { return ReadStatement(driver_, db_, text); });
+    return entries_.get(text, [&] { return ReadStatement(driver_, guard_, db_, text); });
 }
 
 } // namespace appsrv

@@ -13,6 +13,7 @@
 #include "components/DataPacket.h"
 #include "components/SameValue.h"
 
+#include <QVarLengthArray>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -23,11 +24,13 @@ struct sqlite3_stmt;
 
 namespace appsrv {
 
+class SqliteReaderGuard;
+
 class ReadStatement {
 public:
-    // Prepares `text` on `db`, the reader connection of `driver` (which
-    // brackets each run and words its failures). Throws UserError.
-    ReadStatement(Driver& driver, sqlite3* db, const QString& text);
+    // Prepares `text` on `db`, a reader connection guarded by `guard` (which
+    // times each run); `driver` words its failures. Throws UserError.
+    ReadStatement(Driver& driver, SqliteReaderGuard& guard, sqlite3* db, const QString& text);
     ~ReadStatement();
     ReadStatement(const ReadStatement&) = delete;
     ReadStatement& operator=(const ReadStatement&) = delete;
@@ -35,7 +38,17 @@ public:
     // What the run reads replaces what `into` held.
     void run(const Bindings& bindings, zorvik::PacketSink into);
 
+    // The same run a slice at a time: start binds the values, steps to the
+    // first row and gives the columns; each step appends about `maxRows`
+    // rows (false once the last is in), with the read timeout for each;
+    // finish ends the run wherever it is (also after a step that threw).
+    void start(const Bindings& bindings, QList<zorvik::ColumnDef>& columns);
+    bool step(zorvik::RowTable& rows, int maxRows);
+    void finish() noexcept;
+
 private:
+    void begin(const Bindings& bindings, QList<zorvik::ColumnDef>& columns);
+    bool stepRows(zorvik::RowTable& rows, int maxRows);
     struct Finalizer {
         void operator()(sqlite3_stmt* st) const;
     };
@@ -46,6 +59,7 @@ private:
     void put(int column, zorvik::FieldType type, zorvik::TypedColumn& out);
 
     Driver& driver_;
+    SqliteReaderGuard& guard_;
     sqlite3* const db_;
     const QString text_;
     // What each parameter (by index) holds since it was bound last, kept
@@ -69,6 +83,8 @@ private:
     std::unique_ptr<sqlite3_stmt, Finalizer> st_;
     std::vector<std::pair<QString, int>> parameters_; // placeholder and its index, in binding order
     std::optional<ColumnSet> described_;
+    int rc_ = 0;                                   // of the last step of the run under way
+    QVarLengthArray<zorvik::FieldType, 32> types_; // of the run's columns
     DateTimeReader dates_;
     SqliteReadBudget budget_; // of the current run
 };
@@ -78,12 +94,13 @@ private:
 // statement got stays valid until the next get.
 class ReadStatementCache {
 public:
-    ReadStatementCache(Driver& driver, sqlite3* db);
+    ReadStatementCache(Driver& driver, SqliteReaderGuard& guard, sqlite3* db);
     ReadStatement& get(const QString& text);
 
 private:
     static constexpr size_t kMaxEntries = 64;
     Driver& driver_;
+    SqliteReaderGuard& guard_;
     sqlite3* const db_;
     TextCache<ReadStatement> entries_{kMaxEntries};
 };

@@ -5,9 +5,71 @@
 #include "components/RecordConflict.h"
 #include "components/UserError.h"
 
+#include <algorithm>
+#include <functional>
+#include <utility>
+
 namespace appsrv {
 
 using zorvik::UserError;
+
+namespace {
+
+// A provider's stream as the client holds it: each slice steps the cursor,
+// unless the server opened its connection again since the stream began
+// (what the cursor stepped is gone with the session it belonged to) or the
+// server itself has gone. A read changes nothing: one whose connection is
+// found lost before it gave a row runs again, once, on a new connection.
+class ServerStream final : public zorvik::RecordStream {
+public:
+    using Reopen = std::function<std::unique_ptr<RowCursor>()>;
+    ServerStream(const std::shared_ptr<Driver>& driver, std::unique_ptr<RowCursor> cursor, Reopen reopen)
+        : driver_(driver),
+          generation_(driver->generation()),
+          cursor_(std::move(cursor)),
+          reopen_(std::move(reopen))
+    {}
+
+    bool readMore(zorvik::RowTable& rows, int maxRows) override
+    {
+        if (!cursor_)
+            return false;
+        const std::shared_ptr<Driver> driver = driver_.lock();
+        if (!driver || driver->generation() != generation_) {
+            cursor_.reset();
+            throw UserError(lostConnectionRefusal(),
+                            QStringLiteral("La conexión con la base de datos se abrió de nuevo después de empezar "
+                                           "la lectura; vuelva a consultar los registros."));
+        }
+        bool more = false;
+        const qsizetype before = rows.size();
+        try {
+            more = cursor_->step(rows, std::max(maxRows, 1));
+        } catch (const UserError&) {
+            const bool again = cursor_->connectionLost() && !gaveRows_ && rows.size() == before && reopen_;
+            cursor_.reset(); // at its end
+            if (!again)
+                throw;
+            driver->forgetStreamConnections();
+            cursor_ = std::exchange(reopen_, {})();
+            generation_ = driver->generation();
+            return readMore(rows, maxRows);
+        }
+        gaveRows_ = gaveRows_ || rows.size() > before;
+        if (!more)
+            cursor_.reset(); // its connection free for the next stream at once
+        return more;
+    }
+
+private:
+    std::weak_ptr<Driver> driver_;
+    unsigned generation_;
+    std::unique_ptr<RowCursor> cursor_;
+    Reopen reopen_; // empty once used
+    bool gaveRows_ = false;
+};
+
+} // namespace
 
 Server::Server(std::unique_ptr<Driver> driver)
     : driver_(std::move(driver)),
@@ -17,7 +79,10 @@ Server::Server(std::unique_ptr<Driver> driver)
     registerStandardProviders(providers_, *driver_, access_);
 }
 
-Server::~Server() = default;
+Server::~Server()
+{
+    driver_->beforeClose();
+}
 
 template <class F>
 auto Server::act(F&& f, Retry retry)
@@ -53,6 +118,21 @@ void Server::fetchInto(const QString& provider, const QString& commandText, cons
                        zorvik::PacketSink into)
 {
     act([&] { providers_.get(provider).fetchInto(commandText, params, into); }, Retry::Once);
+}
+
+std::unique_ptr<zorvik::RecordStream> Server::openStream(const QString& provider, const QString& commandText,
+                                                         const zorvik::ParamList& params,
+                                                         QList<zorvik::ColumnDef>& columns)
+{
+    const auto open = [this, provider, commandText, params](QList<zorvik::ColumnDef>& into) {
+        return act([&] { return providers_.get(provider).openStream(commandText, params, into); }, Retry::Once);
+    };
+    std::unique_ptr<RowCursor> cursor = open(columns);
+    if (!cursor)
+        return RemoteServer::openStream(provider, commandText, params, columns);
+    // Run again, the statement gives the same columns: those are the client's already.
+    ServerStream::Reopen reopen = [open, again = QList<zorvik::ColumnDef>()]() mutable { return open(again); };
+    return std::make_unique<ServerStream>(driver_, std::move(cursor), std::move(reopen));
 }
 
 void Server::applyChange(const QString& provider, const zorvik::RecordChange& change)

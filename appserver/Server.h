@@ -20,6 +20,13 @@ public:
                              const zorvik::ParamList& params) override;
     void fetchInto(const QString& provider, const QString& commandText, const zorvik::ParamList& params,
                    zorvik::PacketSink into) override;
+    // A provider's read stepped a slice at a time on a connection of its
+    // own (Driver::streamCommand, streamRecords); a provider that does not
+    // stream is fetched whole. The stream refuses to go on once the server
+    // has opened its connection again, or has gone.
+    std::unique_ptr<zorvik::RecordStream> openStream(const QString& provider, const QString& commandText,
+                                                     const zorvik::ParamList& params,
+                                                     QList<zorvik::ColumnDef>& columns) override;
     void applyChange(const QString& provider, const zorvik::RecordChange& change) override;
     QVariant call(const QString& method, QVariantList& args) override;
     zorvik::SessionInfo session() const override;
@@ -32,8 +39,9 @@ private:
     template <class F>
     auto act(F&& f, Retry retry);
 
-    // Declared first so that it goes last: every provider's queries run on it.
-    std::unique_ptr<Driver> driver_;
+    // Declared first so that it goes last: every provider's queries run on
+    // it. Shared with nobody: the streams only look whether it is still there.
+    std::shared_ptr<Driver> driver_;
     CompanyAccess access_;
     ProviderRegistry providers_;
     ServerMethods methods_;

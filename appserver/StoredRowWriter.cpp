@@ -14,9 +14,14 @@ constexpr qsizetype kStoredDateTimeBytes = 23;
 } // namespace
 
 StoredRowWriter::StoredRowWriter(const TableDef& table, bool blankPadded, DateTimeReader& dates, zorvik::RowTable& rows)
+    : StoredRowWriter(table, blankPadded, dates)
+{
+    rows_ = &rows;
+}
+
+StoredRowWriter::StoredRowWriter(const TableDef& table, bool blankPadded, DateTimeReader& dates)
     : blankPadded_(blankPadded),
       dates_(dates),
-      rows_(rows),
       note_(table.columns.size())
 {
     for (const ColumnSpec& c : table.columns)
@@ -25,16 +30,16 @@ StoredRowWriter::StoredRowWriter(const TableDef& table, bool blankPadded, DateTi
 
 void StoredRowWriter::null(int c)
 {
-    rows_.columnToFill(c).appendNull();
+    rows_->columnToFill(c).appendNull();
 }
 
 void StoredRowWriter::integer(int c, qint64 value)
 {
     const FieldType type = types_[c];
     if ((type == FieldType::SmallInt || type == FieldType::Integer) && value == qint64(int(value)))
-        rows_.columnToFill(c).appendInt(int(value));
+        rows_->columnToFill(c).appendInt(int(value));
     else if (type == FieldType::Double)
-        rows_.columnToFill(c).appendDouble(double(value));
+        rows_->columnToFill(c).appendDouble(double(value));
     else
         stored(c, QVariant(qlonglong(value)));
 }
@@ -42,7 +47,7 @@ void StoredRowWriter::integer(int c, qint64 value)
 void StoredRowWriter::real(int c, double value)
 {
     if (types_[c] == FieldType::Double)
-        rows_.columnToFill(c).appendDouble(value);
+        rows_->columnToFill(c).appendDouble(value);
     else
         stored(c, QVariant(value));
 }
@@ -56,9 +61,9 @@ bool StoredRowWriter::textFast(int c, const char* utf8, qsizetype bytes)
                 return false; // its blanks are stored: it takes a note
             bytes = zorvik::lengthWithoutTrailingBlanks(utf8, bytes);
         }
-        return rows_.columnToFill(c).appendUtf8(utf8, bytes);
+        return rows_->columnToFill(c).appendUtf8(utf8, bytes);
     case FieldType::Text:
-        return rows_.columnToFill(c).appendUtf8(utf8, bytes);
+        return rows_->columnToFill(c).appendUtf8(utf8, bytes);
     case FieldType::DateTime: {
         if (bytes != kStoredDateTimeBytes)
             return false;
@@ -75,7 +80,7 @@ bool StoredRowWriter::textFast(int c, const char* utf8, qsizetype bytes)
         const QDateTime dt = dates_.read(text);
         if (!dt.isValid())
             return false;
-        rows_.columnToFill(c).append(QVariant(dt));
+        rows_->columnToFill(c).append(QVariant(dt));
         return true;
     }
     default:
@@ -95,7 +100,7 @@ void StoredRowWriter::stored(int c, const QVariant& value)
     }
     if (!readsAsStored(value, read, type, blankPadded_))
         note_.add(c, value, read);
-    rows_.columnToFill(c).append(read);
+    rows_->columnToFill(c).append(read);
 }
 
 void StoredRowWriter::endRow()
@@ -103,8 +108,8 @@ void StoredRowWriter::endRow()
     zorvik::Row note;
     note_.appendTo(note);
     if (!note.isEmpty())
-        rows_.columnToFill(columnCount()).append(note.front());
-    rows_.endFilledRow(note.isEmpty() ? columnCount() : columnCount() + 1);
+        rows_->columnToFill(columnCount()).append(note.front());
+    rows_->endFilledRow(note.isEmpty() ? columnCount() : columnCount() + 1);
 }
 
 } // namespace appsrv

@@ -18,6 +18,11 @@ public:
     // `blankPadded`: fixed text compares without its trailing blanks
     // (Driver::fixedTextIgnoresTrailingBlanks).
     StoredRowWriter(const TableDef& table, bool blankPadded, DateTimeReader& dates, zorvik::RowTable& rows);
+    // One that writes nowhere until told where (writeTo).
+    StoredRowWriter(const TableDef& table, bool blankPadded, DateTimeReader& dates);
+
+    // The rows from now on go to `rows`: a stream's next slice.
+    void writeTo(zorvik::RowTable& rows) { rows_ = &rows; }
 
     int columnCount() const { return int(types_.size()); }
 
@@ -43,7 +48,7 @@ private:
     QVarLengthArray<zorvik::FieldType, 32> types_;
     const bool blankPadded_;
     DateTimeReader& dates_;
-    zorvik::RowTable& rows_;
+    zorvik::RowTable* rows_ = nullptr;
     StoredFormNote note_;
 };
 

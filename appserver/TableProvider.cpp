@@ -110,6 +110,23 @@ QString TableProvider::storedColumn(const ColumnSpec& column) const
 
 DataPacket TableProvider::fetch(const QString& commandText, const ParamList& params)
 {
+    Bindings bindings;
+    const QString text = readStatement(commandText, params, bindings);
+    return read(text, bindings);
+}
+
+std::unique_ptr<RowCursor> TableProvider::openStream(const QString& commandText, const ParamList& params,
+                                                     QList<ColumnDef>& columns)
+{
+    Bindings bindings;
+    const QString text = readStatement(commandText, params, bindings);
+    std::unique_ptr<RowCursor> cursor = driver_.streamRecords(text, bindings, table_);
+    columns = packetColumns_;
+    return cursor;
+}
+
+QString TableProvider::readStatement(const QString& commandText, const ParamList& params, Bindings& bindings)
+{
     // The dataset's own statement or none: conditions come as params only.
     const QString sent = commandText.trimmed();
     if (!sent.isEmpty() && sent != QStringLiteral("SELECT * FROM ") + table_.name)
@@ -123,7 +140,7 @@ DataPacket TableProvider::fetch(const QString& commandText, const ParamList& par
         select << (stored == c.name ? c.name : QStringLiteral("%1 AS %2").arg(stored, c.name));
     }
     QStringList where;
-    Bindings bindings{{QStringLiteral("zuser"), access_.user()}};
+    bindings = {{QStringLiteral("zuser"), access_.user()}};
     std::optional<QVariant> company; // of an equality filter
     for (const zorvik::ParamValue& p : params) {
         const FilterName f = parseFilterName(p.name);
@@ -184,10 +201,8 @@ DataPacket TableProvider::fetch(const QString& commandText, const ParamList& par
     }
     if (user_ >= 0)
         where << userCondition();
-    const QString text =
-        QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4")
-            .arg(select.join(QStringLiteral(", ")), table_.name, where.join(QStringLiteral(" AND ")), keyOrder_);
-    return read(text, bindings);
+    return QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4")
+        .arg(select.join(QStringLiteral(", ")), table_.name, where.join(QStringLiteral(" AND ")), keyOrder_);
 }
 
 DataPacket TableProvider::read(const QString& text, const Bindings& bindings)

@@ -43,11 +43,16 @@ public:
     TableProvider(QString name, Driver& driver, const TableDef& table, CompanyAccess& access);
 
     zorvik::DataPacket fetch(const QString& commandText, const zorvik::ParamList& params) override;
+    std::unique_ptr<RowCursor> openStream(const QString& commandText, const zorvik::ParamList& params,
+                                          QList<zorvik::ColumnDef>& columns) override;
     void applyChange(const zorvik::RecordChange& change) override;
 
 private:
     // Prepared once per text; valid until the next call.
     QSqlQuery& statement(const QString& text);
+    // The statement of a read with these filters, its values in `bindings`;
+    // throws UserError for filters it refuses.
+    QString readStatement(const QString& commandText, const zorvik::ParamList& params, Bindings& bindings);
     zorvik::DataPacket read(const QString& text, const Bindings& bindings);
     QString storedColumn(const ColumnSpec& column) const;
     int companyOf(const QList<int>& indexes, const zorvik::Row& values) const;

@@ -11,7 +11,6 @@
 
 namespace appsrv {
 
-using zorvik::DataPacket;
 using zorvik::UserError;
 
 namespace {
@@ -41,27 +40,16 @@ using Result = PgResult;
     throw UserError(QStringLiteral("La consulta no es válida; revise sus campos, tablas y condiciones."), detail);
 }
 
-// Rolls back a transaction a read left open, on every way out.
-class Rollback {
-public:
-    explicit Rollback(PGconn* conn)
-        : conn_(conn)
-    {}
-    ~Rollback()
-    {
-        try {
-            if (!pgLost(conn_) && PQtransactionStatus(conn_) != PQTRANS_IDLE)
-                pgExec(conn_, "ROLLBACK");
-        } catch (...) {
-            // Dropped: the server rolls the transaction back itself.
-        }
+// Rolls back a transaction a read left open.
+void rollBack(PGconn* conn) noexcept
+{
+    try {
+        if (!pgLost(conn) && PQtransactionStatus(conn) != PQTRANS_IDLE)
+            pgExec(conn, "ROLLBACK");
+    } catch (...) {
+        // Dropped: the server rolls the transaction back itself.
     }
-    Rollback(const Rollback&) = delete;
-    Rollback& operator=(const Rollback&) = delete;
-
-private:
-    PGconn* conn_;
-};
+}
 
 } // namespace
 
@@ -129,53 +117,87 @@ PgCommandReader::Prepared PgCommandReader::prepare(const QString& text)
     return p;
 }
 
-DataPacket PgCommandReader::run(const QString& text, const QVariantList& values)
+void PgCommandReader::start(const QString& text, const QVariantList& values, QList<zorvik::ColumnDef>& columns,
+                            std::chrono::milliseconds limit)
 {
+    stop();
     QVarLengthArray<QByteArray, 8> texts;
     QVarLengthArray<const char*, 8> pointers;
     for (const QVariant& v : values)
         texts.append(pgParamText(v));
     for (const QByteArray& t : texts)
         pointers.append(t.isNull() ? nullptr : t.constData()); // SQL NULL
-    const auto refuseCount = [&](const Prepared& p) {
-        if (p.params != values.size())
-            throw UserError(QStringLiteral("La consulta espera %1 valores y recibió %2; revise sus condiciones.")
-                                .arg(p.params)
-                                .arg(values.size()),
-                            QStringLiteral("Sentencia: ") + text.trimmed());
-    };
 
     // Every read is one statement in its own transaction, read only by the
     // session's default: one round trip once the text is prepared.
-    const Rollback rollback(conn_);
-    const Prepared& statement = prepared(text);
-    refuseCount(statement);
-    const Result r = pgExecPrepared(conn_, statement.name.constData(), statement.params, pointers.data());
-    const Prepared& p = statement;
-    if (PQresultStatus(r.get()) != PGRES_TUPLES_OK)
-        refuse(r.get(), conn_, text);
-    if (PQtransactionStatus(conn_) != PQTRANS_IDLE)
+    const Prepared& p = prepared(text);
+    if (p.params != values.size())
+        throw UserError(QStringLiteral("La consulta espera %1 valores y recibió %2; revise sus condiciones.")
+                            .arg(p.params)
+                            .arg(values.size()),
+                        QStringLiteral("Sentencia: ") + text.trimmed());
+    text_ = text;
+    types_ = p.types;
+    columns_ = p.columns;
+    rows_.emplace(conn_, limit);
+    if (!rows_->send(p.name.constData(), p.params, pointers.data())) {
+        rows_.reset();
+        refuse(nullptr, conn_, text);
+    }
+    columns = p.columns;
+}
+
+bool PgCommandReader::step(zorvik::RowTable& rows, int maxRows)
+{
+    const int n = int(columns_.size());
+    rows.reserveColumns(n);
+    for (int read = 0; rows_ && rows_->running() && read < maxRows; ++read) {
+        const Result r = rows_->next();
+        if (!r)
+            break;
+        if (PQresultStatus(r.get()) != PGRES_SINGLE_TUPLE) {
+            rollBack(conn_);
+            refuse(r.get(), conn_, text_);
+        }
+        for (int c = 0; c < n; ++c)
+            rows.columnToFill(c).append(PQgetisnull(r.get(), 0, c)
+                                            ? QVariant()
+                                            : pgPacketValue(PQgetvalue(r.get(), 0, c), PQgetlength(r.get(), 0, c),
+                                                            types_[size_t(c)], columns_[c].type, dates_));
+        rows.endFilledRow(n);
+    }
+    if (rows_ && rows_->running())
+        return true;
+    if (PQtransactionStatus(conn_) != PQTRANS_IDLE) {
+        rollBack(conn_);
         throw UserError(
             QStringLiteral("La consulta dejó abierta una transacción en la conexión de lectura; se rechazó."));
-
-    DataPacket packet;
-    packet.columns = p.columns;
-    const int rows = PQntuples(r.get());
-    const int n = int(p.columns.size());
-    packet.rows.reserve(rows);
-    for (int row = 0; row < rows; ++row) {
-        zorvik::Row out;
-        out.reserve(n);
-        for (int c = 0; c < n; ++c) {
-            if (PQgetisnull(r.get(), row, c))
-                out.append(QVariant());
-            else
-                out.append(pgPacketValue(PQgetvalue(r.get(), row, c), PQgetlength(r.get(), row, c), p.types[size_t(c)],
-                                         p.columns[c].type, dates_));
-        }
-        packet.rows.append(std::move(out));
     }
-    return packet;
+    return false;
+}
+
+bool PgCommandReader::stop() noexcept
+{
+    const bool clean = !rows_ || rows_->stop();
+    rows_.reset();
+    rollBack(conn_);
+    return clean;
+}
+
+void PgCommandReader::run(const QString& text, const QVariantList& values, zorvik::PacketSink into)
+{
+    into.rows.clear(); // a failed run leaves no rows
+    struct Stop {
+        PgCommandReader& reader;
+        ~Stop() { reader.stop(); }
+    } const stopping{*this};
+    try {
+        start(text, values, into.columns, pgProgressTimeout());
+        step(into.rows, kAllRows);
+    } catch (const UserError&) {
+        into.rows.clear(); // nothing half read
+        throw;
+    }
 }
 
 } // namespace appsrv

@@ -13,13 +13,13 @@
 #include "appserver/DateTimeReader.h"
 #include "appserver/Driver.h"
 #include "appserver/TextCache.h"
+#include "appserver/postgresql/PgExchange.h"
 #include "components/DataPacket.h"
 
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <vector>
-
-typedef struct pg_conn PGconn; // libpq's, as libpq-fe.h declares them
-typedef struct pg_result PGresult;
 
 namespace appsrv {
 
@@ -28,8 +28,19 @@ public:
     // `connection` stays the caller's; it must outlive this reader.
     explicit PgCommandReader(PGconn* connection);
 
-    // `text` with "$n" placeholders, `values` in their order.
-    zorvik::DataPacket run(const QString& text, const QVariantList& values);
+    // `text` with "$n" placeholders, `values` in their order. What it reads
+    // replaces what `into` held.
+    void run(const QString& text, const QVariantList& values, zorvik::PacketSink into);
+
+    // The same read a slice at a time, one read at a time: start sends it
+    // and gives its columns, each row awaited for `limit` at most; each
+    // step appends about `maxRows` rows (false once the last is in); stop
+    // ends the read wherever it is, false when the connection had to be
+    // dropped for it.
+    void start(const QString& text, const QVariantList& values, QList<zorvik::ColumnDef>& columns,
+               std::chrono::milliseconds limit);
+    bool step(zorvik::RowTable& rows, int maxRows);
+    bool stop() noexcept;
 
     // What the reader sets on its session: read-only transactions, the
     // statement and lock timeouts, generic plans.
@@ -53,6 +64,11 @@ private:
     TextCache<Prepared> prepared_;
     unsigned serial_ = 0;
     DateTimeReader dates_;
+    // The read under way: its rows, its text and its columns' types.
+    std::optional<PgRows> rows_;
+    QString text_;
+    std::vector<unsigned> types_;
+    QList<zorvik::ColumnDef> columns_;
 };
 
 } // namespace appsrv

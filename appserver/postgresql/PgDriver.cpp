@@ -3,6 +3,7 @@
 #include "appserver/ColumnTypes.h"
 #include "appserver/Refusals.h"
 #include "appserver/Schema.h"
+#include "appserver/postgresql/PgConnect.h"
 #include "appserver/postgresql/PgExchange.h"
 #include "appserver/postgresql/PgPassword.h"
 #include "appserver/postgresql/PgSessionLimits.h"
@@ -25,73 +26,13 @@ using zorvik::UserError;
 
 namespace {
 
-// The role client command text runs as (sql/access-postgresql.sql).
-constexpr char kReaderRole[] = "zorvik_lector";
-
-bool isAuthenticationFailure(const QSqlError& e)
+QVariantList boundValues(const Bindings& bindings)
 {
-    const QString t = e.databaseText() + e.driverText();
-    return t.contains(QLatin1String("authentication failed"), Qt::CaseInsensitive) ||
-           t.contains(QLatin1String("no password supplied"), Qt::CaseInsensitive) ||
-           (t.contains(QLatin1String("role"), Qt::CaseInsensitive) && t.contains(QLatin1String("does not exist"))) ||
-           e.nativeErrorCode() == QLatin1String("28P01") || e.nativeErrorCode() == QLatin1String("28000");
-}
-
-[[noreturn]] void refuseConnection(QSqlDatabase& db)
-{
-    const QSqlError e = db.lastError();
-    if (isAuthenticationFailure(e))
-        throw UserError(QStringLiteral("Usuario o contraseña incorrectos."));
-    throw UserError(QStringLiteral("No se pudo conectar con el servidor PostgreSQL %1:%2 (base de datos %3); "
-                                   "compruebe que el servidor esté en marcha y la red disponible, e intente de nuevo.")
-                        .arg(db.hostName())
-                        .arg(db.port())
-                        .arg(db.databaseName()),
-                    e.databaseText().trimmed());
-}
-
-// Opens `db` again as it was opened, after its connection was lost; Qt
-// holds the password only while it opens.
-void reopen(QSqlDatabase& db, const QString& password)
-{
-    db.close();
-    if (!openForgettingPassword(db, password))
-        refuseConnection(db);
-}
-
-// `sessionOption` is libpq's "options" of the connection (PgSessionLimits),
-// or empty.
-void connect(DbConnection& c, const zorvik::ConnectionParams& params, const QString& sessionOption)
-{
-    const PgAddress a = pgAddress(params);
-    if (a.database.isEmpty())
-        throw UserError(QStringLiteral("Falta el nombre de la base de datos PostgreSQL (alias de la conexión)."));
-    QSqlDatabase& db = c.db();
-    db.setHostName(a.host);
-    db.setPort(a.port);
-    db.setDatabaseName(a.database);
-    db.setUserName(params.user);
-    QStringList options{QStringLiteral("connect_timeout=10"), pgNetworkOptions()};
-    if (const QString ssl = pgSslModeOption(); !ssl.isEmpty())
-        options << ssl;
-    if (!sessionOption.isEmpty())
-        options << sessionOption;
-    db.setConnectOptions(options.join(QLatin1Char(';')));
-    // Qt keeps no copy of the password: libpq's connection holds the only one.
-    if (!openForgettingPassword(db, params.password))
-        refuseConnection(db);
-}
-
-// Session clock in the client's time zone, so that the server's local time
-// reads as the client's; timestamps printed in ISO form, which the record
-// reader takes for their stored form (pgStoredTimestamp), as Qt's driver
-// sets it too.
-void useClientTimeZone(QSqlDatabase& db)
-{
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral("SELECT set_config('DateStyle', 'ISO', false), set_config('TimeZone', :tz, false)"));
-    q.bindValue(QStringLiteral(":tz"), QString::fromUtf8(QTimeZone::systemTimeZoneId()));
-    q.exec(); // an unknown zone name keeps the server's, and the style Qt's driver set
+    QVariantList values;
+    values.reserve(bindings.size());
+    for (const Binding& b : bindings)
+        values.append(b.bound());
+    return values;
 }
 
 zorvik::SessionInfo lookUpUser(QSqlDatabase& db)
@@ -110,27 +51,6 @@ zorvik::SessionInfo lookUpUser(QSqlDatabase& db)
             QStringLiteral("El usuario %1 no está registrado en la tabla de usuarios de Zorvik.").arg(db.userName()));
     return {rightTrimmed(q.value(0).toString()), rightTrimmed(q.value(1).toString()),
             rightTrimmed(q.value(2).toString())};
-}
-
-// The reader connection becomes the reader role, and is refused when the
-// database lets that role switch back (set_config('role', ...) still open to
-// PUBLIC: a database installed without the rights of the reader role).
-void becomeReader(PGconn* conn, const QString& user)
-{
-    const QByteArray setRole = QByteArray("SET ROLE ") + kReaderRole;
-    const bool roleOk = PQresultStatus(pgExec(conn, setRole.constData()).get()) == PGRES_COMMAND_OK;
-    if (!roleOk)
-        throw UserError(QStringLiteral("El usuario %1 no tiene el rol de lectura %2 de Zorvik en esta base de datos; "
-                                       "pida al administrador que le conceda el rol zorvik_usuario.")
-                            .arg(user, QLatin1String(kReaderRole)));
-    const PgResult r =
-        pgExec(conn, "SELECT has_function_privilege('pg_catalog.set_config(text,text,boolean)', 'EXECUTE')");
-    const bool locked =
-        PQresultStatus(r.get()) == PGRES_TUPLES_OK && PQntuples(r.get()) == 1 && PQgetvalue(r.get(), 0, 0)[0] == 'f';
-    if (!locked)
-        throw UserError(QStringLiteral(
-            "La base de datos no retiró a PUBLIC las funciones con efectos (set_config y otras): "
-            "no está instalada con los permisos de lectura de Zorvik. Un superusuario debe instalarla de nuevo."));
 }
 
 } // namespace
@@ -162,17 +82,19 @@ PgDriver::PgDriver(const zorvik::ConnectionParams& params)
     : rw_(std::make_unique<DbConnection>(QStringLiteral("QPSQL"))),
       ro_(std::make_unique<DbConnection>(QStringLiteral("QPSQL")))
 {
+    params_ = params;
+    params_.password.clear();
     const PgSessionLimits limits = PgSessionLimits::fromEnvironment();
-    connect(*rw_, params, limits.connectOption());
+    pgConnect(*rw_, params, limits.connectOption());
     startReadWrite();
     session_ = lookUpUser(rw_->db());
-    connect(*ro_, params, limits.connectOption(QStringLiteral("-c default_transaction_read_only=on")));
+    pgConnect(*ro_, params, limits.connectOption(QStringLiteral("-c default_transaction_read_only=on")));
     startReader();
 }
 
 void PgDriver::startReadWrite()
 {
-    useClientTimeZone(rw_->db());
+    pgUseClientTimeZone(rw_->db());
     PGconn* c = libpqConnection(rw_->db());
     rwSocket_ = PQsocket(c);
     watchdog_.watch(rwSocket_);
@@ -182,11 +104,11 @@ void PgDriver::startReadWrite()
 
 void PgDriver::startReader()
 {
-    useClientTimeZone(ro_->db());
+    pgUseClientTimeZone(ro_->db());
     PGconn* reader = libpqConnection(ro_->db());
     roSocket_ = PQsocket(reader);
     watchdog_.watch(roSocket_);
-    becomeReader(reader, session_.userCode);
+    pgBecomeReader(reader, session_.userCode);
     reader_ = std::make_unique<PgCommandReader>(reader);
 }
 
@@ -200,13 +122,10 @@ void PgDriver::reopenLost(DbConnection& c)
     // The password is libpq's copy in a connection still held, lost or not,
     // taken before it is finished (the sign-in wiped the one Qt was given);
     // it is kept here only while a connection could not be opened again.
-    for (DbConnection* each : {rw_.get(), ro_.get()})
-        if (std::optional<QString> kept = each->db().isOpen() ? libpqPassword(each->db()) : std::nullopt;
-            kept && !kept->isEmpty()) {
-            zorvik::wipe(retryPassword_);
-            retryPassword_ = std::move(*kept);
-            break;
-        }
+    if (std::optional<QString> kept = keptPassword()) {
+        zorvik::wipe(retryPassword_);
+        retryPassword_ = std::move(*kept);
+    }
     if (retryPassword_.isEmpty())
         throw UserError(QStringLiteral("Se perdió la conexión con el servidor PostgreSQL y no queda ninguna de la "
                                        "que tomar su contraseña; cierre la pantalla y vuelva a entrar."));
@@ -214,7 +133,7 @@ void PgDriver::reopenLost(DbConnection& c)
     int& watched = &c == rw_.get() ? rwSocket_ : roSocket_;
     watchdog_.forget(watched);
     watched = -1;
-    reopen(c.db(), retryPassword_);
+    pgReopen(c.db(), retryPassword_);
     if (rw_->db().isOpen() && ro_->db().isOpen())
         zorvik::wipe(retryPassword_);
 }
@@ -245,11 +164,47 @@ void PgDriver::readCommand(const StatementScan& scan, const Bindings& bindings, 
 {
     if (!reader_)
         throw pgLostConnection({});
-    QVariantList values;
-    values.reserve(bindings.size());
-    for (const Binding& b : bindings)
-        values.append(b.bound());
-    into.take(reader_->run(scan.numbered, values));
+    reader_->run(scan.numbered, boundValues(bindings), into);
+}
+
+std::optional<QString> PgDriver::keptPassword()
+{
+    for (DbConnection* each : {rw_.get(), ro_.get()})
+        if (std::optional<QString> kept = each->db().isOpen() ? libpqPassword(each->db()) : std::nullopt;
+            kept && !kept->isEmpty())
+            return kept;
+    return std::nullopt;
+}
+
+PgStreamConnections::Lease PgDriver::streamConnection(StreamKind kind)
+{
+    return streams_->lease(
+        kind,
+        [&] {
+            // The password as libpq holds it for the connections of the
+            // session, for as long as the new one takes to sign in.
+            zorvik::ConnectionParams params = params_;
+            params.password = keptPassword().value_or(QString());
+            if (params.password.isEmpty())
+                throw pgLostConnection(QStringLiteral("Sin conexión de la que tomar la contraseña."));
+            struct Wipe {
+                QString& password;
+                ~Wipe() { zorvik::wipe(password); }
+            } const wiping{params.password};
+            return std::make_unique<PgStreamConnection>(kind, params, session_.userCode);
+        },
+        [](const PgStreamConnection& c) { return c.fit(); });
+}
+
+std::unique_ptr<RowCursor> PgDriver::streamCommand(const StatementScan& scan, const Bindings& bindings,
+                                                   QList<zorvik::ColumnDef>& columns)
+{
+    return pgCommandStream(streamConnection(StreamKind::Command), scan.numbered, boundValues(bindings), columns);
+}
+
+std::unique_ptr<RowCursor> PgDriver::streamRecords(const QString& text, const Bindings& bindings, const TableDef& table)
+{
+    return pgRecordStream(streamConnection(StreamKind::Records), text, bindings, table);
 }
 
 void PgDriver::readRecords(const QString& text, const Bindings& bindings, StoredRowWriter& rows)
@@ -257,6 +212,24 @@ void PgDriver::readRecords(const QString& text, const Bindings& bindings, Stored
     if (!records_)
         throw pgLostConnection({});
     records_->read(text, bindings, rows);
+}
+
+void PgDriver::beforeClose() noexcept
+{
+    for (DbConnection* each : {rw_.get(), ro_.get()}) {
+        PGconn* conn = each->db().isOpen() ? libpqHandle(each->db()) : nullptr;
+        if (!conn)
+            continue;
+        // Freeing a statement of Qt's driver is a round trip without a limit
+        // of its own: one with the limit first drops a connection gone silent.
+        pgFinishPending(conn);
+        try {
+            if (!pgLost(conn))
+                pgExec(conn, "SELECT 1");
+        } catch (const zorvik::UserError&) {
+            // Dropped: what follows fails at once.
+        }
+    }
 }
 
 PgDriver::~PgDriver()
@@ -269,8 +242,8 @@ PgDriver::~PgDriver()
 
 void PgDriver::openMaintenance(DbConnection& connection, const zorvik::ConnectionParams& params)
 {
-    connect(connection, params, {});
-    useClientTimeZone(connection.db());
+    pgConnect(connection, params, {});
+    pgUseClientTimeZone(connection.db());
 }
 
 PGconn* PgDriver::writer()

@@ -10,6 +10,7 @@
 #include "appserver/Driver.h"
 #include "appserver/postgresql/PgCommandReader.h"
 #include "appserver/postgresql/PgRecordReader.h"
+#include "appserver/postgresql/PgStreams.h"
 #include "appserver/postgresql/PgWatchdog.h"
 
 #include <memory>
@@ -39,6 +40,12 @@ public:
 
     void readCommand(const StatementScan& scan, const Bindings& bindings, zorvik::PacketSink into) override;
     void readRecords(const QString& text, const Bindings& bindings, StoredRowWriter& rows) override;
+    // On connections of their own (PgStreams.h), opened with the password
+    // libpq kept for the connections held.
+    std::unique_ptr<RowCursor> streamCommand(const StatementScan& scan, const Bindings& bindings,
+                                             QList<zorvik::ColumnDef>& columns) override;
+    std::unique_ptr<RowCursor> streamRecords(const QString& text, const Bindings& bindings,
+                                             const TableDef& table) override;
     QSqlDatabase& database() override { return rw_->db(); }
     // Qt's view of the reader connection.
     QSqlDatabase& readOnlyDatabase() { return ro_->db(); }
@@ -63,6 +70,8 @@ public:
     void endAction() noexcept override { watchdog_.end(); }
     bool connectionLost() override;
     unsigned generation() const override { return generation_; }
+    void forgetStreamConnections() noexcept override { streams_->forgetWaiting(); }
+    void beforeClose() noexcept override;
     Failure classify(const QSqlError& error) const override;
     QString nullSafeEqual() const override { return QStringLiteral("IS NOT DISTINCT FROM"); }
     QString caseInsensitiveLike() const override { return QStringLiteral("ILIKE"); }
@@ -82,6 +91,10 @@ private:
     static PGconn* openHandle(DbConnection& c);
     // Opens `c` again after its connection was lost, unwatched meanwhile.
     void reopenLost(DbConnection& c);
+    PgStreamConnections::Lease streamConnection(StreamKind kind);
+    // A copy of the password libpq holds for a connection of the session,
+    // for the caller to wipe; nothing when none is left to take it from.
+    std::optional<QString> keptPassword();
     PGconn* writer();
     [[noreturn]] void refuseControl(const PGresult* r, PGconn* c, const char* statement) const;
     // A commit whose answer was lost: the connection is opened again and the
@@ -96,6 +109,9 @@ private:
     std::unique_ptr<PgRecordReader> records_;
     // After the connections: it stops watching before they close.
     PgWatchdog watchdog_;
+    // Made from a unique_ptr: make_shared would keep the module from unloading.
+    std::shared_ptr<PgStreamConnections> streams_{std::make_unique<PgStreamConnections>()};
+    zorvik::ConnectionParams params_; // without the password
     zorvik::SessionInfo session_;
     QByteArray transaction_; // id of the open write transaction
     QString retryPassword_;  // only while a lost connection is not open again

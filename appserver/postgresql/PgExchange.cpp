@@ -62,9 +62,8 @@ bool awaitReadable(int socket, Clock::time_point until)
 
 // Reads until libpq has the whole answer; false when the server went silent
 // for the limit and did not answer a cancel either.
-bool awaitAnswer(PGconn* conn)
+bool awaitAnswer(PGconn* conn, std::chrono::milliseconds limit = pgProgressTimeout())
 {
-    const std::chrono::milliseconds limit = pgProgressTimeout();
     Clock::time_point until = Clock::now() + limit;
     bool cancelled = false;
     while (PQisBusy(conn)) {
@@ -87,21 +86,27 @@ bool awaitAnswer(PGconn* conn)
     return true;
 }
 
+// The connection is dropped, and the action refused: the server went
+// silent and did not answer a cancel either.
+[[noreturn]] void refuseSilence(PGconn* conn)
+{
+    const QString detail = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
+    drop(conn);
+    throw zorvik::UserError(QStringLiteral("El servidor de base de datos no respondió en %1 segundos; se reconectará "
+                                           "en la próxima acción. Intente de nuevo.")
+                                .arg(pgProgressTimeout().count() / 1000),
+                            QStringLiteral("Sin respuesta del servidor en el plazo de ZORVIK_PG_PROGRESS_TIMEOUT. ") +
+                                detail);
+}
+
 PgResult collect(PGconn* conn, int sent)
 {
     if (!sent)
         return nullptr;
     PgResult kept;
     for (;;) {
-        if (!awaitAnswer(conn)) {
-            const QString detail = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
-            drop(conn);
-            throw zorvik::UserError(
-                QStringLiteral("El servidor de base de datos no respondió en %1 segundos; se reconectará en la "
-                               "próxima acción. Intente de nuevo.")
-                    .arg(pgProgressTimeout().count() / 1000),
-                QStringLiteral("Sin respuesta del servidor en el plazo de ZORVIK_PG_PROGRESS_TIMEOUT. ") + detail);
-        }
+        if (!awaitAnswer(conn))
+            refuseSilence(conn);
         PgResult r{PQgetResult(conn)};
         if (!r)
             return kept;
@@ -159,6 +164,64 @@ PgResult pgDescribePrepared(PGconn* conn, const char* name)
 PgResult pgExecPrepared(PGconn* conn, const char* name, int count, const char* const* values)
 {
     return collect(conn, PQsendQueryPrepared(ready(conn), name, count, values, nullptr, nullptr, 0));
+}
+
+PgRows::~PgRows()
+{
+    stop();
+}
+
+bool PgRows::send(const char* name, int count, const char* const* values)
+{
+    error_.reset();
+    running_ = PQsendQueryPrepared(ready(conn_), name, count, values, nullptr, nullptr, 0) == 1;
+    if (running_)
+        PQsetSingleRowMode(conn_);
+    return running_;
+}
+
+PgResult PgRows::next()
+{
+    while (running_) {
+        if (!awaitAnswer(conn_, limit_)) {
+            running_ = false;
+            refuseSilence(conn_);
+        }
+        PgResult r{PQgetResult(conn_)};
+        if (!r) {
+            running_ = false;
+            break;
+        }
+        switch (PQresultStatus(r.get())) {
+        case PGRES_SINGLE_TUPLE:
+            return r;
+        case PGRES_TUPLES_OK: // the end of the rows, itself without any
+            break;
+        default:
+            if (!error_)
+                error_ = std::move(r);
+            break;
+        }
+    }
+    return std::move(error_);
+}
+
+bool PgRows::stop() noexcept
+{
+    if (!running_)
+        return true;
+    running_ = false;
+    error_.reset();
+    requestCancel(conn_);
+    for (;;) {
+        if (!awaitAnswer(conn_, kCancelGrace)) {
+            drop(conn_);
+            return false;
+        }
+        const PgResult r{PQgetResult(conn_)};
+        if (!r)
+            return true;
+    }
 }
 
 void pgFinishPending(PGconn* conn) noexcept

@@ -39,6 +39,41 @@ PgResult pgPrepare(PGconn* conn, const char* name, const char* statement);
 PgResult pgDescribePrepared(PGconn* conn, const char* name);
 PgResult pgExecPrepared(PGconn* conn, const char* name, int count, const char* const* values);
 
+// A prepared statement whose rows come one result each (libpq's single-row
+// mode), so that no result of every row is ever held: each row is awaited
+// with `limit` on the time without one (the server asked to cancel past
+// it, the connection dropped should it not answer that either). One
+// statement at a time on its connection.
+class PgRows {
+public:
+    PgRows(PGconn* conn, std::chrono::milliseconds limit)
+        : conn_(conn),
+          limit_(limit)
+    {}
+    // Ends a statement still under way (stop).
+    ~PgRows();
+    PgRows(const PgRows&) = delete;
+    PgRows& operator=(const PgRows&) = delete;
+
+    // False when it could not be sent (PQerrorMessage says why).
+    bool send(const char* name, int count, const char* const* values);
+    // The next row (PGRES_SINGLE_TUPLE); once every result is in, the
+    // first error the statement gave, if any, and then null. Throws the
+    // refusal of a server gone silent.
+    PgResult next();
+    bool running() const { return running_; }
+    // Ends the statement under way at once: the server is asked to cancel
+    // it, and what it still sends is read and let go within a short grace.
+    // False, the connection dropped, when it does not end in time.
+    bool stop() noexcept;
+
+private:
+    PGconn* const conn_;
+    const std::chrono::milliseconds limit_;
+    bool running_ = false;
+    PgResult error_; // the first one, given once the rest is read
+};
+
 // Reads to its end, within the limit, what Qt's driver left unread on an
 // idle connection (the tail of its last answer), so that nobody waits for
 // it later without a limit; a connection silent past the limit is dropped.

@@ -104,11 +104,9 @@ PgRecordReader::Prepared PgRecordReader::prepare(const QString& text)
     return p;
 }
 
-void PgRecordReader::read(const QString& text, const Bindings& bindings, StoredRowWriter& rows)
+void PgRecordReader::start(const QString& text, const Bindings& bindings, std::chrono::milliseconds limit)
 {
-    // Rows keep coming for as long as a big open takes: no statement limit,
-    // only the session's wait for a lock.
-    const PgStatementLimitLifted unlimited(conn_);
+    stop();
     const Prepared& p = prepared(text);
     QVarLengthArray<QByteArray, 16> values(p.placeholders.size());
     QVarLengthArray<const char*, 16> pointers(p.placeholders.size());
@@ -119,23 +117,50 @@ void PgRecordReader::read(const QString& text, const Bindings& bindings, StoredR
         values[i] = b == bindings.end() ? QByteArray() : pgParamText(b->bound());
         pointers[i] = values[i].isNull() ? nullptr : values[i].constData(); // SQL NULL
     }
-    const Result r = pgExecPrepared(conn_, p.name.constData(), int(pointers.size()), pointers.data());
-    if (PQresultStatus(r.get()) != PGRES_TUPLES_OK)
-        fail(QStringLiteral("No se pudo ejecutar la consulta"), r.get(), conn_, text);
-    const int n = std::min(PQnfields(r.get()), rows.columnCount());
-    QVarLengthArray<Oid, 32> types(n);
-    for (int c = 0; c < n; ++c)
-        types[c] = PQftype(r.get(), c);
-    const int count = PQntuples(r.get());
-    for (int row = 0; row < count; ++row) {
+    text_ = text;
+    rows_.emplace(conn_, limit);
+    if (!rows_->send(p.name.constData(), int(pointers.size()), pointers.data()))
+        fail(QStringLiteral("No se pudo ejecutar la consulta"), nullptr, conn_, text);
+}
+
+bool PgRecordReader::step(StoredRowWriter& rows, int maxRows)
+{
+    for (int read = 0; rows_ && rows_->running() && read < maxRows; ++read) {
+        const Result r = rows_->next();
+        if (!r)
+            break;
+        if (PQresultStatus(r.get()) != PGRES_SINGLE_TUPLE)
+            fail(QStringLiteral("No se pudo ejecutar la consulta"), r.get(), conn_, text_);
+        const int n = std::min(PQnfields(r.get()), rows.columnCount());
         for (int c = 0; c < n; ++c) {
-            if (PQgetisnull(r.get(), row, c))
+            if (PQgetisnull(r.get(), 0, c))
                 rows.null(c);
             else
-                put(rows, c, types[c], PQgetvalue(r.get(), row, c), PQgetlength(r.get(), row, c));
+                put(rows, c, PQftype(r.get(), c), PQgetvalue(r.get(), 0, c), PQgetlength(r.get(), 0, c));
         }
         rows.endRow();
     }
+    return rows_ && rows_->running();
+}
+
+bool PgRecordReader::stop() noexcept
+{
+    const bool clean = !rows_ || rows_->stop();
+    rows_.reset();
+    return clean;
+}
+
+void PgRecordReader::read(const QString& text, const Bindings& bindings, StoredRowWriter& rows)
+{
+    // Rows keep coming for as long as a big open takes: no statement limit,
+    // only the session's wait for a lock.
+    const PgStatementLimitLifted unlimited(conn_);
+    struct Stop {
+        PgRecordReader& reader;
+        ~Stop() { reader.stop(); }
+    } const stopping{*this};
+    start(text, bindings, pgProgressTimeout());
+    step(rows, kAllRows);
 }
 
 } // namespace appsrv

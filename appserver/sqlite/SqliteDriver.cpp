@@ -72,25 +72,6 @@ void openConnection(DbConnection& c, const QString& file, bool readOnly)
                         db.lastError().text());
 }
 
-// The reader connection, read-only, waiting for a writer's lock as the
-// read-write one does. It is used by one thread at a time, so SQLite need
-// not lock it on every call. `openName` is the file's name or, for a file
-// the user may only read, its read-only URI (readOnlyName).
-sqlite3* openReader(const QString& openName, const QString& file)
-{
-    sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(openName.toUtf8().constData(), &db,
-                                   SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI, nullptr);
-    if (rc != SQLITE_OK) {
-        const QString why = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
-        sqlite3_close_v2(db);
-        throw UserError(QStringLiteral("No se pudo abrir la base de datos %1: %2").arg(file, why));
-    }
-    sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, 5000);
-    return db;
-}
-
 QString notOurs(const QString& file)
 {
     return QStringLiteral("El archivo %1 no es una base de datos de Zorvik.").arg(file);
@@ -192,39 +173,44 @@ SqliteDriver::SqliteDriver(const QString& file, MissingFile missing, const QStri
         readOnlyFile_ = QDir::toNativeSeparators(file);
     session_ = signIn(rw_->db(), user, password);
     records_ = std::make_unique<SqliteRecordReader>(connectionHandle(rw_->db()));
-    const QString readerName = readOnlyFile_.isEmpty() ? file : readOnlyName(file);
-    reader_.reset(openReader(readerName, file));
-    sqlite3* reader = reader_.get();
-    // Reads of many rows page less through a larger cache: the reader's
-    // command text, and the records read on the read-write connection. The
-    // file is not mapped: a mapped file costs every single-row read more
-    // than it saves a scan whose pages the cache holds anyway.
-    for (sqlite3* c : {reader, connectionHandle(rw_->db())})
-        sqlite3_exec(c, "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
-    guard_ = std::make_unique<SqliteReaderGuard>(reader, session_.userCode, readerName);
-    commands_ = std::make_unique<ReadStatementCache>(*this, reader);
+    // The records read on the read-write connection page through the same
+    // cache as the read connections' (SqliteReadConnection).
+    sqlite3_exec(connectionHandle(rw_->db()), "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
+    file_ = file;
+    openName_ = readOnlyFile_.isEmpty() ? file : readOnlyName(file);
+    reader_ = std::make_unique<SqliteReadConnection>(*this, SqliteReadConnection::Use::Command, openName_, file_,
+                                                     session_.userCode);
 }
 
 void SqliteDriver::readCommand(const StatementScan& scan, const Bindings& bindings, zorvik::PacketSink into)
 {
-    const SqliteReaderGuard::Compiling compiling(*guard_, scan.statement);
-    commands_->get(scan.statement).run(bindings, into);
+    const SqliteReaderGuard::Compiling compiling(reader_->guard(), scan.statement);
+    reader_->commands().get(scan.statement).run(bindings, into);
+}
+
+SqliteStreamConnections::Lease SqliteDriver::streamConnection(SqliteReadConnection::Use use)
+{
+    const StreamKind kind = use == SqliteReadConnection::Use::Command ? StreamKind::Command : StreamKind::Records;
+    return streams_->lease(
+        kind, [&] { return std::make_unique<SqliteReadConnection>(*this, use, openName_, file_, session_.userCode); },
+        [](const SqliteReadConnection& c) { return c.idle(); });
+}
+
+std::unique_ptr<RowCursor> SqliteDriver::streamCommand(const StatementScan& scan, const Bindings& bindings,
+                                                       QList<zorvik::ColumnDef>& columns)
+{
+    return sqliteCommandStream(streamConnection(SqliteReadConnection::Use::Command), scan.statement, bindings, columns);
+}
+
+std::unique_ptr<RowCursor> SqliteDriver::streamRecords(const QString& text, const Bindings& bindings,
+                                                       const TableDef& table)
+{
+    return sqliteRecordStream(streamConnection(SqliteReadConnection::Use::Records), text, bindings, table);
 }
 
 void SqliteDriver::readRecords(const QString& text, const Bindings& bindings, StoredRowWriter& rows)
 {
     records_->read(text, bindings, rows);
-}
-
-QString SqliteDriver::readFailure(const QSqlError& error) const
-{
-    bool ok = false;
-    const int code = error.nativeErrorCode().toInt(&ok) & 0xff;
-    if (guard_->takeRefusal() || (ok && code == SQLITE_AUTH))
-        return accessRefusal();
-    if (ok && code == SQLITE_INTERRUPT)
-        return timeoutRefusal();
-    return Driver::readFailure(error);
 }
 
 void SqliteDriver::openMaintenance(DbConnection& connection, const QString& file, MissingFile missing)
@@ -233,11 +219,6 @@ void SqliteDriver::openMaintenance(DbConnection& connection, const QString& file
 }
 
 SqliteDriver::~SqliteDriver() = default;
-
-void SqliteDriver::Closer::operator()(sqlite3* db) const
-{
-    sqlite3_close_v2(db);
-}
 
 void SqliteDriver::exec(const char* statement)
 {

@@ -9,9 +9,9 @@
 // any other, and every write is refused with a message that says so.
 #include "appserver/DbConnection.h"
 #include "appserver/Driver.h"
-#include "appserver/ReadStatement.h"
-#include "appserver/sqlite/SqliteReaderGuard.h"
+#include "appserver/sqlite/SqliteReadConnection.h"
 #include "appserver/sqlite/SqliteRecordReader.h"
+#include "appserver/sqlite/SqliteStreams.h"
 
 #include <memory>
 
@@ -42,11 +42,14 @@ public:
 
     void readCommand(const StatementScan& scan, const Bindings& bindings, zorvik::PacketSink into) override;
     void readRecords(const QString& text, const Bindings& bindings, StoredRowWriter& rows) override;
-    QString readFailure(const QSqlError& error) const override;
+    std::unique_ptr<RowCursor> streamCommand(const StatementScan& scan, const Bindings& bindings,
+                                             QList<zorvik::ColumnDef>& columns) override;
+    std::unique_ptr<RowCursor> streamRecords(const QString& text, const Bindings& bindings,
+                                             const TableDef& table) override;
     QSqlDatabase& database() override { return rw_->db(); }
     bool postgresLexing() const override { return false; }
-    void beginRead() override { guard_->startRead(); }
-    void endRead() noexcept override { guard_->endRead(); }
+    void beginRead() override { reader_->guard().startRead(); }
+    void endRead() noexcept override { reader_->guard().endRead(); }
     void beginWrite() override;
     void commitWrite() override;
     void rollbackWrite() noexcept override;
@@ -75,18 +78,15 @@ private:
     // bound when it is not null.
     void execHistory(Statement& statement, const char* text, const QString& value = {});
 
-    struct Closer {
-        void operator()(sqlite3* db) const;
-    };
+    SqliteStreamConnections::Lease streamConnection(SqliteReadConnection::Use use);
 
     std::unique_ptr<DbConnection> rw_;
-    // The reader connection, the server's alone: opened without SQLite's
-    // per-call locking, as one thread only ever uses it.
-    std::unique_ptr<sqlite3, Closer> reader_;
-    // Declared after the connection: they go first.
-    std::unique_ptr<SqliteReaderGuard> guard_;
-    std::unique_ptr<ReadStatementCache> commands_;
-    std::unique_ptr<SqliteRecordReader> records_;
+    std::unique_ptr<SqliteReadConnection> reader_; // of client command text
+    std::unique_ptr<SqliteRecordReader> records_;  // on rw_
+    // Made from a unique_ptr: make_shared would keep the module from unloading.
+    std::shared_ptr<SqliteStreamConnections> streams_{std::make_unique<SqliteStreamConnections>()};
+    QString file_;     // as opened by the connections
+    QString openName_; // the file's name, or its read-only URI
     zorvik::SessionInfo session_;
     // What the history triggers read inside a write transaction
     // (GN_HISES): the user and the batch set, and the row cleared. After

@@ -1,5 +1,6 @@
 #include "appserver/sqlite/SqliteRecordReader.h"
 
+#include "appserver/Refusals.h"
 #include "appserver/StoredRowWriter.h"
 #include "appserver/sqlite/SqliteBinding.h"
 #include "components/UserError.h"
@@ -10,28 +11,6 @@ namespace appsrv {
 
 using zorvik::UserError;
 
-namespace {
-
-// Releases the statement's read lock and its values on every way out.
-class Reset {
-public:
-    explicit Reset(sqlite3_stmt* st)
-        : st_(st)
-    {}
-    ~Reset()
-    {
-        sqlite3_reset(st_);
-        sqlite3_clear_bindings(st_);
-    }
-    Reset(const Reset&) = delete;
-    Reset& operator=(const Reset&) = delete;
-
-private:
-    sqlite3_stmt* st_;
-};
-
-} // namespace
-
 void SqliteRecordReader::Finalizer::operator()(sqlite3_stmt* st) const
 {
     sqlite3_finalize(st);
@@ -41,10 +20,15 @@ SqliteRecordReader::SqliteRecordReader(sqlite3* db)
     : db_(db)
 {}
 
-SqliteRecordReader::~SqliteRecordReader() = default;
+SqliteRecordReader::~SqliteRecordReader()
+{
+    finish();
+}
 
 void SqliteRecordReader::fail(const QString& what, const QString& text) const
 {
+    if ((sqlite3_errcode(db_) & 0xff) == SQLITE_INTERRUPT) // a slice past the read timeout
+        throw UserError(timeoutRefusal());
     const QSqlError error(QStringLiteral("SQLite"), QString::fromUtf8(sqlite3_errmsg(db_)), QSqlError::StatementError,
                           QString::number(sqlite3_extended_errcode(db_)));
     throw statementFailure(what, error, text);
@@ -68,20 +52,34 @@ sqlite3_stmt* SqliteRecordReader::statement(const QString& text)
         .get();
 }
 
-void SqliteRecordReader::read(const QString& text, const Bindings& bindings, StoredRowWriter& rows)
+void SqliteRecordReader::start(const QString& text, const Bindings& bindings)
 {
+    finish();
     sqlite3_stmt* st = statement(text);
-    const Reset reset(st);
-    for (const Binding& b : bindings) {
-        const int at = sqlite3_bind_parameter_index(st, (QLatin1Char(':') + b.placeholder).toUtf8().constData());
-        if (at > 0 && bindSqliteValue(st, at, b.bound()) != SQLITE_OK)
+    current_ = st;
+    text_ = text;
+    try {
+        for (const Binding& b : bindings) {
+            const int at = sqlite3_bind_parameter_index(st, (QLatin1Char(':') + b.placeholder).toUtf8().constData());
+            if (at > 0 && bindSqliteValue(st, at, b.bound()) != SQLITE_OK)
+                fail(QStringLiteral("No se pudo ejecutar la consulta"), text);
+        }
+        rc_ = sqlite3_step(st);
+        if (rc_ != SQLITE_ROW && rc_ != SQLITE_DONE)
             fail(QStringLiteral("No se pudo ejecutar la consulta"), text);
+    } catch (const UserError&) {
+        finish();
+        throw;
     }
+}
+
+bool SqliteRecordReader::step(StoredRowWriter& rows, int maxRows)
+{
+    sqlite3_stmt* st = current_;
+    if (!st)
+        return false;
     const int n = std::min(sqlite3_column_count(st), rows.columnCount());
-    int rc = sqlite3_step(st);
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-        fail(QStringLiteral("No se pudo ejecutar la consulta"), text);
-    for (; rc == SQLITE_ROW; rc = sqlite3_step(st)) {
+    for (int read = 0; rc_ == SQLITE_ROW && read < maxRows; ++read) {
         for (int c = 0; c < n; ++c) {
             switch (sqlite3_column_type(st, c)) {
             case SQLITE_NULL:
@@ -111,9 +109,42 @@ void SqliteRecordReader::read(const QString& text, const Bindings& bindings, Sto
             }
         }
         rows.endRow();
+        rc_ = sqlite3_step(st);
     }
-    if (rc != SQLITE_DONE)
-        fail(QStringLiteral("No se pudo leer el resultado de la consulta"), text);
+    if (rc_ == SQLITE_ROW)
+        return true;
+    if (rc_ != SQLITE_DONE) {
+        const QString text = text_;
+        try {
+            fail(QStringLiteral("No se pudo leer el resultado de la consulta"), text);
+        } catch (const UserError&) {
+            finish();
+            throw;
+        }
+    }
+    finish();
+    return false;
+}
+
+void SqliteRecordReader::finish() noexcept
+{
+    // Releases the statement's read lock and its values.
+    if (current_) {
+        sqlite3_reset(current_);
+        sqlite3_clear_bindings(current_);
+    }
+    current_ = nullptr;
+    rc_ = SQLITE_DONE;
+}
+
+void SqliteRecordReader::read(const QString& text, const Bindings& bindings, StoredRowWriter& rows)
+{
+    start(text, bindings);
+    struct Finish {
+        SqliteRecordReader& reader;
+        ~Finish() { reader.finish(); }
+    } const finishing{*this};
+    step(rows, kAllRows);
 }
 
 } // namespace appsrv

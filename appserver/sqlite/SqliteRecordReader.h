@@ -26,6 +26,14 @@ public:
     // Throws UserError, in the words of the failed step.
     void read(const QString& text, const Bindings& bindings, StoredRowWriter& rows);
 
+    // The same read a slice at a time, one read at a time: start binds the
+    // values and steps to the first row; each step appends about `maxRows`
+    // rows (false once the last is in); finish ends the read wherever it is
+    // (also after a step that threw), releasing the file's read lock.
+    void start(const QString& text, const Bindings& bindings);
+    bool step(StoredRowWriter& rows, int maxRows);
+    void finish() noexcept;
+
 private:
     struct Finalizer {
         void operator()(sqlite3_stmt* st) const;
@@ -37,6 +45,11 @@ private:
     static constexpr size_t kMaxStatements = 64; // each combination of filters is one
     sqlite3* const db_;
     TextCache<Statement> statements_{kMaxStatements};
+    // The read under way: its statement (in statements_, which only start
+    // changes), its text and the outcome of its last step.
+    sqlite3_stmt* current_ = nullptr;
+    QString text_;
+    int rc_ = 0;
 };
 
 } // namespace appsrv

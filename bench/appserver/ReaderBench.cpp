@@ -6,10 +6,13 @@
 // statement, alone, inside a READ ONLY transaction and as the reader's role
 // (the tables' row-level security applied). Then the open of
 // many parameter records on PostgreSQL through a client dataset, beside
-// libpq reading the same rows. PostgreSQL runs against ZORVIK_PG_*
+// libpq reading the same rows, and the same open read to its end and
+// streamed through the server, beside libpq in single-row mode and SQLite's
+// C API, with the peak of the resident size. PostgreSQL runs against ZORVIK_PG_*
 // (scripts/pg-throwaway.sh); without it those benchmarks are skipped.
 #include "appserver/AppServer.h"
 #include "appserver/LoadGenerator.h"
+#include "bench/screen/BenchMemory.h"
 #include "bench/support/DemoPostgres.h"
 #include "components/ClientDataSet.h"
 #include "components/Connection.h"
@@ -18,7 +21,11 @@
 #include <benchmark/benchmark.h>
 
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cstring>
+#include <deque>
 #include <libpq-fe.h>
+#include <memory>
 #include <sqlite3.h>
 #include <string>
 #include <vector>
@@ -301,6 +308,238 @@ void BM_PostgresOpenRecordsRawLibpq(benchmark::State& state)
     PQfinish(conn);
 }
 BENCHMARK(BM_PostgresOpenRecordsRawLibpq)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Company 4 holds 1 000 000 generated parameter records (made once, on the
+// first run against the database).
+bool millionReady(benchmark::State& state)
+{
+    if (!postgresReady(state))
+        return false;
+    static const bool loaded = [] {
+        appsrv::generateLoad(postgresParams(), appsrv::LoadSpec{4, 1000000, 1000});
+        return true;
+    }();
+    return loaded;
+}
+
+ParamList companyFilter(int company)
+{
+    return {ParamValue{QStringLiteral("COD_EMPR"), FieldType::SmallInt, company}};
+}
+
+// 100 000 and 1 000 000 records, three opens each.
+void openSizes(benchmark::internal::Benchmark* b)
+{
+    b->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+}
+
+// Values of many rows held as a tuned raw read holds them: copied into
+// blocks of bytes that never move, each with its length.
+class RawRows {
+public:
+    void add(const void* value, size_t length)
+    {
+        lengths_.push_back(uint32_t(length));
+        if (length == 0)
+            return;
+        if (used_ + length > kBlock) {
+            blocks_.push_back(std::make_unique<char[]>(std::max(kBlock, length)));
+            used_ = 0;
+        }
+        std::memcpy(blocks_.back().get() + used_, value, length);
+        used_ += length;
+    }
+    size_t values() const { return lengths_.size(); }
+
+private:
+    static constexpr size_t kBlock = size_t(1) << 20;
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    size_t used_ = kBlock;
+    std::deque<uint32_t> lengths_;
+};
+
+const char kRawRecords[] = "SELECT * FROM NM_ECOPR WHERE COD_EMPR = %1 ORDER BY COD_EMPR, COD_SECC, TIP_ECPR, "
+                           "COD_CCOS, TIP_ENTI, COD_ENTI, COD_CUEN, TIP_CUEN";
+
+// Runs `read` (which returns the rows it read) once per iteration; peak_MiB
+// is how far the resident size rose at most meanwhile.
+template <class Read>
+void measureOpen(benchmark::State& state, Read&& read)
+{
+    size_t rows = 0;
+    double peak = 0;
+    for (auto _ : state) {
+        const auto [held, peakMiB] = bench::measureMemory([&] { rows = read(); });
+        peak = std::max(peak, peakMiB);
+    }
+    state.counters["rows"] = double(rows);
+    state.counters["peak_MiB"] = peak;
+}
+
+// The open of a company's records through the server, a read to the end
+// (fetchInto) or a stream read in slices of 10 000 rows, all of them kept.
+enum class OurRead { Fetch, Stream };
+
+void openOurs(benchmark::State& state, const ConnectionParams& params, int company, OurRead how)
+{
+    auto server = appsrv::createServer(params);
+    measureOpen(state, [&] {
+        QList<ColumnDef> columns;
+        RowTable table;
+        if (how == OurRead::Fetch) {
+            server->fetchInto(QStringLiteral("DtsPNmECoPr"), {}, companyFilter(company), {columns, table});
+        } else {
+            const auto stream = server->openStream(QStringLiteral("DtsPNmECoPr"), {}, companyFilter(company), columns);
+            while (stream->readMore(table, 10000)) {}
+        }
+        benchmark::DoNotOptimize(table);
+        return size_t(table.size());
+    });
+}
+
+// The company of the PostgreSQL records of the benchmark's size, loaded; 0
+// when there is no server.
+int postgresCompany(benchmark::State& state)
+{
+    const int records = int(state.range(0));
+    if (!(records >= 1000000 ? millionReady(state) : recordsReady(state)))
+        return 0;
+    return records >= 1000000 ? 4 : companyOf(records);
+}
+
+void BM_PostgresFetchRecordsThroughServer(benchmark::State& state)
+{
+    if (const int company = postgresCompany(state))
+        openOurs(state, postgresParams(), company, OurRead::Fetch);
+}
+BENCHMARK(BM_PostgresFetchRecordsThroughServer)->Apply(openSizes);
+
+void BM_PostgresStreamRecordsThroughServer(benchmark::State& state)
+{
+    if (const int company = postgresCompany(state))
+        openOurs(state, postgresParams(), company, OurRead::Stream);
+}
+BENCHMARK(BM_PostgresStreamRecordsThroughServer)->Apply(openSizes);
+
+// The same rows with libpq in single-row mode, as the server's own user
+// (the company condition of the server's read left out), every value kept
+// (RawRows).
+void BM_PostgresOpenRecordsRawLibpqSingleRow(benchmark::State& state)
+{
+    const int company = postgresCompany(state);
+    if (!company)
+        return;
+    PGconn* conn = rawConnection(state);
+    if (!conn)
+        return;
+    PQclear(PQprepare(conn, "records", QString::fromLatin1(kRawRecords).arg(company).toUtf8().constData(), 0, nullptr));
+    measureOpen(state, [&] {
+        RawRows kept;
+        size_t rows = 0;
+        PQsendQueryPrepared(conn, "records", 0, nullptr, nullptr, nullptr, 0);
+        PQsetSingleRowMode(conn);
+        while (PGresult* r = PQgetResult(conn)) {
+            if (PQresultStatus(r) == PGRES_SINGLE_TUPLE) {
+                ++rows;
+                for (int c = 0, n = PQnfields(r); c < n; ++c)
+                    kept.add(PQgetvalue(r, 0, c), size_t(PQgetlength(r, 0, c)));
+            }
+            PQclear(r);
+        }
+        benchmark::DoNotOptimize(kept.values());
+        return rows;
+    });
+    PQfinish(conn);
+}
+BENCHMARK(BM_PostgresOpenRecordsRawLibpqSingleRow)->Apply(openSizes);
+
+// A SQLite file whose company 4 holds 1 000 000 generated records, and
+// company 1 100 000 (made once per run).
+struct SqliteRecordsFile {
+    QTemporaryDir dir;
+    ConnectionParams params;
+    SqliteRecordsFile()
+    {
+        const appsrv::DemoSignIn demo = appsrv::demoSignIn();
+        params = {QStringLiteral("SQLite"), QString(), dir.filePath(QStringLiteral("records.sqlite")), demo.user,
+                  demo.password};
+        appsrv::installDemoDatabase(params);
+        appsrv::generateLoad(params, appsrv::LoadSpec{1, 100000, 1000});
+        appsrv::generateLoad(params, appsrv::LoadSpec{4, 1000000, 1000});
+    }
+    static SqliteRecordsFile& get()
+    {
+        static SqliteRecordsFile f;
+        return f;
+    }
+};
+
+int sqliteCompany(benchmark::State& state)
+{
+    return state.range(0) >= 1000000 ? 4 : 1;
+}
+
+void BM_SqliteFetchRecordsThroughServer(benchmark::State& state)
+{
+    openOurs(state, SqliteRecordsFile::get().params, sqliteCompany(state), OurRead::Fetch);
+}
+BENCHMARK(BM_SqliteFetchRecordsThroughServer)->Apply(openSizes);
+
+void BM_SqliteStreamRecordsThroughServer(benchmark::State& state)
+{
+    openOurs(state, SqliteRecordsFile::get().params, sqliteCompany(state), OurRead::Stream);
+}
+BENCHMARK(BM_SqliteStreamRecordsThroughServer)->Apply(openSizes);
+
+// The same rows stepped with the C API on a read-only connection with the
+// same page cache, every value kept: numbers as their 8 bytes, text and
+// blobs as their bytes (RawRows).
+void BM_SqliteOpenRecordsRawCApi(benchmark::State& state)
+{
+    const QByteArray file = SqliteRecordsFile::get().params.server.toUtf8();
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_exec(db, "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, QString::fromLatin1(kRawRecords).arg(sqliteCompany(state)).toUtf8().constData(), -1, &st,
+                       nullptr);
+    measureOpen(state, [&] {
+        RawRows kept;
+        size_t rows = 0;
+        const int n = sqlite3_column_count(st);
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            ++rows;
+            for (int c = 0; c < n; ++c) {
+                switch (sqlite3_column_type(st, c)) {
+                case SQLITE_INTEGER: {
+                    const sqlite3_int64 v = sqlite3_column_int64(st, c);
+                    kept.add(&v, sizeof v);
+                    break;
+                }
+                case SQLITE_FLOAT: {
+                    const double v = sqlite3_column_double(st, c);
+                    kept.add(&v, sizeof v);
+                    break;
+                }
+                case SQLITE_NULL:
+                    kept.add(nullptr, 0);
+                    break;
+                default: {
+                    const void* v = sqlite3_column_text(st, c);
+                    kept.add(v, size_t(sqlite3_column_bytes(st, c)));
+                    break;
+                }
+                }
+            }
+        }
+        sqlite3_reset(st);
+        benchmark::DoNotOptimize(kept.values());
+        return rows;
+    });
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+}
+BENCHMARK(BM_SqliteOpenRecordsRawCApi)->Apply(openSizes);
 
 } // namespace
 

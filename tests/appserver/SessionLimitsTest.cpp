@@ -2,6 +2,7 @@
 // connections, refused when they are no time, and a record read that keeps
 // its rows coming past the statement limit while a write does not.
 #include "tests/appserver/ServerFixture.h"
+#include "tests/appserver/TableHolder.h"
 
 #include "appserver/AppServer.h"
 #include "appserver/postgresql/PgDriver.h"
@@ -74,38 +75,6 @@ TEST_P(SessionLimitsTest, aValueThatIsNoTimeIsRefusedNamingItsVariable)
     }
 }
 
-// Another user's session holding the parameter table for `holdSeconds`,
-// sent and left running while the test goes on.
-class TableHolder {
-public:
-    explicit TableHolder(double holdSeconds)
-    {
-        const QByteArray info = QStringLiteral("host=%1 port=%2 dbname=%3 user=%4 password=%5")
-                                    .arg(qEnvironmentVariable("ZORVIK_PG_HOST"), qEnvironmentVariable("ZORVIK_PG_PORT"),
-                                         qEnvironmentVariable("ZORVIK_PG_DB"), qEnvironmentVariable("ZORVIK_PG_USER"),
-                                         qEnvironmentVariable("ZORVIK_PG_PASSWORD"))
-                                    .toUtf8();
-        conn_ = PQconnectdb(info.constData());
-        const QByteArray hold = "BEGIN; LOCK TABLE nm_ecopr IN ACCESS EXCLUSIVE MODE; SELECT pg_sleep(" +
-                                QByteArray::number(holdSeconds) + "); COMMIT";
-        sent_ = PQstatus(conn_) == CONNECTION_OK && PQsendQuery(conn_, hold.constData()) == 1;
-    }
-    ~TableHolder()
-    {
-        while (PGresult* r = PQgetResult(conn_))
-            PQclear(r);
-        PQfinish(conn_);
-    }
-    TableHolder(const TableHolder&) = delete;
-    TableHolder& operator=(const TableHolder&) = delete;
-
-    bool sent() const { return sent_; }
-
-private:
-    PGconn* conn_ = nullptr;
-    bool sent_ = false;
-};
-
 TEST_P(SessionLimitsTest, aRecordReadOutlastsTheStatementLimitWhereAWriteIsRefused)
 {
     const ScopedEnv statement("ZORVIK_PG_STATEMENT_TIMEOUT", "300ms");
@@ -113,22 +82,10 @@ TEST_P(SessionLimitsTest, aRecordReadOutlastsTheStatementLimitWhereAWriteIsRefus
     std::unique_ptr<zorvik::RemoteServer> s = connect();
     const zorvik::DataPacket before = fetchRecords(*s);
     ASSERT_FALSE(before.rows.isEmpty());
-    const auto held = [&] {
-        return otherProgram(
-                   QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE relation = CAST('nm_ecopr' AS regclass) "
-                                  "AND mode = 'AccessExclusiveLock' AND granted"))
-                   .value(0)
-                   .toInt() == 1;
-    };
-    const auto waitUntilHeld = [&] {
-        for (int i = 0; i < 200 && !held(); ++i)
-            QThread::msleep(10);
-        return held();
-    };
     {
         const TableHolder other(1.0);
         ASSERT_TRUE(other.sent());
-        ASSERT_TRUE(waitUntilHeld());
+        ASSERT_TRUE(TableHolder::waitUntilHeld());
         QElapsedTimer waited;
         waited.start();
         // A new text, prepared under the lock too.
@@ -139,7 +96,7 @@ TEST_P(SessionLimitsTest, aRecordReadOutlastsTheStatementLimitWhereAWriteIsRefus
     {
         const TableHolder other(1.0);
         ASSERT_TRUE(other.sent());
-        ASSERT_TRUE(waitUntilHeld());
+        ASSERT_TRUE(TableHolder::waitUntilHeld());
         const QString message = refusal([&] {
             s->applyChange(QStringLiteral("DtsPNmECoPr"),
                            updateOf(before, 0, {{QStringLiteral("CAR_GORD"), QStringLiteral("Tesorero")}}));
