@@ -10,6 +10,7 @@
 // (scripts/pg-throwaway.sh); without it those benchmarks are skipped.
 #include "appserver/AppServer.h"
 #include "appserver/LoadGenerator.h"
+#include "bench/support/RawSqlite.h"
 #include "components/ClientDataSet.h"
 #include "components/Connection.h"
 #include "components/UserError.h"
@@ -136,10 +137,9 @@ BENCHMARK(BM_SqliteLookupClientDataSet);
 
 void BM_SqliteLookupRawCApi(benchmark::State& state)
 {
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(SqliteFile::get().params.server.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    const bench::RawSqlite db = bench::openRawReader(SqliteFile::get().params.server.toUtf8());
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db,
+    sqlite3_prepare_v2(db.get(),
                        "SELECT NIT_ENTI, NOM_ENTI FROM NM_ENTID WHERE (COD_EMPR = ?1) AND (COD_SUCU = 0) AND "
                        "(TIP_ENTI = ?2) AND (COD_ENTI = ?3)",
                        -1, &st, nullptr);
@@ -155,7 +155,6 @@ void BM_SqliteLookupRawCApi(benchmark::State& state)
         sqlite3_reset(st);
     }
     sqlite3_finalize(st);
-    sqlite3_close(db);
 }
 BENCHMARK(BM_SqliteLookupRawCApi);
 

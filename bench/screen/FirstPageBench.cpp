@@ -7,6 +7,7 @@
 #include "appserver/LoadGenerator.h"
 #include "bench/screen/BenchMemory.h"
 #include "bench/screen/RawRead.h"
+#include "bench/support/RawSqlite.h"
 #include "components/Application.h"
 #include "components/Connection.h"
 #include "components/DataSource.h"
@@ -105,10 +106,9 @@ BENCHMARK(BM_OpenRecordsUntilFirstPagePainted)
 void BM_RawOpenUntilFirstPagePainted(benchmark::State& state)
 {
     Company& s = Company::get(int(state.range(0)));
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(s.file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    const bench::RawSqlite db = bench::openRawReader(s.file.toUtf8());
     const auto openAndPaint = [&] {
-        const bench::RawTable t = bench::rawRead(db, kRawStatement, 1);
+        const bench::RawTable t = bench::rawRead(db.get(), kRawStatement, 1);
         benchmark::DoNotOptimize(bench::rawPaintFirstPage(t, 701, 315, 20, 35));
         return t;
     };
@@ -119,7 +119,6 @@ void BM_RawOpenUntilFirstPagePainted(benchmark::State& state)
     state.counters["rows"] = double(kept.rows);
     state.counters["bytes_per_record"] = held / double(std::max<size_t>(1, kept.rows));
     state.counters["peak_MiB"] = peak;
-    sqlite3_close(db);
 }
 BENCHMARK(BM_RawOpenUntilFirstPagePainted)
     ->Arg(10000)
