@@ -5,8 +5,8 @@
 // resident size rose at the peak of the open.
 #include "appserver/AppServer.h"
 #include "appserver/LoadGenerator.h"
-#include "bench/screen/BenchMemory.h"
 #include "bench/screen/RawRead.h"
+#include "bench/support/BenchMemory.h"
 #include "bench/support/RawSqlite.h"
 #include "components/Application.h"
 #include "components/Connection.h"
@@ -17,6 +17,10 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlTableModel>
+#include <QTableView>
 #include <QTemporaryDir>
 
 #include <map>
@@ -126,6 +130,117 @@ BENCHMARK(BM_RawOpenUntilFirstPagePainted)
     ->Arg(1000000)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// Open, first page painted, then the last record made current and its page
+// painted: every row read, as the user who goes to the end waits for it.
+void BM_OpenRecordsUntilLastRow(benchmark::State& state)
+{
+    Company& s = Company::get(int(state.range(0)));
+    ZorvikDBGrid grid(nullptr, QStringLiteral("DBGFrm"));
+    grid.resize(701, 315);
+    grid.setDataSource(&s.source);
+    for (const char* f : kShownColumns)
+        grid.addColumn(QString::fromLatin1(f));
+    DataSet& ds = *s.dtm->QryNmECoPr;
+    const auto toLastRow = [&] {
+        ds.open();
+        benchmark::DoNotOptimize(grid.grab());
+        ds.last();
+        benchmark::DoNotOptimize(grid.grab());
+    };
+    for (auto _ : state) {
+        ds.close();
+        toLastRow();
+    }
+    ds.close();
+    state.counters["peak_MiB"] = bench::measureMemory(toLastRow).second;
+    state.counters["rows"] = ds.recordCount();
+}
+BENCHMARK(BM_OpenRecordsUntilLastRow)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The peer a Qt developer would write: QSqlTableModel and QTableView on the
+// same file (read-only, the same page cache as ours), the company's records
+// in key order. The model fetches its first rows on select() and the rest
+// as the view or fetchMore() asks.
+class PeerModel : public QSqlTableModel {
+public:
+    using QSqlTableModel::QSqlTableModel;
+
+protected:
+    QString orderByClause() const override
+    {
+        return QStringLiteral(
+            "ORDER BY COD_EMPR, COD_SECC, TIP_ECPR, COD_CCOS, TIP_ENTI, COD_ENTI, COD_CUEN, TIP_CUEN");
+    }
+};
+
+struct Peer {
+    QString connection;
+    std::unique_ptr<PeerModel> model;
+    QTableView view;
+    explicit Peer(const Company& c)
+        : connection(QStringLiteral("peer-%1").arg(quintptr(this)))
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(c.file);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        db.open();
+        QSqlQuery(db).exec(QStringLiteral("PRAGMA cache_size = -65536"));
+        model = std::make_unique<PeerModel>(nullptr, db);
+        model->setTable(QStringLiteral("NM_ECOPR"));
+        model->setFilter(QStringLiteral("COD_EMPR = 1"));
+        model->setEditStrategy(QSqlTableModel::OnManualSubmit);
+        view.resize(701, 315);
+        view.setModel(model.get());
+    }
+    ~Peer()
+    {
+        view.setModel(nullptr);
+        model.reset();
+        QSqlDatabase::removeDatabase(connection);
+    }
+    void firstPage()
+    {
+        model->select();
+        benchmark::DoNotOptimize(view.grab());
+    }
+    void lastRow()
+    {
+        firstPage();
+        while (model->canFetchMore())
+            model->fetchMore();
+        view.scrollToBottom();
+        benchmark::DoNotOptimize(view.grab());
+    }
+};
+
+void BM_PeerQtFirstPagePainted(benchmark::State& state)
+{
+    const Company& c = Company::get(int(state.range(0)));
+    {
+        Peer peer(c);
+        for (auto _ : state)
+            peer.firstPage();
+    }
+    Peer fresh(c);
+    state.counters["peak_MiB"] = bench::measureMemory([&] { fresh.firstPage(); }).second;
+    state.counters["rows"] = fresh.model->rowCount();
+}
+BENCHMARK(BM_PeerQtFirstPagePainted)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_PeerQtUntilLastRow(benchmark::State& state)
+{
+    const Company& c = Company::get(int(state.range(0)));
+    {
+        Peer peer(c);
+        for (auto _ : state)
+            peer.lastRow();
+    }
+    Peer fresh(c);
+    state.counters["peak_MiB"] = bench::measureMemory([&] { fresh.lastRow(); }).second;
+    state.counters["rows"] = fresh.model->rowCount();
+}
+BENCHMARK(BM_PeerQtUntilLastRow)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_OpenRecordsAlone(benchmark::State& state)
 {
