@@ -265,12 +265,16 @@ void ReadStatement::run(const Bindings& bindings, zorvik::PacketSink into)
         types[i] = columns[i].type;
     zorvik::RowTable& rows = into.rows;
     rows.reserveColumns(n);
+    // The columns stay where they are while rows are filled in: each is
+    // looked up once, not once a value.
+    QVarLengthArray<zorvik::TypedColumn*, 32> filled(n);
+    for (int i = 0; i < n; ++i)
+        filled[i] = &rows.columnToFill(i);
     budget_.restart();
     try {
         for (; rc == SQLITE_ROW; rc = sqlite3_step(st)) {
             for (int i = 0; i < n; ++i)
-                put(i, types[i], rows.columnToFill(i)); // counts what it copies
-
+                put(i, types[i], *filled[i]); // counts what it copies
             rows.endFilledRow(n);
         }
     } catch (const UserError&) {
