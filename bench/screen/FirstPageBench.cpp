@@ -63,6 +63,16 @@ struct Company {
         dtm->QryNmECoPr->params().add(QStringLiteral("COD_EMPR"), FieldType::SmallInt).setValue(1);
         source.setDataSet(dtm->QryNmECoPr);
     }
+    // The screen's grid of the records, as wide as on the form.
+    std::unique_ptr<ZorvikDBGrid> grid()
+    {
+        auto g = std::make_unique<ZorvikDBGrid>(nullptr, QStringLiteral("DBGFrm"));
+        g->resize(701, 315);
+        g->setDataSource(&source);
+        for (const char* f : kShownColumns)
+            g->addColumn(QString::fromLatin1(f));
+        return g;
+    }
     static std::map<int, std::unique_ptr<Company>>& made()
     {
         static std::map<int, std::unique_ptr<Company>> all;
@@ -80,11 +90,8 @@ struct Company {
 void BM_OpenRecordsUntilFirstPagePainted(benchmark::State& state)
 {
     Company& s = Company::get(int(state.range(0)));
-    ZorvikDBGrid grid(nullptr, QStringLiteral("DBGFrm"));
-    grid.resize(701, 315);
-    grid.setDataSource(&s.source);
-    for (const char* f : kShownColumns)
-        grid.addColumn(QString::fromLatin1(f));
+    const std::unique_ptr<ZorvikDBGrid> shown = s.grid();
+    ZorvikDBGrid& grid = *shown;
     DataSet& ds = *s.dtm->QryNmECoPr;
     for (auto _ : state) {
         ds.close();
@@ -136,11 +143,8 @@ BENCHMARK(BM_RawOpenUntilFirstPagePainted)
 void BM_OpenRecordsUntilLastRow(benchmark::State& state)
 {
     Company& s = Company::get(int(state.range(0)));
-    ZorvikDBGrid grid(nullptr, QStringLiteral("DBGFrm"));
-    grid.resize(701, 315);
-    grid.setDataSource(&s.source);
-    for (const char* f : kShownColumns)
-        grid.addColumn(QString::fromLatin1(f));
+    const std::unique_ptr<ZorvikDBGrid> shown = s.grid();
+    ZorvikDBGrid& grid = *shown;
     DataSet& ds = *s.dtm->QryNmECoPr;
     const auto toLastRow = [&] {
         ds.open();
@@ -214,31 +218,29 @@ struct Peer {
     }
 };
 
-void BM_PeerQtFirstPagePainted(benchmark::State& state)
+// The peak is measured on a model of its own, which holds no rows yet.
+void peerQt(benchmark::State& state, void (Peer::*work)())
 {
     const Company& c = Company::get(int(state.range(0)));
     {
         Peer peer(c);
         for (auto _ : state)
-            peer.firstPage();
+            (peer.*work)();
     }
     Peer fresh(c);
-    state.counters["peak_MiB"] = bench::measureMemory([&] { fresh.firstPage(); }).second;
+    state.counters["peak_MiB"] = bench::measureMemory([&] { (fresh.*work)(); }).second;
     state.counters["rows"] = fresh.model->rowCount();
+}
+
+void BM_PeerQtFirstPagePainted(benchmark::State& state)
+{
+    peerQt(state, &Peer::firstPage);
 }
 BENCHMARK(BM_PeerQtFirstPagePainted)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_PeerQtUntilLastRow(benchmark::State& state)
 {
-    const Company& c = Company::get(int(state.range(0)));
-    {
-        Peer peer(c);
-        for (auto _ : state)
-            peer.lastRow();
-    }
-    Peer fresh(c);
-    state.counters["peak_MiB"] = bench::measureMemory([&] { fresh.lastRow(); }).second;
-    state.counters["rows"] = fresh.model->rowCount();
+    peerQt(state, &Peer::lastRow);
 }
 BENCHMARK(BM_PeerQtUntilLastRow)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
