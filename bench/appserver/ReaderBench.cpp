@@ -257,9 +257,12 @@ bool recordsReady(benchmark::State& state)
         const ConnectionParams p = postgresParams();
         appsrv::generateLoad(p, appsrv::LoadSpec{1, 100000, 1000});
         appsrv::generateLoad(p, appsrv::LoadSpec{2, 10000, 1000});
-        // The planner's figures of the new rows now, not whenever autovacuum
-        // gets to them: every run reads them with the same plan.
+        // The records' table rewritten without the rows the load replaced,
+        // and the planner's figures of it taken now, not whenever autovacuum
+        // gets to them: every run, on a new server or one used before, reads
+        // them with the same plan.
         if (PGconn* conn = rawConnection(state)) {
+            PQclear(PQexec(conn, "VACUUM FULL NM_ECOPR"));
             PQclear(PQexec(conn, "ANALYZE"));
             PQfinish(conn);
         }
