@@ -265,9 +265,14 @@ bool ReadStatement::stepRows(zorvik::RowTable& rows, int maxRows)
     sqlite3_stmt* st = st_.get();
     const int n = int(types_.size());
     rows.reserveColumns(n);
+    // The columns stay where they are while rows are filled in: each is
+    // looked up once, not once a value.
+    QVarLengthArray<zorvik::TypedColumn*, 32> filled(n);
+    for (int i = 0; i < n; ++i)
+        filled[i] = &rows.columnToFill(i);
     for (int read = 0; rc_ == SQLITE_ROW && read < maxRows; ++read) {
         for (int i = 0; i < n; ++i)
-            put(i, types_[i], rows.columnToFill(i)); // counts what it copies
+            put(i, types_[i], *filled[i]); // counts what it copies
         rows.endFilledRow(n);
         rc_ = sqlite3_step(st);
     }

@@ -96,11 +96,12 @@ def show(value, metric):
     return f"{value:.4g}"
 
 def limit(text):
-    """'<=100ms' -> (100e6, 'real_time units'); '<=1' -> (1.0, plain)."""
-    m = re.fullmatch(r"<=\s*([0-9.]+)\s*(ns|us|ms|s)?", text)
+    """'<=100ms' -> 100e6 ns, '<=20us' or '<=20µs' -> 20e3 ns; '<=1' -> 1.0 (a counter)."""
+    m = re.fullmatch(r"<=\s*([0-9.]+)\s*(ns|us|µs|ms|s)?", text)
     if not m:
         return None
-    return float(m.group(1)) * (NS[m.group(2)] if m.group(2) else 1.0)
+    unit = (m.group(2) or "").replace("µ", "u")
+    return float(m.group(1)) * (NS[unit] if unit else 1.0)
 
 table = [("measure", "ours", "raw", "ratio", "target", "")]
 misses = 0

@@ -12,16 +12,21 @@
 // (scripts/pg-throwaway.sh); without it those benchmarks are skipped.
 #include "appserver/AppServer.h"
 #include "appserver/LoadGenerator.h"
-#include "bench/screen/BenchMemory.h"
+#include "bench/support/BenchMemory.h"
 #include "bench/support/DemoPostgres.h"
+#include "bench/support/RawSqlite.h"
 #include "components/ClientDataSet.h"
 #include "components/Connection.h"
+#include "components/RemoteServer.h"
+#include "components/RowTable.h"
 #include "components/UserError.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <libpq-fe.h>
@@ -129,10 +134,9 @@ BENCHMARK(BM_SqliteLookupClientDataSet);
 
 void BM_SqliteLookupRawCApi(benchmark::State& state)
 {
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(SqliteFile::get().params.server.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    const bench::RawSqlite db = bench::openRawReader(SqliteFile::get().params.server.toUtf8());
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db,
+    sqlite3_prepare_v2(db.get(),
                        "SELECT NIT_ENTI, NOM_ENTI FROM NM_ENTID WHERE (COD_EMPR = ?1) AND (COD_SUCU = 0) AND "
                        "(TIP_ENTI = ?2) AND (COD_ENTI = ?3)",
                        -1, &st, nullptr);
@@ -148,7 +152,6 @@ void BM_SqliteLookupRawCApi(benchmark::State& state)
         sqlite3_reset(st);
     }
     sqlite3_finalize(st);
-    sqlite3_close(db);
 }
 BENCHMARK(BM_SqliteLookupRawCApi);
 
@@ -242,10 +245,19 @@ bool recordsReady(benchmark::State& state)
 {
     if (!postgresReady(state))
         return false;
-    static const bool loaded = [] {
+    static const bool loaded = [&] {
         const ConnectionParams p = postgresParams();
         appsrv::generateLoad(p, appsrv::LoadSpec{1, 100000, 1000});
         appsrv::generateLoad(p, appsrv::LoadSpec{2, 10000, 1000});
+        // The records' table rewritten without the rows the load replaced,
+        // and the planner's figures of it taken now, not whenever autovacuum
+        // gets to them: every run, on a new server or one used before, reads
+        // them with the same plan.
+        if (PGconn* conn = rawConnection(state)) {
+            PQclear(PQexec(conn, "VACUUM FULL NM_ECOPR"));
+            PQclear(PQexec(conn, "ANALYZE"));
+            PQfinish(conn);
+        }
         return true;
     }();
     return loaded;
@@ -272,6 +284,8 @@ void BM_PostgresOpenRecordsClientDataSet(benchmark::State& state)
         ds.open();
         benchmark::DoNotOptimize(ds.recordCount());
     }
+    ds.close();
+    state.counters["peak_MiB"] = bench::measureMemory([&] { ds.open(); }).second;
     state.counters["rows"] = ds.recordCount();
 }
 BENCHMARK(BM_PostgresOpenRecordsClientDataSet)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -540,6 +554,161 @@ void BM_SqliteOpenRecordsRawCApi(benchmark::State& state)
     sqlite3_close(db);
 }
 BENCHMARK(BM_SqliteOpenRecordsRawCApi)->Apply(openSizes);
+
+const char kRawRecordsPrepared[] =
+    "SELECT * FROM NM_ECOPR WHERE COD_EMPR = $1 ORDER BY COD_EMPR, COD_SECC, TIP_ECPR, COD_CCOS, "
+    "TIP_ENTI, COD_ENTI, COD_CUEN, TIP_CUEN";
+
+// The floor of a streamed read: libpq in single-row mode, each row's values
+// kept as compactly as a careful C program keeps them (numbers as doubles,
+// texts in one buffer with an end per row, a null flag per value), the
+// PGresult of each row freed at once.
+struct RawPgColumn {
+    bool number = false;
+    std::vector<double> numbers;
+    std::string text;
+    std::vector<std::uint32_t> ends;
+    std::vector<bool> nulls;
+};
+
+bool numericType(Oid type)
+{
+    // int2, int4, int8, float4, float8, numeric
+    return type == 21 || type == 23 || type == 20 || type == 700 || type == 701 || type == 1700;
+}
+
+struct RawPgRead {
+    std::vector<RawPgColumn> columns;
+    size_t rows = 0;
+
+    // Reads up to `limit` rows (all with a negative one) of the statement
+    // sent in single-row mode; a read stopped there is ended by cancel().
+    void read(benchmark::State& state, PGconn* conn, const char* company, long limit)
+    {
+        const char* params[] = {company};
+        if (!PQsendQueryPrepared(conn, "records", 1, params, nullptr, nullptr, 0) || !PQsetSingleRowMode(conn)) {
+            state.SkipWithError(PQerrorMessage(conn));
+            return;
+        }
+        while (PGresult* r = PQgetResult(conn)) {
+            if (PQresultStatus(r) == PGRES_SINGLE_TUPLE && (limit < 0 || long(rows) < limit))
+                append(r);
+            PQclear(r);
+            if (limit >= 0 && long(rows) == limit)
+                return;
+        }
+    }
+
+private:
+    void append(const PGresult* r)
+    {
+        if (columns.empty()) {
+            columns.resize(size_t(PQnfields(r)));
+            for (int c = 0; c < PQnfields(r); ++c)
+                columns[size_t(c)].number = numericType(PQftype(r, c));
+        }
+        for (int c = 0; c < int(columns.size()); ++c) {
+            RawPgColumn& col = columns[size_t(c)];
+            const bool null = PQgetisnull(r, 0, c);
+            col.nulls.push_back(null);
+            if (col.number) {
+                col.numbers.push_back(null ? 0.0 : std::strtod(PQgetvalue(r, 0, c), nullptr));
+            } else {
+                if (!null)
+                    col.text.append(PQgetvalue(r, 0, c), size_t(PQgetlength(r, 0, c)));
+                col.ends.push_back(std::uint32_t(col.text.size()));
+            }
+        }
+        ++rows;
+    }
+
+public:
+    // Cancels what is left of a read and drops what the server still sends.
+    static void cancel(PGconn* conn)
+    {
+        if (PGcancel* c = PQgetCancel(conn)) {
+            char why[256];
+            PQcancel(c, why, sizeof why);
+            PQfreeCancel(c);
+        }
+        while (PGresult* rest = PQgetResult(conn))
+            PQclear(rest);
+    }
+};
+
+void postgresSingleRow(benchmark::State& state, int company, long limit)
+{
+    if (!recordsReady(state))
+        return;
+    PGconn* conn = rawConnection(state);
+    if (!conn)
+        return;
+    PQclear(PQprepare(conn, "records", kRawRecordsPrepared, 0, nullptr));
+    const QByteArray code = QByteArray::number(company);
+    size_t rows = 0;
+    for (auto _ : state) {
+        RawPgRead read;
+        read.read(state, conn, code.constData(), limit);
+        rows = read.rows;
+        benchmark::DoNotOptimize(read.columns.data());
+        state.PauseTiming(); // the end of a read given up is not the reader's wait
+        RawPgRead::cancel(conn);
+        state.ResumeTiming();
+    }
+    RawPgRead kept;
+    state.counters["peak_MiB"] = bench::measureMemory([&] {
+                                     kept.read(state, conn, code.constData(), limit);
+                                     RawPgRead::cancel(conn);
+                                 }).second;
+    state.counters["rows"] = double(rows);
+    PQfinish(conn);
+}
+
+void BM_PostgresOpenRecordsRawLibpqSingleRowCompact(benchmark::State& state)
+{
+    postgresSingleRow(state, companyOf(int(state.range(0))), -1);
+}
+BENCHMARK(BM_PostgresOpenRecordsRawLibpqSingleRowCompact)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// What a grid needs to show its first page of the 100 000 records: the
+// first 256 rows, the rest of the read given up.
+void BM_PostgresFirstRowsRawLibpqSingleRow(benchmark::State& state)
+{
+    postgresSingleRow(state, companyOf(100000), long(state.range(0)));
+}
+BENCHMARK(BM_PostgresFirstRowsRawLibpqSingleRow)->Arg(256)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same through the application server's stream of the record
+// provider, as a dataset asks for its first slice; the stream is dropped
+// after it.
+void BM_PostgresFirstRowsStream(benchmark::State& state)
+{
+    if (!recordsReady(state))
+        return;
+    auto server = appsrv::createServer(postgresParams());
+    ParamList p;
+    p << ParamValue{QStringLiteral("COD_EMPR"), FieldType::SmallInt, companyOf(100000)};
+    qsizetype rows = 0;
+    for (auto _ : state) {
+        QList<ColumnDef> columns;
+        RowTable read;
+        {
+            const std::unique_ptr<RecordStream> stream = server->openStream(
+                QStringLiteral("DtsPNmECoPr"), QStringLiteral("SELECT * FROM NM_ECOPR\n"), p, columns);
+            stream->readMore(read, int(state.range(0)));
+            state.PauseTiming(); // the stream's end, as the raw read's, is not the reader's wait
+        }
+        state.ResumeTiming();
+        rows = read.size();
+        benchmark::DoNotOptimize(read.size());
+    }
+    state.counters["rows"] = double(rows);
+}
+BENCHMARK(BM_PostgresFirstRowsStream)->Arg(256)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -7,6 +7,7 @@
 // baseline: the five names of a record read with sqlite3 in one joined
 // statement, prepared once (also restricted to the user's companies, as the
 // reader reads them), and the same statement sent straight to the server.
+#include "bench/support/RawSqlite.h"
 #include "data/DNmECoPr.h"
 #include "data/RecordNamesStatement.h"
 #include "tests/data/ServerProbe.h"
@@ -86,14 +87,11 @@ QString databaseFile()
 void joinedStatementRaw(benchmark::State& state, bool restricted)
 {
     Screenless s(1000);
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(databaseFile().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    const zorvik::bench::RawSqlite owned = zorvik::bench::openRawReader(databaseFile().toUtf8());
+    sqlite3* db = owned.get();
     const QByteArray user = s.db->server()->session().userCode.toUtf8();
     const auto table = [&](const char* name) {
-        if (!restricted)
-            return QByteArray(name);
-        return QByteArray("(SELECT * FROM ") + name + " x WHERE EXISTS (SELECT 1 FROM GN_UEMPR u WHERE u.COD_USUA = '" +
-               user + "' AND u.COD_EMPR = x.COD_EMPR))";
+        return restricted ? zorvik::bench::ofUsersCompanies(name, user) : QByteArray(name);
     };
     const QByteArray sql = "SELECT e.NOM_ENTI, t.NOM_TERC, t.APE_TERC, m.NOM_EMPR, s.NOM_SECC, c.NOM_CONT, c.CAM_RELA "
                            "FROM (SELECT 1 AS UNO) r LEFT JOIN " +
@@ -131,7 +129,6 @@ void joinedStatementRaw(benchmark::State& state, bool restricted)
         sqlite3_reset(st);
     }
     sqlite3_finalize(st);
-    sqlite3_close(db);
 }
 
 void BM_DisplayNamesJoinedStatementRawCApi(benchmark::State& state)

@@ -5,8 +5,9 @@
 // resident size rose at the peak of the open.
 #include "appserver/AppServer.h"
 #include "appserver/LoadGenerator.h"
-#include "bench/screen/BenchMemory.h"
 #include "bench/screen/RawRead.h"
+#include "bench/support/BenchMemory.h"
+#include "bench/support/RawSqlite.h"
 #include "components/Application.h"
 #include "components/Connection.h"
 #include "components/DataSource.h"
@@ -16,6 +17,10 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlTableModel>
+#include <QTableView>
 #include <QTemporaryDir>
 
 #include <map>
@@ -58,6 +63,16 @@ struct Company {
         dtm->QryNmECoPr->params().add(QStringLiteral("COD_EMPR"), FieldType::SmallInt).setValue(1);
         source.setDataSet(dtm->QryNmECoPr);
     }
+    // The screen's grid of the records, as wide as on the form.
+    std::unique_ptr<ZorvikDBGrid> grid()
+    {
+        auto g = std::make_unique<ZorvikDBGrid>(nullptr, QStringLiteral("DBGFrm"));
+        g->resize(701, 315);
+        g->setDataSource(&source);
+        for (const char* f : kShownColumns)
+            g->addColumn(QString::fromLatin1(f));
+        return g;
+    }
     static std::map<int, std::unique_ptr<Company>>& made()
     {
         static std::map<int, std::unique_ptr<Company>> all;
@@ -75,11 +90,8 @@ struct Company {
 void BM_OpenRecordsUntilFirstPagePainted(benchmark::State& state)
 {
     Company& s = Company::get(int(state.range(0)));
-    ZorvikDBGrid grid(nullptr, QStringLiteral("DBGFrm"));
-    grid.resize(701, 315);
-    grid.setDataSource(&s.source);
-    for (const char* f : kShownColumns)
-        grid.addColumn(QString::fromLatin1(f));
+    const std::unique_ptr<ZorvikDBGrid> shown = s.grid();
+    ZorvikDBGrid& grid = *shown;
     DataSet& ds = *s.dtm->QryNmECoPr;
     for (auto _ : state) {
         ds.close();
@@ -105,10 +117,9 @@ BENCHMARK(BM_OpenRecordsUntilFirstPagePainted)
 void BM_RawOpenUntilFirstPagePainted(benchmark::State& state)
 {
     Company& s = Company::get(int(state.range(0)));
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(s.file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    const bench::RawSqlite db = bench::openRawReader(s.file.toUtf8());
     const auto openAndPaint = [&] {
-        const bench::RawTable t = bench::rawRead(db, kRawStatement, 1);
+        const bench::RawTable t = bench::rawRead(db.get(), kRawStatement, 1);
         benchmark::DoNotOptimize(bench::rawPaintFirstPage(t, 701, 315, 20, 35));
         return t;
     };
@@ -119,7 +130,6 @@ void BM_RawOpenUntilFirstPagePainted(benchmark::State& state)
     state.counters["rows"] = double(kept.rows);
     state.counters["bytes_per_record"] = held / double(std::max<size_t>(1, kept.rows));
     state.counters["peak_MiB"] = peak;
-    sqlite3_close(db);
 }
 BENCHMARK(BM_RawOpenUntilFirstPagePainted)
     ->Arg(10000)
@@ -127,6 +137,112 @@ BENCHMARK(BM_RawOpenUntilFirstPagePainted)
     ->Arg(1000000)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// Open, first page painted, then the last record made current and its page
+// painted: every row read, as the user who goes to the end waits for it.
+void BM_OpenRecordsUntilLastRow(benchmark::State& state)
+{
+    Company& s = Company::get(int(state.range(0)));
+    const std::unique_ptr<ZorvikDBGrid> shown = s.grid();
+    ZorvikDBGrid& grid = *shown;
+    DataSet& ds = *s.dtm->QryNmECoPr;
+    const auto toLastRow = [&] {
+        ds.open();
+        benchmark::DoNotOptimize(grid.grab());
+        ds.last();
+        benchmark::DoNotOptimize(grid.grab());
+    };
+    for (auto _ : state) {
+        ds.close();
+        toLastRow();
+    }
+    ds.close();
+    state.counters["peak_MiB"] = bench::measureMemory(toLastRow).second;
+    state.counters["rows"] = ds.recordCount();
+}
+BENCHMARK(BM_OpenRecordsUntilLastRow)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The peer a Qt developer would write: QSqlTableModel and QTableView on the
+// same file (read-only, the same page cache as ours), the company's records
+// in key order. The model fetches its first rows on select() and the rest
+// as the view or fetchMore() asks.
+class PeerModel : public QSqlTableModel {
+public:
+    using QSqlTableModel::QSqlTableModel;
+
+protected:
+    QString orderByClause() const override
+    {
+        return QStringLiteral(
+            "ORDER BY COD_EMPR, COD_SECC, TIP_ECPR, COD_CCOS, TIP_ENTI, COD_ENTI, COD_CUEN, TIP_CUEN");
+    }
+};
+
+struct Peer {
+    QString connection;
+    std::unique_ptr<PeerModel> model;
+    QTableView view;
+    explicit Peer(const Company& c)
+        : connection(QStringLiteral("peer-%1").arg(quintptr(this)))
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(c.file);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        db.open();
+        QSqlQuery(db).exec(QStringLiteral("PRAGMA cache_size = -65536"));
+        model = std::make_unique<PeerModel>(nullptr, db);
+        model->setTable(QStringLiteral("NM_ECOPR"));
+        model->setFilter(QStringLiteral("COD_EMPR = 1"));
+        model->setEditStrategy(QSqlTableModel::OnManualSubmit);
+        view.resize(701, 315);
+        view.setModel(model.get());
+    }
+    ~Peer()
+    {
+        view.setModel(nullptr);
+        model.reset();
+        QSqlDatabase::removeDatabase(connection);
+    }
+    void firstPage()
+    {
+        model->select();
+        benchmark::DoNotOptimize(view.grab());
+    }
+    void lastRow()
+    {
+        firstPage();
+        while (model->canFetchMore())
+            model->fetchMore();
+        view.scrollToBottom();
+        benchmark::DoNotOptimize(view.grab());
+    }
+};
+
+// The peak is measured on a model of its own, which holds no rows yet.
+void peerQt(benchmark::State& state, void (Peer::*work)())
+{
+    const Company& c = Company::get(int(state.range(0)));
+    {
+        Peer peer(c);
+        for (auto _ : state)
+            (peer.*work)();
+    }
+    Peer fresh(c);
+    state.counters["peak_MiB"] = bench::measureMemory([&] { (fresh.*work)(); }).second;
+    state.counters["rows"] = fresh.model->rowCount();
+}
+
+void BM_PeerQtFirstPagePainted(benchmark::State& state)
+{
+    peerQt(state, &Peer::firstPage);
+}
+BENCHMARK(BM_PeerQtFirstPagePainted)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_PeerQtUntilLastRow(benchmark::State& state)
+{
+    peerQt(state, &Peer::lastRow);
+}
+BENCHMARK(BM_PeerQtUntilLastRow)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_OpenRecordsAlone(benchmark::State& state)
 {

@@ -7,6 +7,7 @@
 #include "appserver/AppServer.h"
 #include "appserver/LoadGenerator.h"
 #include "bench/screen/RawRead.h"
+#include "bench/support/RawSqlite.h"
 #include "components/Application.h"
 #include "components/ClientDataSet.h"
 #include "components/Connection.h"
@@ -37,6 +38,7 @@ const char* const kStatement = " SELECT COD_TERC, NOM_TERC, APE_TERC  FROM GN_TE
 struct ThirdParties {
     QTemporaryDir dir;
     QString file;
+    QByteArray user;
     Connection conn;
     std::unique_ptr<TCaptura> dialog = std::make_unique<TCaptura>();
     explicit ThirdParties(int count)
@@ -44,6 +46,7 @@ struct ThirdParties {
         qputenv("ZORVIK_DATA_DIR", dir.path().toLocal8Bit());
         const appsrv::DemoSignIn demo = appsrv::demoSignIn();
         file = dir.filePath(QStringLiteral("third.sqlite"));
+        user = demo.user.toUtf8();
         const ConnectionParams params{QStringLiteral("SQLite"), QString(), file, demo.user, demo.password};
         appsrv::generateLoad(params, appsrv::LoadSpec{1, 10, count});
         conn.attach(std::shared_ptr<RemoteServer>(appsrv::createServer(params)));
@@ -89,14 +92,19 @@ BENCHMARK(BM_LookupDialogOpen)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benc
 void BM_RawLookupOpen(benchmark::State& state)
 {
     ThirdParties& t = ThirdParties::get(int(state.range(0)));
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(t.file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    const QByteArray sql = QByteArray(kStatement).replace("(COD_EMPR = 1)", "(COD_EMPR = ?)");
+    const bench::RawSqlite db = bench::openRawReader(t.file.toUtf8());
+    // The third parties of the signed-in user's companies only, as the
+    // reader reads GN_TERCE.
+    const QByteArray sql = QByteArray(kStatement)
+                               .replace("GN_TERCE", bench::ofUsersCompanies("GN_TERCE", t.user))
+                               .replace("(COD_EMPR = 1)", "(COD_EMPR = ?)");
+    size_t read = 0;
     for (auto _ : state) {
-        const bench::RawTable rows = bench::rawRead(db, sql.constData(), 1);
+        const bench::RawTable rows = bench::rawRead(db.get(), sql.constData(), 1);
         benchmark::DoNotOptimize(bench::rawPaintFirstPage(rows, 546, 327, 20, 120));
+        read = rows.rows;
     }
-    sqlite3_close(db);
+    state.counters["rows"] = double(read);
 }
 BENCHMARK(BM_RawLookupOpen)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 

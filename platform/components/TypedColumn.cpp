@@ -7,6 +7,7 @@
 #include <QDateTime>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include <limits>
@@ -375,36 +376,59 @@ void TypedColumn::appendDouble(double v)
 
 namespace {
 
-// Decodes UTF-8 of Latin-1 characters (one byte, or 0xC2/0xC3 and one
-// continuation byte) to `out`; false at the first other sequence.
-bool isAscii(const unsigned char* in, qsizetype bytes)
+constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+constexpr qsizetype kMaxTextSize = qsizetype(std::numeric_limits<std::uint32_t>::max()); // as checkTextSize()
+
+// Decodes one UTF-8 sequence of a Latin-1 character at `in[i]` (one byte,
+// or 0xC2/0xC3 and one continuation byte) to `out`, advancing both; false
+// for any other sequence.
+template <class Char>
+bool decodeOne(const unsigned char* in, qsizetype bytes, qsizetype& i, Char*& out)
 {
-    std::uint64_t high = 0;
-    qsizetype i = 0;
-    for (; i + 8 <= bytes; i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, in + i, 8);
-        high |= word;
+    const unsigned char b = in[i];
+    if (b < 0x80) {
+        *out++ = Char(b);
+        ++i;
+        return true;
     }
-    for (; i < bytes; ++i)
-        high |= in[i];
-    return (high & 0x8080808080808080u) == 0;
+    if ((b & 0xfe) == 0xc2 && i + 1 < bytes && (in[i + 1] & 0xc0) == 0x80) {
+        *out++ = Char(((b & 0x03) << 6) | (in[i + 1] & 0x3f));
+        i += 2;
+        return true;
+    }
+    return false;
 }
 
+// Decodes UTF-8 of Latin-1 characters to `out`; false at the first other
+// sequence. Into bytes, the ASCII before each other character goes over
+// eight at a time: a text never decodes longer than its UTF-8, so the
+// eight bytes written at `out` stay within the `bytes` of room the caller
+// made.
 template <class Char>
 bool decodeLatin1Utf8(const unsigned char* in, qsizetype bytes, Char*& out)
 {
-    for (qsizetype i = 0; i < bytes; ++i) {
-        const unsigned char b = in[i];
-        if (b < 0x80) {
-            *out++ = Char(b);
-        } else if ((b & 0xfe) == 0xc2 && i + 1 < bytes && (in[i + 1] & 0xc0) == 0x80) {
-            *out++ = Char(((b & 0x03) << 6) | (in[i + 1] & 0x3f));
-            ++i;
-        } else {
-            return false;
+    qsizetype i = 0;
+    if constexpr (sizeof(Char) == 1) {
+        while (i + 8 <= bytes) {
+            std::uint64_t word;
+            std::memcpy(&word, in + i, 8);
+            std::memcpy(out, &word, 8);
+            const std::uint64_t high = word & kHighBits;
+            if (high == 0) {
+                i += 8;
+                out += 8;
+                continue;
+            }
+            const int ascii = std::countr_zero(high) / 8; // the bytes before the first one beyond ASCII
+            i += ascii;
+            out += ascii;
+            if (!decodeOne(in, bytes, i, out))
+                return false;
         }
     }
+    while (i < bytes)
+        if (!decodeOne(in, bytes, i, out))
+            return false;
     return true;
 }
 
@@ -412,27 +436,30 @@ bool decodeLatin1Utf8(const unsigned char* in, qsizetype bytes, Char*& out)
 
 bool TypedColumn::appendUtf8(const char* utf8, qsizetype bytes)
 {
-    startTyped(Kind::Text, QMetaType::QString);
-    if (kind_ == Kind::Empty)
-        takeType(QVariant(QString()));
-    if (kind_ != Kind::Text || metaType_ != QMetaType::QString)
-        return false;
+    if (kind_ != Kind::Text || metaType_ != QMetaType::QString) {
+        startTyped(Kind::Text, QMetaType::QString);
+        if (kind_ == Kind::Empty)
+            takeType(QVariant(QString()));
+        if (kind_ != Kind::Text || metaType_ != QMetaType::QString)
+            return false;
+    }
     const auto* in = reinterpret_cast<const unsigned char*>(utf8);
+    // One pass: decoded where it goes, taken back at a sequence beyond Latin-1.
     const auto decodeInto = [&](auto& buffer) {
         const qsizetype start = qsizetype(buffer.size());
-        checkTextSize(start + bytes);
-        if constexpr (sizeof(buffer[0]) == 1) {
-            if (isAscii(in, bytes)) {
-                buffer.append(utf8, bytes); // the common case: one copy
-                ends_.push_back(std::uint32_t(buffer.size()));
-                return true;
-            }
-        }
+        if (start + bytes > kMaxTextSize)
+            checkTextSize(start + bytes); // throws
         makeRoom(buffer, start + bytes);
-        buffer.resize(start + bytes);
+        // Into bytes: decoded into the room past the end (QVarLengthArray's
+        // resize of plain characters leaves them as they are), then taken in
+        // with one resize. UTF-16 (std::vector) is sized first.
+        constexpr bool inPlace = std::is_same_v<std::decay_t<decltype(buffer)>, Latin1>;
+        if constexpr (!inPlace)
+            buffer.resize(start + bytes);
         auto* out = buffer.data() + start;
         if (!decodeLatin1Utf8(in, bytes, out)) {
-            buffer.resize(start);
+            if constexpr (!inPlace)
+                buffer.resize(start);
             return false;
         }
         buffer.resize(out - buffer.data());

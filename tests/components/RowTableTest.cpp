@@ -235,6 +235,45 @@ TEST(RowTable, utf8BeyondLatin1OrInvalidIsDeclinedAndLeavesTheColumnAsItWas)
     EXPECT_EQ(numbers.size(), 1);
 }
 
+// Texts longer than a word of eight bytes, with the characters beyond ASCII
+// (or a sequence that is not Latin-1) before, on and after a word's edge,
+// each appended after a text already in the column.
+TEST(RowTable, utf8OfEveryLengthDecodesWhereverItsAccentsFall)
+{
+    const struct {
+        const char* utf8;
+        bool latin1;
+    } cases[] = {
+        {"Rodr\xc3\xadguez Casta\xc3\xb1o", true},
+        {"abcdefgh", true},
+        {"abcdefghijklmnopq", true},
+        {"\xc3\x81ngela Mar\xc3\xad"
+         "a",
+         true},                                             // first byte
+        {"abcdefg\xc3\xa9xyz", true},                       // across the edge of the first word
+        {"abcdefgh\xc3\xa9", true},                         // right after it
+        {"abcdefghijklmn\xc3\xb1", true},                   // the last character
+        {"\xc2\xa0\xc2\xa0\xc2\xa0\xc2\xa0\xc2\xa0", true}, // nothing but two-byte characters
+        {"abcdefgh\xe2\x82\xac", false},                    // beyond Latin-1, after a whole word
+        {"abcdefg\xce\xa9mega", false},                     // beyond Latin-1, across the edge
+        {"abcdefghij\xc3", false},                          // cut after a first byte
+        {"abcdefghij\x80zz", false},                        // a continuation byte alone
+        {"abcdefgh\xc3(zzzzzz", false},                     // a first byte without its continuation
+    };
+    for (const auto& c : cases) {
+        const QByteArray utf8(c.utf8);
+        TypedColumn column;
+        ASSERT_TRUE(column.appendUtf8("Bogot\xc3\xa1", 7));
+        EXPECT_EQ(column.appendUtf8(utf8.constData(), utf8.size()), c.latin1) << utf8.toHex().toStdString();
+        ASSERT_EQ(column.size(), c.latin1 ? 2 : 1) << utf8.toHex().toStdString();
+        expectSame(column.value(0), QVariant(QStringLiteral("Bogotá")), utf8.toHex().toStdString() + " row 0");
+        if (c.latin1)
+            expectSame(column.value(1), QVariant(QString::fromUtf8(utf8)), utf8.toHex().toStdString() + " row 1");
+        ASSERT_TRUE(column.appendUtf8("fin", 3)); // what a refused text left behind shows here
+        expectSame(column.value(column.size() - 1), QVariant(QStringLiteral("fin")), utf8.toHex().toStdString());
+    }
+}
+
 // Rows filled a column at a time, one with the server's note, read as the
 // same rows appended whole.
 TEST(RowTable, rowsFilledInPlaceReadAsTheSameRowsAppended)
