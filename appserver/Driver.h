@@ -127,6 +127,9 @@ public:
     virtual void resume() {}
     // After each action, whatever its outcome.
     virtual void endAction() noexcept {}
+    // Inside a write transaction: the rows it writes belong to the import
+    // batch `batch`, for the history of changes to tell them apart.
+    virtual void setHistoryBatch(const QString& batch) { (void)batch; }
     // Whether a connection is known to be lost, after an action failed.
     virtual bool connectionLost() { return false; }
     // Changes whenever the read-write connection is opened again: what was

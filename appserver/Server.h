@@ -21,6 +21,8 @@ public:
     void fetchInto(const QString& provider, const QString& commandText, const zorvik::ParamList& params,
                    zorvik::PacketSink into) override;
     void applyChange(const QString& provider, const zorvik::RecordChange& change) override;
+    void applyChanges(const QString& provider, const QList<zorvik::RecordChange>& changes,
+                      const QString& batch) override;
     QVariant call(const QString& method, QVariantList& args) override;
     zorvik::SessionInfo session() const override;
 

@@ -241,11 +241,7 @@ QVariant TableProvider::storedValue(const QVariant& value, const ColumnSpec& col
     // Characters as both databases count them (a surrogate pair is one).
     if (const qsizetype chars = checkWidth && column.size > 0 ? zorvik::characterCount(v.toString()) : 0;
         chars > column.size)
-        throw UserError(QStringLiteral("El valor del campo \"%1\" tiene %2 caracteres y el campo admite %3: "
-                                       "acórtelo e intente de nuevo.")
-                            .arg(column.label)
-                            .arg(chars)
-                            .arg(column.size));
+        throw UserError(zorvik::tooWideRefusal(column.label, chars, column.size));
     return bindValue(v, column.type);
 }
 
@@ -361,6 +357,48 @@ void TableProvider::identityCondition(const RecordChange& change, qsizetype i, B
 
 void TableProvider::applyChange(const RecordChange& change)
 {
+    const Prepared prepared = prepare(change);
+    WriteTransaction tx(driver_);
+    write(prepared, nullptr);
+    tx.commit();
+}
+
+void TableProvider::applyChanges(const QList<RecordChange>& changes, const QString& batch)
+{
+    // Every change is checked before the transaction starts, so that a
+    // refused one holds no lock while the others are looked at.
+    std::vector<Prepared> prepared;
+    prepared.reserve(size_t(changes.size()));
+    const auto refuseAt = [&changes](qsizetype i, const UserError& e) {
+        const QString at = QStringLiteral("Registro %1 de %2: ").arg(i + 1).arg(changes.size());
+        if (dynamic_cast<const zorvik::RecordConflict*>(&e))
+            throw zorvik::RecordConflict(at + e.message());
+        throw UserError(at + e.message(), e.detail());
+    };
+    for (qsizetype i = 0; i < changes.size(); ++i) {
+        try {
+            prepared.push_back(prepare(changes[i]));
+        } catch (const UserError& e) {
+            refuseAt(i, e);
+        }
+    }
+    WriteTransaction tx(driver_);
+    driver_.setHistoryBatch(batch);
+    QSet<int> companiesChecked; // within the transaction, each company once
+    for (size_t i = 0; i < prepared.size(); ++i) {
+        try {
+            write(prepared[i], &companiesChecked);
+        } catch (const UserError& e) {
+            if (driver_.connectionLost())
+                throw; // the server tells it as a lost connection
+            refuseAt(qsizetype(i), e);
+        }
+    }
+    tx.commit();
+}
+
+TableProvider::Prepared TableProvider::prepare(const RecordChange& change)
+{
     const QList<int> idx = tableIndexes(change.columns);
     const qsizetype n = idx.size();
     const bool needsOld = change.kind != RecordChange::Kind::Insert;
@@ -457,29 +495,36 @@ void TableProvider::applyChange(const RecordChange& change)
         break;
     }
 
-    QSqlQuery& q = statement(text);
-    WriteTransaction tx(driver_);
+    return Prepared{std::move(text), std::move(bindings), needsOld ? std::optional<int>(oldCompany) : std::nullopt,
+                    needsNew ? std::optional<int>(newCompany) : std::nullopt};
+}
+
+void TableProvider::write(const Prepared& change, QSet<int>* companiesChecked)
+{
+    QSqlQuery& q = statement(change.text);
     // Read inside the transaction: a company revoked before it is not written.
-    if (needsNew)
-        access_.requireNow(newCompany);
-    for (const Binding& b : bindings)
+    if (change.newCompany && !(companiesChecked && companiesChecked->contains(*change.newCompany))) {
+        access_.requireNow(*change.newCompany);
+        if (companiesChecked)
+            companiesChecked->insert(*change.newCompany);
+    }
+    for (const Binding& b : change.bindings)
         q.bindValue(QLatin1Char(':') + b.placeholder, b.bound());
     const bool ok = q.exec();
     const int affected = ok ? q.numRowsAffected() : 0;
     if (!ok) {
         const QSqlError error = q.lastError();
         q.finish();
-        refuseFailedWrite(error, text);
+        refuseFailedWrite(error, change.text);
     }
     q.finish();
     if (affected == 0) {
-        if (needsOld)
-            access_.requireNow(oldCompany); // revoked since the check above
+        if (change.oldCompany)
+            access_.requireNow(*change.oldCompany); // revoked since the check above
         throw zorvik::RecordConflict(
             QStringLiteral("Otro usuario modificó o borró este registro después de que usted lo leyó; "
                            "no se guardó ningún cambio. Vuelva a consultar el registro e intente de nuevo."));
     }
-    tx.commit();
 }
 
 } // namespace appsrv

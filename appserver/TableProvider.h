@@ -32,8 +32,10 @@
 #include "appserver/TableDef.h"
 #include "appserver/TextCache.h"
 
+#include <QSet>
 #include <QSqlQuery>
 #include <QStringList>
+#include <optional>
 
 namespace appsrv {
 
@@ -43,8 +45,20 @@ public:
 
     zorvik::DataPacket fetch(const QString& commandText, const zorvik::ParamList& params) override;
     void applyChange(const zorvik::RecordChange& change) override;
+    // All in one transaction, each change checked as applyChange checks it.
+    void applyChanges(const QList<zorvik::RecordChange>& changes, const QString& batch) override;
 
 private:
+    // One change made into its statement, checked but not yet written.
+    struct Prepared {
+        QString text;
+        Bindings bindings;
+        std::optional<int> oldCompany, newCompany; // the companies it reads and writes
+    };
+    Prepared prepare(const zorvik::RecordChange& change);
+    // Runs it inside the transaction under way; `companiesChecked`: the
+    // companies already found granted in that transaction.
+    void write(const Prepared& change, QSet<int>* companiesChecked);
     // Prepared once per text; valid until the next call.
     QSqlQuery& statement(const QString& text);
     zorvik::DataPacket read(const QString& text, const Bindings& bindings);
@@ -72,7 +86,7 @@ private:
     const int user_;    // index of the user column; -1 without one
     DateTimeReader dates_;
     TextCache<QSqlQuery> statements_{kMaxStatements}; // each combination of filters is one
-    unsigned generation_ = 0; // the driver's, when statements_ was filled
+    unsigned generation_ = 0;                         // the driver's, when statements_ was filled
 };
 
 } // namespace appsrv
