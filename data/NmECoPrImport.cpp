@@ -76,13 +76,19 @@ int ImportPlan::count(RowState state) const
     return int(std::count_if(rows.begin(), rows.end(), [state](const ImportRow& r) { return r.state == state; }));
 }
 
-QList<zorvik::RecordChange> ImportPlan::changes(bool update) const
+void ImportPlan::updateAll(bool update)
+{
+    for (ImportRow& r : rows)
+        r.update = update && r.state == RowState::Changes;
+}
+
+QList<zorvik::RecordChange> ImportPlan::changes() const
 {
     QList<zorvik::RecordChange> out;
     for (const ImportRow& r : rows) {
         if (r.state == RowState::New)
             out.append({zorvik::RecordChange::Kind::Insert, columns, {}, r.values});
-        else if (r.state == RowState::Changes && update)
+        else if (r.state == RowState::Changes && r.update)
             out.append({zorvik::RecordChange::Kind::Update, columns, storedRows.at(r.stored), r.values});
     }
     return out;
@@ -418,12 +424,12 @@ ImportPlan Importer::check(const zxlsx::SheetTable& table, const std::function<b
     return plan;
 }
 
-void Importer::write(const ImportPlan& plan, bool update, const QString& batch)
+int Importer::write(const ImportPlan& plan, const QString& batch)
 {
-    const QList<zorvik::RecordChange> changes = plan.changes(update);
-    if (changes.isEmpty())
-        return;
-    server_.applyChanges(kTable, changes, batch);
+    const QList<zorvik::RecordChange> changes = plan.changes();
+    if (!changes.isEmpty())
+        server_.applyChanges(kTable, changes, batch);
+    return int(changes.size());
 }
 
 QString Importer::saveTemplate(TDtmNmECoPr& dtm, const QString& path, const QVariantList& example)

@@ -38,8 +38,9 @@ struct ImportRow {
     int number = 0; // the row in the sheet, or the line in the CSV file
     RowState state = RowState::Refused;
     QList<Issue> issues;
-    zorvik::Row values; // the record to write, in the columns of ImportPlan
-    int stored = -1;    // for a change: the stored record's row in ImportPlan::storedRows
+    zorvik::Row values;  // the record to write, in the columns of ImportPlan
+    int stored = -1;     // for a change: the stored record's row in ImportPlan::storedRows
+    bool update = false; // for a change: the user chose "actualizar" ("omitir" by default)
 };
 
 struct ImportPlan {
@@ -48,9 +49,11 @@ struct ImportPlan {
     QList<zorvik::Row> storedRows; // the company's records as read, for the changes
     QList<ImportRow> rows;
     int count(RowState state) const;
-    // The changes the import writes: the new records and, with `update`,
-    // the changed ones.
-    QList<zorvik::RecordChange> changes(bool update) const;
+    // The changes the import writes: the new records and the changed ones
+    // whose row is to be updated.
+    QList<zorvik::RecordChange> changes() const;
+    // Every row that changes a record is updated, or none.
+    void updateAll(bool update);
 };
 
 // Fields of NM_ECOPR a user types, in the grid's order, and the heads the
@@ -68,8 +71,9 @@ public:
     // plan then says so in `error`).
     ImportPlan check(const zxlsx::SheetTable& table, const std::function<bool(int, int)>& progress = {});
     // Writes the plan's changes in one transaction as batch `batch`; throws
-    // UserError when the server refuses one of them, writing none.
-    void write(const ImportPlan& plan, bool update, const QString& batch);
+    // UserError when the server refuses one of them, writing none. Returns
+    // how many records were written.
+    int write(const ImportPlan& plan, const QString& batch);
 
     // A new batch id.
     static QString newBatch();

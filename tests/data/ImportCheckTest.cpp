@@ -177,8 +177,10 @@ TEST_P(ImportCheck, tellsEachRowsStateAgainstTheFileAndTheTable)
     EXPECT_EQ(plan.rows[3].state, RowState::Refused);
     ASSERT_FALSE(plan.rows[3].issues.isEmpty());
     EXPECT_TRUE(plan.rows[3].issues.front().message.contains(QStringLiteral("repite la llave de la fila 4")));
-    EXPECT_EQ(plan.changes(false).size(), 1);
-    EXPECT_EQ(plan.changes(true).size(), 2);
+    ImportPlan chosen = plan;
+    EXPECT_EQ(chosen.changes().size(), 1); // the changed record is left by default
+    chosen.updateAll(true);
+    EXPECT_EQ(chosen.changes().size(), 2);
 }
 
 TEST_P(ImportCheck, warnsOfANameThatDisagreesWithItsCodeAndTakesTheCode)
@@ -207,11 +209,12 @@ TEST_P(ImportCheck, writesTheNewAndChosenChangedRowsInOneStampedTransaction)
     EcoprRow existing;
     existing.cuen = QStringLiteral("002");
     addRow(existing);
-    const ImportPlan plan = check("S;01;10;1;7;001;AHR;AC;1\nS;01;11;1;7;002;AHR;CH;1\n");
+    ImportPlan plan = check("S;01;10;1;7;001;AHR;AC;1\nS;01;11;1;7;002;AHR;CH;1\n");
     ASSERT_EQ(plan.count(RowState::New), 1);
     ASSERT_EQ(plan.count(RowState::Changes), 1);
+    plan.updateAll(true);
     Ugnnorma::gStCodiUsua = QStringLiteral("otro"); // the server stamps its own user, not the client's
-    importer().write(plan, true, Importer::newBatch());
+    EXPECT_EQ(importer().write(plan, Importer::newBatch()), 2);
     EXPECT_EQ(count(), 2);
     EXPECT_EQ(stored(QStringLiteral("ACT_ESTA"), QStringLiteral("001")).toString(), QStringLiteral("A"));
     EXPECT_EQ(stored(QStringLiteral("ACT_ESTA"), QStringLiteral("002")).toString(), QStringLiteral("M"));
@@ -228,7 +231,7 @@ TEST_P(ImportCheck, leavesTheChangedRowsWhenTheyAreNotToBeUpdated)
     existing.cuen = QStringLiteral("002");
     addRow(existing);
     const ImportPlan plan = check("S;01;11;1;7;002;AHR;CH;1\n");
-    importer().write(plan, false, Importer::newBatch());
+    EXPECT_EQ(importer().write(plan, Importer::newBatch()), 0);
     EXPECT_EQ(stored(QStringLiteral("COD_CONT"), QStringLiteral("002")).toInt(), 10);
 }
 
@@ -239,12 +242,13 @@ TEST_P(ImportCheck, aRefusalByTheDatabaseMidwayLeavesTheTableAsItWas)
     EcoprRow existing;
     existing.cuen = QStringLiteral("005");
     addRow(existing);
-    const ImportPlan plan = check("S;01;10;1;7;001;AHR;AC;1\nS;01;10;1;7;002;AHR;AC;1\n"
-                                  "S;01;11;1;7;005;AHR;CH;1\nS;01;10;1;7;006;AHR;AC;1\n");
+    ImportPlan plan = check("S;01;10;1;7;001;AHR;AC;1\nS;01;10;1;7;002;AHR;AC;1\n"
+                            "S;01;11;1;7;005;AHR;CH;1\nS;01;10;1;7;006;AHR;AC;1\n");
     ASSERT_EQ(plan.count(RowState::New), 3);
+    plan.updateAll(true);
     db->exec(QStringLiteral("UPDATE NM_ECOPR SET CAR_GORD = 'OTRO USUARIO' WHERE COD_CUEN = '005'"));
     try {
-        importer().write(plan, true, Importer::newBatch());
+        importer().write(plan, Importer::newBatch());
         ADD_FAILURE() << "the stale update was written";
     } catch (const zorvik::RecordConflict& e) {
         EXPECT_TRUE(e.message().startsWith(QStringLiteral("Registro 3 de 4: "))) << e.message().toStdString();
@@ -252,7 +256,7 @@ TEST_P(ImportCheck, aRefusalByTheDatabaseMidwayLeavesTheTableAsItWas)
     EXPECT_EQ(count(), 1);
     EXPECT_EQ(stored(QStringLiteral("COD_CONT"), QStringLiteral("005")).toInt(), 10);
     // The table is still usable: the same plan made again writes.
-    importer().write(check("S;01;10;1;7;001;AHR;AC;1\n"), true, Importer::newBatch());
+    importer().write(check("S;01;10;1;7;001;AHR;AC;1\n"), Importer::newBatch());
     EXPECT_EQ(count(), 2);
 }
 
