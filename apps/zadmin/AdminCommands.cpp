@@ -1,6 +1,7 @@
 #include "apps/zadmin/AdminCommands.h"
 
 #include "apps/zadmin/DatabaseCheck.h"
+#include "apps/zadmin/ImportCommand.h"
 #include "apps/zadmin/PasswordSource.h"
 #include "apps/zadmin/UserAdmin.h"
 #include "appserver/AppServer.h"
@@ -42,14 +43,16 @@ int AdminCommands::run(const QStringList& words)
     }
     if (command == QLatin1String("usuario"))
         return user(words);
+    if (command == QLatin1String("importar"))
+        return importFile(operands(words, 1, 1, QStringLiteral("importar --empresa N ARCHIVO [--actualizar]"))[0]);
     throw UserError(command.isEmpty() ? QStringLiteral("Indique una orden; vea zadmin --help.")
                                       : QStringLiteral("Orden desconocida: %1; vea zadmin --help.").arg(command));
 }
 
-std::unique_ptr<AdminDatabase> AdminCommands::connect(bool createFile)
+zorvik::ConnectionParams AdminCommands::withPassword(bool always)
 {
     zorvik::ConnectionParams p = o_.connection();
-    if (appsrv::backendOf(p) == appsrv::Backend::PostgreSQL) {
+    if (always || appsrv::backendOf(p) == appsrv::Backend::PostgreSQL) {
         const QString variable =
             o_.parser.isSet(o_.passwordEnv) ? o_.parser.value(o_.passwordEnv) : QStringLiteral("ZORVIK_PASSWORD");
         if (o_.parser.isSet(o_.passwordEnv) && !qEnvironmentVariableIsSet(variable.toLocal8Bit().constData()))
@@ -57,6 +60,12 @@ std::unique_ptr<AdminDatabase> AdminCommands::connect(bool createFile)
                 QStringLiteral("La variable de entorno %1 de --password-env no está definida.").arg(variable));
         p.password = readPassword(variable, QStringLiteral("Contraseña de %1: ").arg(p.user), Need::Optional);
     }
+    return p;
+}
+
+std::unique_ptr<AdminDatabase> AdminCommands::connect(bool createFile)
+{
+    zorvik::ConnectionParams p = withPassword(false);
     auto database = std::make_unique<AdminDatabase>(p, createFile);
     zorvik::wipe(p.password);
     return database;
@@ -186,6 +195,18 @@ int AdminCommands::user(const QStringList& words)
         return 0;
     }
     throw UserError(QStringLiteral("Uso: zadmin usuario agregar|empresas|quitar|lista …; vea zadmin --help."));
+}
+
+int AdminCommands::importFile(const QString& file)
+{
+    bool ok = false;
+    const int company = o_.parser.value(o_.company).toInt(&ok);
+    if (!o_.parser.isSet(o_.company) || !ok || company <= 0)
+        throw UserError(QStringLiteral("importar necesita --empresa N, el código de una empresa mayor que cero."));
+    ImportRequest request{withPassword(true), company, file, o_.parser.isSet(o_.update)};
+    const int status = importParameters(request, out_);
+    zorvik::wipe(request.signIn.password);
+    return status;
 }
 
 } // namespace zadmin

@@ -18,6 +18,14 @@ const QString kUsage =
                    "  usuario quitar CODIGO        Quita el usuario; pierde el acceso en el acto.\n"
                    "  usuario lista                Muestra los usuarios y sus empresas.\n"
                    "  verificar                    Revisa que el módulo pueda usar la base de datos.\n"
+                   "  importar --empresa N ARCHIVO [--actualizar]\n"
+                   "                               Importa parámetros de un libro .xlsx o un CSV (la plantilla\n"
+                   "                               de importación de la pantalla, o su exportación de la\n"
+                   "                               grilla) con las reglas de la pantalla: dice cada fila\n"
+                   "                               rechazada y guarda las demás juntas, en una transacción; las\n"
+                   "                               que cambian un registro solo con --actualizar. Entra como el\n"
+                   "                               usuario --user de la suite, con su contraseña. Termina con 1\n"
+                   "                               cuando rechaza alguna fila.\n"
                    "\n"
                    "PostgreSQL: conéctese como el superusuario que instala (instalar crea roles y retira\n"
                    "funciones a PUBLIC). La contraseña del administrador se toma de la variable que nombra\n"
@@ -34,8 +42,10 @@ AdminOptions::AdminOptions()
 {
     parser.setApplicationDescription(
         QStringLiteral("Administra la base de datos de Zorvik: esquema, versiones y usuarios.\n\n") + kUsage);
-    parser.addOptions({help, protocol, server, alias, user, passwordEnv, demo, name, companies, type, userPasswordEnv});
-    parser.addPositionalArgument(QStringLiteral("orden"), QStringLiteral("instalar, actualizar, usuario o verificar."));
+    parser.addOptions({help, protocol, server, alias, user, passwordEnv, demo, name, companies, type, userPasswordEnv,
+                       company, update});
+    parser.addPositionalArgument(QStringLiteral("orden"),
+                                 QStringLiteral("instalar, actualizar, usuario, verificar o importar."));
 }
 
 zorvik::ConnectionParams AdminOptions::connection() const

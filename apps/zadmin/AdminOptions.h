@@ -37,6 +37,11 @@ struct AdminOptions {
                                                       "variable de entorno VAR."),
                                        QStringLiteral("VAR")};
 
+    QCommandLineOption company{QStringLiteral("empresa"), QStringLiteral("Con importar: empresa de los parámetros."),
+                               QStringLiteral("N")};
+    QCommandLineOption update{QStringLiteral("actualizar"),
+                              QStringLiteral("Con importar: también guarda las filas que cambian un registro.")};
+
     AdminOptions();
 
     // What the connection options say; no password.

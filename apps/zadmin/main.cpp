@@ -7,6 +7,7 @@
 //   zadmin [conexión] usuario quitar CODIGO
 //   zadmin [conexión] usuario lista
 //   zadmin [conexión] verificar
+//   zadmin [conexión] importar --empresa N ARCHIVO [--actualizar]
 //
 // The connection options are zhost's. Passwords come from environment
 // variables or the terminal, never from the command line.
