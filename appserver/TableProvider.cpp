@@ -365,36 +365,88 @@ void TableProvider::applyChange(const RecordChange& change)
 
 void TableProvider::applyChanges(const QList<RecordChange>& changes, const QString& batch)
 {
-    // Every change is checked before the transaction starts, so that a
-    // refused one holds no lock while the others are looked at.
-    std::vector<Prepared> prepared;
-    prepared.reserve(size_t(changes.size()));
     const auto refuseAt = [&changes](qsizetype i, const UserError& e) {
         const QString at = QStringLiteral("Registro %1 de %2: ").arg(i + 1).arg(changes.size());
         if (dynamic_cast<const zorvik::RecordConflict*>(&e))
             throw zorvik::RecordConflict(at + e.message());
         throw UserError(at + e.message(), e.detail());
     };
-    for (qsizetype i = 0; i < changes.size(); ++i) {
-        try {
-            prepared.push_back(prepare(changes[i]));
-        } catch (const UserError& e) {
-            refuseAt(i, e);
-        }
-    }
+    // Each change is checked as applyChange checks it, inside the one
+    // transaction: a refused one rolls back all of them.
     WriteTransaction tx(driver_);
     driver_.setHistoryBatch(batch);
     QSet<int> companiesChecked; // within the transaction, each company once
-    for (size_t i = 0; i < prepared.size(); ++i) {
+    InsertShape inserts;
+    for (qsizetype i = 0; i < changes.size(); ++i) {
         try {
-            write(prepared[i], &companiesChecked);
+            if (changes[i].kind == RecordChange::Kind::Insert)
+                writeInsert(changes[i], inserts, companiesChecked);
+            else
+                write(prepare(changes[i]), &companiesChecked);
         } catch (const UserError& e) {
             if (driver_.connectionLost())
                 throw; // the server tells it as a lost connection
-            refuseAt(qsizetype(i), e);
+            refuseAt(i, e);
         }
     }
     tx.commit();
+}
+
+void TableProvider::writeInsert(const RecordChange& change, InsertShape& shape, QSet<int>& companiesChecked)
+{
+    if (shape.text.isEmpty() || shape.columns != change.columns) {
+        shape = InsertShape{change.columns, tableIndexes(change.columns), {}, false, {}};
+        QStringList names, values;
+        for (qsizetype i = 0; i < shape.indexes.size(); ++i) {
+            const int k = shape.indexes[i];
+            if (table_.columns[k].identity || stamped(k))
+                continue;
+            names << table_.columns[k].name;
+            values << QStringLiteral("?");
+            shape.written << int(i);
+        }
+        if (table_.indexOf(zorvik::audit::kUser) >= 0) {
+            names << zorvik::audit::kUser;
+            values << QStringLiteral("?");
+            shape.user = true;
+        }
+        if (table_.indexOf(zorvik::audit::kTime) >= 0) {
+            names << zorvik::audit::kTime;
+            values << driver_.clockExpression();
+        }
+        if (table_.indexOf(zorvik::audit::kOperation) >= 0) {
+            names << zorvik::audit::kOperation;
+            values << QStringLiteral("'%1'").arg(zorvik::audit::kInserted);
+        }
+        shape.text = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                         .arg(table_.name, names.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")));
+    }
+    const qsizetype n = shape.indexes.size();
+    if ((change.newValues.size() != n && change.newValues.size() != n + 1) || n == 0)
+        throw UserError(
+            QStringLiteral("El cambio enviado a %1 no trae un valor por columna; no se guardó.").arg(table_.name));
+    requireKeys(shape.indexes, change.newValues);
+    const int company = companyOf(shape.indexes, change.newValues);
+    if (!companiesChecked.contains(company)) {
+        access_.require(company);
+        access_.requireNow(company); // read inside the transaction, as applyChange does
+        companiesChecked.insert(company);
+    }
+    if (user_ >= 0)
+        requireOwnUser(change.newValues.value(shape.indexes.indexOf(user_)));
+    QSqlQuery& q = statement(shape.text);
+    int at = 0;
+    for (const int i : shape.written)
+        q.bindValue(at++, storedValue(change.newValues[i], table_.columns[shape.indexes[i]], true));
+    if (shape.user)
+        q.bindValue(at, access_.user());
+    const bool ok = q.exec();
+    if (!ok) {
+        const QSqlError error = q.lastError();
+        q.finish();
+        refuseFailedWrite(error, shape.text);
+    }
+    q.finish();
 }
 
 TableProvider::Prepared TableProvider::prepare(const RecordChange& change)

@@ -56,6 +56,18 @@ private:
         std::optional<int> oldCompany, newCompany; // the companies it reads and writes
     };
     Prepared prepare(const zorvik::RecordChange& change);
+    // The inserts of a batch with the same columns share one statement,
+    // bound by position: its text, and which of the change's values it binds.
+    struct InsertShape {
+        QList<zorvik::ColumnDef> columns;
+        QList<int> indexes; // of the change's columns in the table
+        QList<int> written; // the change's values the statement binds, in order
+        bool user = false;  // the user's stamp is bound after them
+        QString text;
+    };
+    // An insert checked as prepare() checks it and written, inside the
+    // transaction under way, with the statement of `shape`.
+    void writeInsert(const zorvik::RecordChange& change, InsertShape& shape, QSet<int>& companiesChecked);
     // Runs it inside the transaction under way; `companiesChecked`: the
     // companies already found granted in that transaction.
     void write(const Prepared& change, QSet<int>* companiesChecked);
