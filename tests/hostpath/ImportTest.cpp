@@ -60,9 +60,22 @@ protected:
     static QString row(const QVariant& cont, const QVariant& ccos, const QVariant& enti, const QString& cuenta,
                        const QString& tipCuen = QStringLiteral("AHR"), const QString& cargo = {})
     {
-        return QStringList{QStringLiteral("S"), QStringLiteral("01"), cont.toString(), ccos.toString(), QString(),
-                           enti.toString(), QString(), cuenta, tipCuen, QString(), cargo, QStringLiteral("AC"),
-                           QString(), QString(), QString(), QString()}
+        return QStringList{QStringLiteral("S"),
+                           QStringLiteral("01"),
+                           cont.toString(),
+                           ccos.toString(),
+                           QString(),
+                           enti.toString(),
+                           QString(),
+                           cuenta,
+                           tipCuen,
+                           QString(),
+                           cargo,
+                           QStringLiteral("AC"),
+                           QString(),
+                           QString(),
+                           QString(),
+                           QString()}
             .join(QLatin1Char(';'));
     }
 
@@ -94,11 +107,11 @@ TEST_P(Import, thePreviewShowsExactlyTheRefusedRowsAndTheRestLandsTogether)
     EXPECT_EQ(heads.front(), QStringLiteral("Tipo Encabezado"));
     auto db = other();
     ASSERT_TRUE(db->error().isEmpty()) << db->error().toStdString();
-    const QVariant cont = db->value(
-        QStringLiteral("SELECT MIN(COD_CONT) FROM NM_NCCON WHERE COD_EMPR = 1 AND CAM_RELA = 'COD_CCOS'"));
+    const QVariant cont =
+        db->value(QStringLiteral("SELECT MIN(COD_CONT) FROM NM_NCCON WHERE COD_EMPR = 1 AND CAM_RELA = 'COD_CCOS'"));
     const QVariant ccos = db->value(QStringLiteral("SELECT MIN(cod_ccos) FROM gn_ccost WHERE cod_empr = 1"));
-    const QVariant bank = db->value(QStringLiteral(
-        "SELECT MIN(COD_ENTI) FROM NM_ENTID WHERE COD_EMPR = 1 AND COD_SUCU = 0 AND TIP_ENTI = 'BAN'"));
+    const QVariant bank = db->value(
+        QStringLiteral("SELECT MIN(COD_ENTI) FROM NM_ENTID WHERE COD_EMPR = 1 AND COD_SUCU = 0 AND TIP_ENTI = 'BAN'"));
     ASSERT_FALSE(cont.isNull() || ccos.isNull() || bank.isNull()) << "the demo company has them";
 
     const QString file = filled(heads, {
@@ -149,11 +162,11 @@ TEST_P(Import, aRefusalByTheDatabaseMidwayLeavesTheTableUnchangedAndThePreviewOp
     const QStringList heads = savedTemplateHeads();
     ASSERT_EQ(heads.size(), 16);
     auto db = other();
-    const QVariant cont = db->value(
-        QStringLiteral("SELECT MIN(COD_CONT) FROM NM_NCCON WHERE COD_EMPR = 1 AND CAM_RELA = 'COD_CCOS'"));
+    const QVariant cont =
+        db->value(QStringLiteral("SELECT MIN(COD_CONT) FROM NM_NCCON WHERE COD_EMPR = 1 AND CAM_RELA = 'COD_CCOS'"));
     const QVariant ccos = db->value(QStringLiteral("SELECT MIN(cod_ccos) FROM gn_ccost WHERE cod_empr = 1"));
-    const QVariant bank = db->value(QStringLiteral(
-        "SELECT MIN(COD_ENTI) FROM NM_ENTID WHERE COD_EMPR = 1 AND COD_SUCU = 0 AND TIP_ENTI = 'BAN'"));
+    const QVariant bank = db->value(
+        QStringLiteral("SELECT MIN(COD_ENTI) FROM NM_ENTID WHERE COD_EMPR = 1 AND COD_SUCU = 0 AND TIP_ENTI = 'BAN'"));
     // A record of the file's key that is already stored, to be updated.
     ASSERT_EQ(db->run(QStringLiteral("INSERT INTO NM_ECOPR (COD_EMPR, COD_SECC, TIP_ECPR, COD_CCOS, TIP_ENTI, "
                                      "COD_ENTI, NIT_ENTI, COD_CUEN, TIP_CUEN, COD_CONT, MED_PAGO, CAR_GORD) VALUES "
@@ -186,13 +199,34 @@ TEST_P(Import, aRefusalByTheDatabaseMidwayLeavesTheTableUnchangedAndThePreviewOp
     EXPECT_EQ(stateOfTheChange, QStringLiteral("cambia un registro"));
     EXPECT_TRUE(stayedOpen);
     ASSERT_EQ(boxes.texts().size(), 1);
-    EXPECT_TRUE(boxes.texts().front().contains(QStringLiteral("Otro usuario modificó"))) <<
-        boxes.texts().front().toStdString();
+    EXPECT_TRUE(boxes.texts().front().contains(QStringLiteral("Otro usuario modificó")))
+        << boxes.texts().front().toStdString();
     EXPECT_EQ(imported(*db), 1) << "only the record stored before";
     EXPECT_EQ(db->value(QStringLiteral("SELECT CAR_GORD FROM NM_ECOPR WHERE COD_EMPR = 1 AND COD_CUEN = 'IMP-5'"))
                   .toString()
                   .trimmed(),
               QStringLiteral("OTRO"));
+}
+
+// The template holds the code lists on a second sheet, and its example row,
+// the current record, comes back from an import as a record without changes.
+TEST_P(Import, theTemplatesExampleIsTheCurrentRecordAndItsListsAreOnASecondSheet)
+{
+    ASSERT_TRUE(load());
+    ASSERT_EQ(savedTemplateHeads().size(), 16);
+    const QString saved = path(QStringLiteral("plantilla.xlsx"));
+    EXPECT_TRUE(zorvik::testing::unzipPart(saved, QStringLiteral("xl/workbook.xml")).contains("name=\"Listas\""));
+    const QByteArray texts = zorvik::testing::unzipPart(saved, QStringLiteral("xl/sharedStrings.xml"));
+    for (const char* listed : {"Corriente", "Transferencia", "Congreso", "Seccional"})
+        EXPECT_TRUE(texts.contains(listed)) << listed;
+
+    QHash<int, QString> shown;
+    boxes.saveAs(saved).inDialog(QStringLiteral("DlgImportar"), [&](QWidget* dialog) {
+        shown = statesIn(dialog);
+        EXPECT_FALSE(dialog->findChild<QPushButton*>(QStringLiteral("BtnImportar"))->isEnabled());
+    });
+    trigger(QStringLiteral("ActImportar"));
+    EXPECT_EQ(shown, (QHash<int, QString>{{2, QStringLiteral("sin cambios")}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, Import, ::testing::Values(Backend::SQLite, Backend::PostgreSQL), backendName);
