@@ -299,6 +299,10 @@ ImportRow Importer::checkRow(const zxlsx::SheetRow& sheetRow)
             if (value(QStringLiteral("TIP_ENTI")).isNull() && value(QStringLiteral("NIT_ENTI")).isNull()) {
                 value(QStringLiteral("NIT_ENTI")) = bank->first;
                 value(QStringLiteral("TIP_ENTI")) = QStringLiteral("BAN");
+            } else if (value(QStringLiteral("TIP_ENTI")).isNull()) {
+                // A file without the entity type (the grid's export) names
+                // the bank as the entity lookup does: its type is a bank's.
+                value(QStringLiteral("TIP_ENTI")) = QStringLiteral("BAN");
             }
             if (const QString typed = typedNames.value(QStringLiteral("COD_ENTI"));
                 !typed.isEmpty() && comparable(typed) != comparable(bank->second))

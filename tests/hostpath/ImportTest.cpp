@@ -229,6 +229,33 @@ TEST_P(Import, theTemplatesExampleIsTheCurrentRecordAndItsListsAreOnASecondSheet
     EXPECT_EQ(shown, (QHash<int, QString>{{2, QStringLiteral("sin cambios")}}));
 }
 
+// The grid's own spreadsheet, imported again, changes nothing: its name
+// columns agree with their codes and are only compared.
+TEST_P(Import, theGridsExportImportsAsItsRecordsWithoutChanges)
+{
+    ASSERT_TRUE(load());
+    const int rows = rowsShown();
+    ASSERT_GT(rows, 1);
+    const QString exported = path(QStringLiteral("grilla.xlsx"));
+    boxes.saveAs(exported);
+    click(QStringLiteral("TBtnExportar"));
+
+    QStringList problems;
+    QHash<int, QString> shown;
+    boxes.saveAs(exported).inDialog(QStringLiteral("DlgImportar"), [&](QWidget* dialog) {
+        shown = statesIn(dialog);
+        const QAbstractItemModel* m = dialog->findChild<QTableView*>(QStringLiteral("TblImportar"))->model();
+        for (int r = 0; r < m->rowCount(); ++r)
+            if (!m->index(r, 3).data().toString().isEmpty())
+                problems << m->index(r, 3).data().toString();
+    });
+    trigger(QStringLiteral("ActImportar"));
+    EXPECT_EQ(shown.size(), rows);
+    for (auto it = shown.cbegin(); it != shown.cend(); ++it)
+        EXPECT_EQ(it.value(), QStringLiteral("sin cambios")) << "row " << it.key();
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, Import, ::testing::Values(Backend::SQLite, Backend::PostgreSQL), backendName);
 
 } // namespace
