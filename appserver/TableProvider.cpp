@@ -358,8 +358,11 @@ void TableProvider::identityCondition(const RecordChange& change, qsizetype i, B
 void TableProvider::applyChange(const RecordChange& change)
 {
     const Prepared prepared = prepare(change);
+    // Prepared before the transaction begins: PostgreSQL takes the table's
+    // lock to prepare, and a connection opened again starts without it.
+    QSqlQuery& q = statement(prepared.text);
     WriteTransaction tx(driver_);
-    write(prepared, nullptr);
+    write(prepared, nullptr, q);
     tx.commit();
 }
 
@@ -371,18 +374,35 @@ void TableProvider::applyChanges(const QList<RecordChange>& changes, const QStri
             throw zorvik::RecordConflict(at + e.message());
         throw UserError(at + e.message(), e.detail());
     };
+    // The statements are prepared before the transaction begins, as
+    // applyChange prepares its one (the inserts share one statement).
+    InsertShape inserts;
+    QSet<QString> prepared;
+    for (qsizetype i = 0; i < changes.size() && prepared.size() < qsizetype(kMaxStatements); ++i) {
+        try {
+            const QString text = changes[i].kind == RecordChange::Kind::Insert ? insertShape(changes[i], inserts).text
+                                                                               : prepare(changes[i]).text;
+            if (!prepared.contains(text)) {
+                statement(text);
+                prepared.insert(text);
+            }
+        } catch (const UserError& e) {
+            refuseAt(i, e);
+        }
+    }
     // Each change is checked as applyChange checks it, inside the one
     // transaction: a refused one rolls back all of them.
     WriteTransaction tx(driver_);
     driver_.setHistoryBatch(batch);
     QSet<int> companiesChecked; // within the transaction, each company once
-    InsertShape inserts;
     for (qsizetype i = 0; i < changes.size(); ++i) {
         try {
-            if (changes[i].kind == RecordChange::Kind::Insert)
+            if (changes[i].kind == RecordChange::Kind::Insert) {
                 writeInsert(changes[i], inserts, companiesChecked);
-            else
-                write(prepare(changes[i]), &companiesChecked);
+            } else {
+                const Prepared p = prepare(changes[i]);
+                write(p, &companiesChecked, statement(p.text));
+            }
         } catch (const UserError& e) {
             if (driver_.connectionLost())
                 throw; // the server tells it as a lost connection
@@ -392,7 +412,7 @@ void TableProvider::applyChanges(const QList<RecordChange>& changes, const QStri
     tx.commit();
 }
 
-void TableProvider::writeInsert(const RecordChange& change, InsertShape& shape, QSet<int>& companiesChecked)
+const TableProvider::InsertShape& TableProvider::insertShape(const RecordChange& change, InsertShape& shape) const
 {
     if (shape.text.isEmpty() || shape.columns != change.columns) {
         shape = InsertShape{change.columns, tableIndexes(change.columns), {}, false, {}};
@@ -421,6 +441,12 @@ void TableProvider::writeInsert(const RecordChange& change, InsertShape& shape, 
         shape.text = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                          .arg(table_.name, names.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")));
     }
+    return shape;
+}
+
+void TableProvider::writeInsert(const RecordChange& change, InsertShape& shape, QSet<int>& companiesChecked)
+{
+    insertShape(change, shape);
     const qsizetype n = shape.indexes.size();
     if ((change.newValues.size() != n && change.newValues.size() != n + 1) || n == 0)
         throw UserError(
@@ -551,9 +577,8 @@ TableProvider::Prepared TableProvider::prepare(const RecordChange& change)
                     needsNew ? std::optional<int>(newCompany) : std::nullopt};
 }
 
-void TableProvider::write(const Prepared& change, QSet<int>* companiesChecked)
+void TableProvider::write(const Prepared& change, QSet<int>* companiesChecked, QSqlQuery& q)
 {
-    QSqlQuery& q = statement(change.text);
     // Read inside the transaction: a company revoked before it is not written.
     if (change.newCompany && !(companiesChecked && companiesChecked->contains(*change.newCompany))) {
         access_.requireNow(*change.newCompany);

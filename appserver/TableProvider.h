@@ -65,12 +65,15 @@ private:
         bool user = false;  // the user's stamp is bound after them
         QString text;
     };
+    // The shape of `change`'s columns: `shape` itself, made anew for other columns.
+    const InsertShape& insertShape(const zorvik::RecordChange& change, InsertShape& shape) const;
     // An insert checked as prepare() checks it and written, inside the
     // transaction under way, with the statement of `shape`.
     void writeInsert(const zorvik::RecordChange& change, InsertShape& shape, QSet<int>& companiesChecked);
-    // Runs it inside the transaction under way; `companiesChecked`: the
-    // companies already found granted in that transaction.
-    void write(const Prepared& change, QSet<int>* companiesChecked);
+    // Runs it with `q`, its statement, inside the transaction under way;
+    // `companiesChecked`: the companies already found granted in that
+    // transaction.
+    void write(const Prepared& change, QSet<int>* companiesChecked, QSqlQuery& q);
     // Prepared once per text; valid until the next call.
     QSqlQuery& statement(const QString& text);
     zorvik::DataPacket read(const QString& text, const Bindings& bindings);

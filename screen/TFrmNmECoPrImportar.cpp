@@ -7,8 +7,7 @@
 #include "components/UserError.h"
 #include "data/DNmECoPr.h"
 #include "screen/ImportPreviewDialog.h"
-#include "xlsx/CsvReader.h"
-#include "xlsx/XlsxReader.h"
+#include "xlsx/SheetFile.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -70,8 +69,7 @@ void TFrmNmECoPr::importarArchivo()
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     const QString path = dialog.selectedFiles().front();
-    const bool csv = QFileInfo(path).suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0;
-    const zxlsx::SheetTable table = csv ? zxlsx::readCsvFile(path) : zxlsx::readXlsxFile(path);
+    const zxlsx::SheetTable table = zxlsx::readSheetFile(path);
 
     const int company = Application::instance().tag();
     zorvik::RemoteServer& server = DCOMCnction->server();

@@ -6,10 +6,7 @@
 #include "components/UserError.h"
 #include "data/DNmECoPr.h"
 #include "data/NmECoPrImport.h"
-#include "xlsx/CsvReader.h"
-#include "xlsx/XlsxReader.h"
-
-#include <QFileInfo>
+#include "xlsx/SheetFile.h"
 
 namespace zadmin {
 
@@ -17,8 +14,7 @@ using nmecopr::RowState;
 
 int importParameters(const ImportRequest& request, QTextStream& out)
 {
-    const bool csv = QFileInfo(request.file).suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0;
-    const zxlsx::SheetTable table = csv ? zxlsx::readCsvFile(request.file) : zxlsx::readXlsxFile(request.file);
+    const zxlsx::SheetTable table = zxlsx::readSheetFile(request.file);
     if (!table.ok())
         throw zorvik::UserError(table.error);
     if (request.signIn.user.isEmpty())

@@ -1,6 +1,8 @@
 #include "xlsx/CsvReader.h"
 
-#include <QFile>
+#include "xlsx/SheetFile.h"
+
+#include <QIODevice>
 #include <QStringDecoder>
 #include <array>
 #include <optional>
@@ -250,10 +252,7 @@ SheetTable readCsv(QIODevice& device, const SheetLimits& limits)
 
 SheetTable readCsvFile(const QString& path, const SheetLimits& limits)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {{}, QStringLiteral("No se pudo abrir el archivo %1: %2").arg(path, file.errorString())};
-    return readCsv(file, limits);
+    return readOpened(path, limits, &readCsv);
 }
 
 } // namespace zxlsx

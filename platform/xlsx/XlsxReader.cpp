@@ -1,7 +1,8 @@
 #include "xlsx/XlsxReader.h"
 
+#include "xlsx/SheetFile.h"
+
 #include <QDir>
-#include <QFile>
 #include <QHash>
 #include <QIODevice>
 #include <QSet>
@@ -503,10 +504,7 @@ SheetTable readXlsx(QIODevice& device, const SheetLimits& limits)
 
 SheetTable readXlsxFile(const QString& path, const SheetLimits& limits)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {{}, QStringLiteral("No se pudo abrir el archivo %1: %2").arg(path, file.errorString())};
-    return readXlsx(file, limits);
+    return readOpened(path, limits, &readXlsx);
 }
 
 } // namespace zxlsx
