@@ -204,14 +204,22 @@ QString Importer::keyOf(const zorvik::Row& values) const
 
 // The code of a fixed list that `text` gives: the code itself, "CODE - name"
 // as the grid's pick lists write it, or the name.
-QVariant Importer::codeListValue(const QString& field, const QString& text, bool& known) const
+const zorvik::DataSet* Importer::codeListOf(const QString& field) const
 {
-    const zorvik::DataSet* list = field == u"TIP_CUEN"   ? dtm_.CdsTipCuen
-                                  : field == u"MED_PAGO" ? dtm_.CdsMedioPago
-                                                         : dtm_.CdsTipExpe;
+    if (field == u"TIP_CUEN")
+        return dtm_.CdsTipCuen;
+    if (field == u"MED_PAGO")
+        return dtm_.CdsMedioPago;
+    if (field == u"TIP_EXDR")
+        return dtm_.CdsTipExpe;
+    return nullptr;
+}
+
+QVariant Importer::codeListValue(const zorvik::DataSet& list, const QString& text, bool& known) const
+{
     const QString typed = comparable(text);
     const QString code = comparable(text.section(QStringLiteral(" - "), 0, 0));
-    for (const auto& [c, name] : listOf(*list))
+    for (const auto& [c, name] : listOf(list))
         if (comparable(c) == typed || comparable(c) == code || comparable(name) == typed) {
             known = true;
             return c;
@@ -246,22 +254,19 @@ ImportRow Importer::checkRow(const zxlsx::SheetRow& sheetRow)
             continue;
         // A text wider than its field is refused, not cut as a typed one
         // would be: the user sees what would be lost.
-        const bool listed = name == u"TIP_CUEN" || name == u"MED_PAGO" || name == u"TIP_EXDR" || name == u"TIP_ECPR";
-        if (!listed && zorvik::isTextType(c.field->dataType()) && c.field->size() > 0)
+        const zorvik::DataSet* list = codeListOf(name);
+        if (!list && name != u"TIP_ECPR" && zorvik::isTextType(c.field->dataType()) && c.field->size() > 0)
             if (const qsizetype chars = zorvik::characterCount(text); chars > c.field->size()) {
                 refuse(c.head, zorvik::tooWideRefusal(c.field->displayLabel(), chars, c.field->size()));
                 continue;
             }
         try {
             QVariant v;
-            if (name == u"TIP_CUEN" || name == u"MED_PAGO" || name == u"TIP_EXDR") {
+            if (list) {
                 bool known = false;
-                v = codeListValue(name, text, known);
+                v = codeListValue(*list, text, known);
                 if (!known) {
                     QStringList choices;
-                    const zorvik::DataSet* list = name == u"TIP_CUEN"   ? dtm_.CdsTipCuen
-                                                  : name == u"MED_PAGO" ? dtm_.CdsMedioPago
-                                                                        : dtm_.CdsTipExpe;
                     for (const auto& [code, codeName] : listOf(*list))
                         choices << code.toString() + QStringLiteral(" - ") + codeName;
                     refuse(c.head, QStringLiteral("«%1» no es un código de la lista %2 (%3); escriba uno de ellos e "
@@ -270,9 +275,15 @@ ImportRow Importer::checkRow(const zxlsx::SheetRow& sheetRow)
                     continue;
                 }
             } else if (name == u"TIP_ECPR") {
-                const QString level = text.left(1).toUpper();
-                v = level;
-                if (level != u"E" && level != u"S") {
+                // The code, the grid's pick-list text or the level's name.
+                static const QHash<QString, QString> levels{{QStringLiteral("e"), QStringLiteral("E")},
+                                                            {QStringLiteral("s"), QStringLiteral("S")},
+                                                            {QStringLiteral("e - empresa"), QStringLiteral("E")},
+                                                            {QStringLiteral("s - seccional"), QStringLiteral("S")},
+                                                            {QStringLiteral("empresa"), QStringLiteral("E")},
+                                                            {QStringLiteral("seccional"), QStringLiteral("S")}};
+                v = levels.value(comparable(text));
+                if (v.toString().isEmpty()) {
                     refuse(c.head, QStringLiteral("«%1» no es un tipo de encabezado: escriba E (Empresa) o S "
                                                   "(Seccional) e intente de nuevo.")
                                        .arg(text));
@@ -382,7 +393,7 @@ ImportPlan Importer::check(const zxlsx::SheetTable& table, const std::function<b
     for (int i = 1; i < table.rows.size(); ++i) {
         if (progress && (i % 256 == 0) && !progress(i - 1, total)) {
             plan.rows.clear();
-            plan.error = QStringLiteral("Importación cancelada; no se guardó nada.");
+            plan.cancelled = true;
             return plan;
         }
         ImportRow row = checkRow(table.rows[i]);

@@ -18,6 +18,7 @@ class TDtmNmECoPr;
 struct RelatedFieldKind;
 
 namespace zorvik {
+class DataSet;
 class RemoteServer;
 class Field;
 } // namespace zorvik
@@ -44,7 +45,8 @@ struct ImportRow {
 };
 
 struct ImportPlan {
-    QString error; // the file as a whole is refused (Spanish); no rows then
+    QString error;          // the file as a whole is refused (Spanish); no rows then
+    bool cancelled = false; // the check was cancelled; no rows then
     QList<zorvik::ColumnDef> columns;
     QList<zorvik::Row> storedRows; // the company's records as read, for the changes
     QList<ImportRow> rows;
@@ -68,7 +70,7 @@ public:
 
     // Checks every row of `table` (its first row holds the heads).
     // `progress(done, total)` is told as the rows go; false cancels (the
-    // plan then says so in `error`).
+    // plan then says so in `cancelled`).
     ImportPlan check(const zxlsx::SheetTable& table, const std::function<bool(int, int)>& progress = {});
     // Writes the plan's changes in one transaction as batch `batch`; throws
     // UserError when the server refuses one of them, writing none. Returns
@@ -94,7 +96,9 @@ private:
     std::optional<QString> mapHeads(const QStringList& heads);
     ImportRow checkRow(const zxlsx::SheetRow& row);
     QString keyOf(const zorvik::Row& values) const;
-    QVariant codeListValue(const QString& field, const QString& text, bool& known) const;
+    // The data module's fixed list of `field`; null for a field without one.
+    const zorvik::DataSet* codeListOf(const QString& field) const;
+    QVariant codeListValue(const zorvik::DataSet& list, const QString& text, bool& known) const;
 
     TDtmNmECoPr& dtm_;
     zorvik::RemoteServer& server_;

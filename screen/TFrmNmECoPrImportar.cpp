@@ -91,6 +91,8 @@ void TFrmNmECoPr::importarArchivo()
         return !progress->wasCanceled();
     });
     progress.reset();
+    if (plan.cancelled)
+        return; // nothing was written; the user knows why
     if (!plan.error.isEmpty())
         throw UserError(plan.error);
 

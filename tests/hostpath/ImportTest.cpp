@@ -256,6 +256,34 @@ TEST_P(Import, theGridsExportImportsAsItsRecordsWithoutChanges)
     EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
 }
 
+// A file of more than a few hundred rows is checked under a progress with
+// "Cancelar"; cancelled, nothing is shown or written.
+TEST_P(Import, aLargeFileIsCheckedUnderAProgressThatCancels)
+{
+    ASSERT_TRUE(load());
+    const QStringList heads = savedTemplateHeads();
+    ASSERT_EQ(heads.size(), 16);
+    auto db = other();
+    QStringList rows;
+    for (int i = 0; i < 2000; ++i)
+        rows << row(32000, 1, 1, QStringLiteral("IMP-%1").arg(i));
+    const QString file = filled(heads, rows);
+    bool progressShown = false;
+    boxes.saveAs(file).inDialog(QStringLiteral("DlgProgresoImportar"), [&](QWidget* progress) {
+        progressShown = true;
+        for (auto* b : progress->findChildren<QPushButton*>())
+            if (b->text() == QLatin1String("Cancelar"))
+                QTest::mouseClick(b, Qt::LeftButton);
+    });
+    bool previewShown = false; // closed again, should the cancel not hold
+    boxes.inDialog(QStringLiteral("DlgImportar"), [&](QWidget*) { previewShown = true; });
+    trigger(QStringLiteral("ActImportar"));
+    EXPECT_TRUE(progressShown);
+    EXPECT_FALSE(previewShown);
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(imported(*db), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, Import, ::testing::Values(Backend::SQLite, Backend::PostgreSQL), backendName);
 
 } // namespace
