@@ -1,8 +1,9 @@
 // The import of 10 000 parameter records on SQLite: the file read, every row
 // checked and the preview shown (painted once), and the rows written in one
 // transaction through the application server. Beside the write, the raw
-// baseline: the same inserts, with the same audit stamp, through sqlite3 in
-// one transaction with one prepared statement.
+// baseline: the same inserts, stamped as the server stamps them (its user,
+// the database's clock), through sqlite3 in one transaction with one
+// prepared statement.
 #include "bench/support/ScreenBenchMain.h"
 #include "components/Application.h"
 #include "components/Connection.h"
@@ -12,7 +13,6 @@
 #include "tests/data/TestDatabase.h"
 #include "xlsx/CsvReader.h"
 
-#include <QDateTime>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QTemporaryDir>
@@ -96,9 +96,11 @@ void BM_RawInsertsInOneTransaction(benchmark::State& state)
     sqlite3* db = nullptr;
     sqlite3_open_v2(databaseFile().toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
     sqlite3_busy_timeout(db, 5000);
-    const char* sql = "INSERT INTO NM_ECOPR (ACT_USUA, ACT_HORA, ACT_ESTA, COD_EMPR, COD_SECC, TIP_ECPR, COD_CCOS, "
-                      "TIP_ENTI, COD_ENTI, NIT_ENTI, COD_CUEN, TIP_CUEN, MED_PAGO, TIP_EXDR, CAR_GORD, COD_CONT) "
-                      "VALUES (?1, ?2, 'A', 71, '01', 'S', ?3, 'BAN', 7, 860002964, ?4, 'AHR', 'AC', 1, 'TESORERO', 10)";
+    const char* sql =
+        "INSERT INTO NM_ECOPR (ACT_USUA, ACT_HORA, ACT_ESTA, COD_EMPR, COD_SECC, TIP_ECPR, COD_CCOS, "
+        "TIP_ENTI, COD_ENTI, NIT_ENTI, COD_CUEN, TIP_CUEN, MED_PAGO, TIP_EXDR, CAR_GORD, COD_CONT) "
+        "VALUES (?1, strftime('%Y-%m-%d %H:%M:%f', 'now', 'localtime'), 'A', 71, '01', 'S', ?3, 'BAN', 7, "
+        "860002964, ?4, 'AHR', 'AC', 1, 'TESORERO', 10)";
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK)
         state.SkipWithError(sqlite3_errmsg(db));
@@ -107,12 +109,10 @@ void BM_RawInsertsInOneTransaction(benchmark::State& state)
         state.PauseTiming();
         s.emptyCompany();
         state.ResumeTiming();
-        const QByteArray now = QDateTime::currentDateTime().toString(Qt::ISODateWithMs).toUtf8();
         sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
         for (int i = 0; i < state.range(0); ++i) {
             const QByteArray account = QByteArray::number(i).rightJustified(8, '0');
             sqlite3_bind_text(st, 1, user.constData(), int(user.size()), SQLITE_STATIC);
-            sqlite3_bind_text(st, 2, now.constData(), int(now.size()), SQLITE_STATIC);
             sqlite3_bind_int(st, 3, 1 + i % 2);
             sqlite3_bind_text(st, 4, account.constData(), int(account.size()), SQLITE_TRANSIENT);
             if (sqlite3_step(st) != SQLITE_DONE)
