@@ -127,6 +127,10 @@ public:
     virtual void resume() {}
     // After each action, whatever its outcome.
     virtual void endAction() noexcept {}
+    // Runs the prepared write `q` with `values` bound by position (from 0);
+    // false, with the database's error in `error`, when it fails. Through
+    // Qt by default; a driver may bind them on its own handle, as Qt would.
+    virtual bool execBound(QSqlQuery& q, const QVariantList& values, QSqlError& error);
     // Inside a write transaction: the rows it writes belong to the import
     // batch `batch`, for the history of changes to tell them apart.
     virtual void setHistoryBatch(const QString& batch) { (void)batch; }

@@ -400,6 +400,7 @@ void TableProvider::applyChanges(const QList<RecordChange>& changes, const QStri
             if (changes[i].kind == RecordChange::Kind::Insert) {
                 writeInsert(changes[i], inserts, companiesChecked);
             } else {
+                inserts.query = nullptr;
                 const Prepared p = prepare(changes[i]);
                 write(p, &companiesChecked, statement(p.text));
             }
@@ -460,15 +461,17 @@ void TableProvider::writeInsert(const RecordChange& change, InsertShape& shape, 
     }
     if (user_ >= 0)
         requireOwnUser(change.newValues.value(shape.indexes.indexOf(user_)));
-    QSqlQuery& q = statement(shape.text);
-    int at = 0;
+    // The statement stays the cache's while no other is asked for (the
+    // batch forgets it when another kind of change comes between).
+    QSqlQuery& q = shape.query ? *shape.query : statement(shape.text);
+    shape.query = &q;
+    values_.clear(); // keeps its capacity from insert to insert
     for (const int i : shape.written)
-        q.bindValue(at++, storedValue(change.newValues[i], table_.columns[shape.indexes[i]], true));
+        values_.append(storedValue(change.newValues[i], table_.columns[shape.indexes[i]], true));
     if (shape.user)
-        q.bindValue(at, access_.user());
-    const bool ok = q.exec();
-    if (!ok) {
-        const QSqlError error = q.lastError();
+        values_.append(access_.user());
+    QSqlError error;
+    if (!driver_.execBound(q, values_, error)) {
         q.finish();
         refuseFailedWrite(error, shape.text);
     }

@@ -64,6 +64,7 @@ private:
         QList<int> written; // the change's values the statement binds, in order
         bool user = false;  // the user's stamp is bound after them
         QString text;
+        QSqlQuery* query = nullptr; // its statement, while the cache keeps it
     };
     // The shape of `change`'s columns: `shape` itself, made anew for other columns.
     const InsertShape& insertShape(const zorvik::RecordChange& change, InsertShape& shape) const;
@@ -102,6 +103,7 @@ private:
     DateTimeReader dates_;
     TextCache<QSqlQuery> statements_{kMaxStatements}; // each combination of filters is one
     unsigned generation_ = 0;                         // the driver's, when statements_ was filled
+    QVariantList values_;                             // of the insert being written, kept from insert to insert
 };
 
 } // namespace appsrv

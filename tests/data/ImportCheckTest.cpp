@@ -260,6 +260,23 @@ TEST_P(ImportCheck, aRefusalByTheDatabaseMidwayLeavesTheTableAsItWas)
     EXPECT_EQ(count(), 2);
 }
 
+// Another user stores a record of the same key after the file was checked:
+// the database refuses the insert as a duplicate, naming the key.
+TEST_P(ImportCheck, aDuplicateKeyStoredMeanwhileIsRefusedByTheDatabase)
+{
+    const ImportPlan plan = check("S;01;10;1;7;009;AHR;AC;1\nS;01;10;1;7;001-22334455;AHR;AC;1\n");
+    ASSERT_EQ(plan.count(RowState::New), 2);
+    addRow({}); // the second row's key
+    try {
+        importer().write(plan, Importer::newBatch());
+        ADD_FAILURE() << "the duplicate was written";
+    } catch (const zorvik::UserError& e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Registro 2 de 2: Ya existe un registro con la misma llave")))
+            << e.message().toStdString();
+    }
+    EXPECT_EQ(count(), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, ImportCheck, ::testing::Values(Backend::SQLite, Backend::PostgreSQL),
                          [](const auto& info) {
                              return std::string(info.param == Backend::SQLite ? "SQLite" : "PostgreSQL");
