@@ -14,28 +14,11 @@
 namespace nmecopr::test {
 namespace {
 
-enum class Backend { SQLite, PostgreSQL };
-
-void PrintTo(Backend b, std::ostream* os)
-{
-    *os << (b == Backend::SQLite ? "SQLite" : "PostgreSQL");
-}
-
 const QByteArray kHeads = "Tipo Encabezado;Cod. Seccional;Contabilización;Campo Relacionado;Cod. Entidad;Nro. "
                           "Cuenta;Tipo de Cuenta;Medio de Pago;Tipo Expedidor\n";
 
-class ImportCheck : public DataModuleTest, public ::testing::WithParamInterface<Backend> {
+class ImportCheck : public BackendDataModuleTest {
 protected:
-    std::unique_ptr<TestDatabase> makeDatabase() override
-    {
-        return GetParam() == Backend::SQLite ? TestDatabase::sqlite() : TestDatabase::postgres();
-    }
-    void SetUp() override
-    {
-        DataModuleTest::SetUp();
-        if (!db)
-            GTEST_SKIP() << "ZORVIK_PG_HOST is not set: no PostgreSQL server for this run";
-    }
     ImportPlan check(const QByteArray& rows, const QByteArray& heads = kHeads)
     {
         QBuffer file;
@@ -277,10 +260,8 @@ TEST_P(ImportCheck, aDuplicateKeyStoredMeanwhileIsRefusedByTheDatabase)
     EXPECT_EQ(count(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, ImportCheck, ::testing::Values(Backend::SQLite, Backend::PostgreSQL),
-                         [](const auto& info) {
-                             return std::string(info.param == Backend::SQLite ? "SQLite" : "PostgreSQL");
-                         });
+INSTANTIATE_TEST_SUITE_P(Backends, ImportCheck, ::testing::Values(DataBackend::SQLite, DataBackend::PostgreSQL),
+                         dataBackendName);
 
 } // namespace
 } // namespace nmecopr::test
