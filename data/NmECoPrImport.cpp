@@ -165,12 +165,12 @@ std::optional<QString> Importer::mapHeads(const QStringList& heads)
     const zorvik::Field* related = dtm_.QryNmECoPr->findField(QStringLiteral("COD_CCOS"));
     for (const RelatedFieldKind* kind : relatedFieldKinds())
         byHead.insert(headKey(kind->caption), related); // the grid heads it with the kind in force
-    // The names the grid's export writes beside their codes.
+    // The names the grid's export writes beside their codes, compared with
+    // the codes' own. (The names of the fixed lists share their codes'
+    // heads, and a name typed there is taken as its code.)
     const QHash<QString, QString> names{{QStringLiteral("DtfNmbContab"), QStringLiteral("COD_CONT")},
                                         {QStringLiteral("DtfNmbCamRela"), QStringLiteral("COD_CCOS")},
-                                        {QStringLiteral("DtfNmbEnti"), QStringLiteral("COD_ENTI")},
-                                        {QStringLiteral("DtfTipCuen"), QStringLiteral("TIP_CUEN")},
-                                        {QStringLiteral("DtfMedPago"), QStringLiteral("MED_PAGO")}};
+                                        {QStringLiteral("DtfNmbEnti"), QStringLiteral("COD_ENTI")}};
     QHash<QString, QString> nameByHead;
     for (auto it = names.cbegin(); it != names.cend(); ++it)
         nameByHead.insert(headKey(dtm_.QryNmECoPr->findField(it.key())->displayLabel()), it.value());

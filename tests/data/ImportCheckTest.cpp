@@ -168,16 +168,36 @@ TEST_P(ImportCheck, tellsEachRowsStateAgainstTheFileAndTheTable)
 
 TEST_P(ImportCheck, warnsOfANameThatDisagreesWithItsCodeAndTakesTheCode)
 {
-    const ImportPlan plan = check("S;01;10;BANCO EQUIVOCADO;1;7;A-1;AHR\nS;01;10;banco de prueba;1;7;A-2;AHR\n",
-                                  "Tipo Encabezado;Cod. Seccional;Contabilización;Entidad;Centro de Costos;Cod. "
-                                  "Entidad;Nro. Cuenta;Tipo de Cuenta\n");
-    ASSERT_EQ(plan.rows.size(), 2);
-    EXPECT_EQ(plan.rows[0].state, RowState::New);
-    ASSERT_EQ(plan.rows[0].issues.size(), 1);
-    EXPECT_TRUE(plan.rows[0].issues.front().warning);
-    EXPECT_TRUE(plan.rows[0].issues.front().message.contains(QStringLiteral("BANCO DE PRUEBA")));
-    EXPECT_EQ(plan.rows[1].state, RowState::New);
-    EXPECT_TRUE(plan.rows[1].issues.isEmpty());
+    // Each name column of the grid's export beside its code: a wrong name,
+    // then the right one in other letter case.
+    struct NameCase {
+        const char* head;
+        const char* wrong;
+        const char* right;
+        QString stored; // the name the warning gives
+    };
+    const QList<NameCase> cases{
+        {"Entidad", "BANCO EQUIVOCADO", "banco de prueba", QStringLiteral("BANCO DE PRUEBA")},
+        {"Nombre Contabilización", "OTRA COSA", "contabilizacion centros", QStringLiteral("CONTABILIZACION CENTROS")},
+        {"Nombre Campo Relacionado", "CENTRO EQUIVOCADO", "Centro Administrativo",
+         QStringLiteral("CENTRO ADMINISTRATIVO")},
+    };
+    for (const NameCase& c : cases) {
+        SCOPED_TRACE(c.head);
+        const QByteArray heads = QByteArray("Tipo Encabezado;Cod. Seccional;Contabilización;Centro de Costos;Cod. "
+                                            "Entidad;Nro. Cuenta;Tipo de Cuenta;") +
+                                 c.head + "\n";
+        const ImportPlan plan =
+            check(QByteArray("S;01;10;1;7;A-1;AHR;") + c.wrong + "\nS;01;10;1;7;A-2;AHR;" + c.right + "\n", heads);
+        ASSERT_EQ(plan.rows.size(), 2);
+        EXPECT_EQ(plan.rows[0].state, RowState::New);
+        ASSERT_EQ(plan.rows[0].issues.size(), 1);
+        EXPECT_TRUE(plan.rows[0].issues.front().warning);
+        EXPECT_TRUE(plan.rows[0].issues.front().message.contains(c.stored))
+            << plan.rows[0].issues.front().message.toStdString();
+        EXPECT_EQ(plan.rows[1].state, RowState::New);
+        EXPECT_TRUE(plan.rows[1].issues.isEmpty());
+    }
 }
 
 TEST_P(ImportCheck, refusesAFileWithoutTheHeads)
