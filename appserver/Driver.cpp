@@ -2,10 +2,22 @@
 
 #include "appserver/Refusals.h"
 
+#include <QSqlQuery>
+
 namespace appsrv {
 
 Driver::~Driver() = default;
 RowCursor::~RowCursor() = default;
+
+bool Driver::execBound(QSqlQuery& q, const QVariantList& values, QSqlError& error)
+{
+    for (qsizetype i = 0; i < values.size(); ++i)
+        q.bindValue(int(i), values[i]);
+    if (q.exec())
+        return true;
+    error = q.lastError();
+    return false;
+}
 
 QString Driver::readFailure(const QSqlError& error) const
 {

@@ -145,6 +145,10 @@ public:
     virtual void resume() {}
     // After each action, whatever its outcome.
     virtual void endAction() noexcept {}
+    // Runs the prepared write `q` with `values` bound by position (from 0);
+    // false, with the database's error in `error`, when it fails. Through
+    // Qt by default; a driver may bind them on its own handle, as Qt would.
+    virtual bool execBound(QSqlQuery& q, const QVariantList& values, QSqlError& error);
     // Whether a connection is known to be lost, after an action failed.
     virtual bool connectionLost() { return false; }
     // Changes whenever the read-write connection is opened again: what was

@@ -21,4 +21,9 @@ void Provider::applyChange(const zorvik::RecordChange&)
     throw zorvik::UserError(QStringLiteral("El proveedor \"%1\" es de solo lectura: no acepta cambios.").arg(name_));
 }
 
+void Provider::applyChanges(const QList<zorvik::RecordChange>&, const QString&)
+{
+    throw zorvik::UserError(QStringLiteral("El proveedor \"%1\" es de solo lectura: no acepta cambios.").arg(name_));
+}
+
 } // namespace appsrv

@@ -30,6 +30,9 @@ public:
                                                   QList<zorvik::ColumnDef>& columns);
     // Refuses by default: most providers only read.
     virtual void applyChange(const zorvik::RecordChange& change);
+    // Writes every change in one transaction (RemoteServer::applyChanges);
+    // refuses by default.
+    virtual void applyChanges(const QList<zorvik::RecordChange>& changes, const QString& batch);
 
 private:
     QString name_;

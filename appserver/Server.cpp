@@ -140,6 +140,11 @@ void Server::applyChange(const QString& provider, const zorvik::RecordChange& ch
     act([&] { providers_.get(provider).applyChange(change); }, Retry::Never);
 }
 
+void Server::applyChanges(const QString& provider, const QList<zorvik::RecordChange>& changes, const QString& batch)
+{
+    act([&] { providers_.get(provider).applyChanges(changes, batch); }, Retry::Never);
+}
+
 QVariant Server::call(const QString& method, QVariantList& args)
 {
     // Both methods only read.

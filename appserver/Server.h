@@ -28,6 +28,8 @@ public:
                                                      const zorvik::ParamList& params,
                                                      QList<zorvik::ColumnDef>& columns) override;
     void applyChange(const QString& provider, const zorvik::RecordChange& change) override;
+    void applyChanges(const QString& provider, const QList<zorvik::RecordChange>& changes,
+                      const QString& batch) override;
     QVariant call(const QString& method, QVariantList& args) override;
     zorvik::SessionInfo session() const override;
 

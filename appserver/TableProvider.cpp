@@ -257,11 +257,7 @@ QVariant TableProvider::storedValue(const QVariant& value, const ColumnSpec& col
     // Characters as both databases count them (a surrogate pair is one).
     if (const qsizetype chars = checkWidth && column.size > 0 ? zorvik::characterCount(v.toString()) : 0;
         chars > column.size)
-        throw UserError(QStringLiteral("El valor del campo \"%1\" tiene %2 caracteres y el campo admite %3: "
-                                       "acórtelo e intente de nuevo.")
-                            .arg(column.label)
-                            .arg(chars)
-                            .arg(column.size));
+        throw UserError(zorvik::tooWideRefusal(column.label, chars, column.size));
     return bindValue(v, column.type);
 }
 
@@ -393,6 +389,129 @@ QList<zorvik::ChangeNote> TableProvider::historySinceRead(const RecordChange& ch
 
 void TableProvider::applyChange(const RecordChange& change)
 {
+    const Prepared prepared = prepare(change);
+    // Prepared before the transaction begins: PostgreSQL takes the table's
+    // lock to prepare, and a connection opened again starts without it.
+    QSqlQuery& q = statement(prepared.text);
+    WriteTransaction tx(driver_);
+    write(prepared, nullptr, q);
+    tx.commit();
+}
+
+void TableProvider::applyChanges(const QList<RecordChange>& changes, const QString& batch)
+{
+    const auto refuseAt = [&changes](qsizetype i, const UserError& e) {
+        const QString at = QStringLiteral("Registro %1 de %2: ").arg(i + 1).arg(changes.size());
+        if (dynamic_cast<const zorvik::RecordConflict*>(&e))
+            throw zorvik::RecordConflict(at + e.message());
+        throw UserError(at + e.message(), e.detail());
+    };
+    // The statements are prepared before the transaction begins, as
+    // applyChange prepares its one (the inserts share one statement).
+    InsertShape inserts;
+    QSet<QString> prepared;
+    for (qsizetype i = 0; i < changes.size() && prepared.size() < qsizetype(kMaxStatements); ++i) {
+        try {
+            const QString text = changes[i].kind == RecordChange::Kind::Insert ? insertShape(changes[i], inserts).text
+                                                                               : prepare(changes[i]).text;
+            if (!prepared.contains(text)) {
+                statement(text);
+                prepared.insert(text);
+            }
+        } catch (const UserError& e) {
+            refuseAt(i, e);
+        }
+    }
+    // Each change is checked as applyChange checks it, inside the one
+    // transaction: a refused one rolls back all of them.
+    WriteTransaction tx(driver_);
+    driver_.setHistoryBatch(batch);
+    QSet<int> companiesChecked; // within the transaction, each company once
+    for (qsizetype i = 0; i < changes.size(); ++i) {
+        try {
+            if (changes[i].kind == RecordChange::Kind::Insert) {
+                writeInsert(changes[i], inserts, companiesChecked);
+            } else {
+                inserts.query = nullptr;
+                const Prepared p = prepare(changes[i]);
+                write(p, &companiesChecked, statement(p.text));
+            }
+        } catch (const UserError& e) {
+            if (driver_.connectionLost())
+                throw; // the server tells it as a lost connection
+            refuseAt(i, e);
+        }
+    }
+    tx.commit();
+}
+
+const TableProvider::InsertShape& TableProvider::insertShape(const RecordChange& change, InsertShape& shape) const
+{
+    if (shape.text.isEmpty() || shape.columns != change.columns) {
+        shape = InsertShape{change.columns, tableIndexes(change.columns), {}, false, {}};
+        QStringList names, values;
+        for (qsizetype i = 0; i < shape.indexes.size(); ++i) {
+            const int k = shape.indexes[i];
+            if (table_.columns[k].identity || stamped(k))
+                continue;
+            names << table_.columns[k].name;
+            values << QStringLiteral("?");
+            shape.written << int(i);
+        }
+        if (table_.indexOf(zorvik::audit::kUser) >= 0) {
+            names << zorvik::audit::kUser;
+            values << QStringLiteral("?");
+            shape.user = true;
+        }
+        if (table_.indexOf(zorvik::audit::kTime) >= 0) {
+            names << zorvik::audit::kTime;
+            values << driver_.clockExpression();
+        }
+        if (table_.indexOf(zorvik::audit::kOperation) >= 0) {
+            names << zorvik::audit::kOperation;
+            values << QStringLiteral("'%1'").arg(zorvik::audit::kInserted);
+        }
+        shape.text = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                         .arg(table_.name, names.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")));
+    }
+    return shape;
+}
+
+void TableProvider::writeInsert(const RecordChange& change, InsertShape& shape, QSet<int>& companiesChecked)
+{
+    insertShape(change, shape);
+    const qsizetype n = shape.indexes.size();
+    if ((change.newValues.size() != n && change.newValues.size() != n + 1) || n == 0)
+        throw UserError(
+            QStringLiteral("El cambio enviado a %1 no trae un valor por columna; no se guardó.").arg(table_.name));
+    requireKeys(shape.indexes, change.newValues);
+    const int company = companyOf(shape.indexes, change.newValues);
+    if (!companiesChecked.contains(company)) {
+        access_.require(company);
+        access_.requireNow(company); // read inside the transaction, as applyChange does
+        companiesChecked.insert(company);
+    }
+    if (user_ >= 0)
+        requireOwnUser(change.newValues.value(shape.indexes.indexOf(user_)));
+    // The statement stays the cache's while no other is asked for (the
+    // batch forgets it when another kind of change comes between).
+    QSqlQuery& q = shape.query ? *shape.query : statement(shape.text);
+    shape.query = &q;
+    values_.clear(); // keeps its capacity from insert to insert
+    for (const int i : shape.written)
+        values_.append(storedValue(change.newValues[i], table_.columns[shape.indexes[i]], true));
+    if (shape.user)
+        values_.append(access_.user());
+    QSqlError error;
+    if (!driver_.execBound(q, values_, error)) {
+        q.finish();
+        refuseFailedWrite(error, shape.text);
+    }
+    q.finish();
+}
+
+TableProvider::Prepared TableProvider::prepare(const RecordChange& change)
+{
     const QList<int> idx = tableIndexes(change.columns);
     const qsizetype n = idx.size();
     const bool needsOld = change.kind != RecordChange::Kind::Insert;
@@ -489,30 +608,40 @@ void TableProvider::applyChange(const RecordChange& change)
         break;
     }
 
-    QSqlQuery& q = statement(text);
-    WriteTransaction tx(driver_);
+    return Prepared{std::move(text),
+                    std::move(bindings),
+                    needsOld ? std::optional<int>(oldCompany) : std::nullopt,
+                    needsNew ? std::optional<int>(newCompany) : std::nullopt,
+                    &change,
+                    idx};
+}
+
+void TableProvider::write(const Prepared& change, QSet<int>* companiesChecked, QSqlQuery& q)
+{
     // Read inside the transaction: a company revoked before it is not written.
-    if (needsNew)
-        access_.requireNow(newCompany);
-    for (const Binding& b : bindings)
+    if (change.newCompany && !(companiesChecked && companiesChecked->contains(*change.newCompany))) {
+        access_.requireNow(*change.newCompany);
+        if (companiesChecked)
+            companiesChecked->insert(*change.newCompany);
+    }
+    for (const Binding& b : change.bindings)
         q.bindValue(QLatin1Char(':') + b.placeholder, b.bound());
     const bool ok = q.exec();
     const int affected = ok ? q.numRowsAffected() : 0;
     if (!ok) {
         const QSqlError error = q.lastError();
         q.finish();
-        refuseFailedWrite(error, text);
+        refuseFailedWrite(error, change.text);
     }
     q.finish();
     if (affected == 0) {
-        if (needsOld)
-            access_.requireNow(oldCompany); // revoked since the check above
+        if (change.oldCompany)
+            access_.requireNow(*change.oldCompany); // revoked since the check above
         throw zorvik::RecordConflict(
             QStringLiteral("Otro usuario modificó o borró este registro después de que usted lo leyó; "
                            "no se guardó ningún cambio. Vuelva a consultar el registro e intente de nuevo."),
-            historySinceRead(change, idx));
+            historySinceRead(*change.change, change.indexes));
     }
-    tx.commit();
 }
 
 } // namespace appsrv

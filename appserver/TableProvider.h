@@ -33,8 +33,10 @@
 #include "appserver/TextCache.h"
 #include "components/RecordConflict.h"
 
+#include <QSet>
 #include <QSqlQuery>
 #include <QStringList>
+#include <optional>
 
 namespace appsrv {
 
@@ -46,8 +48,38 @@ public:
     std::unique_ptr<RowCursor> openStream(const QString& commandText, const zorvik::ParamList& params,
                                           QList<zorvik::ColumnDef>& columns) override;
     void applyChange(const zorvik::RecordChange& change) override;
+    // All in one transaction, each change checked as applyChange checks it.
+    void applyChanges(const QList<zorvik::RecordChange>& changes, const QString& batch) override;
 
 private:
+    // One change made into its statement, checked but not yet written.
+    struct Prepared {
+        QString text;
+        Bindings bindings;
+        std::optional<int> oldCompany, newCompany; // the companies it reads and writes
+        const zorvik::RecordChange* change = nullptr; // what it writes, for the history of a conflict
+        QList<int> indexes;                           // the table's column of each of its columns
+    };
+    Prepared prepare(const zorvik::RecordChange& change);
+    // The inserts of a batch with the same columns share one statement,
+    // bound by position: its text, and which of the change's values it binds.
+    struct InsertShape {
+        QList<zorvik::ColumnDef> columns;
+        QList<int> indexes; // of the change's columns in the table
+        QList<int> written; // the change's values the statement binds, in order
+        bool user = false;  // the user's stamp is bound after them
+        QString text;
+        QSqlQuery* query = nullptr; // its statement, while the cache keeps it
+    };
+    // The shape of `change`'s columns: `shape` itself, made anew for other columns.
+    const InsertShape& insertShape(const zorvik::RecordChange& change, InsertShape& shape) const;
+    // An insert checked as prepare() checks it and written, inside the
+    // transaction under way, with the statement of `shape`.
+    void writeInsert(const zorvik::RecordChange& change, InsertShape& shape, QSet<int>& companiesChecked);
+    // Runs it with `q`, its statement, inside the transaction under way;
+    // `companiesChecked`: the companies already found granted in that
+    // transaction.
+    void write(const Prepared& change, QSet<int>* companiesChecked, QSqlQuery& q);
     // Prepared once per text; valid until the next call.
     QSqlQuery& statement(const QString& text);
     // The statement of a read with these filters, its values in `bindings`;
@@ -80,6 +112,7 @@ private:
     DateTimeReader dates_;
     TextCache<QSqlQuery> statements_{kMaxStatements}; // each combination of filters is one
     unsigned generation_ = 0;                         // the driver's, when statements_ was filled
+    QVariantList values_;                             // of the insert being written, kept from insert to insert
 };
 
 } // namespace appsrv

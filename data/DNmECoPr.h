@@ -62,6 +62,8 @@ public:
     // Kind of accounting code `codCont` of the current company, read once
     // per code and company; null for a null, unknown or kindless code.
     const RelatedFieldKind* relatedFieldKindOf(const QVariant& codCont);
+    // The codes of `kind` of `company` with their names, read afresh.
+    RelatedCodeCatalog::Names readRelatedCodeNames(int company, const RelatedFieldKind& kind) const;
     // Caption the listings print above the related code of a record with
     // accounting code `codCont`. A server failure is told once, later, and
     // leaves the caption empty, as it does the names.
@@ -154,7 +156,6 @@ private:
     const RelatedFieldKind* readAccountingCode(int company, int codCont);
     // Name of related code `code` in the current company's list of `kind`.
     QString relatedCodeName(const RelatedFieldKind& kind, int code);
-    RelatedCodeCatalog::Names readRelatedCodeNames(int company, const RelatedFieldKind& kind) const;
     // Forgets what is kept of the related codes and reads the current
     // company's lists kept again (the records are refreshed).
     void readRelatedCodesAnew();

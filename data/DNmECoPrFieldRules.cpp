@@ -5,6 +5,7 @@
 #include "base/Ugnlibre.h"
 #include "components/Application.h"
 #include "components/UserError.h"
+#include "data/NmECoPrRules.h"
 #include "data/NmECoPrScreenControls.h"
 
 namespace {
@@ -22,7 +23,7 @@ void TDtmNmECoPr::QryNmECoPrTIP_ECPRChange(zorvik::Field& sender)
     if (NmECoPrScreenControls* s = screen())
         s->setBranchControlsLocked(companyLevel);
     if (companyLevel)
-        QryNmECoPrCOD_SECC->setAsString(QString::number(currentCompany()));
+        QryNmECoPrCOD_SECC->setAsString(nmecopr::companyLevelBranch(currentCompany()));
     else
         QryNmECoPrCOD_SECC->clear();
 }
@@ -40,7 +41,7 @@ void TDtmNmECoPr::QryNmECoPrCOD_ENTIValidate(zorvik::Field& sender, const QVaria
     if (QryNmEntid->isEmpty()) {
         QryNmECoPrNIT_ENTI->clear();
         QryNmECoPrTIP_ENTI->clear();
-        throw zorvik::UserError(QStringLiteral("La Entidad seleccionada no existe o no es una entidad financiera..."));
+        throw zorvik::UserError(nmecopr::bankEntityRefusal());
     }
     if (QryNmECoPrTIP_ENTI->isNull() && QryNmECoPrNIT_ENTI->isNull()) {
         QryNmECoPrNIT_ENTI->setValue(QryNmEntid->fieldByName(QStringLiteral("NIT_ENTI")).value());
@@ -55,6 +56,5 @@ void TDtmNmECoPr::QryNmECoPrCOD_CONTValidate(zorvik::Field& sender, const QVaria
         return;
     Ugnlibre::DtmGnLibre().ReConsultar(*QryNmNccon, {currentCompany(), newValue});
     if (QryNmNccon->isEmpty())
-        throw zorvik::UserError(QStringLiteral("La  Contabilización [") + newValue.toString() +
-                                QStringLiteral("] ... No Existe."));
+        throw zorvik::UserError(nmecopr::accountingCodeRefusal(newValue));
 }

@@ -4,18 +4,9 @@
 #include "base/Ugnnorma.h"
 #include "components/Application.h"
 #include "components/UserError.h"
+#include "data/NmECoPrRules.h"
 #include "data/NmECoPrScreenControls.h"
 #include "data/ServerDateTime.h"
-
-namespace {
-
-QString notNullMessage(const QString& what)
-{
-    return QStringLiteral("El campo ") + what +
-           QStringLiteral(" no puede ser nulo. Seleccione un valor e intente de nuevo.");
-}
-
-} // namespace
 
 void TDtmNmECoPr::QryNmECoPrBeforePost(zorvik::DataSet& dataSet)
 {
@@ -34,22 +25,10 @@ void TDtmNmECoPr::QryNmECoPrBeforePost(zorvik::DataSet& dataSet)
     if (editing)
         QryNmECoPrACT_ESTA->setAsString(QStringLiteral("M"));
 
-    struct Check {
-        const zorvik::Field* field;
-        QString message;
-    };
-    const Check checks[] = {
-        {QryNmECoPrCOD_CCOS, notNullMessage(relatedFieldCaption())},
-        {QryNmECoPrCOD_ENTI, notNullMessage(QStringLiteral("entidad"))},
-        {QryNmECoPrCOD_CUEN, notNullMessage(QStringLiteral("cuenta"))},
-        {QryNmECoPrTIP_CUEN, notNullMessage(QStringLiteral("tipo de cuenta"))},
-        {QryNmECoPrTIP_ENTI, notNullMessage(QStringLiteral("tipo de entidad"))},
-        {QryNmECoPrTIP_ECPR, notNullMessage(QStringLiteral("tipo seccional"))},
-    };
-    for (const Check& c : checks)
-        if (c.field->isNull()) {
+    for (const nmecopr::RequiredField& c : nmecopr::requiredFields(relatedFieldCaption()))
+        if (QryNmECoPr->fieldByName(c.field).isNull()) {
             if (NmECoPrScreenControls* s = screen())
-                s->showRefusedField(c.field->fieldName());
+                s->showRefusedField(c.field);
             throw zorvik::UserError(c.message);
         }
 }

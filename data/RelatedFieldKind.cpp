@@ -29,6 +29,14 @@ const std::array<RelatedFieldKind, 4>& kinds()
 
 } // namespace
 
+QList<const RelatedFieldKind*> relatedFieldKinds()
+{
+    QList<const RelatedFieldKind*> out;
+    for (const RelatedFieldKind& k : kinds())
+        out.append(&k);
+    return out;
+}
+
 const RelatedFieldKind* findRelatedFieldKind(const QString& camRela)
 {
     for (const RelatedFieldKind& k : kinds())

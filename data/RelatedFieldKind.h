@@ -1,6 +1,7 @@
 #pragma once
 // The kinds of related code an accounting code may call for (column
 // CAM_RELA of NM_NCCON) and what each kind sets up.
+#include <QList>
 #include <QString>
 
 struct RelatedFieldKind {
@@ -17,3 +18,5 @@ struct RelatedFieldKind {
 // The kind whose CAM_RELA equals `camRela` exactly (case-sensitive), tried
 // in the suite's order; null when none does.
 const RelatedFieldKind* findRelatedFieldKind(const QString& camRela);
+// The four kinds, in the suite's order.
+QList<const RelatedFieldKind*> relatedFieldKinds();

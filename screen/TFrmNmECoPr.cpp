@@ -93,6 +93,7 @@ TFrmNmECoPr::TFrmNmECoPr(TDtmNmECoPr& dataModule, ServerFactory servidor, QWidge
 
     construirPanel();
     construirGrilla();
+    construirImportacion();
     conectarBusquedas();
     DtmNmECoPr.setScreenControls(this);
 

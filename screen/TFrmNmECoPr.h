@@ -111,6 +111,10 @@ public:
 private:
     void construirPanel();
     void construirGrilla();
+    // Menu Archivo: "Plantilla de importación..." and "Importar...".
+    void construirImportacion();
+    void guardarPlantilla();
+    void importarArchivo();
     void setKeyControlsLocked(bool locked);
     // An insert starts where the user fills first (TFrmNmECoPrFoco.cpp).
     void enfocarAlInsertar();

@@ -15,7 +15,7 @@ flags="-fsanitize=fuzzer-no-link,address -fno-omit-frame-pointer"
 
 CC=$cc CXX=$cxx cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORVIK_FUZZ=ON -DZORVIK_BENCH=OFF \
   "-DCMAKE_C_FLAGS=$flags" "-DCMAKE_CXX_FLAGS=$flags" >/dev/null
-cmake --build build-fuzz -j"${ZORVIK_FUZZ_JOBS:-4}" --target fuzz_page_archive fuzz_template_file fuzz_saved_filter fuzz_seeds >/dev/null
+cmake --build build-fuzz -j"${ZORVIK_FUZZ_JOBS:-4}" --target fuzz_page_archive fuzz_template_file fuzz_saved_filter fuzz_xlsx_reader fuzz_csv_reader fuzz_seeds >/dev/null
 
 work=$(mktemp -d /tmp/zorvik-fuzz.XXXXXX)
 trap 'rm -rf "$work"' EXIT
@@ -27,12 +27,15 @@ build-fuzz/bin/fuzz_seeds "$work/seeds"
 # Memory limits in MB. No single allocation may pass 64 MB (what a file
 # claims must never be allocated up front); the whole process, with the
 # corpus that libFuzzer keeps in memory (mutations of the 2 MB and 10 MB
-# seeds among it) and the sanitizer's own, no more than 200 MB.
-for target in page_archive template_file saved_filter; do
+# seeds among it) and the sanitizer's own, no more than 200 MB; the readers of
+# files to import, whose seeds are small, no more than 100 MB.
+for target in page_archive template_file saved_filter xlsx_reader csv_reader; do
+  rss=200
+  case $target in xlsx_reader | csv_reader) rss=100 ;; esac
   mkdir -p "$work/new/$target" "$work/seeds/$target"
   start=$(date +%s)
   # New inputs go to the first folder; the seeds are only read.
-  if ! build-fuzz/bin/fuzz_$target -max_total_time="$seconds" -timeout=1 -rss_limit_mb=200 -malloc_limit_mb=64 \
+  if ! build-fuzz/bin/fuzz_$target -max_total_time="$seconds" -timeout=1 -rss_limit_mb=$rss -malloc_limit_mb=64 \
       -print_final_stats=1 -artifact_prefix="$work/" \
       "$work/new/$target" "tests/fuzz/corpus/$target" "$work/seeds/$target" >"$work/$target.log" 2>&1; then
     tail -n 40 "$work/$target.log"

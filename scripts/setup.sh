@@ -9,7 +9,7 @@ packages=(
   libsqlite3-dev libsodium-dev libpq-dev libgtest-dev libgmock-dev libbenchmark-dev
   postgresql-15
   xvfb xauth imagemagick x11-utils poppler-utils qpdf fonts-dejavu-core fonts-liberation
-  libxlsxwriter-dev unzip zlib1g-dev
+  libxlsxwriter-dev libminizip-dev unzip zlib1g-dev
   qt6-translations-l10n openbox xdotool
   clang-14 libclang-rt-14-dev
 )

@@ -2,6 +2,7 @@
 
 #include "apps/zadmin/DatabaseCheck.h"
 #include "apps/zadmin/HistoryPurge.h"
+#include "apps/zadmin/ImportCommand.h"
 #include "apps/zadmin/PasswordSource.h"
 #include "apps/zadmin/UserAdmin.h"
 #include "appserver/AppServer.h"
@@ -45,14 +46,16 @@ int AdminCommands::run(const QStringList& words)
         return user(words);
     if (command == QLatin1String("historial"))
         return history(words);
+    if (command == QLatin1String("importar"))
+        return importFile(operands(words, 1, 1, QStringLiteral("importar --empresa N ARCHIVO [--actualizar]"))[0]);
     throw UserError(command.isEmpty() ? QStringLiteral("Indique una orden; vea zadmin --help.")
                                       : QStringLiteral("Orden desconocida: %1; vea zadmin --help.").arg(command));
 }
 
-std::unique_ptr<AdminDatabase> AdminCommands::connect(bool createFile)
+zorvik::ConnectionParams AdminCommands::withPassword(bool always)
 {
     zorvik::ConnectionParams p = o_.connection();
-    if (appsrv::backendOf(p) == appsrv::Backend::PostgreSQL) {
+    if (always || appsrv::backendOf(p) == appsrv::Backend::PostgreSQL) {
         const QString variable =
             o_.parser.isSet(o_.passwordEnv) ? o_.parser.value(o_.passwordEnv) : QStringLiteral("ZORVIK_PASSWORD");
         if (o_.parser.isSet(o_.passwordEnv) && !qEnvironmentVariableIsSet(variable.toLocal8Bit().constData()))
@@ -60,6 +63,12 @@ std::unique_ptr<AdminDatabase> AdminCommands::connect(bool createFile)
                 QStringLiteral("La variable de entorno %1 de --password-env no está definida.").arg(variable));
         p.password = readPassword(variable, QStringLiteral("Contraseña de %1: ").arg(p.user), Need::Optional);
     }
+    return p;
+}
+
+std::unique_ptr<AdminDatabase> AdminCommands::connect(bool createFile)
+{
+    zorvik::ConnectionParams p = withPassword(false);
     auto database = std::make_unique<AdminDatabase>(p, createFile);
     zorvik::wipe(p.password);
     return database;
@@ -209,6 +218,18 @@ int AdminCommands::history(const QStringList& words)
                 .arg(n.fields)
                 .arg(before.toString(Qt::ISODate));
     return 0;
+}
+
+int AdminCommands::importFile(const QString& file)
+{
+    bool ok = false;
+    const int company = o_.parser.value(o_.company).toInt(&ok);
+    if (!o_.parser.isSet(o_.company) || !ok || company <= 0)
+        throw UserError(QStringLiteral("importar necesita --empresa N, el código de una empresa mayor que cero."));
+    ImportRequest request{withPassword(true), company, file, o_.parser.isSet(o_.update)};
+    const int status = importParameters(request, out_);
+    zorvik::wipe(request.signIn.password);
+    return status;
 }
 
 } // namespace zadmin

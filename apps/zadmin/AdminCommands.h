@@ -25,6 +25,8 @@ public:
 private:
     // Connects as the administrator; the password stays in memory no longer than that.
     std::unique_ptr<AdminDatabase> connect(bool createFile);
+    // The connection options with the password read (on SQLite too, with `always`).
+    zorvik::ConnectionParams withPassword(bool always);
     int install();
     int upgrade();
     int verify();
@@ -32,6 +34,7 @@ private:
     std::unique_ptr<AdminDatabase> connectForUsers();
     int user(const QStringList& words);
     int history(const QStringList& words);
+    int importFile(const QString& file);
 
     AdminOptions& o_;
     QTextStream& out_;

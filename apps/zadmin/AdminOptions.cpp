@@ -21,6 +21,14 @@ const QString kUsage =
                    "                               Quita del historial de cambios los anteriores a esa fecha\n"
                    "                               y dice cuántos; es la única forma de quitarlos.\n"
                    "  verificar                    Revisa que el módulo pueda usar la base de datos.\n"
+                   "  importar --empresa N ARCHIVO [--actualizar]\n"
+                   "                               Importa parámetros de un libro .xlsx o un CSV (la plantilla\n"
+                   "                               de importación de la pantalla, o su exportación de la\n"
+                   "                               grilla) con las reglas de la pantalla: dice cada fila\n"
+                   "                               rechazada y guarda las demás juntas, en una transacción; las\n"
+                   "                               que cambian un registro solo con --actualizar. Entra como el\n"
+                   "                               usuario --user de la suite, con su contraseña. Termina con 1\n"
+                   "                               cuando rechaza alguna fila.\n"
                    "\n"
                    "PostgreSQL: conéctese como el superusuario que instala (instalar crea roles y retira\n"
                    "funciones a PUBLIC). La contraseña del administrador se toma de la variable que nombra\n"
@@ -36,13 +44,13 @@ AdminOptions::AdminOptions()
     : help(zcli::helpOption())
 {
     parser.setApplicationDescription(
-        QStringLiteral(
-            "Administra la base de datos de Zorvik: esquema, versiones, usuarios e historial de cambios.\n\n") +
+        QStringLiteral("Administra la base de datos de Zorvik: esquema, versiones, usuarios, historial de cambios e "
+                       "importación de parámetros.\n\n") +
         kUsage);
-    parser.addOptions(
-        {help, protocol, server, alias, user, passwordEnv, demo, name, companies, type, userPasswordEnv, before});
+    parser.addOptions({help, protocol, server, alias, user, passwordEnv, demo, name, companies, type, userPasswordEnv,
+                       before, company, update});
     parser.addPositionalArgument(QStringLiteral("orden"),
-                                 QStringLiteral("instalar, actualizar, usuario, historial o verificar."));
+                                 QStringLiteral("instalar, actualizar, usuario, historial, verificar o importar."));
 }
 
 zorvik::ConnectionParams AdminOptions::connection() const

@@ -40,6 +40,10 @@ struct AdminOptions {
     QCommandLineOption before{QStringLiteral("antes-de"),
                               QStringLiteral("Con historial depurar: quita los cambios anteriores a esta fecha."),
                               QStringLiteral("AAAA-MM-DD")};
+    QCommandLineOption company{QStringLiteral("empresa"), QStringLiteral("Con importar: empresa de los parámetros."),
+                               QStringLiteral("N")};
+    QCommandLineOption update{QStringLiteral("actualizar"),
+                              QStringLiteral("Con importar: también guarda las filas que cambian un registro.")};
 
     AdminOptions();
 

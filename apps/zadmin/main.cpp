@@ -8,6 +8,7 @@
 //   zadmin [conexión] usuario lista
 //   zadmin [conexión] historial depurar --antes-de AAAA-MM-DD
 //   zadmin [conexión] verificar
+//   zadmin [conexión] importar --empresa N ARCHIVO [--actualizar]
 //
 // The connection options are zhost's. Passwords come from environment
 // variables or the terminal, never from the command line.

@@ -6,12 +6,15 @@
 #include "appserver/SchemaInstall.h"
 #include "appserver/SchemaVersion.h"
 #include "appserver/sqlite/PrivateFile.h"
+#include "appserver/sqlite/SqliteBinding.h"
 #include "components/UserError.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDriver>
+#include <QSqlQuery>
+#include <QSqlResult>
 #include <QUrl>
 #include <sqlite3.h>
 
@@ -293,6 +296,29 @@ void SqliteDriver::rollbackWrite() noexcept
 {
     QSqlQuery q(rw_->db());
     q.exec(QStringLiteral("ROLLBACK"));
+}
+
+bool SqliteDriver::execBound(QSqlQuery& q, const QVariantList& values, QSqlError& error)
+{
+    const QVariant h = q.result() ? q.result()->handle() : QVariant();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3_stmt*") != 0)
+        return Driver::execBound(q, values, error);
+    sqlite3_stmt* st = *static_cast<sqlite3_stmt* const*>(h.constData());
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    int rc = SQLITE_OK;
+    for (qsizetype i = 0; i < values.size() && rc == SQLITE_OK; ++i)
+        rc = bindSqliteValue(st, int(i) + 1, values[i]);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_step(st);
+    sqlite3* db = sqlite3_db_handle(st);
+    const bool done = rc == SQLITE_DONE;
+    if (!done)
+        error = QSqlError(QStringLiteral("Unable to fetch row"), QString::fromUtf8(sqlite3_errmsg(db)),
+                          QSqlError::StatementError, QString::number(sqlite3_extended_errcode(db)));
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    return done;
 }
 
 Failure SqliteDriver::classify(const QSqlError& error) const

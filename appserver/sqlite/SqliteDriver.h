@@ -55,6 +55,8 @@ public:
     void rollbackWrite() noexcept override;
     void setHistoryBatch(const QString& batch) override;
     Failure classify(const QSqlError& error) const override;
+    // Bound on the statement's own handle: Qt names every position it binds.
+    bool execBound(QSqlQuery& q, const QVariantList& values, QSqlError& error) override;
     QString nullSafeEqual() const override { return QStringLiteral("IS"); }
     QString comparableDateTime(const QString& expression) const override
     {

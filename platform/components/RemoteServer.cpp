@@ -1,5 +1,7 @@
 #include "components/RemoteServer.h"
 
+#include "components/UserError.h"
+
 namespace zorvik {
 RemoteServer::~RemoteServer() = default;
 RecordStream::~RecordStream() = default;
@@ -8,6 +10,15 @@ void RemoteServer::fetchInto(const QString& provider, const QString& commandText
                              PacketSink into)
 {
     into.take(fetch(provider, commandText, params));
+}
+
+void RemoteServer::applyChanges(const QString& provider, const QList<RecordChange>& changes, const QString& batch)
+{
+    (void)changes;
+    (void)batch;
+    throw UserError(QStringLiteral("El servidor de aplicaciones no puede guardar varios registros de %1 en una sola "
+                                   "transacción; actualícelo e intente de nuevo.")
+                        .arg(provider));
 }
 
 namespace {

@@ -64,6 +64,11 @@ public:
     // Writes one change through the provider, in one transaction. A refusal
     // (conflict, duplicate key, missing value) throws and writes nothing.
     virtual void applyChange(const QString& provider, const RecordChange& change) = 0;
+    // Writes `changes` through the provider in one transaction, in their
+    // order, as the import of batch `batch`: all of them or, when one is
+    // refused, none. The refusal names the change by its place (1 on). By
+    // default refused: a server must offer it to take a batch.
+    virtual void applyChanges(const QString& provider, const QList<RecordChange>& changes, const QString& batch);
 
     // Late-bound method call; arguments passed by reference are written back
     // into `args`.

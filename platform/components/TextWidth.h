@@ -3,6 +3,7 @@
 // where QString counts UTF-16 units and a character outside the Basic
 // Multilingual Plane (an emoji) takes two.
 #include <QLatin1StringView>
+#include <QString>
 #include <QStringView>
 
 namespace zorvik {
@@ -18,6 +19,17 @@ inline qsizetype characterCount(QStringView s)
 inline qsizetype characterCount(QLatin1StringView s)
 {
     return s.size();
+}
+
+// The refusal of a text of `chars` characters for a field of `label` that
+// holds `width`.
+inline QString tooWideRefusal(const QString& label, qsizetype chars, qsizetype width)
+{
+    return QStringLiteral("El valor del campo \"%1\" tiene %2 caracteres y el campo admite %3: acórtelo e intente de "
+                          "nuevo.")
+        .arg(label)
+        .arg(chars)
+        .arg(width);
 }
 
 // The first `width` characters of `s`, never half of a surrogate pair.

@@ -134,14 +134,29 @@ void XlsxSheet::addRow(const QVariantList& values)
     }
 }
 
+void XlsxSheet::applyWidths()
+{
+    for (int c = 0; c < int(widths_.size()); ++c)
+        worksheet_set_column(book_->sheet, lxw_col_t(c), lxw_col_t(c), widths_[c] + 2, nullptr);
+    widths_.clear();
+}
+
+void XlsxSheet::addSheet(const QString& name)
+{
+    if (!book_->sheet)
+        return;
+    applyWidths();
+    book_->sheet = workbook_add_worksheet(book_->workbook.get(), sheetName(name).constData());
+    nextRow_ = 0;
+}
+
 QString XlsxSheet::save()
 {
     if (!error_.isEmpty() || !book_->workbook)
         return error_;
     if (!book_->sheet)
         return QStringLiteral("No se pudo crear la hoja del archivo %1.").arg(path_);
-    for (int c = 0; c < int(widths_.size()); ++c)
-        worksheet_set_column(book_->sheet, lxw_col_t(c), lxw_col_t(c), widths_[c] + 2, nullptr);
+    applyWidths();
     // workbook_close writes the file and frees the workbook, written or not.
     const lxw_error rc = workbook_close(book_->workbook.release());
     if (rc != LXW_NO_ERROR)

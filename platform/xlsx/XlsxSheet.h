@@ -1,5 +1,5 @@
 #pragma once
-// A workbook of one sheet written to a file: a bold header row that stays
+// A workbook of one sheet (or a few) written to a file: a bold header row that stays
 // in view (frozen) while the rows scroll, then rows of typed cells —
 // numbers as numbers, dates and times as dates with a date format, the
 // rest as text, trimmed — and every column as wide as its widest text.
@@ -25,12 +25,16 @@ public:
     // A null value leaves its cell empty; a QString, a QDate, a QDateTime
     // or a number is written as its type.
     void addRow(const QVariantList& values);
+    // Starts another sheet named `name` after the ones written so far; the
+    // header and the rows that follow go to it.
+    void addSheet(const QString& name);
     // Writes the file. Empty on success, otherwise why it failed (Spanish).
     QString save();
 
 private:
     struct Book;
     void fit(int column, int chars);
+    void applyWidths();
 
     QString path_;
     std::unique_ptr<Book> book_;

@@ -608,9 +608,105 @@ TEST_P(History, depurarRemovesTheChangesBeforeTheDateWithTheirFieldsAndSaysHowMa
               QStringList{QStringLiteral("1")});
 }
 
+using Import = AdminTest;
+
+// zadmin importar prints each refused row as the screen's preview tells it,
+// writes the others in one go, signed by the user who imports, and updates
+// a stored record only when asked to.
+TEST_P(Import, printsTheRefusedRowsAndWritesTheOthersSignedByTheUser)
+{
+    ASSERT_EQ(admin({QStringLiteral("instalar"), QStringLiteral("--demo")}).exitCode, 0);
+    ASSERT_EQ(admin(addUserArguments(QStringLiteral("zadm_a"), QStringLiteral("1")), kPassword).exitCode, 0);
+    const QString cont =
+        otherProgram(QStringLiteral("SELECT MIN(COD_CONT) FROM NM_NCCON WHERE COD_EMPR = 1 AND CAM_RELA = 'COD_CCOS'"))
+            .value(0);
+    const QString ccos = otherProgram(QStringLiteral("SELECT MIN(cod_ccos) FROM gn_ccost WHERE cod_empr = 1")).value(0);
+    const QString bank = otherProgram(QStringLiteral("SELECT MIN(COD_ENTI) FROM NM_ENTID WHERE COD_EMPR = 1 AND "
+                                                     "COD_SUCU = 0 AND TIP_ENTI = 'BAN'"))
+                             .value(0);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("parametros.csv"));
+    const auto write = [&](const QStringList& rows) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(("Tipo Encabezado,Cod. Seccional,Contabilización,Campo Relacionado,Cod. Entidad,Nro. Cuenta,Tipo de "
+                 "Cuenta,Cargo Ordenador\n" +
+                 rows.join(QLatin1Char('\n')) + QLatin1Char('\n'))
+                    .toUtf8());
+    };
+    const auto row = [&](const QString& entity, const QString& account, const QString& post = {}) {
+        return QStringList{
+            QStringLiteral("S"), QStringLiteral("01"), cont, ccos, entity, account, QStringLiteral("AHR"), post}
+            .join(QLatin1Char(','));
+    };
+    QStringList options = connectionOptions(sqliteFile());
+    const qsizetype user = options.indexOf(QStringLiteral("--user"));
+    if (user >= 0)
+        options.remove(user, 2);
+    options << QStringLiteral("--user") << (isPostgres() ? QStringLiteral("zadm_a") : QStringLiteral("ZADM_A"))
+            << QStringLiteral("--password-env") << QStringLiteral("ZADMIN_TEST_USER");
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("ZADMIN_TEST_USER"), kPassword);
+    // PostgreSQL gives fixed-width text back padded.
+    const auto stored = [&](const QString& sql) {
+        QStringList rows = otherProgram(sql);
+        for (QString& r : rows) {
+            QStringList cells = r.split(QLatin1Char('|'));
+            for (QString& c : cells)
+                c = c.trimmed();
+            r = cells.join(QLatin1Char('|'));
+        }
+        return rows;
+    };
+    const auto importar = [&](const QStringList& more = {}) {
+        return zadminWith(
+            options + QStringList{QStringLiteral("importar"), QStringLiteral("--empresa"), QStringLiteral("1"), file} +
+                more,
+            env);
+    };
+
+    write({row(bank, QStringLiteral("ZI-1")), row(QStringLiteral("32000"), QStringLiteral("ZI-2")),
+           row(bank, QStringLiteral("ZI-3"))});
+    const ZadminResult first = importar();
+    EXPECT_EQ(first.exitCode, 1) << first.all().toStdString();
+    EXPECT_TRUE(first.out.contains(QStringLiteral("fila 3, columna Cod. Entidad: La Entidad seleccionada no existe o "
+                                                  "no es una entidad financiera...")))
+        << first.all().toStdString();
+    EXPECT_TRUE(first.out.contains(QStringLiteral("se importaron 2 registros en la empresa 1")))
+        << first.all().toStdString();
+    EXPECT_EQ(stored(QStringLiteral("SELECT COD_CUEN, ACT_ESTA, ACT_USUA FROM NM_ECOPR WHERE COD_CUEN LIKE "
+                                    "'ZI-%' ORDER BY COD_CUEN")),
+              (QStringList{QStringLiteral("ZI-1|A|ZADM_A"), QStringLiteral("ZI-3|A|ZADM_A")}));
+
+    write({row(bank, QStringLiteral("ZI-1"), QStringLiteral("TESORERO"))});
+    const ZadminResult skipped = importar();
+    EXPECT_EQ(skipped.exitCode, 0) << skipped.all().toStdString();
+    EXPECT_TRUE(skipped.out.contains(QStringLiteral("omitidos: use --actualizar"))) << skipped.all().toStdString();
+    EXPECT_EQ(stored(QStringLiteral("SELECT CAR_GORD FROM NM_ECOPR WHERE COD_CUEN = 'ZI-1'")).value(0), QString());
+    const ZadminResult updated = importar({QStringLiteral("--actualizar")});
+    EXPECT_EQ(updated.exitCode, 0) << updated.all().toStdString();
+    EXPECT_EQ(stored(QStringLiteral("SELECT CAR_GORD, ACT_ESTA FROM NM_ECOPR WHERE COD_CUEN = 'ZI-1'")),
+              QStringList{QStringLiteral("TESORERO|M")});
+}
+
+TEST_P(Import, refusesAFileItCannotReadWritingNothing)
+{
+    ASSERT_EQ(admin({QStringLiteral("instalar"), QStringLiteral("--demo")}).exitCode, 0);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("roto.xlsx"));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("esto no es un libro");
+    f.close();
+    const ZadminResult r = admin({QStringLiteral("importar"), QStringLiteral("--empresa"), QStringLiteral("1"), file});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("no es un libro .xlsx válido"))) << r.all().toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, Install, ::testing::Values(Backend::SQLite, Backend::PostgreSQL), backendName);
 INSTANTIATE_TEST_SUITE_P(Backends, Users, ::testing::Values(Backend::SQLite, Backend::PostgreSQL), backendName);
 INSTANTIATE_TEST_SUITE_P(Backends, Versions, ::testing::Values(Backend::SQLite, Backend::PostgreSQL), backendName);
+INSTANTIATE_TEST_SUITE_P(Backends, Import, ::testing::Values(Backend::SQLite, Backend::PostgreSQL), backendName);
 INSTANTIATE_TEST_SUITE_P(Backends, Check, ::testing::Values(Backend::SQLite, Backend::PostgreSQL), backendName);
 INSTANTIATE_TEST_SUITE_P(Backends, History, ::testing::Values(Backend::SQLite, Backend::PostgreSQL), backendName);
 

@@ -35,13 +35,20 @@ QStringList connectionOptions(const QString& sqliteFile)
 
 ZadminResult zadmin(const QStringList& arguments, const QString& newPassword)
 {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("ZADMIN_TEST_ADMIN"), qEnvironmentVariable("ZORVIK_PG_PASSWORD"));
+    QProcessEnvironment env;
     QStringList args = arguments;
     if (!newPassword.isEmpty()) {
         env.insert(QStringLiteral("ZADMIN_TEST_NEW"), newPassword);
         args << QStringLiteral("--clave-usuario-env") << QStringLiteral("ZADMIN_TEST_NEW");
     }
+    return zadminWith(args, env);
+}
+
+ZadminResult zadminWith(const QStringList& args, const QProcessEnvironment& environment)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ZADMIN_TEST_ADMIN"), qEnvironmentVariable("ZORVIK_PG_PASSWORD"));
+    env.insert(environment);
     QProcess p;
     p.setProcessEnvironment(env);
     // No terminal: a password not given is refused rather than asked for.

@@ -21,6 +21,8 @@ QStringList connectionOptions(const QString& sqliteFile);
 // Runs zadmin with `arguments`; `newPassword`, when given, is the new user's
 // password (through --clave-usuario-env).
 ZadminResult zadmin(const QStringList& arguments, const QString& newPassword = {});
+// Runs zadmin with `arguments` and the variables of `environment` besides.
+ZadminResult zadminWith(const QStringList& arguments, const QProcessEnvironment& environment);
 
 // `usuario agregar CODE --nombre NAME --empresas COMPANIES`.
 QStringList addUserArguments(const QString& code, const QString& companies,

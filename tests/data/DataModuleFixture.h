@@ -116,4 +116,32 @@ protected:
     std::unique_ptr<TDtmNmECoPr> dm;
 };
 
+enum class DataBackend { SQLite, PostgreSQL };
+
+inline void PrintTo(DataBackend b, std::ostream* os)
+{
+    *os << (b == DataBackend::SQLite ? "SQLite" : "PostgreSQL");
+}
+
+inline std::string dataBackendName(const ::testing::TestParamInfo<DataBackend>& info)
+{
+    return info.param == DataBackend::SQLite ? "SQLite" : "PostgreSQL";
+}
+
+// The data module once per backend; a backend whose server is not there
+// skips the test.
+class BackendDataModuleTest : public DataModuleTest, public ::testing::WithParamInterface<DataBackend> {
+protected:
+    std::unique_ptr<TestDatabase> makeDatabase() override
+    {
+        return GetParam() == DataBackend::SQLite ? TestDatabase::sqlite() : TestDatabase::postgres();
+    }
+    void SetUp() override
+    {
+        DataModuleTest::SetUp();
+        if (!db)
+            GTEST_SKIP() << "ZORVIK_PG_HOST is not set: no PostgreSQL server for this run";
+    }
+};
+
 } // namespace nmecopr::test

@@ -20,27 +20,15 @@ QString notNull(const QString& what)
 
 } // namespace
 
-enum class Backend { SQLite, PostgreSQL };
-
-void PrintTo(Backend b, std::ostream* os)
-{
-    *os << (b == Backend::SQLite ? "SQLite" : "PostgreSQL");
-}
-
 // Posting runs on each backend: the stamp and the where-all-values write
 // must come back the same from both.
-class PostingTest : public DataModuleTest, public ::testing::WithParamInterface<Backend> {
+class PostingTest : public BackendDataModuleTest {
 protected:
-    std::unique_ptr<TestDatabase> makeDatabase() override
-    {
-        return GetParam() == Backend::SQLite ? TestDatabase::sqlite() : TestDatabase::postgres();
-    }
     void SetUp() override
     {
-        DataModuleTest::SetUp();
-        if (!db)
-            GTEST_SKIP() << "ZORVIK_PG_HOST is not set: no PostgreSQL server for this run";
-        probe->dateAnswer = kServerTime;
+        BackendDataModuleTest::SetUp();
+        if (db)
+            probe->dateAnswer = kServerTime;
     }
     // A new record with the six tested fields filled.
     void fillNewRecord(const QVariant& codCont = 10)
@@ -268,7 +256,5 @@ TEST_P(PostingTest, writeRefusedByTheServerKeepsTheEditAndItsStamp)
     EXPECT_EQ(storedText(QStringLiteral("CAR_GORD"), QStringLiteral("001-22334455")), QStringLiteral("OTRO USUARIO"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, PostingTest, ::testing::Values(Backend::SQLite, Backend::PostgreSQL),
-                         [](const auto& info) {
-                             return std::string(info.param == Backend::SQLite ? "SQLite" : "PostgreSQL");
-                         });
+INSTANTIATE_TEST_SUITE_P(Backends, PostingTest, ::testing::Values(DataBackend::SQLite, DataBackend::PostgreSQL),
+                         dataBackendName);

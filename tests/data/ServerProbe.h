@@ -47,6 +47,11 @@ public:
     {
         inner_->applyChange(provider, change);
     }
+    void applyChanges(const QString& provider, const QList<zorvik::RecordChange>& changes,
+                      const QString& batch) override
+    {
+        inner_->applyChanges(provider, changes, batch);
+    }
     QVariant call(const QString& method, QVariantList& args) override
     {
         if (failCalls)

@@ -147,3 +147,68 @@ QByteArray pngHeader(quint32 width, quint32 height)
 }
 
 } // namespace crafted
+
+#include <QFile>
+#include <QTemporaryFile>
+#include <zip.h>
+
+namespace crafted {
+
+QByteArray zipOf(const QList<ZipEntry>& entries)
+{
+    QTemporaryFile file;
+    if (!file.open())
+        return {};
+    zipFile zip = zipOpen64(QFile::encodeName(file.fileName()).constData(), APPEND_STATUS_CREATE);
+    if (!zip)
+        return {};
+    for (const ZipEntry& e : entries) {
+        zipOpenNewFileInZip64(zip, e.name.toUtf8().constData(), nullptr, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                              Z_BEST_SPEED, e.data.size() > 0xffffffffLL / 2);
+        // Written in pieces: a crafted part may be larger than one call takes.
+        for (qsizetype at = 0; at < e.data.size(); at += 1 << 24)
+            zipWriteInFileInZip(zip, e.data.constData() + at, unsigned(qMin<qsizetype>(1 << 24, e.data.size() - at)));
+        zipCloseFileInZip(zip);
+    }
+    zipClose(zip, nullptr);
+    file.seek(0);
+    return file.readAll();
+}
+
+QList<ZipEntry> workbookParts(const QByteArray& sheetData, const QStringList& sharedStrings)
+{
+    QList<ZipEntry> parts{
+        {QStringLiteral("[Content_Types].xml"),
+         "<?xml version=\"1.0\"?><Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>"},
+        {QStringLiteral("xl/workbook.xml"),
+         "<?xml version=\"1.0\"?><workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+         "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets>"
+         "<sheet name=\"Hoja1\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
+        {QStringLiteral("xl/_rels/workbook.xml.rels"),
+         "<?xml version=\"1.0\"?><Relationships "
+         "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+         "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+         "worksheet\" Target=\"worksheets/sheet1.xml\"/>"
+         "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+         "sharedStrings\" Target=\"sharedStrings.xml\"/></Relationships>"},
+        {QStringLiteral("xl/worksheets/sheet1.xml"),
+         "<?xml version=\"1.0\"?><worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+         "<sheetData>" +
+             sheetData + "</sheetData></worksheet>"},
+    };
+    if (!sharedStrings.isEmpty()) {
+        QByteArray sst = "<?xml version=\"1.0\"?><sst "
+                         "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">";
+        for (const QString& s : sharedStrings)
+            sst += "<si><t>" + s.toHtmlEscaped().toUtf8() + "</t></si>";
+        parts.append({QStringLiteral("xl/sharedStrings.xml"), sst + "</sst>"});
+    }
+    return parts;
+}
+
+QByteArray workbookOf(const QByteArray& sheetData, const QStringList& sharedStrings)
+{
+    return zipOf(workbookParts(sheetData, sharedStrings));
+}
+
+} // namespace crafted

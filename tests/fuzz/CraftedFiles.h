@@ -26,3 +26,23 @@ QByteArray layoutWithPicture(const QByteArray& png);
 QByteArray pngHeader(quint32 width, quint32 height);
 
 } // namespace crafted
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace crafted {
+
+struct ZipEntry {
+    QString name;
+    QByteArray data;
+};
+// A zip archive of `entries`, deflated, in their order.
+QByteArray zipOf(const QList<ZipEntry>& entries);
+// The parts of a workbook of one sheet named "Hoja1": content types,
+// workbook and its relationships, the sheet (`sheetData`, the inside of its
+// <sheetData>) and, when `sharedStrings` is not empty, the shared strings.
+QList<ZipEntry> workbookParts(const QByteArray& sheetData, const QStringList& sharedStrings = {});
+QByteArray workbookOf(const QByteArray& sheetData, const QStringList& sharedStrings = {});
+
+} // namespace crafted

@@ -1,5 +1,5 @@
-// Writes the fuzzers' crafted seeds into DIR/page_archive, DIR/template_file
-// and DIR/saved_filter: the hostile files the readers must refuse (some of
+// Writes the fuzzers' crafted seeds into DIR/page_archive, DIR/template_file,
+// DIR/saved_filter and DIR/xlsx_reader: the hostile files the readers must refuse (some of
 // them megabytes large, so made here rather than kept) and valid ones.
 #include "CraftedFiles.h"
 
@@ -90,6 +90,15 @@ int main(int argc, char** argv)
          write(layouts, "objects-60000", crafted::layoutOfObjects(60000)) &&
          write(layouts, "objects-5000", crafted::layoutOfObjects(5000)) &&
          write(layouts, "picture-17gb", crafted::layoutWithPicture(crafted::pngHeader(65535, 65535)));
+    const QString books = root + QStringLiteral("/xlsx_reader");
+    const QByteArray oneRow = "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\"><v>30</v></c>"
+                              "<c r=\"C1\" t=\"inlineStr\"><is><t>Peña</t></is></c></row>";
+    ok = ok && write(books, "valid", crafted::workbookOf(oneRow, {QStringLiteral("Contabilización")})) &&
+         write(books, "shared-out-of-range", crafted::workbookOf(oneRow, {})) &&
+         write(books, "inflates-80mb", crafted::workbookOf(oneRow + QByteArray(80 << 20, ' '))) &&
+         write(books, "million-characters",
+               crafted::workbookOf("<row><c t=\"inlineStr\"><is><t>" + QByteArray(1'000'000, 'x') +
+                                   "</t></is></c></row>"));
     if (!ok)
         std::fprintf(stderr, "fuzz_seeds: no se pudieron escribir las semillas en %s\n", argv[1]);
     return ok ? 0 : 1;
