@@ -8,6 +8,8 @@
 // :P_COD_CONT.
 #include <QString>
 
+// The statement's params, in the order its callers add them.
+enum RecordNameParam { PCodEmpr, PTipEnti, PCodEnti, PCodTerc, PTipEcpr, PCodSecc, PCodCont };
 enum RecordNameColumn { NomEnti, NomTerc, ApeTerc, NomEmpr, NomSecc, NomCont, CamRela };
 
 // The columns are the tables' own (not expressions), so that they come typed

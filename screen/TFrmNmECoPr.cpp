@@ -93,6 +93,7 @@ TFrmNmECoPr::TFrmNmECoPr(TDtmNmECoPr& dataModule, ServerFactory servidor, QWidge
 
     construirPanel();
     construirGrilla();
+    construirHistorial();
     conectarBusquedas();
     DtmNmECoPr.setScreenControls(this);
 
