@@ -208,7 +208,10 @@ TEST_P(HistoryView, theCompanysChangesFilterByDayUserFieldAndKeyAndExportAsShown
     ASSERT_TRUE(load(first));
     showEditPanel();
     editCargo(QStringLiteral("Tesorero"));
-    OtherWriter other(demoFile());
+    // On PostgreSQL the other program signs in as another role than the screen's.
+    const SignIn role = isPostgres() ? carlos(true) : SignIn{};
+    const QString writer = isPostgres() ? role.user : otherProgram();
+    OtherWriter other(demoFile(), role.user, role.password);
     ASSERT_TRUE(other.error().isEmpty()) << other.error().toStdString();
     // Another program deletes a record of the company and changes one of company 2.
     const QString gone =
