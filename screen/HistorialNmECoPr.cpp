@@ -8,6 +8,9 @@
 
 #include <QDateTime>
 
+#include <algorithm>
+#include <numeric>
+
 namespace {
 
 // The record's key in the order the history joins it (the primary key's).
@@ -137,10 +140,23 @@ void HistorialNmECoPr::leer(const FiltroHistorial& filtro)
     for (const char* name : {"IDE_HIST", "IDE_REGI", "HOR_HIST", "USU_HIST", "OPE_HIST", "LLA_ANTE", "LLA_DESP",
                              "CAM_HISC", "ANT_HISC", "DES_HISC"})
         at_.insert(QLatin1String(name), rows_.columnIndex(QLatin1String(name)));
+    // The fields of one change in the screen's order, the changes newest first.
+    const int n = int(rows_.rows.size());
+    const int ideHist = at_.value(QStringLiteral("IDE_HIST"));
+    const int campo = at_.value(QStringLiteral("CAM_HISC"));
+    QList<std::pair<int, qsizetype>> rank(n);
+    for (int r = 0, first = 0; r < n; ++r) {
+        if (r > 0 && rows_.rows.value(r, ideHist) != rows_.rows.value(r - 1, ideHist))
+            first = r;
+        rank[r] = {first, camposDelRegistro().indexOf(rows_.rows.value(r, campo).toString().trimmed())};
+    }
+    order_.resize(n);
+    std::iota(order_.begin(), order_.end(), 0);
+    std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) { return rank[a] < rank[b]; });
     porRegistro_.clear();
     const int regi = at_.value(QStringLiteral("IDE_REGI"));
-    for (int r = 0; r < int(rows_.rows.size()); ++r)
-        porRegistro_[rows_.rows.value(r, regi).toLongLong()].append(r);
+    for (int r = 0; r < n; ++r)
+        porRegistro_[rows_.rows.value(order_[r], regi).toLongLong()].append(r);
     nombres_.clear();
     endResetModel();
 }
@@ -196,13 +212,13 @@ QString HistorialNmECoPr::value(int row, int column) const
 {
     if (column < 0 || row < 0 || row >= int(rows_.rows.size()))
         return {};
-    const QVariant v = rows_.rows.value(row, column);
+    const QVariant v = rows_.rows.value(order_[row], column);
     return v.isNull() ? QString() : v.toString();
 }
 
 QDateTime HistorialNmECoPr::fecha(int row) const
 {
-    const QVariant v = rows_.rows.value(row, at_.value(QStringLiteral("HOR_HIST")));
+    const QVariant v = rows_.rows.value(order_[row], at_.value(QStringLiteral("HOR_HIST")));
     if (v.metaType().id() == QMetaType::QDateTime)
         return v.toDateTime();
     QString text = v.toString();
@@ -235,7 +251,7 @@ QHash<QString, QString> HistorialNmECoPr::valoresEn(int row, bool despues) const
     for (int r = row + 1; r < int(rows_.rows.size()) && value(r, ideHist) == change; ++r)
         values.insert(value(r, campo), value(r, despues ? luego : antes));
     // The other fields as the record's older changes left them.
-    const qint64 regi = rows_.rows.value(row, at_.value(QStringLiteral("IDE_REGI"))).toLongLong();
+    const qint64 regi = rows_.rows.value(order_[row], at_.value(QStringLiteral("IDE_REGI"))).toLongLong();
     for (int r : porRegistro_.value(regi)) {
         if (r <= row || value(r, ideHist) == change)
             continue;

@@ -63,6 +63,7 @@ private:
 
     TDtmNmECoPr& dtm_;
     zorvik::DataPacket rows_;
+    QList<int> order_;                                        // the packet's row of each row shown
     QHash<QString, int> at_;                                  // column name to index in rows_
     QHash<qint64, QList<int>> porRegistro_;                   // rows of each record, newest first
     mutable QHash<QString, QHash<QString, QString>> nombres_; // names by the values that give them

@@ -60,15 +60,15 @@ TFrmNmECoPrHistorial::TFrmNmECoPrHistorial(TDtmNmECoPr& dataModule, std::optiona
     GrdHistorial->setWordWrap(false);
     GrdHistorial->verticalHeader()->hide();
     GrdHistorial->verticalHeader()->setDefaultSectionSize(GrdHistorial->fontMetrics().height() + 6);
-    GrdHistorial->horizontalHeader()->setStretchLastSection(true);
-    // Widths for the texts each column holds; the record and the values
-    // share what is left.
+    // Widths for the texts each column holds; the record takes what is
+    // left, its whole text in its tip.
     const int ch = GrdHistorial->fontMetrics().horizontalAdvance(QLatin1Char('0'));
     for (const auto& [column, chars] :
-         {std::pair{HistorialNmECoPr::Fecha, 20}, std::pair{HistorialNmECoPr::Usuario, 12},
-          std::pair{HistorialNmECoPr::Operacion, 14}, std::pair{HistorialNmECoPr::Registro, 44},
-          std::pair{HistorialNmECoPr::Campo, 22}, std::pair{HistorialNmECoPr::Antes, 28}})
+         {std::pair{HistorialNmECoPr::Fecha, 19}, std::pair{HistorialNmECoPr::Usuario, 15},
+          std::pair{HistorialNmECoPr::Operacion, 13}, std::pair{HistorialNmECoPr::Campo, 21},
+          std::pair{HistorialNmECoPr::Antes, 26}, std::pair{HistorialNmECoPr::Despues, 26}})
         GrdHistorial->setColumnWidth(column, chars * ch);
+    GrdHistorial->horizontalHeader()->setSectionResizeMode(HistorialNmECoPr::Registro, QHeaderView::Stretch);
     layout->addWidget(GrdHistorial, 1);
 
     auto* botones = new QHBoxLayout;
