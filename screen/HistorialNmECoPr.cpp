@@ -140,23 +140,41 @@ void HistorialNmECoPr::leer(const FiltroHistorial& filtro)
     for (const char* name : {"IDE_HIST", "IDE_REGI", "HOR_HIST", "USU_HIST", "OPE_HIST", "LLA_ANTE", "LLA_DESP",
                              "CAM_HISC", "ANT_HISC", "DES_HISC"})
         at_.insert(QLatin1String(name), rows_.columnIndex(QLatin1String(name)));
-    // The fields of one change in the screen's order, the changes newest first.
+    // The fields of one change in the screen's order, the changes newest
+    // first: each row ranked by its change's first row and its field's place.
     const int n = int(rows_.rows.size());
-    const int ideHist = at_.value(QStringLiteral("IDE_HIST"));
-    const int campo = at_.value(QStringLiteral("CAM_HISC"));
-    QList<std::pair<int, qsizetype>> rank(n);
+    const zorvik::TypedColumn& hist = rows_.rows.column(at_.value(QStringLiteral("IDE_HIST")));
+    const zorvik::TypedColumn& campo = rows_.rows.column(at_.value(QStringLiteral("CAM_HISC")));
+    const QStringList& campos = camposDelRegistro();
+    std::vector<std::pair<int, int>> rank(size_t(n), {0, 0});
+    qint64 previous = -1;
     for (int r = 0, first = 0; r < n; ++r) {
-        if (r > 0 && rows_.rows.value(r, ideHist) != rows_.rows.value(r - 1, ideHist))
+        const qint64 change = hist.value(r).toLongLong();
+        if (r > 0 && change != previous)
             first = r;
-        rank[r] = {first, camposDelRegistro().indexOf(rows_.rows.value(r, campo).toString().trimmed())};
+        previous = change;
+        int place = int(campos.size());
+        if (campo.holdsText() && !campo.isNull(r))
+            campo.withText(r, [&](auto text) {
+                for (int i = 0; i < int(campos.size()); ++i)
+                    if (text.trimmed() == campos[i]) {
+                        place = i;
+                        break;
+                    }
+            });
+        rank[size_t(r)] = {first, place};
     }
     order_.resize(n);
     std::iota(order_.begin(), order_.end(), 0);
-    std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) { return rank[a] < rank[b]; });
+    for (int first = 0; first < n;) {
+        int end = first + 1;
+        while (end < n && rank[size_t(end)].first == first)
+            ++end;
+        std::sort(order_.begin() + first, order_.begin() + end,
+                  [&](int a, int b) { return rank[size_t(a)].second < rank[size_t(b)].second; });
+        first = end;
+    }
     porRegistro_.clear();
-    const int regi = at_.value(QStringLiteral("IDE_REGI"));
-    for (int r = 0; r < n; ++r)
-        porRegistro_[rows_.rows.value(order_[r], regi).toLongLong()].append(r);
     nombres_.clear();
     endResetModel();
 }
@@ -250,14 +268,19 @@ QHash<QString, QString> HistorialNmECoPr::valoresEn(int row, bool despues) const
         values.insert(value(r, campo), value(r, despues ? luego : antes));
     for (int r = row + 1; r < int(rows_.rows.size()) && value(r, ideHist) == change; ++r)
         values.insert(value(r, campo), value(r, despues ? luego : antes));
-    // The other fields as the record's older changes left them.
-    const qint64 regi = rows_.rows.value(order_[row], at_.value(QStringLiteral("IDE_REGI"))).toLongLong();
-    for (int r : porRegistro_.value(regi)) {
-        if (r <= row || value(r, ideHist) == change)
-            continue;
-        const QString name = value(r, campo);
-        if (!values.contains(name))
-            values.insert(name, value(r, luego));
+    // A related code is named in its accounting code's kind: the
+    // accounting code as the record's nearest older change left it.
+    if (values.contains(QStringLiteral("COD_CCOS")) && !values.contains(QStringLiteral("COD_CONT"))) {
+        const int regi = at_.value(QStringLiteral("IDE_REGI"));
+        if (porRegistro_.isEmpty())
+            for (int r = 0; r < int(order_.size()); ++r)
+                porRegistro_[rows_.rows.value(order_[r], regi).toLongLong()].append(r);
+        for (int r : porRegistro_.value(rows_.rows.value(order_[row], regi).toLongLong())) {
+            if (r > row && value(r, ideHist) != change && value(r, campo) == QLatin1String("COD_CONT")) {
+                values.insert(QStringLiteral("COD_CONT"), value(r, luego));
+                break;
+            }
+        }
     }
     return values;
 }
@@ -268,13 +291,16 @@ QString HistorialNmECoPr::conNombre(int row, bool despues) const
     const QString shown = value(row, at_.value(despues ? QStringLiteral("DES_HISC") : QStringLiteral("ANT_HISC")));
     if (shown.isEmpty())
         return shown;
+    // The codes with a name; any other value is shown as it is.
+    static const QStringList named{QStringLiteral("TIP_ECPR"), QStringLiteral("COD_SECC"), QStringLiteral("COD_CONT"),
+                                   QStringLiteral("COD_CCOS"), QStringLiteral("COD_ENTI"), QStringLiteral("COD_PILA"),
+                                   QStringLiteral("TIP_CUEN"), QStringLiteral("MED_PAGO"), QStringLiteral("TIP_EXDR")};
+    if (!named.contains(column))
+        return shown;
     const QHash<QString, QString> values = valoresEn(row, despues);
-    // Named once for the values that give the name.
-    QStringList keyParts{column};
-    for (const QString& c : {QStringLiteral("COD_SECC"), QStringLiteral("TIP_ECPR"), QStringLiteral("COD_CONT"),
-                             QStringLiteral("COD_CCOS"), QStringLiteral("TIP_ENTI"), QStringLiteral("COD_ENTI"),
-                             QStringLiteral("COD_PILA"), QStringLiteral("TIP_CUEN"), QStringLiteral("MED_PAGO"),
-                             QStringLiteral("TIP_EXDR")})
+    // Named once for the values that give the names, whichever field asks.
+    QStringList keyParts{values.value(QStringLiteral("TIP_ENTI"))};
+    for (const QString& c : named)
         keyParts << values.value(c);
     const QString key = keyParts.join(QChar(0x1f));
     auto it = nombres_.constFind(key);

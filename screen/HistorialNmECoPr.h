@@ -56,15 +56,16 @@ public:
 private:
     QString value(int row, int column) const;
     // The record's values at a row's change, before or after it, as far as
-    // the rows read tell: its key, the fields changed together, and the
-    // nearest older change of each other field of the same record.
+    // the rows read tell: its key, the fields changed together, and for a
+    // related code the accounting code of the record's nearest older change.
     QHash<QString, QString> valoresEn(int row, bool despues) const;
     QString conNombre(int row, bool despues) const;
 
     TDtmNmECoPr& dtm_;
     zorvik::DataPacket rows_;
-    QList<int> order_;                                        // the packet's row of each row shown
-    QHash<QString, int> at_;                                  // column name to index in rows_
-    QHash<qint64, QList<int>> porRegistro_;                   // rows of each record, newest first
+    QList<int> order_;       // the packet's row of each row shown
+    QHash<QString, int> at_; // column name to index in rows_
+    // The rows shown of each record, newest first, made once needed.
+    mutable QHash<qint64, QList<int>> porRegistro_;
     mutable QHash<QString, QHash<QString, QString>> nombres_; // names by the values that give them
 };
