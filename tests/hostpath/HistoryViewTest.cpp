@@ -156,7 +156,8 @@ TEST_P(HistoryView, theRecordsChangesShowNewestFirstWithEveryWritersUserAndTheNa
     ASSERT_EQ(text(QStringLiteral("DBEdit6")).trimmed(), account) << "the same record comes first";
     editCargo(QStringLiteral("Pagador"));
     // The record's key changes by plain SQL: the record is still the same.
-    const QString newAccount = account + QStringLiteral("-9");
+    // A bar and a backslash in the key are its own characters, not its joints.
+    const QString newAccount = account + QStringLiteral("|9\\");
     ASSERT_EQ(other.run(QStringLiteral("UPDATE NM_ECOPR SET COD_CUEN = :n WHERE IDE_ECPR = :i"),
                         {{QStringLiteral("n"), newAccount}, {QStringLiteral("i"), id}}),
               1)
