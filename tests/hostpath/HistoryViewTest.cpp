@@ -16,6 +16,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -294,6 +295,16 @@ TEST_P(HistoryView, theCompanysChangesFilterByDayUserFieldAndKeyAndExportAsShown
             const zorvik::testing::XlsxCell* cell = sheet.cell(int(r + 1), int(c));
             EXPECT_EQ(cell ? cell->value : QString(), deleted[r][c]) << "row " << r << " column " << c;
         }
+
+    // The printout holds the rows shown.
+    press(w, QStringLiteral("BtnImprimir"));
+    QMainWindow* preview = shownPreview();
+    ASSERT_NE(preview, nullptr);
+    const QString printed =
+        previewText(preview, QDir(dataDirectory()).filePath(QStringLiteral("historial.txt")), QStringLiteral("Texto"));
+    EXPECT_TRUE(printed.contains(gone)) << printed.left(2000).toStdString();
+    EXPECT_TRUE(printed.contains(QStringLiteral("Nro. Cuenta"))) << printed.left(2000).toStdString();
+    preview->close();
 
     // A period that ends before it begins is refused in Spanish.
     boxes.answer(QStringLiteral("Aceptar"));
