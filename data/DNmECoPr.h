@@ -82,6 +82,8 @@ public:
     // Contabilización 30 · Centro de Costos 100 · Cuenta 0570-0012-3456");
     // empty without one.
     QString descripcionRegistro() const;
+    // The caption of a header type, "Empresa" or "Seccional"; empty for another.
+    static QString tipoEncabezado(const QString& tipEcpr);
     // The names of the codes of a record given by its values as text
     // (column name to value, as the history keeps them): the entity, the
     // branch or company, the accounting code, the related code of its kind,

@@ -60,9 +60,6 @@ QHash<QString, QString> TDtmNmECoPr::nombresDeCodigos(const QHash<QString, QStri
     listed("TIP_CUEN", *CdsTipCuen, "TIP_CUEN", "NOM_TCUE", false);
     listed("MED_PAGO", *CdsMedioPago, "COD_MPAG", "NOM_MPAG", false);
     listed("TIP_EXDR", *CdsTipExpe, "COD_TEXP", "NOM_TEXP", true);
-    if (v("TIP_ECPR") == QLatin1String("E"))
-        put("TIP_ECPR", QStringLiteral("Empresa"));
-    if (v("TIP_ECPR") == QLatin1String("S"))
-        put("TIP_ECPR", QStringLiteral("Seccional"));
+    put("TIP_ECPR", tipoEncabezado(v("TIP_ECPR")));
     return names;
 }

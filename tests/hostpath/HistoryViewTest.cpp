@@ -268,11 +268,20 @@ TEST_P(HistoryView, theCompanysChangesFilterByDayUserFieldAndKeyAndExportAsShown
         for (const QStringList& r : rows)
             EXPECT_TRUE(c.every(r)) << r.join(QStringLiteral(" | ")).toStdString();
     }
-    // The deleted record is found with its last values.
-    const QList<QStringList> deleted = query(w, [&](QWidget* x) {
-        setDays(x, today, today);
-        setText(x, QStringLiteral("EdtRegistro"), gone);
-    });
+    // The deleted record is found with its last values, its key typed and
+    // Enter pressed in the box.
+    setDays(w, today, today);
+    auto* key = w->findChild<QLineEdit*>(QStringLiteral("EdtRegistro"));
+    ASSERT_NE(key, nullptr);
+    key->clear();
+    key->setFocus();
+    QTest::keyClicks(key, gone);
+    QTest::keyClick(key, Qt::Key_Return);
+    QApplication::processEvents();
+    const QList<QStringList> deleted = rowsOf(w);
+    ASSERT_FALSE(deleted.isEmpty());
+    for (const QStringList& r : deleted)
+        EXPECT_TRUE(r[Registro].contains(gone)) << r.join(QStringLiteral(" | ")).toStdString();
     bool accountGone = false;
     for (const QStringList& r : deleted)
         accountGone = accountGone || (r[Operacion] == QStringLiteral("Eliminación") &&
