@@ -140,6 +140,16 @@ void HistorialNmECoPr::leer(const FiltroHistorial& filtro)
     for (const char* name : {"IDE_HIST", "IDE_REGI", "HOR_HIST", "USU_HIST", "OPE_HIST", "LLA_ANTE", "LLA_DESP",
                              "CAM_HISC", "ANT_HISC", "DES_HISC"})
         at_.insert(QLatin1String(name), rows_.columnIndex(QLatin1String(name)));
+    order_.clear();
+    porRegistro_.clear();
+    nombres_.clear();
+    // No rows may come without their columns (PostgreSQL describes none then).
+    if (rows_.rows.isEmpty() || at_.value(QStringLiteral("IDE_HIST")) < 0 ||
+        at_.value(QStringLiteral("CAM_HISC")) < 0) {
+        rows_ = {};
+        endResetModel();
+        return;
+    }
     // The fields of one change in the screen's order, the changes newest
     // first: each row ranked by its change's first row and its field's place.
     const int n = int(rows_.rows.size());
@@ -174,8 +184,6 @@ void HistorialNmECoPr::leer(const FiltroHistorial& filtro)
                   [&](int a, int b) { return rank[size_t(a)].second < rank[size_t(b)].second; });
         first = end;
     }
-    porRegistro_.clear();
-    nombres_.clear();
     endResetModel();
 }
 
