@@ -7,8 +7,12 @@
 #include "data/DNmECoPr.h"
 
 #include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonValue>
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 
 namespace {
@@ -22,19 +26,36 @@ const QStringList& columnasLlave()
     return columns;
 }
 
-// A key as the history writes it: the values joined by bars, a bar or a
-// backslash within a value preceded by a backslash.
+// A key as the history writes it, its columns in the primary key's order:
+// a JSON array of numbers and texts, or the older form of the values
+// joined by bars, a bar or a backslash within a value preceded by a
+// backslash.
 QHash<QString, QString> partesLlave(const QString& llave)
 {
-    QStringList values{QString()};
-    for (qsizetype i = 0; i < llave.size(); ++i) {
-        const QChar c = llave[i];
-        if (c == QLatin1Char('\\') && i + 1 < llave.size())
-            values.back() += llave[++i];
-        else if (c == QLatin1Char('|'))
-            values << QString();
-        else
-            values.back() += c;
+    QStringList values;
+    if (llave.startsWith(QLatin1Char('['))) {
+        for (const QJsonValue v : QJsonDocument::fromJson(llave.toUtf8()).array()) {
+            if (v.isString()) {
+                values << v.toString();
+            } else if (v.isDouble()) {
+                const double d = v.toDouble();
+                values << (d == std::trunc(d) && std::abs(d) < 1e15 ? QString::number(qint64(d))
+                                                                    : QString::number(d, 'g', 15));
+            } else {
+                values << QString();
+            }
+        }
+    } else if (!llave.isEmpty()) {
+        values << QString();
+        for (qsizetype i = 0; i < llave.size(); ++i) {
+            const QChar c = llave[i];
+            if (c == QLatin1Char('\\') && i + 1 < llave.size())
+                values.back() += llave[++i];
+            else if (c == QLatin1Char('|'))
+                values << QString();
+            else
+                values.back() += c;
+        }
     }
     QHash<QString, QString> parts;
     for (qsizetype i = 0; i < values.size() && i < columnasLlave().size(); ++i)
