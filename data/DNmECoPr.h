@@ -10,6 +10,7 @@
 #include "components/MemDataSet.h"
 #include "data/RelatedCodeCatalog.h"
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <array>
@@ -83,6 +84,14 @@ public:
     // Contabilización 30 · Centro de Costos 100 · Cuenta 0570-0012-3456");
     // empty without one.
     QString descripcionRegistro() const;
+    // The caption of a header type, "Empresa" or "Seccional"; empty for another.
+    static QString tipoEncabezado(const QString& tipEcpr);
+    // The names of the codes of a record given by its values as text
+    // (column name to value, as the history keeps them): the entity, the
+    // branch or company, the accounting code, the related code of its kind,
+    // the PILA operator, the header type and the fixed codes, keyed by the
+    // code's column; a code without a name is left out.
+    QHash<QString, QString> nombresDeCodigos(const QHash<QString, QString>& valores);
 
     // Record dataset and its lookup datasets (SClientDataSet).
     zorvik::ClientDataSet* const QryNmECoPr;
@@ -169,6 +178,12 @@ private:
     // Display names.
     void QryNmECoPrCalcFields(zorvik::DataSet& dataSet);
     void calcRecordNames();
+    // The one-row names statement: its params made once, read for
+    // `company` with the params set, and the columns of what it read.
+    void prepareRecordNameParams();
+    void fetchRecordNames(int company);
+    QVariant recordNameValue(int column) const;
+    QString recordNameText(int column) const;
     void calcRelatedName();
     void reportCalculationError(const QString& message, const QString& detail = {});
 

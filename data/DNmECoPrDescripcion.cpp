@@ -23,3 +23,12 @@ QString TDtmNmECoPr::descripcionRegistro() const
     add(QStringLiteral("Cuenta"), QryNmECoPrCOD_CUEN);
     return parts.join(QStringLiteral(" · "));
 }
+
+QString TDtmNmECoPr::tipoEncabezado(const QString& tipEcpr)
+{
+    if (tipEcpr == QStringLiteral("E"))
+        return QStringLiteral("Empresa");
+    if (tipEcpr == QStringLiteral("S"))
+        return QStringLiteral("Seccional");
+    return {};
+}

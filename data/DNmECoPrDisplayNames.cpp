@@ -52,28 +52,18 @@ void TDtmNmECoPr::QryNmECoPrCalcFields(zorvik::DataSet& dataSet)
     }
 }
 
-void TDtmNmECoPr::calcRecordNames()
+void TDtmNmECoPr::prepareRecordNameParams()
 {
     // The packet is read as it comes, without a dataset to open and close
     // for every record: the params are kept and only their values change.
     if (recordNameParams_.isEmpty())
         recordNameParams_ = recordNameParams();
-    // A code left empty binds null: its join finds nothing, its name stays
-    // empty. Values convert as a param of their type converts them.
-    const auto set = [this](RecordNameParam at, const zorvik::Field& from, const QVariant& value) {
-        zorvik::ParamValue& param = recordNameParams_[at];
-        param.value = from.isNull() ? QVariant() : zorvik::convertForField(value, param.type, param.name);
-    };
-    const int company = currentCompany();
+}
+
+void TDtmNmECoPr::fetchRecordNames(int company)
+{
     recordNameParams_[PCodEmpr].value =
         zorvik::convertForField(company, zorvik::FieldType::SmallInt, recordNameParams_[PCodEmpr].name);
-    const bool entity = !QryNmECoPrCOD_ENTI->isNull() && !QryNmECoPrTIP_ENTI->isNull();
-    set(PCodEnti, *QryNmECoPrCOD_ENTI, entity ? QVariant(QryNmECoPrCOD_ENTI->asInteger()) : QVariant());
-    set(PTipEnti, *QryNmECoPrTIP_ENTI, entity ? QVariant(QryNmECoPrTIP_ENTI->displayText()) : QVariant());
-    set(PCodTerc, *QryNmECoPrCOD_PILA, QryNmECoPrCOD_PILA->asFloat());
-    set(PCodSecc, *QryNmECoPrCOD_SECC, QryNmECoPrCOD_SECC->displayText());
-    set(PTipEcpr, *QryNmECoPrCOD_SECC, QryNmECoPrTIP_ECPR->displayText());
-    set(PCodCont, *QryNmECoPrCOD_CONT, QryNmECoPrCOD_CONT->asInteger());
     zorvik::Connection* connection = QryNmEntid->remoteServer();
     if (!connection)
         throw zorvik::UserError(
@@ -86,20 +76,45 @@ void TDtmNmECoPr::calcRecordNames()
             recordNameAt_[size_t(c)] = names.columnIndex(recordNameColumn(RecordNameColumn(c)));
         recordNameColumns_ = names.columns;
     }
+}
+
+QVariant TDtmNmECoPr::recordNameValue(int column) const
+{
+    const int at = recordNameAt_[size_t(column)];
+    return recordNames_.rows.isEmpty() || at < 0 ? QVariant() : recordNames_.rows.value(0, at);
+}
+
+QString TDtmNmECoPr::recordNameText(int column) const
+{
     // The first row's value, as a fixed-width name shows: without its padding.
-    const auto value = [&](RecordNameColumn column) {
-        const int at = recordNameAt_[size_t(column)];
-        return names.rows.isEmpty() || at < 0 ? QVariant() : names.rows.value(0, at);
+    const int at = recordNameAt_[size_t(column)];
+    if (!recordNames_.rows.isEmpty() && at >= 0)
+        if (std::optional<QString> stored = recordNames_.rows.text(0, at, {.trimEnd = true}))
+            return std::move(*stored); // made at once from the packet
+    QString s = zorvik::valueToText(recordNameValue(column), zorvik::FieldType::FixedText);
+    s.truncate(zorvik::withoutTrailingBlanks(s).size());
+    return s;
+}
+
+void TDtmNmECoPr::calcRecordNames()
+{
+    prepareRecordNameParams();
+    // A code left empty binds null: its join finds nothing, its name stays
+    // empty. Values convert as a param of their type converts them.
+    const auto set = [this](RecordNameParam at, const zorvik::Field& from, const QVariant& value) {
+        zorvik::ParamValue& param = recordNameParams_[at];
+        param.value = from.isNull() ? QVariant() : zorvik::convertForField(value, param.type, param.name);
     };
-    const auto text = [&](RecordNameColumn column) {
-        const int at = recordNameAt_[size_t(column)];
-        if (!names.rows.isEmpty() && at >= 0)
-            if (std::optional<QString> stored = names.rows.text(0, at, {.trimEnd = true}))
-                return std::move(*stored); // made at once from the packet
-        QString s = zorvik::valueToText(value(column), zorvik::FieldType::FixedText);
-        s.truncate(zorvik::withoutTrailingBlanks(s).size());
-        return s;
-    };
+    const int company = currentCompany();
+    const bool entity = !QryNmECoPrCOD_ENTI->isNull() && !QryNmECoPrTIP_ENTI->isNull();
+    set(PCodEnti, *QryNmECoPrCOD_ENTI, entity ? QVariant(QryNmECoPrCOD_ENTI->asInteger()) : QVariant());
+    set(PTipEnti, *QryNmECoPrTIP_ENTI, entity ? QVariant(QryNmECoPrTIP_ENTI->displayText()) : QVariant());
+    set(PCodTerc, *QryNmECoPrCOD_PILA, QryNmECoPrCOD_PILA->asFloat());
+    set(PCodSecc, *QryNmECoPrCOD_SECC, QryNmECoPrCOD_SECC->displayText());
+    set(PTipEcpr, *QryNmECoPrCOD_SECC, QryNmECoPrTIP_ECPR->displayText());
+    set(PCodCont, *QryNmECoPrCOD_CONT, QryNmECoPrCOD_CONT->asInteger());
+    fetchRecordNames(company);
+    const auto text = [this](RecordNameColumn column) { return recordNameText(column); };
     if (entity)
         QryNmECoPrDtfNmbEnti->setAsString(text(NomEnti));
     if (!QryNmECoPrCOD_PILA->isNull())
@@ -113,7 +128,7 @@ void TDtmNmECoPr::calcRecordNames()
             QryNmECoPrDtfNmbSecc->setAsString(text(NomSecc));
     }
     if (!QryNmECoPrCOD_CONT->isNull()) {
-        const QVariant kind = value(CamRela);
+        const QVariant kind = recordNameValue(CamRela);
         const bool noKind = !kind.isValid() || kind.isNull();
         // What the single lookup of the accounting code would have found:
         // its kind is remembered, and its name shown when it is one of the four.

@@ -82,15 +82,6 @@ std::vector<zreport::XlsxExporter::Column> columnasHoja()
     return out;
 }
 
-QString tipoEncabezado(const QString& tipEcpr)
-{
-    if (tipEcpr == QStringLiteral("E"))
-        return QStringLiteral("Empresa");
-    if (tipEcpr == QStringLiteral("S"))
-        return QStringLiteral("Seccional");
-    return {};
-}
-
 } // namespace
 
 TDtmNmECoPrReporte::TDtmNmECoPrReporte(TDtmNmECoPr& dataModule)
@@ -272,7 +263,7 @@ void TDtmNmECoPrReporte::MasterData1OnBeforePrint(zreport::BandContext& context)
 {
     context.setVariable(QStringLiteral("gStTipEcpr"), QString());
     context.setVariable(QStringLiteral("gStTipEcpr"),
-                        tipoEncabezado(context.fieldText(kNmEcopr, QStringLiteral("TIP_ECPR"))));
+                        TDtmNmECoPr::tipoEncabezado(context.fieldText(kNmEcopr, QStringLiteral("TIP_ECPR"))));
     // Each block is captioned with its own accounting code's kind.
     context.setVariable(QStringLiteral("gStCamRela2"), QString());
     context.setVariable(QStringLiteral("gStCamRela2"),
@@ -287,7 +278,7 @@ void TDtmNmECoPrReporte::MasterData1OnBeforePrint(zreport::BandContext& context)
                               : context.fieldText(kGnEmpre, QStringLiteral("NOM_EMPR"));
     const QString cuenta = context.fieldText(kNmEcopr, QStringLiteral("COD_CUEN")).trimmed();
     context.setOutlineEntry(QStringLiteral("%1 %2 · %3 %4%5")
-                                .arg(tipoEncabezado(tipo), quien.trimmed(),
+                                .arg(TDtmNmECoPr::tipoEncabezado(tipo), quien.trimmed(),
                                      context.fieldText(kNmEcopr, QStringLiteral("COD_CONT")),
                                      context.fieldText(kNmEcopr, QStringLiteral("DtfNmbContab")),
                                      cuenta.isEmpty() ? QString() : QStringLiteral(" · Cuenta ") + cuenta)

@@ -94,6 +94,7 @@ TFrmNmECoPr::TFrmNmECoPr(TDtmNmECoPr& dataModule, ServerFactory servidor, QWidge
     construirPanel();
     construirGrilla();
     construirImportacion();
+    construirHistorial();
     conectarBusquedas();
     DtmNmECoPr.setScreenControls(this);
 

@@ -9,6 +9,7 @@ namespace zreport {
 class PreviewWindow;
 }
 
+class QAction;
 class QLabel;
 class TDtmNmECoPr;
 
@@ -42,6 +43,9 @@ public:
     void DBRdgTipEcprChange();
     // The five print commands (TFrmNmECoPrReporte.cpp).
     void BtnReporteClick(QObject* sender);
+    // The history of the current record or of the company, in its window
+    // (TFrmNmECoPrHistorialAcciones.cpp).
+    void mostrarHistorial(bool registro);
     // The record the delete question names: the data module says it.
     QString descripcionRegistro() const override;
 
@@ -107,6 +111,8 @@ public:
     zorvik::DBEdit* DBEdit7;
     zorvik::ZPField* ZPFieldCodPila;
     zorvik::ZInfoAyuda* ZInfoAyuda;
+    QAction* actHistorial = nullptr;
+    QAction* actHistorialEmpresa = nullptr;
 
 private:
     void construirPanel();
@@ -115,6 +121,7 @@ private:
     void construirImportacion();
     void guardarPlantilla();
     void importarArchivo();
+    void construirHistorial();
     void setKeyControlsLocked(bool locked);
     // An insert starts where the user fills first (TFrmNmECoPrFoco.cpp).
     void enfocarAlInsertar();

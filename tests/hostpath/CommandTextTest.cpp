@@ -4,15 +4,9 @@
 // lookup's dataset holds only rows of those companies, or its open is
 // refused in Spanish.
 #include "tests/hostpath/HostPath.h"
-
-#include "apps/zhost/DemoUsers.h"
+#include "tests/hostpath/SecondUser.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QProcessEnvironment>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 
 #include <set>
 
@@ -21,38 +15,6 @@ namespace {
 
 class CommandText : public HostPathTest {
 protected:
-    // CARLOS as this backend signs him in: a demo user of the embedded file,
-    // a login role with the suite's user role on PostgreSQL.
-    SignIn carlos()
-    {
-        if (isPostgres()) {
-            // Statements of the superuser's own connection, as an administrator adds a user.
-            const QString name = QStringLiteral("roles-carlos");
-            {
-                QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-                db.setHostName(qEnvironmentVariable("ZORVIK_PG_HOST"));
-                db.setPort(qEnvironmentVariableIntValue("ZORVIK_PG_PORT"));
-                db.setDatabaseName(qEnvironmentVariable("ZORVIK_PG_DB"));
-                db.setUserName(qEnvironmentVariable("ZORVIK_PG_USER"));
-                db.setPassword(qEnvironmentVariable("ZORVIK_PG_PASSWORD"));
-                EXPECT_TRUE(db.open()) << db.lastError().text().toStdString();
-                for (const char* sql :
-                     {"DO $$ BEGIN IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = 'carlos') "
-                      "THEN CREATE ROLE carlos LOGIN; END IF; END $$",
-                      "ALTER ROLE carlos LOGIN PASSWORD 'prueba-carlos'", "GRANT zorvik_usuario TO carlos"}) {
-                    QSqlQuery q(db);
-                    EXPECT_TRUE(q.exec(QString::fromUtf8(sql))) << q.lastError().text().toStdString();
-                }
-            }
-            QSqlDatabase::removeDatabase(name);
-            return {QStringLiteral("carlos"), QStringLiteral("prueba-carlos")};
-        }
-        const zhost::DemoUsers demo = zhost::DemoUsers::load(
-            zhost::DemoUsers::locate(QCoreApplication::applicationDirPath()), QProcessEnvironment::systemEnvironment());
-        const std::optional<zhost::DemoUser> user = demo.find(QStringLiteral("CARLOS"));
-        return user ? SignIn{user->code, user->password} : SignIn{};
-    }
-
     // The companies the lookup's dataset holds after opening `text`;
     // `refused` gets the message when the open is refused.
     static std::set<int> companiesRead(QObject* dataSet, const QString& text, QString* refused)
@@ -79,7 +41,7 @@ protected:
 
 TEST_P(CommandText, theLookupsDataSetReadsOnlyTheUsersCompaniesWhateverTheTextCallsTheTables)
 {
-    const SignIn who = carlos();
+    const SignIn who = carlos(isPostgres());
     ASSERT_TRUE(load(who));
     QObject* dataSet = QCoreApplication::instance()->findChild<QObject*>(QStringLiteral("QryGnTerce"));
     ASSERT_NE(dataSet, nullptr);

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFile>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
@@ -179,6 +180,21 @@ QMainWindow* HostPathTest::shownPreview()
             window && window->isVisible() && window->findChild<QMenu*>(QStringLiteral("MnuExportar")))
             return window;
     return nullptr;
+}
+
+QString HostPathTest::previewText(QMainWindow* window, const QString& path, const QString& format)
+{
+    auto* menu = window->findChild<QMenu*>(QStringLiteral("MnuExportar"));
+    if (!menu)
+        return {};
+    for (QAction* a : menu->actions())
+        if (a->text() == format) {
+            boxes.saveAs(path);
+            a->trigger();
+            QApplication::processEvents();
+        }
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
 }
 
 void HostPathTest::click(const QString& name) const

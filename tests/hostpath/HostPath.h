@@ -73,6 +73,10 @@ protected:
     QAbstractItemModel* grid() const;
     // The listing's preview window the print commands show, when one is.
     static QMainWindow* shownPreview();
+    // What a preview shows, as the user gets it out of it: its export of
+    // the menu item `format` saved to `path`.
+    QString previewText(QMainWindow* window, const QString& path,
+                        const QString& format = QStringLiteral("Documento RTF"));
     int rowsShown() const;
     // Every cell text of the grid, row by row.
     QStringList gridTexts() const;

@@ -202,7 +202,14 @@ TEST_P(Keyboard, hintsAndTheMenuNameTheKeys)
                                   QStringLiteral("Grabar\tCtrl+Intro"), QStringLiteral("Cancelar\tEsc"),
                                   QStringLiteral("Eliminar\tCtrl+Supr"), QStringLiteral("&Filtrar...\tCtrl+F"),
                                   QStringLiteral("&Buscar código...\tF4"), QStringLiteral("Primero\tCtrl+RePág"),
-                                  QStringLiteral("Último\tCtrl+AvPág")}));
+                                  QStringLiteral("Último\tCtrl+AvPág"), QStringLiteral("&Historial...\tCtrl+H"),
+                                  QStringLiteral("Historial de la &empresa...\tCtrl+Mayús+H")}));
+    // The history's items name their keys in their tips too.
+    for (const Hint& h : {Hint{"actHistorial", "Ctrl+H"}, Hint{"actHistorialEmpresa", "Ctrl+Mayús+H"}}) {
+        const auto* a = screen()->findChild<QAction*>(QLatin1String(h.widget));
+        ASSERT_NE(a, nullptr) << h.widget;
+        EXPECT_TRUE(a->toolTip().contains(QString::fromUtf8(h.keys))) << a->toolTip().toStdString();
+    }
 }
 
 TEST_P(Keyboard, f4OnTheCodeOpensItsListWhereTypingSearchesAndEnterAccepts)

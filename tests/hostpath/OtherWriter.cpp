@@ -6,7 +6,7 @@
 
 namespace hostpath {
 
-OtherWriter::OtherWriter(const QString& demoFile)
+OtherWriter::OtherWriter(const QString& demoFile, const QString& user, const QString& password)
     : name_(QStringLiteral("otro-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
 {
     QSqlDatabase db =
@@ -15,8 +15,8 @@ OtherWriter::OtherWriter(const QString& demoFile)
         db.setHostName(qEnvironmentVariable("ZORVIK_PG_HOST"));
         db.setPort(qEnvironmentVariableIntValue("ZORVIK_PG_PORT"));
         db.setDatabaseName(qEnvironmentVariable("ZORVIK_PG_DB"));
-        db.setUserName(qEnvironmentVariable("ZORVIK_PG_USER"));
-        db.setPassword(qEnvironmentVariable("ZORVIK_PG_PASSWORD"));
+        db.setUserName(user.isEmpty() ? qEnvironmentVariable("ZORVIK_PG_USER") : user);
+        db.setPassword(user.isEmpty() ? qEnvironmentVariable("ZORVIK_PG_PASSWORD") : password);
     } else {
         db.setDatabaseName(demoFile);
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));

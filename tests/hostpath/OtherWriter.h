@@ -10,8 +10,9 @@ namespace hostpath {
 
 class OtherWriter {
 public:
-    // `demoFile`: the SQLite file; empty for PostgreSQL (ZORVIK_PG_*).
-    explicit OtherWriter(const QString& demoFile);
+    // `demoFile`: the SQLite file; empty for PostgreSQL (ZORVIK_PG_*),
+    // signed in as `user` when one is given.
+    explicit OtherWriter(const QString& demoFile, const QString& user = {}, const QString& password = {});
     ~OtherWriter();
     OtherWriter(const OtherWriter&) = delete;
     OtherWriter& operator=(const OtherWriter&) = delete;

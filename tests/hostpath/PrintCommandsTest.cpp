@@ -12,24 +12,7 @@
 namespace hostpath {
 namespace {
 
-class PrintCommands : public HostPathTest {
-protected:
-    // What the preview shows, as the user gets it out of it: its RTF export.
-    QString exportedText(QMainWindow* window, const QString& path)
-    {
-        auto* menu = window->findChild<QMenu*>(QStringLiteral("MnuExportar"));
-        if (!menu)
-            return {};
-        for (QAction* a : menu->actions())
-            if (a->text() == QLatin1String("Documento RTF")) {
-                boxes.saveAs(path);
-                a->trigger();
-                QApplication::processEvents();
-            }
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
-    }
-};
+class PrintCommands : public HostPathTest {};
 
 TEST_P(PrintCommands, eachShowsFreshPagesOfTheRecordsShown)
 {
@@ -60,7 +43,7 @@ TEST_P(PrintCommands, eachShowsFreshPagesOfTheRecordsShown)
             trigger(QString::fromLatin1(c.name));
         QMainWindow* window = shownPreview();
         ASSERT_NE(window, nullptr) << "the preview is shown";
-        const QString text = exportedText(window, QDir(dataDirectory()).filePath(marker + QStringLiteral(".rtf")));
+        const QString text = previewText(window, QDir(dataDirectory()).filePath(marker + QStringLiteral(".rtf")));
         EXPECT_TRUE(text.contains(marker)) << "the pages hold the record as it is now";
         EXPECT_FALSE(text.contains(QStringLiteral("MARCA%1").arg(n - 1)) && n > 1) << "not the pages of before";
         window->close();
