@@ -37,49 +37,94 @@ bool isAuthenticationFailure(const QSqlError& e)
            e.nativeErrorCode() == QLatin1String("28P01") || e.nativeErrorCode() == QLatin1String("28000");
 }
 
+QString serverName(const QSqlDatabase& db)
+{
+    return db.port() < 0 ? db.hostName() : QStringLiteral("%1:%2").arg(db.hostName()).arg(db.port());
+}
+
 [[noreturn]] void refuseConnection(QSqlDatabase& db)
 {
     const QSqlError e = db.lastError();
     if (isAuthenticationFailure(e))
         throw UserError(QStringLiteral("Usuario o contraseña incorrectos."));
-    throw UserError(QStringLiteral("No se pudo conectar con el servidor PostgreSQL %1:%2 (base de datos %3); "
+    throw UserError(QStringLiteral("No se pudo conectar con el servidor PostgreSQL %1 (base de datos %2); "
                                    "compruebe que el servidor esté en marcha y la red disponible, e intente de nuevo.")
-                        .arg(db.hostName())
-                        .arg(db.port())
-                        .arg(db.databaseName()),
+                        .arg(serverName(db), db.databaseName()),
                     e.databaseText().trimmed());
 }
 
-// Opens `db` again as it was opened, after its connection was lost; Qt
-// holds the password only while it opens.
-void reopen(QSqlDatabase& db, const QString& password)
+// libpq's choice among the hosts of the connection string.
+QString targetOption(PgTarget target)
 {
-    db.close();
-    if (!openForgettingPassword(db, password))
-        refuseConnection(db);
+    switch (target) {
+    case PgTarget::ReadWrite:
+        return QStringLiteral("target_session_attrs=read-write");
+    case PgTarget::Primary:
+        return QStringLiteral("target_session_attrs=primary");
+    case PgTarget::PreferStandby:
+        return QStringLiteral("target_session_attrs=prefer-standby");
+    case PgTarget::Any:
+        break;
+    }
+    return QStringLiteral("target_session_attrs=any");
 }
 
-// `sessionOption` is libpq's "options" of the connection (PgSessionLimits),
-// or empty.
-void connect(DbConnection& c, const zorvik::ConnectionParams& params, const QString& sessionOption)
+void retarget(QSqlDatabase& db, PgTarget target)
+{
+    QStringList options = db.connectOptions().split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    options.removeIf([](const QString& o) { return o.startsWith(QLatin1String("target_session_attrs=")); });
+    options << targetOption(target);
+    db.setConnectOptions(options.join(QLatin1Char(';')));
+}
+
+bool onStandby(PGconn* conn)
+{
+    const char* hot = conn ? PQparameterStatus(conn, "in_hot_standby") : nullptr;
+    return hot && qstrcmp(hot, "on") == 0;
+}
+
+// Opens `db` (closed first) on a server of `target`; when none of its hosts
+// is one, on any that answers, which is then a standby: the screen stays
+// readable while no primary does. Returns whether it is on a standby.
+bool openOn(QSqlDatabase& db, const QString& password, PgTarget target)
+{
+    db.close();
+    retarget(db, target);
+    bool opened = openForgettingPassword(db, password);
+    if (!opened && target != PgTarget::PreferStandby && !isAuthenticationFailure(db.lastError())) {
+        retarget(db, PgTarget::Any);
+        opened = openForgettingPassword(db, password);
+    }
+    if (!opened)
+        refuseConnection(db);
+    return onStandby(libpqHandle(db));
+}
+
+// Everything a connection of the module is opened with, but its target and
+// password: the one place that says how the module connects.
+void configure(DbConnection& c, const zorvik::ConnectionParams& params, const QString& sessionOption)
 {
     const PgAddress a = pgAddress(params);
     if (a.database.isEmpty())
         throw UserError(QStringLiteral("Falta el nombre de la base de datos PostgreSQL (alias de la conexión)."));
     QSqlDatabase& db = c.db();
     db.setHostName(a.host);
-    db.setPort(a.port);
     db.setDatabaseName(a.database);
     db.setUserName(params.user);
     QStringList options{QStringLiteral("connect_timeout=10"), pgNetworkOptions()};
+    // Qt's driver takes one port; a list of hosts takes its ports as libpq's
+    // option.
+    if (a.ports.contains(QLatin1Char(','))) {
+        db.setPort(-1);
+        options << QStringLiteral("port=") + a.ports;
+    } else {
+        db.setPort(a.port);
+    }
     if (const QString ssl = pgSslModeOption(); !ssl.isEmpty())
         options << ssl;
     if (!sessionOption.isEmpty())
         options << sessionOption;
     db.setConnectOptions(options.join(QLatin1Char(';')));
-    // Qt keeps no copy of the password: libpq's connection holds the only one.
-    if (!openForgettingPassword(db, params.password))
-        refuseConnection(db);
 }
 
 // Session clock in the client's time zone, so that the server's local time
@@ -145,29 +190,42 @@ PGconn* libpqConnection(QSqlDatabase& db)
 PgAddress pgAddress(const zorvik::ConnectionParams& params)
 {
     PgAddress a;
-    const QString server = params.server.trimmed();
-    const qsizetype colon = server.lastIndexOf(QLatin1Char(':'));
-    bool ok = false;
-    const int port = colon > 0 ? server.mid(colon + 1).toInt(&ok) : 0;
-    a.host = ok ? server.left(colon) : server;
-    if (ok)
-        a.port = port;
-    if (a.host.isEmpty())
-        a.host = QStringLiteral("localhost");
+    QStringList hosts;
+    QStringList ports;
+    for (const QString& each : params.server.split(QLatin1Char(','))) {
+        const QString server = each.trimmed();
+        const qsizetype colon = server.lastIndexOf(QLatin1Char(':'));
+        bool ok = false;
+        const int port = colon > 0 ? server.mid(colon + 1).toInt(&ok) : 0;
+        const QString host = ok ? server.left(colon) : server;
+        hosts << (host.isEmpty() ? QStringLiteral("localhost") : host);
+        ports << QString::number(ok ? port : 5432);
+    }
+    a.host = hosts.join(QLatin1Char(','));
+    a.port = ports.first().toInt();
+    a.ports = ports.join(QLatin1Char(','));
     a.database = params.alias.trimmed();
     return a;
 }
 
 PgDriver::PgDriver(const zorvik::ConnectionParams& params)
     : rw_(std::make_unique<DbConnection>(QStringLiteral("QPSQL"))),
-      ro_(std::make_unique<DbConnection>(QStringLiteral("QPSQL")))
+      ro_(std::make_unique<DbConnection>(QStringLiteral("QPSQL"))),
+      standbyReads_(PgStandbyReads::fromEnvironment())
 {
     const PgSessionLimits limits = PgSessionLimits::fromEnvironment();
-    connect(*rw_, params, limits.connectOption());
+    configure(*rw_, params, limits.connectOption());
+    writerOnStandby_ = openOn(rw_->db(), params.password, PgTarget::ReadWrite);
     startReadWrite();
     session_ = lookUpUser(rw_->db());
-    connect(*ro_, params, limits.connectOption(QStringLiteral("-c default_transaction_read_only=on")));
+    configure(*ro_, params, limits.connectOption(QStringLiteral("-c default_transaction_read_only=on")));
+    openOn(ro_->db(), params.password, readerTarget());
     startReader();
+}
+
+PgTarget PgDriver::readerTarget() const
+{
+    return standbyReads_.preferStandby ? PgTarget::PreferStandby : PgTarget::Primary;
 }
 
 void PgDriver::startReadWrite()
@@ -214,7 +272,10 @@ void PgDriver::reopenLost(DbConnection& c)
     int& watched = &c == rw_.get() ? rwSocket_ : roSocket_;
     watchdog_.forget(watched);
     watched = -1;
-    reopen(c.db(), retryPassword_);
+    if (&c == rw_.get())
+        writerOnStandby_ = openOn(c.db(), retryPassword_, PgTarget::ReadWrite);
+    else
+        openOn(c.db(), retryPassword_, readerTarget());
     if (rw_->db().isOpen() && ro_->db().isOpen())
         zorvik::wipe(retryPassword_);
 }
@@ -224,7 +285,11 @@ void PgDriver::resume()
     watchdog_.begin();
     pgFinishPending(openHandle(*rw_));
     pgFinishPending(openHandle(*ro_));
-    if (pgGoneWhileIdle(openHandle(*rw_))) {
+    // A writer left on a standby while no primary answered: the standby may
+    // have been promoted meanwhile, or another server become the primary.
+    if (writerOnStandby_ && !pgLost(openHandle(*rw_)))
+        writerOnStandby_ = onStandby(openHandle(*rw_));
+    if (writerOnStandby_ || pgGoneWhileIdle(openHandle(*rw_))) {
         records_.reset();
         reopenLost(*rw_);
         startReadWrite();
@@ -249,7 +314,36 @@ void PgDriver::readCommand(const StatementScan& scan, const Bindings& bindings, 
     values.reserve(bindings.size());
     for (const Binding& b : bindings)
         values.append(b.bound());
+    if (!unseenCommit_.isEmpty())
+        awaitReplay();
     into.take(reader_->run(scan.numbered, values));
+}
+
+void PgDriver::awaitReplay()
+{
+    // The commit shows on a hot standby once replayed there; till then its
+    // transaction is unknown to it or in progress.
+    const QByteArray ask = "SELECT pg_xact_status('" + unseenCommit_ + "'::xid8)";
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(standbyReads_.maxLagMs);
+    for (;;) {
+        PGconn* c = openHandle(*ro_);
+        if (!onStandby(c))
+            break;
+        const PgResult r = pgExec(c, ask.constData());
+        if (PQresultStatus(r.get()) == PGRES_TUPLES_OK && PQntuples(r.get()) == 1 &&
+            qstrcmp(PQgetvalue(r.get(), 0, 0), "committed") == 0)
+            break;
+        if (std::chrono::steady_clock::now() >= until) {
+            // Lagging more than allowed: the reader reads on the primary.
+            standbyReads_.preferStandby = false;
+            reader_.reset();
+            reopenLost(*ro_);
+            startReader();
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    unseenCommit_.clear();
 }
 
 void PgDriver::readRecords(const QString& text, const Bindings& bindings, StoredRowWriter& rows)
@@ -269,7 +363,10 @@ PgDriver::~PgDriver()
 
 void PgDriver::openMaintenance(DbConnection& connection, const zorvik::ConnectionParams& params)
 {
-    connect(connection, params, {});
+    configure(connection, params, {});
+    retarget(connection.db(), PgTarget::ReadWrite);
+    if (!openForgettingPassword(connection.db(), params.password))
+        refuseConnection(connection.db());
     useClientTimeZone(connection.db());
 }
 
@@ -286,6 +383,9 @@ void PgDriver::beginWrite()
     // The transaction's id, known before anything is sent to commit it, is
     // what settles a commit whose answer never came (settleCommit).
     PGconn* c = writer();
+    if (writerOnStandby_)
+        throw UserError(QStringLiteral("Solo lectura: el servidor principal no responde; sus cambios siguen en "
+                                       "pantalla, intente guardarlos de nuevo en unos momentos."));
     const PgResult r = pgExec(c, "BEGIN; SELECT pg_current_xact_id()");
     if (PQresultStatus(r.get()) != PGRES_TUPLES_OK || PQntuples(r.get()) != 1)
         refuseControl(r.get(), c, "BEGIN");
@@ -302,11 +402,13 @@ void PgDriver::commitWrite()
     } catch (const UserError& e) {
         detail = e.detail(); // the server went silent; the connection is dropped
     }
-    if (PQresultStatus(r.get()) == PGRES_COMMAND_OK && qstrcmp(PQcmdStatus(r.get()), "COMMIT") == 0)
-        return;
-    if (!pgLost(c))
-        refuseControl(r.get(), c, "COMMIT"); // refused by the server: nothing is written
-    settleCommit(detail.isEmpty() ? pgErrorDetail(r.get(), c, QStringLiteral("COMMIT")) : detail);
+    if (PQresultStatus(r.get()) != PGRES_COMMAND_OK || qstrcmp(PQcmdStatus(r.get()), "COMMIT") != 0) {
+        if (!pgLost(c))
+            refuseControl(r.get(), c, "COMMIT"); // refused by the server: nothing is written
+        settleCommit(detail.isEmpty() ? pgErrorDetail(r.get(), c, QStringLiteral("COMMIT")) : detail);
+    }
+    // The reader's next read shows this commit, read on a standby too.
+    unseenCommit_ = transaction_;
 }
 
 void PgDriver::settleCommit(const QString& detail)

@@ -10,6 +10,7 @@
 #include "appserver/Driver.h"
 #include "appserver/postgresql/PgCommandReader.h"
 #include "appserver/postgresql/PgRecordReader.h"
+#include "appserver/postgresql/PgStandbyReads.h"
 #include "appserver/postgresql/PgWatchdog.h"
 
 #include <memory>
@@ -17,12 +18,17 @@
 namespace appsrv {
 
 struct PgAddress {
-    QString host;
-    int port = 5432;
+    QString host;    // libpq's list of hosts, "h1,h2", or one
+    int port = 5432; // the first host's
+    QString ports;   // every host's, in the same list form
     QString database;
 };
 
-// `server` is "host[:port]", `alias` the database name.
+// Which server of the hosts a connection takes (libpq's target_session_attrs).
+enum class PgTarget { ReadWrite, Primary, PreferStandby, Any };
+
+// `server` is "host[:port]", or several, "host1:5432,host2:5433", for a
+// primary and its standbys; `alias` the database name.
 PgAddress pgAddress(const zorvik::ConnectionParams& params);
 
 // libpq's own connection under a Qt PostgreSQL connection; throws UserError
@@ -89,6 +95,10 @@ private:
     // committed; throws when it was not or nobody can tell.
     void settleCommit(const QString& detail);
     CommitOutcome commitOutcome(QString& why);
+    PgTarget readerTarget() const;
+    // Before a read of the reader on a standby, after a commit: waits until
+    // the standby shows it, or moves the reader to the primary.
+    void awaitReplay();
 
     std::unique_ptr<DbConnection> rw_;
     std::unique_ptr<DbConnection> ro_;
@@ -102,6 +112,11 @@ private:
     int rwSocket_ = -1;      // as watched
     int roSocket_ = -1;
     unsigned generation_ = 0;
+    PgStandbyReads standbyReads_;
+    // No primary answered: the writer reads on a standby, and every write is
+    // refused until a primary answers again.
+    bool writerOnStandby_ = false;
+    QByteArray unseenCommit_; // id of the last commit, until the reader shows it
 };
 
 } // namespace appsrv

@@ -1,0 +1,130 @@
+// The module on a primary with a synchronous hot standby, as an operator
+// runs one: the primary fails, the screen stays readable from the standby
+// and refuses a post with the edit kept, and once the standby is promoted
+// the same post goes through on it.
+#include "tests/hostpath/HostPath.h"
+#include "tests/hostpath/OtherWriter.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QProcess>
+#include <QTest>
+
+namespace hostpath {
+namespace {
+
+const QString kNoPrimary = QStringLiteral("Solo lectura: el servidor principal no responde");
+
+class Failover : public HostPathTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(pairDir_.isValid());
+        ASSERT_TRUE(pair("start-pair"));
+        QFile env(pairDir_.filePath(QStringLiteral("env")));
+        ASSERT_TRUE(env.open(QIODevice::ReadOnly));
+        for (const QByteArray& line : env.readAll().split('\n')) {
+            const qsizetype eq = line.indexOf('=');
+            if (!line.startsWith("export ") || eq < 0)
+                continue;
+            setEnv(line.mid(7, eq - 7), line.mid(eq + 1));
+        }
+        HostPathTest::SetUp();
+    }
+    void TearDown() override
+    {
+        HostPathTest::TearDown();
+        pair("stop");
+        for (const auto& [name, value] : saved_)
+            if (value)
+                qputenv(name.constData(), *value);
+            else
+                qunsetenv(name.constData());
+    }
+
+    bool pair(const char* action) const
+    {
+        QProcess p;
+        p.start(QStringLiteral("bash"),
+                {QStringLiteral(PG_THROWAWAY_SCRIPT), QString::fromLatin1(action), pairDir_.path()});
+        const bool ok = p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+        EXPECT_TRUE(ok) << action << ": " << p.readAllStandardError().toStdString();
+        return ok;
+    }
+    // Sets a variable for this test; TearDown puts the previous value back.
+    void setEnv(const QByteArray& name, const QByteArray& value)
+    {
+        if (std::none_of(saved_.begin(), saved_.end(), [&](const auto& s) { return s.first == name; }))
+            saved_.emplace_back(name, qEnvironmentVariableIsSet(name.constData())
+                                          ? std::optional<QByteArray>(qgetenv(name.constData()))
+                                          : std::nullopt);
+        qputenv(name.constData(), value);
+    }
+    // What the former standby holds, read by another program.
+    QVariant onStandby(const QString& query)
+    {
+        setEnv("ZORVIK_PG_HOST", "127.0.0.1");
+        setEnv("ZORVIK_PG_PORT", qgetenv("ZORVIK_PG_STANDBY_PORT"));
+        OtherWriter other{QString()};
+        EXPECT_TRUE(other.error().isEmpty()) << other.error().toStdString();
+        return other.value(query);
+    }
+    QString state() const { return child<QLabel>(QStringLiteral("LblStatusEstado"))->text(); }
+
+    QTemporaryDir pairDir_;
+    std::vector<std::pair<QByteArray, std::optional<QByteArray>>> saved_;
+};
+
+TEST_P(Failover, theEditOutlivesThePrimaryAndIsPostedOnThePromotedStandby)
+{
+    ASSERT_TRUE(load());
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(QLatin1Char('\n')).toStdString();
+    showEditPanel();
+    const QString first = text(QStringLiteral("DBEdit6"));
+    click(QStringLiteral("nbEdit"));
+    type(QStringLiteral("DBEdtCarGord"), QStringLiteral("Tesorero"));
+    ASSERT_TRUE(pair("stop-primary"));
+
+    boxes.answer(QStringLiteral("Aceptar"));
+    click(QStringLiteral("nbPost"));
+    ASSERT_EQ(boxes.texts().size(), 1);
+    EXPECT_TRUE(boxes.texts().first().startsWith(kNoPrimary)) << boxes.texts().first().toStdString();
+    EXPECT_EQ(state(), QStringLiteral("Modificando"));
+    EXPECT_EQ(text(QStringLiteral("DBEdtCarGord")), QStringLiteral("Tesorero")) << "the edit stays";
+
+    ASSERT_TRUE(pair("promote"));
+    click(QStringLiteral("nbPost"));
+    EXPECT_EQ(boxes.texts().size(), 1) << boxes.texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(state(), QStringLiteral("Consulta")) << "posted";
+    EXPECT_EQ(text(QStringLiteral("DBEdit6")), first);
+    EXPECT_EQ(text(QStringLiteral("DBEdtCarGord")), QStringLiteral("Tesorero"));
+    EXPECT_EQ(onStandby(QStringLiteral("SELECT COUNT(*) FROM NM_ECOPR WHERE CAR_GORD = 'Tesorero'")).toInt(), 1);
+}
+
+TEST_P(Failover, withoutAPrimaryTheScreenOpensForBrowsingAndRefusesAPost)
+{
+    fillCompany(3);
+    ASSERT_TRUE(pair("stop-primary"));
+    ASSERT_TRUE(load());
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_GT(rowsShown(), 1) << "read on the standby";
+    showEditPanel();
+    const QString first = text(QStringLiteral("DBEdit6"));
+    click(QStringLiteral("nbNext"));
+    EXPECT_NE(text(QStringLiteral("DBEdit6")), first) << "records are browsed";
+
+    boxes.answer(QStringLiteral("Aceptar"));
+    click(QStringLiteral("nbEdit"));
+    type(QStringLiteral("DBEdtCarGord"), QStringLiteral("Tesorero"));
+    click(QStringLiteral("nbPost"));
+    ASSERT_EQ(boxes.texts().size(), 1);
+    EXPECT_TRUE(boxes.texts().first().startsWith(kNoPrimary)) << boxes.texts().first().toStdString();
+    EXPECT_EQ(state(), QStringLiteral("Modificando"));
+    EXPECT_EQ(text(QStringLiteral("DBEdtCarGord")), QStringLiteral("Tesorero"));
+    click(QStringLiteral("nbCancel"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, Failover, ::testing::Values(Backend::PostgreSQL), backendName);
+
+} // namespace
+} // namespace hostpath
