@@ -178,6 +178,35 @@ void becomeReader(PGconn* conn, const QString& user)
             "no está instalada con los permisos de lectura de Zorvik. Un superusuario debe instalarla de nuevo."));
 }
 
+// Notes whether the server sent a warning while it lives on `conn`, and
+// passes every notice on to libpq's receiver as before (which hands it to
+// Qt's driver's processor).
+class ServerWarnings {
+public:
+    explicit ServerWarnings(PGconn* conn)
+        : conn_(conn),
+          previous_(PQsetNoticeReceiver(conn, &ServerWarnings::receive, this))
+    {}
+    ~ServerWarnings() { PQsetNoticeReceiver(conn_, previous_, nullptr); }
+    ServerWarnings(const ServerWarnings&) = delete;
+    ServerWarnings& operator=(const ServerWarnings&) = delete;
+    bool seen() const { return seen_; }
+
+private:
+    static void receive(void* self, const PGresult* r)
+    {
+        auto* w = static_cast<ServerWarnings*>(self);
+        const char* severity = PQresultErrorField(r, PG_DIAG_SEVERITY_NONLOCALIZED);
+        w->seen_ = w->seen_ || (severity && qstrcmp(severity, "WARNING") == 0);
+        if (w->previous_)
+            w->previous_(nullptr, r);
+    }
+
+    PGconn* const conn_;
+    const PQnoticeReceiver previous_;
+    bool seen_ = false;
+};
+
 } // namespace
 
 PGconn* libpqConnection(QSqlDatabase& db)
@@ -214,6 +243,10 @@ PgDriver::PgDriver(const zorvik::ConnectionParams& params)
       standbyReads_(PgStandbyReads::fromEnvironment())
 {
     const PgSessionLimits limits = PgSessionLimits::fromEnvironment();
+    // The server's statement limit stops short of a commit's wait for its
+    // synchronous standbys: the module bounds that wait itself.
+    if (limits.statementMs > 0)
+        commitLimit_ = std::min(commitLimit_, std::chrono::milliseconds(limits.statementMs));
     configure(*rw_, params, limits.connectOption());
     writerOnStandby_ = openOn(rw_->db(), params.password, PgTarget::ReadWrite);
     startReadWrite();
@@ -397,8 +430,10 @@ void PgDriver::commitWrite()
     PGconn* c = writer();
     PgResult r;
     QString detail;
+    bool cancelled = false;
+    ServerWarnings warnings(c); // written to by libpq while the commit runs
     try {
-        r = pgExec(c, "COMMIT");
+        r = pgExecWithin(c, "COMMIT", commitLimit_, cancelled);
     } catch (const UserError& e) {
         detail = e.detail(); // the server went silent; the connection is dropped
     }
@@ -409,6 +444,13 @@ void PgDriver::commitWrite()
     }
     // The reader's next read shows this commit, read on a standby too.
     unseenCommit_ = transaction_;
+    // What the server still waits for once the commit is written is the
+    // synchronous standbys' copy: a cancel ends that wait, not the commit,
+    // and the server warns so.
+    if (cancelled && warnings.seen())
+        throw UserError(QStringLiteral("El registro quedó guardado en el servidor principal, pero el servidor de "
+                                       "respaldo no confirmó su copia; no lo guarde de nuevo: vuelva a consultar "
+                                       "los registros y avise al administrador del sistema."));
 }
 
 void PgDriver::settleCommit(const QString& detail)

@@ -9,6 +9,7 @@
 #include "appserver/DbConnection.h"
 #include "appserver/Driver.h"
 #include "appserver/postgresql/PgCommandReader.h"
+#include "appserver/postgresql/PgExchange.h"
 #include "appserver/postgresql/PgRecordReader.h"
 #include "appserver/postgresql/PgStandbyReads.h"
 #include "appserver/postgresql/PgWatchdog.h"
@@ -116,6 +117,7 @@ private:
     // No primary answered: the writer reads on a standby, and every write is
     // refused until a primary answers again.
     bool writerOnStandby_ = false;
+    std::chrono::milliseconds commitLimit_ = pgProgressTimeout();
     QByteArray unseenCommit_; // id of the last commit, until the reader shows it
 };
 

@@ -61,12 +61,12 @@ bool awaitReadable(int socket, Clock::time_point until)
 }
 
 // Reads until libpq has the whole answer; false when the server went silent
-// for the limit and did not answer a cancel either.
-bool awaitAnswer(PGconn* conn)
+// for the limit (`first` for its first words) and did not answer a cancel
+// either. `cancelled` tells whether a cancel was sent.
+bool awaitAnswer(PGconn* conn, std::chrono::milliseconds first, bool& cancelled)
 {
     const std::chrono::milliseconds limit = pgProgressTimeout();
-    Clock::time_point until = Clock::now() + limit;
-    bool cancelled = false;
+    Clock::time_point until = Clock::now() + std::min(first, limit);
     while (PQisBusy(conn)) {
         const int socket = PQsocket(conn);
         if (socket < 0)
@@ -87,13 +87,18 @@ bool awaitAnswer(PGconn* conn)
     return true;
 }
 
-PgResult collect(PGconn* conn, int sent)
+PgResult collect(PGconn* conn, int sent, std::chrono::milliseconds first = pgProgressTimeout(),
+                 bool* cancelled = nullptr)
 {
     if (!sent)
         return nullptr;
     PgResult kept;
+    bool cancel = false;
     for (;;) {
-        if (!awaitAnswer(conn)) {
+        const bool answered = awaitAnswer(conn, first, cancel);
+        if (cancelled)
+            *cancelled = cancel;
+        if (!answered) {
             const QString detail = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
             drop(conn);
             throw zorvik::UserError(
@@ -144,6 +149,12 @@ QString pgNetworkOptions()
 PgResult pgExec(PGconn* conn, const char* statement)
 {
     return collect(conn, PQsendQuery(ready(conn), statement));
+}
+
+PgResult pgExecWithin(PGconn* conn, const char* statement, std::chrono::milliseconds limit, bool& cancelled)
+{
+    cancelled = false;
+    return collect(conn, PQsendQuery(ready(conn), statement), limit, &cancelled);
 }
 
 PgResult pgPrepare(PGconn* conn, const char* name, const char* statement)

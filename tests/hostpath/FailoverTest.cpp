@@ -124,6 +124,28 @@ TEST_P(Failover, withoutAPrimaryTheScreenOpensForBrowsingAndRefusesAPost)
     click(QStringLiteral("nbCancel"));
 }
 
+// A commit waits for the only synchronous standby while it is down; the
+// statement limit ends the wait, and the user learns that the record is on
+// the primary but has no confirmed copy, and not to post it again.
+TEST_P(Failover, aCommitWaitingForAStandbyThatIsDownEndsAtTheStatementLimitSayingSo)
+{
+    setEnv("ZORVIK_PG_STATEMENT_TIMEOUT", "1s");
+    ASSERT_TRUE(load());
+    showEditPanel();
+    click(QStringLiteral("nbEdit"));
+    type(QStringLiteral("DBEdtCarGord"), QStringLiteral("Tesorero"));
+    ASSERT_TRUE(pair("stop-standby"));
+
+    boxes.answer(QStringLiteral("Aceptar"));
+    click(QStringLiteral("nbPost"));
+    ASSERT_EQ(boxes.texts().size(), 1);
+    EXPECT_TRUE(boxes.texts().first().contains(QStringLiteral("servidor de respaldo no confirmó")))
+        << boxes.texts().first().toStdString();
+    EXPECT_EQ(state(), QStringLiteral("Modificando"));
+    EXPECT_EQ(text(QStringLiteral("DBEdtCarGord")), QStringLiteral("Tesorero")) << "the edit stays";
+    click(QStringLiteral("nbCancel"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, Failover, ::testing::Values(Backend::PostgreSQL), backendName);
 
 } // namespace
