@@ -5,9 +5,11 @@
 #include "tests/hostpath/HostPath.h"
 #include "tests/hostpath/OtherWriter.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTest>
 
 namespace hostpath {
@@ -69,6 +71,29 @@ protected:
         EXPECT_TRUE(other.error().isEmpty()) << other.error().toStdString();
         return other.value(query);
     }
+    // Runs `sql` on the standby as the test's superuser; its one value.
+    QString onStandbyAsIs(const QString& sql) const
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("PGPASSWORD"), qEnvironmentVariable("ZORVIK_PG_PASSWORD"));
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral("psql"),
+                {QStringLiteral("-XqAt"), QStringLiteral("-h"), QStringLiteral("127.0.0.1"), QStringLiteral("-p"),
+                 qEnvironmentVariable("ZORVIK_PG_STANDBY_PORT"), QStringLiteral("-U"),
+                 qEnvironmentVariable("ZORVIK_PG_USER"), QStringLiteral("-d"), qEnvironmentVariable("ZORVIK_PG_DB"),
+                 QStringLiteral("-c"), sql});
+        EXPECT_TRUE(p.waitForFinished(30000) && p.exitCode() == 0) << p.readAllStandardError().toStdString();
+        return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    }
+    // The standby replays each commit `delay` after the primary made it.
+    void delayReplay(const QString& delay) const
+    {
+        onStandbyAsIs(QStringLiteral("ALTER SYSTEM SET recovery_min_apply_delay = '%1'").arg(delay));
+        onStandbyAsIs(QStringLiteral("SELECT pg_reload_conf()"));
+        for (int i = 0; i < 100 && onStandbyAsIs(QStringLiteral("SHOW recovery_min_apply_delay")) != delay; ++i)
+            QTest::qWait(20);
+    }
     QString state() const { return child<QLabel>(QStringLiteral("LblStatusEstado"))->text(); }
 
     QTemporaryDir pairDir_;
@@ -122,6 +147,36 @@ TEST_P(Failover, withoutAPrimaryTheScreenOpensForBrowsingAndRefusesAPost)
     EXPECT_EQ(state(), QStringLiteral("Modificando"));
     EXPECT_EQ(text(QStringLiteral("DBEdtCarGord")), QStringLiteral("Tesorero"));
     click(QStringLiteral("nbCancel"));
+}
+
+// Client command text reads on the standby; after a post it shows the
+// post, waiting for a standby that replays late, or, past the lag allowed,
+// reading on the primary.
+TEST_P(Failover, commandTextAfterAPostShowsItThoughTheStandbyReplaysLate)
+{
+    const char* lags[] = {"10s", "200ms"};
+    delayReplay(QStringLiteral("2s"));
+    for (const char* lag : lags) {
+        SCOPED_TRACE(lag);
+        setEnv("ZORVIK_PG_MAX_LAG", lag);
+        ASSERT_TRUE(load());
+        showEditPanel();
+        click(QStringLiteral("nbEdit"));
+        const QString typed = QStringLiteral("Tesorero ") + QLatin1String(lag);
+        type(QStringLiteral("DBEdtCarGord"), typed);
+        click(QStringLiteral("nbPost"));
+        ASSERT_EQ(state(), QStringLiteral("Consulta")) << boxes.texts().join(QLatin1Char('\n')).toStdString();
+
+        QObject* dataSet = QCoreApplication::instance()->findChild<QObject*>(QStringLiteral("QryGnTerce"));
+        ASSERT_NE(dataSet, nullptr);
+        QMetaObject::invokeMethod(dataSet, "close");
+        dataSet->setProperty("CommandText", QStringLiteral("SELECT COD_EMPR AS COD_TERC, CAR_GORD AS NOM_TERC, '' AS "
+                                                           "APE_TERC FROM NM_ECOPR WHERE CAR_GORD = '%1'")
+                                                .arg(typed));
+        QMetaObject::invokeMethod(dataSet, "open");
+        EXPECT_EQ(dataSet->property("recordCount").toInt(), 1);
+        unload();
+    }
 }
 
 // A commit waits for the only synchronous standby while it is down; the
