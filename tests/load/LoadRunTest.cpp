@@ -1,5 +1,6 @@
 // zload end to end, a few seconds on each backend: its exit status is the
 // result of its checks, and it prints the figures per operation.
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -12,9 +13,11 @@ struct Run {
     QString output;
 };
 
-Run runZload(const QStringList& arguments)
+Run runZload(const QStringList& arguments,
+             const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
 {
     QProcess p;
+    p.setProcessEnvironment(environment);
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(QStringLiteral(ZLOAD_PROGRAM), arguments);
     const bool finished = p.waitForFinished(120000);
@@ -55,6 +58,39 @@ TEST(LoadRun, clientsOnPostgresThroughFaults)
     for (const char* fault : {"sesiones terminadas por el servidor", "filas bloqueadas por otra sesión",
                               "conexiones detenidas en la red", "servidor reiniciado"})
         EXPECT_TRUE(r.output.contains(QString::fromUtf8(fault))) << fault << "\n" << r.output.toStdString();
+}
+
+// A primary with a synchronous standby of its own: the faults end with the
+// primary stopped as in a crash and the standby promoted, and no write a
+// client saw acknowledged is missing from the promoted server.
+TEST(LoadRun, clientsOnAPairThroughAFailover)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const auto pair = [&](const char* action) {
+        QProcess p;
+        p.start(QStringLiteral("bash"), {QStringLiteral(PG_THROWAWAY_SCRIPT), QString::fromLatin1(action), dir.path()});
+        const bool ok = p.waitForFinished(60000) && p.exitCode() == 0;
+        EXPECT_TRUE(ok) << action << ": " << p.readAllStandardError().toStdString();
+        return ok;
+    };
+    ASSERT_TRUE(pair("start-pair"));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QFile file(dir.filePath(QStringLiteral("env")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (line.startsWith(QLatin1String("export ")) && eq > 0)
+            env.insert(line.mid(7, eq - 7), line.mid(eq + 1));
+    }
+    const ::Run r = runZload({QStringLiteral("--backend"), QStringLiteral("postgresql"), QStringLiteral("--clients"),
+                              QStringLiteral("6"), QStringLiteral("--duration"), QStringLiteral("5"),
+                              QStringLiteral("--reinstall"), QStringLiteral("--fallas")},
+                             env);
+    pair("stop");
+    expectPassedWithFigures(r);
+    EXPECT_TRUE(r.output.contains(QStringLiteral("primario detenido de golpe y respaldo promovido")))
+        << r.output.toStdString();
 }
 
 TEST(LoadRun, refusesAServerOffTheMachine)
