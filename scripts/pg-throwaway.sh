@@ -67,6 +67,22 @@ free_port() {
   echo "pg-throwaway: no free port found" >&2; exit 1
 }
 
+# Starts the server of <node>/data on a free port of loopback, with TLS from
+# <tls> and the extra settings given; sets $port.
+start_server() {
+  local node=$1 tls=$2 extra=$3
+  # A port found free may be taken before the server binds it: try again.
+  for _ in 1 2 3; do
+    port=$(free_port)
+    if "${as_pg[@]}" "$bin/pg_ctl" -D "$node/data" -l "$node/run/pg.log" -w -t 30 \
+      -o "-p $port -k $node/run -c listen_addresses=127.0.0.1 -c fsync=off -c full_page_writes=off $extra -c ssl=on -c ssl_cert_file=$tls/server.crt -c ssl_key_file=$tls/server.key" \
+      start >/dev/null; then
+      return
+    fi
+  done
+  cat "$node/run/pg.log" >&2; exit 1
+}
+
 case "$action" in
 start)
   if [ -f "$dir/data/postmaster.pid" ]; then
@@ -90,17 +106,7 @@ start)
 local all postgres trust
 host  all all 127.0.0.1/32 scram-sha-256
 HBA
-  # A port found free may be taken before the server binds it: try again.
-  started=0
-  for _ in 1 2 3; do
-    port=$(free_port)
-    if "${as_pg[@]}" "$bin/pg_ctl" -D "$dir/data" -l "$dir/run/pg.log" -w -t 30 \
-      -o "-p $port -k $dir/run -c listen_addresses=127.0.0.1 -c fsync=off -c synchronous_commit=${PG_THROWAWAY_SYNC:-off} -c full_page_writes=off -c password_encryption=scram-sha-256 -c ssl=on -c ssl_cert_file=$dir/tls/server.crt -c ssl_key_file=$dir/tls/server.key" \
-      start >/dev/null; then
-      started=1; break
-    fi
-  done
-  [ "$started" -eq 1 ] || { cat "$dir/run/pg.log" >&2; exit 1; }
+  start_server "$dir" "$dir/tls" "-c synchronous_commit=${PG_THROWAWAY_SYNC:-off} -c password_encryption=scram-sha-256"
   password=$(head -c 24 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' | head -c 24)
   role=zorvik
   db=zorvik_test
@@ -142,16 +148,8 @@ start-pair)
   if [ "$(id -u)" -eq 0 ]; then chown postgres:postgres "$s" "$s/data" "$s/run"; fi
   "${as_pg[@]}" "$bin/pg_basebackup" -h "$p/run" -p "$primary_port" -U postgres -D "$s/data" -R -X stream -c fast \
     >"$s/basebackup.log" 2>&1 || { cat "$s/basebackup.log" >&2; exit 1; }
-  started=0
-  for _ in 1 2 3; do
-    standby_port=$(free_port)
-    if "${as_pg[@]}" "$bin/pg_ctl" -D "$s/data" -l "$s/run/pg.log" -w -t 30 \
-      -o "-p $standby_port -k $s/run -c cluster_name=standby1 -c listen_addresses=127.0.0.1 -c fsync=off -c synchronous_commit=on -c full_page_writes=off -c ssl=on -c ssl_cert_file=$p/tls/server.crt -c ssl_key_file=$p/tls/server.key" \
-      start >/dev/null; then
-      started=1; break
-    fi
-  done
-  [ "$started" -eq 1 ] || { cat "$s/run/pg.log" >&2; exit 1; }
+  start_server "$s" "$p/tls" "-c cluster_name=standby1 -c synchronous_commit=on"
+  standby_port=$port
   # Synchronous once the standby streams: a commit waits for it from now on.
   printf "ALTER SYSTEM SET synchronous_standby_names = '*';\nSELECT pg_reload_conf();\n" \
     | "${as_pg[@]}" "$bin/psql" -q -X -v ON_ERROR_STOP=1 -h "$p/run" -p "$primary_port" -U postgres -d postgres >/dev/null
