@@ -431,11 +431,16 @@ void PgDriver::commitWrite()
     PgResult r;
     QString detail;
     bool cancelled = false;
-    ServerWarnings warnings(c); // written to by libpq while the commit runs
-    try {
-        r = pgExecWithin(c, "COMMIT", commitLimit_, cancelled);
-    } catch (const UserError& e) {
-        detail = e.detail(); // the server went silent; the connection is dropped
+    bool warned = false;
+    {
+        // Gone before a lost connection is opened again (settleCommit).
+        ServerWarnings warnings(c); // written to by libpq while the commit runs
+        try {
+            r = pgExecWithin(c, "COMMIT", commitLimit_, cancelled);
+        } catch (const UserError& e) {
+            detail = e.detail(); // the server went silent; the connection is dropped
+        }
+        warned = warnings.seen();
     }
     if (PQresultStatus(r.get()) != PGRES_COMMAND_OK || qstrcmp(PQcmdStatus(r.get()), "COMMIT") != 0) {
         if (!pgLost(c))
@@ -447,7 +452,7 @@ void PgDriver::commitWrite()
     // What the server still waits for once the commit is written is the
     // synchronous standbys' copy: a cancel ends that wait, not the commit,
     // and the server warns so.
-    if (cancelled && warnings.seen())
+    if (cancelled && warned)
         throw UserError(QStringLiteral("El registro quedó guardado en el servidor principal, pero el servidor de "
                                        "respaldo no confirmó su copia; no lo guarde de nuevo: vuelva a consultar "
                                        "los registros y avise al administrador del sistema."));

@@ -6,6 +6,9 @@
 // read the module's tables, and row-level security lets through only the rows
 // of the user's companies (by session_user, which SET ROLE leaves alone).
 // There the text goes through PgCommandReader.
+// On a primary with hot standbys (several hosts in `server`), the read-write
+// connection takes the primary and the reader a standby (PgStandbyReads);
+// while no primary answers, both read on a standby and writes are refused.
 #include "appserver/DbConnection.h"
 #include "appserver/Driver.h"
 #include "appserver/postgresql/PgCommandReader.h"
