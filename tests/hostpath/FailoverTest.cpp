@@ -4,9 +4,9 @@
 // the same post goes through on it.
 #include "tests/hostpath/HostPath.h"
 #include "tests/hostpath/OtherWriter.h"
+#include "tests/support/ThrowawayPair.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QLabel>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -21,22 +21,14 @@ class Failover : public HostPathTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(pairDir_.isValid());
-        ASSERT_TRUE(pair("start-pair"));
-        QFile env(pairDir_.filePath(QStringLiteral("env")));
-        ASSERT_TRUE(env.open(QIODevice::ReadOnly));
-        for (const QByteArray& line : env.readAll().split('\n')) {
-            const qsizetype eq = line.indexOf('=');
-            if (!line.startsWith("export ") || eq < 0)
-                continue;
-            setEnv(line.mid(7, eq - 7), line.mid(eq + 1));
-        }
+        ASSERT_TRUE(pair_.ok()) << pair_.error().toStdString();
+        for (auto it = pair_.settings().begin(); it != pair_.settings().end(); ++it)
+            setEnv(it.key().toUtf8(), it.value().toUtf8());
         HostPathTest::SetUp();
     }
     void TearDown() override
     {
         HostPathTest::TearDown();
-        pair("stop");
         for (const auto& [name, value] : saved_)
             if (value)
                 qputenv(name.constData(), *value);
@@ -44,13 +36,10 @@ protected:
                 qunsetenv(name.constData());
     }
 
-    bool pair(const char* action) const
+    bool pair(const char* action)
     {
-        QProcess p;
-        p.start(QStringLiteral("bash"),
-                {QStringLiteral(PG_THROWAWAY_SCRIPT), QString::fromLatin1(action), pairDir_.path()});
-        const bool ok = p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-        EXPECT_TRUE(ok) << action << ": " << p.readAllStandardError().toStdString();
+        const bool ok = pair_.run(action);
+        EXPECT_TRUE(ok) << pair_.error().toStdString();
         return ok;
     }
     // Sets a variable for this test; TearDown puts the previous value back.
@@ -96,7 +85,7 @@ protected:
     }
     QString state() const { return child<QLabel>(QStringLiteral("LblStatusEstado"))->text(); }
 
-    QTemporaryDir pairDir_;
+    zorvik::test::ThrowawayPair pair_{QStringLiteral(PG_THROWAWAY_SCRIPT)};
     std::vector<std::pair<QByteArray, std::optional<QByteArray>>> saved_;
 };
 

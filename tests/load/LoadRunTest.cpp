@@ -1,6 +1,7 @@
 // zload end to end, a few seconds on each backend: its exit status is the
 // result of its checks, and it prints the figures per operation.
-#include <QFile>
+#include "tests/support/ThrowawayPair.h"
+
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -65,29 +66,15 @@ TEST(LoadRun, clientsOnPostgresThroughFaults)
 // client saw acknowledged is missing from the promoted server.
 TEST(LoadRun, clientsOnAPairThroughAFailover)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const auto pair = [&](const char* action) {
-        QProcess p;
-        p.start(QStringLiteral("bash"), {QStringLiteral(PG_THROWAWAY_SCRIPT), QString::fromLatin1(action), dir.path()});
-        const bool ok = p.waitForFinished(60000) && p.exitCode() == 0;
-        EXPECT_TRUE(ok) << action << ": " << p.readAllStandardError().toStdString();
-        return ok;
-    };
-    ASSERT_TRUE(pair("start-pair"));
+    zorvik::test::ThrowawayPair pair(QStringLiteral(PG_THROWAWAY_SCRIPT));
+    ASSERT_TRUE(pair.ok()) << pair.error().toStdString();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    QFile file(dir.filePath(QStringLiteral("env")));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
-        const qsizetype eq = line.indexOf(QLatin1Char('='));
-        if (line.startsWith(QLatin1String("export ")) && eq > 0)
-            env.insert(line.mid(7, eq - 7), line.mid(eq + 1));
-    }
+    for (auto it = pair.settings().begin(); it != pair.settings().end(); ++it)
+        env.insert(it.key(), it.value());
     const ::Run r = runZload({QStringLiteral("--backend"), QStringLiteral("postgresql"), QStringLiteral("--clients"),
                               QStringLiteral("6"), QStringLiteral("--duration"), QStringLiteral("5"),
                               QStringLiteral("--reinstall"), QStringLiteral("--fallas")},
                              env);
-    pair("stop");
     expectPassedWithFigures(r);
     EXPECT_TRUE(r.output.contains(QStringLiteral("primario detenido de golpe y respaldo promovido")))
         << r.output.toStdString();
