@@ -25,6 +25,9 @@ using zorvik::UserError;
 
 namespace {
 
+// How often a writer left on a standby looks for a primary again.
+constexpr std::chrono::seconds kPrimaryLookupPause{2};
+
 // The role client command text runs as (sql/access-postgresql.sql).
 constexpr char kReaderRole[] = "zorvik_lector";
 
@@ -319,13 +322,17 @@ void PgDriver::resume()
     pgFinishPending(openHandle(*rw_));
     pgFinishPending(openHandle(*ro_));
     // A writer left on a standby while no primary answered: the standby may
-    // have been promoted meanwhile, or another server become the primary.
+    // have been promoted meanwhile, or another server become the primary,
+    // which is looked for now and then only: a host out of reach may take
+    // the whole connect timeout to say so.
     if (writerOnStandby_ && !pgLost(openHandle(*rw_)))
         writerOnStandby_ = onStandby(openHandle(*rw_));
-    if (writerOnStandby_ || pgGoneWhileIdle(openHandle(*rw_))) {
+    const auto now = std::chrono::steady_clock::now();
+    if ((writerOnStandby_ && now >= nextPrimaryLookup_) || pgGoneWhileIdle(openHandle(*rw_))) {
         records_.reset();
         reopenLost(*rw_);
         startReadWrite();
+        nextPrimaryLookup_ = now + kPrimaryLookupPause;
     }
     if (pgGoneWhileIdle(openHandle(*ro_))) {
         reader_.reset();

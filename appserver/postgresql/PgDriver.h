@@ -120,6 +120,7 @@ private:
     // No primary answered: the writer reads on a standby, and every write is
     // refused until a primary answers again.
     bool writerOnStandby_ = false;
+    std::chrono::steady_clock::time_point nextPrimaryLookup_;
     std::chrono::milliseconds commitLimit_ = pgProgressTimeout();
     QByteArray unseenCommit_; // id of the last commit, until the reader shows it
 };
