@@ -100,12 +100,21 @@ void FaultInjector::run(int durationSeconds)
         return;
     }
     admin.reset();
-    QProcess restart;
-    restart.start(script, {QStringLiteral("restart"), dir});
-    const bool finished = restart.waitForFinished(60000);
-    note(finished && restart.exitCode() == 0 ? QStringLiteral("servidor reiniciado")
-                                             : QStringLiteral("el reinicio del servidor falló: %1")
-                                                   .arg(QString::fromUtf8(restart.readAllStandardError())));
+    // A pair fails over: its primary stops as in a crash and the standby is
+    // promoted, as a cluster manager does; a single server restarts.
+    const QStringList actions = target_.standbyPort
+                                    ? QStringList{QStringLiteral("stop-primary"), QStringLiteral("promote")}
+                                    : QStringList{QStringLiteral("restart")};
+    for (const QString& action : actions) {
+        QProcess p;
+        p.start(script, {action, dir});
+        if (!p.waitForFinished(60000) || p.exitCode() != 0) {
+            note(QStringLiteral("%1 del servidor falló: %2").arg(action, QString::fromUtf8(p.readAllStandardError())));
+            return;
+        }
+    }
+    note(target_.standbyPort ? QStringLiteral("primario detenido de golpe y respaldo promovido")
+                             : QStringLiteral("servidor reiniciado"));
 }
 
 } // namespace zload

@@ -5,7 +5,8 @@
 // for a while by another session, their connections stalled by the proxy
 // they go through (TcpProxy.h), and the server restarted
 // (scripts/pg-throwaway.sh restart, when ZORVIK_PG_SCRIPT and ZORVIK_PG_DIR
-// say where it is). The clients' sessions are known by their application
+// say where it is), or, for a primary with a standby, a failover
+// (stop-primary, then promote). The clients' sessions are known by their application
 // name, kLoadApplication.
 #include "apps/zload/LoadDatabase.h"
 #include "apps/zload/TcpProxy.h"

@@ -48,14 +48,22 @@ void openDirectly(appsrv::DbConnection& c, const Target& t, const QString& appli
     if (t.backend == Backend::SQLite) {
         db.setDatabaseName(t.file);
     } else {
-        db.setHostName(t.host);
-        db.setPort(t.port);
+        QString options = QStringLiteral("connect_timeout=10");
+        if (t.standbyPort) {
+            // Whichever of the pair is the primary now.
+            db.setHostName(t.host + QLatin1Char(',') + t.host);
+            db.setPort(-1);
+            options += QStringLiteral(";port=%1,%2;target_session_attrs=read-write").arg(t.port).arg(t.standbyPort);
+        } else {
+            db.setHostName(t.host);
+            db.setPort(t.port);
+        }
         db.setDatabaseName(t.database);
         db.setUserName(t.role);
         db.setPassword(t.rolePassword);
-        db.setConnectOptions(
-            QStringLiteral("connect_timeout=10") +
-            (applicationName.isEmpty() ? QString() : QStringLiteral(";application_name=") + applicationName));
+        if (!applicationName.isEmpty())
+            options += QStringLiteral(";application_name=") + applicationName;
+        db.setConnectOptions(options);
     }
     if (!db.open())
         throw zorvik::UserError(QStringLiteral("No se pudo abrir la base de datos de la carga; intente de nuevo."),
@@ -66,7 +74,10 @@ zorvik::ConnectionParams Target::params(const QString& user, const QString& pass
 {
     if (backend == Backend::SQLite)
         return {QStringLiteral("SQLite"), {}, file, user, password};
-    return {QStringLiteral("PostgreSQL"), database, QStringLiteral("%1:%2").arg(host).arg(port), role, rolePassword};
+    QString server = QStringLiteral("%1:%2").arg(host).arg(port);
+    if (standbyPort)
+        server += QStringLiteral(",%1:%2").arg(host).arg(standbyPort);
+    return {QStringLiteral("PostgreSQL"), database, server, role, rolePassword};
 }
 
 void prepareDatabase(const Target& target, bool reinstall)

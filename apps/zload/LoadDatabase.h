@@ -17,6 +17,9 @@ struct Target {
     QString file; // SQLite
     QString host; // PostgreSQL, loopback only
     int port = 5432;
+    // A hot standby of the same host that a failover promotes (a pair of
+    // scripts/pg-throwaway.sh start-pair); 0 for a single server.
+    int standbyPort = 0;
     QString database;
     QString role;
     QString rolePassword; // never logged or shown

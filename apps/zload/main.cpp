@@ -48,6 +48,12 @@ zload::Target postgresTarget()
     t.rolePassword = qEnvironmentVariable("ZORVIK_PG_PASSWORD");
     bool ok = false;
     t.port = qEnvironmentVariable("ZORVIK_PG_PORT").toInt(&ok);
+    // A pair gives its hosts as lists and each node's port apart.
+    if (const int standby = qEnvironmentVariableIntValue("ZORVIK_PG_STANDBY_PORT"); standby > 0) {
+        t.host = t.host.section(QLatin1Char(','), 0, 0);
+        t.port = qEnvironmentVariable("ZORVIK_PG_PRIMARY_PORT").toInt(&ok);
+        t.standbyPort = standby;
+    }
     if (t.host.isEmpty() || t.database.isEmpty() || t.role.isEmpty() || !ok)
         throw UserError(
             QStringLiteral("Faltan las variables ZORVIK_PG_HOST, ZORVIK_PG_PORT, ZORVIK_PG_DB y ZORVIK_PG_USER "
@@ -119,7 +125,8 @@ int main(int argc, char** argv)
         {QStringLiteral("fallas"),
          QStringLiteral("PostgreSQL: durante la carga termina las sesiones de los clientes, bloquea sus filas desde "
                         "otra sesión, detiene sus conexiones en un intermediario TCP propio y reinicia el servidor "
-                        "(scripts/pg-throwaway.sh, con ZORVIK_PG_SCRIPT y ZORVIK_PG_DIR); las comprobaciones "
+                        "(scripts/pg-throwaway.sh, con ZORVIK_PG_SCRIPT y ZORVIK_PG_DIR), o, en un par con "
+                        "ZORVIK_PG_STANDBY_PORT, detiene el primario y promueve el respaldo; las comprobaciones "
                         "siguen valiendo.")},
         workerClient,
         workerLog,

@@ -29,47 +29,97 @@ bool isAuthenticationFailure(const QSqlError& e)
            e.nativeErrorCode() == QLatin1String("28P01") || e.nativeErrorCode() == QLatin1String("28000");
 }
 
+QString serverName(const QSqlDatabase& db)
+{
+    return db.port() < 0 ? db.hostName() : QStringLiteral("%1:%2").arg(db.hostName()).arg(db.port());
+}
+
 [[noreturn]] void refuseConnection(QSqlDatabase& db)
 {
     const QSqlError e = db.lastError();
     if (isAuthenticationFailure(e))
         throw UserError(QStringLiteral("Usuario o contraseña incorrectos."));
-    throw UserError(QStringLiteral("No se pudo conectar con el servidor PostgreSQL %1:%2 (base de datos %3); "
+    throw UserError(QStringLiteral("No se pudo conectar con el servidor PostgreSQL %1 (base de datos %2); "
                                    "compruebe que el servidor esté en marcha y la red disponible, e intente de nuevo.")
-                        .arg(db.hostName())
-                        .arg(db.port())
-                        .arg(db.databaseName()),
+                        .arg(serverName(db), db.databaseName()),
                     e.databaseText().trimmed());
+}
+
+// libpq's choice among the hosts of the connection string.
+QString targetOption(PgTarget target)
+{
+    switch (target) {
+    case PgTarget::ReadWrite:
+        return QStringLiteral("target_session_attrs=read-write");
+    case PgTarget::Primary:
+        return QStringLiteral("target_session_attrs=primary");
+    case PgTarget::PreferStandby:
+        return QStringLiteral("target_session_attrs=prefer-standby");
+    case PgTarget::Any:
+        break;
+    }
+    return QStringLiteral("target_session_attrs=any");
+}
+
+void retarget(QSqlDatabase& db, PgTarget target)
+{
+    QStringList options = db.connectOptions().split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    options.removeIf([](const QString& o) { return o.startsWith(QLatin1String("target_session_attrs=")); });
+    options << targetOption(target);
+    db.setConnectOptions(options.join(QLatin1Char(';')));
 }
 
 } // namespace
 
-void pgReopen(QSqlDatabase& db, const QString& password)
+bool pgOnStandby(PGconn* conn)
 {
-    db.close();
-    if (!openForgettingPassword(db, password))
-        refuseConnection(db);
+    const char* hot = conn ? PQparameterStatus(conn, "in_hot_standby") : nullptr;
+    return hot && qstrcmp(hot, "on") == 0;
 }
 
-void pgConnect(DbConnection& c, const zorvik::ConnectionParams& params, const QString& sessionOption)
+bool pgOpenOn(QSqlDatabase& db, const QString& password, PgTarget target)
+{
+    db.close();
+    retarget(db, target);
+    bool opened = openForgettingPassword(db, password);
+    if (!opened && target != PgTarget::PreferStandby && !isAuthenticationFailure(db.lastError())) {
+        retarget(db, PgTarget::Any);
+        opened = openForgettingPassword(db, password);
+    }
+    if (!opened)
+        refuseConnection(db);
+    return pgOnStandby(libpqHandle(db));
+}
+
+void pgConfigure(DbConnection& c, const zorvik::ConnectionParams& params, const QString& sessionOption)
 {
     const PgAddress a = pgAddress(params);
     if (a.database.isEmpty())
         throw UserError(QStringLiteral("Falta el nombre de la base de datos PostgreSQL (alias de la conexión)."));
     QSqlDatabase& db = c.db();
     db.setHostName(a.host);
-    db.setPort(a.port);
     db.setDatabaseName(a.database);
     db.setUserName(params.user);
     QStringList options{QStringLiteral("connect_timeout=10"), pgNetworkOptions()};
+    // Qt's driver takes one port; a list of hosts takes its ports as libpq's
+    // option.
+    if (a.ports.contains(QLatin1Char(','))) {
+        db.setPort(-1);
+        options << QStringLiteral("port=") + a.ports;
+    } else {
+        db.setPort(a.port);
+    }
     if (const QString ssl = pgSslModeOption(); !ssl.isEmpty())
         options << ssl;
     if (!sessionOption.isEmpty())
         options << sessionOption;
     db.setConnectOptions(options.join(QLatin1Char(';')));
-    // Qt keeps no copy of the password: libpq's connection holds the only one.
-    if (!openForgettingPassword(db, params.password))
-        refuseConnection(db);
+}
+
+void pgConnect(DbConnection& c, const zorvik::ConnectionParams& params, const QString& sessionOption, PgTarget target)
+{
+    pgConfigure(c, params, sessionOption);
+    pgOpenOn(c.db(), params.password, target);
 }
 
 // Session clock in the client's time zone, so that the server's local time

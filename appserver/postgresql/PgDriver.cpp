@@ -26,6 +26,9 @@ using zorvik::UserError;
 
 namespace {
 
+// How often a writer left on a standby looks for a primary again.
+constexpr std::chrono::seconds kPrimaryLookupPause{2};
+
 QVariantList boundValues(const Bindings& bindings)
 {
     QVariantList values;
@@ -53,6 +56,35 @@ zorvik::SessionInfo lookUpUser(QSqlDatabase& db)
             rightTrimmed(q.value(2).toString())};
 }
 
+// Notes whether the server sent a warning while it lives on `conn`, and
+// passes every notice on to libpq's receiver as before (which hands it to
+// Qt's driver's processor).
+class ServerWarnings {
+public:
+    explicit ServerWarnings(PGconn* conn)
+        : conn_(conn),
+          previous_(PQsetNoticeReceiver(conn, &ServerWarnings::receive, this))
+    {}
+    ~ServerWarnings() { PQsetNoticeReceiver(conn_, previous_, nullptr); }
+    ServerWarnings(const ServerWarnings&) = delete;
+    ServerWarnings& operator=(const ServerWarnings&) = delete;
+    bool seen() const { return seen_; }
+
+private:
+    static void receive(void* self, const PGresult* r)
+    {
+        auto* w = static_cast<ServerWarnings*>(self);
+        const char* severity = PQresultErrorField(r, PG_DIAG_SEVERITY_NONLOCALIZED);
+        w->seen_ = w->seen_ || (severity && qstrcmp(severity, "WARNING") == 0);
+        if (w->previous_)
+            w->previous_(nullptr, r);
+    }
+
+    PGconn* const conn_;
+    const PQnoticeReceiver previous_;
+    bool seen_ = false;
+};
+
 } // namespace
 
 PGconn* libpqConnection(QSqlDatabase& db)
@@ -65,31 +97,48 @@ PGconn* libpqConnection(QSqlDatabase& db)
 PgAddress pgAddress(const zorvik::ConnectionParams& params)
 {
     PgAddress a;
-    const QString server = params.server.trimmed();
-    const qsizetype colon = server.lastIndexOf(QLatin1Char(':'));
-    bool ok = false;
-    const int port = colon > 0 ? server.mid(colon + 1).toInt(&ok) : 0;
-    a.host = ok ? server.left(colon) : server;
-    if (ok)
-        a.port = port;
-    if (a.host.isEmpty())
-        a.host = QStringLiteral("localhost");
+    QStringList hosts;
+    QStringList ports;
+    for (const QString& each : params.server.split(QLatin1Char(','))) {
+        const QString server = each.trimmed();
+        const qsizetype colon = server.lastIndexOf(QLatin1Char(':'));
+        bool ok = false;
+        const int port = colon > 0 ? server.mid(colon + 1).toInt(&ok) : 0;
+        const QString host = ok ? server.left(colon) : server;
+        hosts << (host.isEmpty() ? QStringLiteral("localhost") : host);
+        ports << QString::number(ok ? port : 5432);
+    }
+    a.host = hosts.join(QLatin1Char(','));
+    a.port = ports.first().toInt();
+    a.ports = ports.join(QLatin1Char(','));
     a.database = params.alias.trimmed();
     return a;
 }
 
 PgDriver::PgDriver(const zorvik::ConnectionParams& params)
     : rw_(std::make_unique<DbConnection>(QStringLiteral("QPSQL"))),
-      ro_(std::make_unique<DbConnection>(QStringLiteral("QPSQL")))
+      ro_(std::make_unique<DbConnection>(QStringLiteral("QPSQL"))),
+      standbyReads_(PgStandbyReads::fromEnvironment())
 {
     params_ = params;
     params_.password.clear();
     const PgSessionLimits limits = PgSessionLimits::fromEnvironment();
-    pgConnect(*rw_, params, limits.connectOption());
+    // The server's statement limit stops short of a commit's wait for its
+    // synchronous standbys: the module bounds that wait itself.
+    if (limits.statementMs > 0)
+        commitLimit_ = std::min(commitLimit_, std::chrono::milliseconds(limits.statementMs));
+    pgConfigure(*rw_, params, limits.connectOption());
+    writerOnStandby_ = pgOpenOn(rw_->db(), params.password, PgTarget::ReadWrite);
     startReadWrite();
     session_ = lookUpUser(rw_->db());
-    pgConnect(*ro_, params, limits.connectOption(QStringLiteral("-c default_transaction_read_only=on")));
+    pgConfigure(*ro_, params, limits.connectOption(QStringLiteral("-c default_transaction_read_only=on")));
+    pgOpenOn(ro_->db(), params.password, readerTarget());
     startReader();
+}
+
+PgTarget PgDriver::readerTarget() const
+{
+    return standbyReads_.preferStandby ? PgTarget::PreferStandby : PgTarget::Primary;
 }
 
 void PgDriver::startReadWrite()
@@ -133,7 +182,10 @@ void PgDriver::reopenLost(DbConnection& c)
     int& watched = &c == rw_.get() ? rwSocket_ : roSocket_;
     watchdog_.forget(watched);
     watched = -1;
-    pgReopen(c.db(), retryPassword_);
+    if (&c == rw_.get())
+        writerOnStandby_ = pgOpenOn(c.db(), retryPassword_, PgTarget::ReadWrite);
+    else
+        pgOpenOn(c.db(), retryPassword_, readerTarget());
     if (rw_->db().isOpen() && ro_->db().isOpen())
         zorvik::wipe(retryPassword_);
 }
@@ -143,10 +195,18 @@ void PgDriver::resume()
     watchdog_.begin();
     pgFinishPending(openHandle(*rw_));
     pgFinishPending(openHandle(*ro_));
-    if (pgGoneWhileIdle(openHandle(*rw_))) {
+    // A writer left on a standby while no primary answered: the standby may
+    // have been promoted meanwhile, or another server become the primary,
+    // which is looked for now and then only: a host out of reach may take
+    // the whole connect timeout to say so.
+    if (writerOnStandby_ && !pgLost(openHandle(*rw_)))
+        writerOnStandby_ = pgOnStandby(openHandle(*rw_));
+    const auto now = std::chrono::steady_clock::now();
+    if ((writerOnStandby_ && now >= nextPrimaryLookup_) || pgGoneWhileIdle(openHandle(*rw_))) {
         records_.reset();
         reopenLost(*rw_);
         startReadWrite();
+        nextPrimaryLookup_ = now + kPrimaryLookupPause;
     }
     if (pgGoneWhileIdle(openHandle(*ro_))) {
         reader_.reset();
@@ -164,6 +224,8 @@ void PgDriver::readCommand(const StatementScan& scan, const Bindings& bindings, 
 {
     if (!reader_)
         throw pgLostConnection({});
+    if (!unseenCommit_.isEmpty())
+        awaitReplay();
     reader_->run(scan.numbered, boundValues(bindings), into);
 }
 
@@ -191,7 +253,10 @@ PgStreamConnections::Lease PgDriver::streamConnection(StreamKind kind)
                 QString& password;
                 ~Wipe() { zorvik::wipe(password); }
             } const wiping{params.password};
-            return std::make_unique<PgStreamConnection>(kind, params, session_.userCode);
+            // Records are read where they are written; command text where
+            // the reader reads.
+            const PgTarget target = kind == StreamKind::Records ? PgTarget::ReadWrite : readerTarget();
+            return std::make_unique<PgStreamConnection>(kind, params, session_.userCode, target);
         },
         [](const PgStreamConnection& c) { return c.fit(); });
 }
@@ -199,12 +264,43 @@ PgStreamConnections::Lease PgDriver::streamConnection(StreamKind kind)
 std::unique_ptr<RowCursor> PgDriver::streamCommand(const StatementScan& scan, const Bindings& bindings,
                                                    QList<zorvik::ColumnDef>& columns)
 {
+    if (!unseenCommit_.isEmpty())
+        awaitReplay();
     return pgCommandStream(streamConnection(StreamKind::Command), scan.numbered, boundValues(bindings), columns);
 }
 
 std::unique_ptr<RowCursor> PgDriver::streamRecords(const QString& text, const Bindings& bindings, const TableDef& table)
 {
     return pgRecordStream(streamConnection(StreamKind::Records), text, bindings, table);
+}
+
+void PgDriver::awaitReplay()
+{
+    // The commit shows on a hot standby once replayed there; till then its
+    // transaction is unknown to it or in progress.
+    const QByteArray ask = "SELECT pg_xact_status('" + unseenCommit_ + "'::xid8)";
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(standbyReads_.maxLagMs);
+    for (;;) {
+        PGconn* c = openHandle(*ro_);
+        if (!pgOnStandby(c))
+            break;
+        const PgResult r = pgExec(c, ask.constData());
+        if (PQresultStatus(r.get()) == PGRES_TUPLES_OK && PQntuples(r.get()) == 1 &&
+            qstrcmp(PQgetvalue(r.get(), 0, 0), "committed") == 0)
+            break;
+        if (std::chrono::steady_clock::now() >= until) {
+            // Lagging more than allowed: the reader reads on the primary,
+            // and so do the streams of command text.
+            standbyReads_.preferStandby = false;
+            streams_->forgetWaiting();
+            reader_.reset();
+            reopenLost(*ro_);
+            startReader();
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    unseenCommit_.clear();
 }
 
 void PgDriver::readRecords(const QString& text, const Bindings& bindings, StoredRowWriter& rows)
@@ -242,7 +338,11 @@ PgDriver::~PgDriver()
 
 void PgDriver::openMaintenance(DbConnection& connection, const zorvik::ConnectionParams& params)
 {
-    pgConnect(connection, params, {});
+    pgConfigure(connection, params, {});
+    // Administration writes: a standby will not do.
+    if (pgOpenOn(connection.db(), params.password, PgTarget::ReadWrite))
+        throw UserError(QStringLiteral("Ningún servidor principal de PostgreSQL responde; las tareas de administración "
+                                       "necesitan el principal: intente de nuevo cuando responda."));
     pgUseClientTimeZone(connection.db());
 }
 
@@ -259,6 +359,9 @@ void PgDriver::beginWrite()
     // The transaction's id, known before anything is sent to commit it, is
     // what settles a commit whose answer never came (settleCommit).
     PGconn* c = writer();
+    if (writerOnStandby_)
+        throw UserError(QStringLiteral("Solo lectura: el servidor principal no responde; sus cambios siguen en "
+                                       "pantalla, intente guardarlos de nuevo en unos momentos."));
     const PgResult r = pgExec(c, "BEGIN; SELECT pg_current_xact_id()");
     if (PQresultStatus(r.get()) != PGRES_TUPLES_OK || PQntuples(r.get()) != 1)
         refuseControl(r.get(), c, "BEGIN");
@@ -270,16 +373,32 @@ void PgDriver::commitWrite()
     PGconn* c = writer();
     PgResult r;
     QString detail;
-    try {
-        r = pgExec(c, "COMMIT");
-    } catch (const UserError& e) {
-        detail = e.detail(); // the server went silent; the connection is dropped
+    bool cancelled = false;
+    bool warned = false;
+    {
+        // Gone before a lost connection is opened again (settleCommit).
+        ServerWarnings warnings(c); // written to by libpq while the commit runs
+        try {
+            r = pgExecWithin(c, "COMMIT", commitLimit_, cancelled);
+        } catch (const UserError& e) {
+            detail = e.detail(); // the server went silent; the connection is dropped
+        }
+        warned = warnings.seen();
     }
-    if (PQresultStatus(r.get()) == PGRES_COMMAND_OK && qstrcmp(PQcmdStatus(r.get()), "COMMIT") == 0)
-        return;
-    if (!pgLost(c))
-        refuseControl(r.get(), c, "COMMIT"); // refused by the server: nothing is written
-    settleCommit(detail.isEmpty() ? pgErrorDetail(r.get(), c, QStringLiteral("COMMIT")) : detail);
+    if (PQresultStatus(r.get()) != PGRES_COMMAND_OK || qstrcmp(PQcmdStatus(r.get()), "COMMIT") != 0) {
+        if (!pgLost(c))
+            refuseControl(r.get(), c, "COMMIT"); // refused by the server: nothing is written
+        settleCommit(detail.isEmpty() ? pgErrorDetail(r.get(), c, QStringLiteral("COMMIT")) : detail);
+    }
+    // The reader's next read shows this commit, read on a standby too.
+    unseenCommit_ = transaction_;
+    // What the server still waits for once the commit is written is the
+    // synchronous standbys' copy: a cancel ends that wait, not the commit,
+    // and the server warns so.
+    if (cancelled && warned)
+        throw UserError(QStringLiteral("El registro quedó guardado en el servidor principal, pero el servidor de "
+                                       "respaldo no confirmó su copia; no lo guarde de nuevo: vuelva a consultar "
+                                       "los registros y avise al administrador del sistema."));
 }
 
 void PgDriver::settleCommit(const QString& detail)

@@ -6,10 +6,16 @@
 // read the module's tables, and row-level security lets through only the rows
 // of the user's companies (by session_user, which SET ROLE leaves alone).
 // There the text goes through PgCommandReader.
+// On a primary with hot standbys (several hosts in `server`), the read-write
+// connection takes the primary and the reader a standby (PgStandbyReads);
+// while no primary answers, both read on a standby and writes are refused.
 #include "appserver/DbConnection.h"
 #include "appserver/Driver.h"
 #include "appserver/postgresql/PgCommandReader.h"
+#include "appserver/postgresql/PgConnect.h"
+#include "appserver/postgresql/PgExchange.h"
 #include "appserver/postgresql/PgRecordReader.h"
+#include "appserver/postgresql/PgStandbyReads.h"
 #include "appserver/postgresql/PgStreams.h"
 #include "appserver/postgresql/PgWatchdog.h"
 
@@ -18,12 +24,14 @@
 namespace appsrv {
 
 struct PgAddress {
-    QString host;
-    int port = 5432;
+    QString host;    // libpq's list of hosts, "h1,h2", or one
+    int port = 5432; // the first host's
+    QString ports;   // every host's, in the same list form
     QString database;
 };
 
-// `server` is "host[:port]", `alias` the database name.
+// `server` is "host[:port]", or several, "host1:5432,host2:5433", for a
+// primary and its standbys; `alias` the database name.
 PgAddress pgAddress(const zorvik::ConnectionParams& params);
 
 // libpq's own connection under a Qt PostgreSQL connection; throws UserError
@@ -102,6 +110,10 @@ private:
     // committed; throws when it was not or nobody can tell.
     void settleCommit(const QString& detail);
     CommitOutcome commitOutcome(QString& why);
+    PgTarget readerTarget() const;
+    // Before a read of the reader on a standby, after a commit: waits until
+    // the standby shows it, or moves the reader to the primary.
+    void awaitReplay();
 
     std::unique_ptr<DbConnection> rw_;
     std::unique_ptr<DbConnection> ro_;
@@ -118,6 +130,13 @@ private:
     int rwSocket_ = -1;      // as watched
     int roSocket_ = -1;
     unsigned generation_ = 0;
+    PgStandbyReads standbyReads_;
+    // No primary answered: the writer reads on a standby, and every write is
+    // refused until a primary answers again.
+    bool writerOnStandby_ = false;
+    std::chrono::steady_clock::time_point nextPrimaryLookup_;
+    std::chrono::milliseconds commitLimit_ = pgProgressTimeout();
+    QByteArray unseenCommit_; // id of the last commit, until the reader shows it
 };
 
 } // namespace appsrv

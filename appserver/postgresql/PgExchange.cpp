@@ -61,11 +61,12 @@ bool awaitReadable(int socket, Clock::time_point until)
 }
 
 // Reads until libpq has the whole answer; false when the server went silent
-// for the limit and did not answer a cancel either.
-bool awaitAnswer(PGconn* conn, std::chrono::milliseconds limit = pgProgressTimeout())
+// for `limit` (`first` for its first words) and did not answer a cancel
+// either. `cancelled` tells whether a cancel was sent.
+bool awaitAnswer(PGconn* conn, std::chrono::milliseconds first, bool& cancelled,
+                 std::chrono::milliseconds limit = pgProgressTimeout())
 {
-    Clock::time_point until = Clock::now() + limit;
-    bool cancelled = false;
+    Clock::time_point until = Clock::now() + std::min(first, limit);
     while (PQisBusy(conn)) {
         const int socket = PQsocket(conn);
         if (socket < 0)
@@ -99,13 +100,18 @@ bool awaitAnswer(PGconn* conn, std::chrono::milliseconds limit = pgProgressTimeo
                                 detail);
 }
 
-PgResult collect(PGconn* conn, int sent)
+PgResult collect(PGconn* conn, int sent, std::chrono::milliseconds first = pgProgressTimeout(),
+                 bool* cancelled = nullptr)
 {
     if (!sent)
         return nullptr;
     PgResult kept;
+    bool cancel = false;
     for (;;) {
-        if (!awaitAnswer(conn))
+        const bool answered = awaitAnswer(conn, first, cancel);
+        if (cancelled)
+            *cancelled = cancel;
+        if (!answered)
             refuseSilence(conn);
         PgResult r{PQgetResult(conn)};
         if (!r)
@@ -151,6 +157,12 @@ PgResult pgExec(PGconn* conn, const char* statement)
     return collect(conn, PQsendQuery(ready(conn), statement));
 }
 
+PgResult pgExecWithin(PGconn* conn, const char* statement, std::chrono::milliseconds limit, bool& cancelled)
+{
+    cancelled = false;
+    return collect(conn, PQsendQuery(ready(conn), statement), limit, &cancelled);
+}
+
 PgResult pgPrepare(PGconn* conn, const char* name, const char* statement)
 {
     return collect(conn, PQsendPrepare(ready(conn), name, statement, 0, nullptr));
@@ -183,7 +195,8 @@ bool PgRows::send(const char* name, int count, const char* const* values)
 PgResult PgRows::next()
 {
     while (running_) {
-        if (!awaitAnswer(conn_, limit_)) {
+        bool cancelled = false;
+        if (!awaitAnswer(conn_, limit_, cancelled, limit_)) {
             running_ = false;
             refuseSilence(conn_);
         }
@@ -214,7 +227,8 @@ bool PgRows::stop() noexcept
     error_.reset();
     requestCancel(conn_);
     for (;;) {
-        if (!awaitAnswer(conn_, kCancelGrace)) {
+        bool cancelled = false;
+        if (!awaitAnswer(conn_, kCancelGrace, cancelled, kCancelGrace)) {
             drop(conn_);
             return false;
         }

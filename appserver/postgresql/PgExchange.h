@@ -35,6 +35,9 @@ QString pgNetworkOptions();
 // when nothing could be sent. Throws the refusal of pgStalled when the
 // server went silent (the connection is dropped then).
 PgResult pgExec(PGconn* conn, const char* statement);
+// The same, cancelled when the server has not answered within `limit`
+// (at most the progress limit); `cancelled` tells whether it was.
+PgResult pgExecWithin(PGconn* conn, const char* statement, std::chrono::milliseconds limit, bool& cancelled);
 PgResult pgPrepare(PGconn* conn, const char* name, const char* statement);
 PgResult pgDescribePrepared(PGconn* conn, const char* name);
 PgResult pgExecPrepared(PGconn* conn, const char* name, int count, const char* const* values);

@@ -73,10 +73,11 @@ private:
 
 } // namespace
 
-PgStreamConnection::PgStreamConnection(StreamKind kind, const zorvik::ConnectionParams& params, const QString& userCode)
+PgStreamConnection::PgStreamConnection(StreamKind kind, const zorvik::ConnectionParams& params, const QString& userCode,
+                                       PgTarget target)
     : connection_(QStringLiteral("QPSQL"))
 {
-    pgConnect(connection_, params, sessionOption());
+    pgConnect(connection_, params, sessionOption(), target);
     pgUseClientTimeZone(connection_.db());
     conn_ = libpqConnection(connection_.db());
     if (kind == StreamKind::Records) {

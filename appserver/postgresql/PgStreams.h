@@ -11,6 +11,7 @@
 #include "appserver/RowCursor.h"
 #include "appserver/StreamConnections.h"
 #include "appserver/postgresql/PgCommandReader.h"
+#include "appserver/postgresql/PgConnect.h"
 #include "appserver/postgresql/PgRecordReader.h"
 
 #include <chrono>
@@ -22,7 +23,8 @@ class PgStreamConnection {
 public:
     // Signs in with `params` (their password wiped by the caller after).
     // Throws UserError.
-    PgStreamConnection(StreamKind kind, const zorvik::ConnectionParams& params, const QString& userCode);
+    PgStreamConnection(StreamKind kind, const zorvik::ConnectionParams& params, const QString& userCode,
+                       PgTarget target);
     ~PgStreamConnection();
     PgStreamConnection(const PgStreamConnection&) = delete;
     PgStreamConnection& operator=(const PgStreamConnection&) = delete;

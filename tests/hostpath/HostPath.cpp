@@ -42,8 +42,11 @@ const zhost::ModuleApi& api()
     return resolved;
 }
 
+// A cluster's hosts come as the module's own list (pg-throwaway.sh start-pair).
 QString pgServer()
 {
+    if (const QString server = qEnvironmentVariable("ZORVIK_PG_SERVER"); !server.isEmpty())
+        return server;
     return qEnvironmentVariable("ZORVIK_PG_HOST") + QLatin1Char(':') + qEnvironmentVariable("ZORVIK_PG_PORT");
 }
 

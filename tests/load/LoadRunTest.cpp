@@ -1,5 +1,7 @@
 // zload end to end, a few seconds on each backend: its exit status is the
 // result of its checks, and it prints the figures per operation.
+#include "tests/support/ThrowawayPair.h"
+
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -12,9 +14,11 @@ struct Run {
     QString output;
 };
 
-Run runZload(const QStringList& arguments)
+Run runZload(const QStringList& arguments,
+             const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
 {
     QProcess p;
+    p.setProcessEnvironment(environment);
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(QStringLiteral(ZLOAD_PROGRAM), arguments);
     const bool finished = p.waitForFinished(120000);
@@ -55,6 +59,25 @@ TEST(LoadRun, clientsOnPostgresThroughFaults)
     for (const char* fault : {"sesiones terminadas por el servidor", "filas bloqueadas por otra sesión",
                               "conexiones detenidas en la red", "servidor reiniciado"})
         EXPECT_TRUE(r.output.contains(QString::fromUtf8(fault))) << fault << "\n" << r.output.toStdString();
+}
+
+// A primary with a synchronous standby of its own: the faults end with the
+// primary stopped as in a crash and the standby promoted, and no write a
+// client saw acknowledged is missing from the promoted server.
+TEST(LoadRun, clientsOnAPairThroughAFailover)
+{
+    zorvik::test::ThrowawayPair pair(QStringLiteral(PG_THROWAWAY_SCRIPT));
+    ASSERT_TRUE(pair.ok()) << pair.error().toStdString();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (auto it = pair.settings().begin(); it != pair.settings().end(); ++it)
+        env.insert(it.key(), it.value());
+    const ::Run r = runZload({QStringLiteral("--backend"), QStringLiteral("postgresql"), QStringLiteral("--clients"),
+                              QStringLiteral("6"), QStringLiteral("--duration"), QStringLiteral("5"),
+                              QStringLiteral("--reinstall"), QStringLiteral("--fallas")},
+                             env);
+    expectPassedWithFigures(r);
+    EXPECT_TRUE(r.output.contains(QStringLiteral("primario detenido de golpe y respaldo promovido")))
+        << r.output.toStdString();
 }
 
 TEST(LoadRun, refusesAServerOffTheMachine)
