@@ -124,6 +124,7 @@ void BM_IncrementalSearchKeystrokeNoMatch(benchmark::State& state)
     ThirdParties& t = ThirdParties::get(int(state.range(0)));
     t.open();
     TCaptura& d = *t.dialog;
+    d.CdsTmp->readToEnd();
     const QString name = searchByName(d);
     const QString texts[2] = {name + QStringLiteral("z"), name + QStringLiteral("zq")};
     QElapsedTimer first;
@@ -156,6 +157,9 @@ void BM_IncrementalSearchFirstKeystroke(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         t.open();
+        // Every row read: while rows still arrive a key waits for them, in
+        // the read's own progress, which the open's rows measure.
+        d.CdsTmp->readToEnd();
         d.edtBusqueda->clear();
         const QString key = searchByName(d).left(1);
         state.ResumeTiming();
