@@ -14,6 +14,7 @@
 #include "appserver/LoadGenerator.h"
 #include "bench/support/BenchMemory.h"
 #include "bench/support/DemoPostgres.h"
+#include "bench/support/EntityLookup.h"
 #include "bench/support/RawSqlite.h"
 #include "components/ClientDataSet.h"
 #include "components/Connection.h"
@@ -39,20 +40,8 @@ using namespace zorvik;
 
 namespace {
 
-const QString kLookup =
-    QStringLiteral("SELECT NIT_ENTI, NOM_ENTI\nFROM NM_ENTID\nWHERE (COD_EMPR = :P_COD_EMPR) AND\n(COD_SUCU = 0) AND\n"
-                   "(TIP_ENTI = :P_TIP_ENTI) AND\n(COD_ENTI = :P_COD_ENTI)\n");
 const char kRawLookup[] = "SELECT NIT_ENTI, NOM_ENTI FROM NM_ENTID WHERE (COD_EMPR = $1) AND (COD_SUCU = 0) AND "
                           "(TIP_ENTI = $2) AND (COD_ENTI = $3)";
-
-ParamList lookupParams()
-{
-    ParamList p;
-    p << ParamValue{QStringLiteral("P_COD_EMPR"), FieldType::SmallInt, 1}
-      << ParamValue{QStringLiteral("P_TIP_ENTI"), FieldType::Text, QStringLiteral("BAN")}
-      << ParamValue{QStringLiteral("P_COD_ENTI"), FieldType::SmallInt, 2};
-    return p;
-}
 
 struct SqliteFile {
     QTemporaryDir dir;
@@ -84,15 +73,7 @@ bool postgresReady(benchmark::State& state)
 void readerLookup(benchmark::State& state, const ConnectionParams& params)
 {
     auto server = appsrv::createServer(params);
-    const ParamList p = lookupParams();
-    if (server->fetch(QStringLiteral("DtsPNmEntid"), kLookup, p).rows.size() != 1) {
-        state.SkipWithError("the lookup found no row");
-        return;
-    }
-    for (auto _ : state) {
-        DataPacket row = server->fetch(QStringLiteral("DtsPNmEntid"), kLookup, p);
-        benchmark::DoNotOptimize(row);
-    }
+    bench::timeEntityLookup(state, *server);
 }
 
 void BM_SqliteLookupThroughReader(benchmark::State& state)
@@ -109,7 +90,7 @@ void clientLookup(benchmark::State& state, const ConnectionParams& params)
     ClientDataSet ds(nullptr, QStringLiteral("QryNmEntid"));
     ds.setRemoteServer(&conn);
     ds.setProviderName(QStringLiteral("DtsPNmEntid"));
-    ds.setCommandText(kLookup);
+    ds.setCommandText(bench::entityLookup());
     ds.params().add(QStringLiteral("P_COD_EMPR"), FieldType::SmallInt);
     ds.params().add(QStringLiteral("P_TIP_ENTI"), FieldType::Text);
     ds.params().add(QStringLiteral("P_COD_ENTI"), FieldType::SmallInt);

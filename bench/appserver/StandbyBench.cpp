@@ -6,6 +6,7 @@
 // crash) until the writer has committed on the promoted standby.
 #include "appserver/AppServer.h"
 #include "appserver/postgresql/PgDriver.h"
+#include "bench/support/EntityLookup.h"
 #include "components/UserError.h"
 
 #include <benchmark/benchmark.h>
@@ -76,9 +77,6 @@ private:
     std::string error_;
 };
 
-const QString kLookup = QStringLiteral("SELECT NIT_ENTI, NOM_ENTI FROM NM_ENTID WHERE (COD_EMPR = :P_COD_EMPR) AND "
-                                       "(COD_SUCU = 0) AND (TIP_ENTI = :P_TIP_ENTI) AND (COD_ENTI = :P_COD_ENTI)");
-
 void lookup(benchmark::State& state, const char* reader)
 {
     Pair pair;
@@ -87,18 +85,7 @@ void lookup(benchmark::State& state, const char* reader)
     qputenv("ZORVIK_PG_READER", reader);
     auto server = appsrv::createServer(pair.params());
     qunsetenv("ZORVIK_PG_READER");
-    ParamList p;
-    p << ParamValue{QStringLiteral("P_COD_EMPR"), FieldType::SmallInt, 1}
-      << ParamValue{QStringLiteral("P_TIP_ENTI"), FieldType::Text, QStringLiteral("BAN")}
-      << ParamValue{QStringLiteral("P_COD_ENTI"), FieldType::SmallInt, 2};
-    if (server->fetch(QStringLiteral("DtsPNmEntid"), kLookup, p).rows.size() != 1) {
-        state.SkipWithError("the lookup found no row");
-        return;
-    }
-    for (auto _ : state) {
-        DataPacket row = server->fetch(QStringLiteral("DtsPNmEntid"), kLookup, p);
-        benchmark::DoNotOptimize(row);
-    }
+    zorvik::bench::timeEntityLookup(state, *server);
 }
 
 void BM_PgPairLookupOnStandby(benchmark::State& state)
